@@ -1,0 +1,220 @@
+#include "model/ced.h"
+
+#include "model/constants.h"
+#include "model/dictionaries.h"
+#include "model/schema.h"
+
+namespace {
+
+const CAttr<CEDRefID> kRefAttrs[] = {
+    {"EDNo", &CEDRefID::EDNo, Write::Always},
+    {"EDDate", &CEDRefID::EDDate, Write::Always},
+    {"EDAuthor", &CEDRefID::EDAuthor, Write::Always},
+};
+
+using Self = CEPDComplete;
+const CAttr<Self> kEpdAttrs[] = {
+    {"EDReceiver", &Self::EDReceiver, Write::Optional},
+    {"PaytKind", &Self::PaytKind, Write::Optional},
+    {"Sum", &Self::Sum, Write::Always},
+};
+
+const CFieldRef<Self> kEpdFields[] = {
+    NODE_FIELD(Field::AccDocNo, AccDoc.AccDocNo),
+    NODE_FIELD(Field::AccDocDate, AccDoc.AccDocDate),
+    NODE_FIELD(Field::PaytKind, PaytKind),
+    NODE_FIELD(Field::Sum, Sum),
+    NODE_FIELD(Field::PayerINN, Payer.INN),
+    NODE_FIELD(Field::PayerName, Payer.Name),
+    NODE_FIELD(Field::PayerPersonalAcc, Payer.PersonalAcc),
+    NODE_FIELD(Field::PayerBIC, Payer.Bank.BIC),
+    NODE_FIELD(Field::PayerCorrespAcc, Payer.Bank.CorrespAcc),
+    NODE_FIELD(Field::PayeeBIC, Payee.Bank.BIC),
+    NODE_FIELD(Field::PayeeCorrespAcc, Payee.Bank.CorrespAcc),
+    NODE_FIELD(Field::PayeeINN, Payee.INN),
+    NODE_FIELD(Field::PayeeName, Payee.Name),
+    NODE_FIELD(Field::PayeePersonalAcc, Payee.PersonalAcc),
+    NODE_FIELD(Field::PayerKPP, Payer.KPP),
+    NODE_FIELD(Field::PayeeKPP, Payee.KPP),
+};
+
+} // namespace
+
+// CEDRefID
+
+void CEDRefID::readAttributes(const QString &, const QXmlAttributes &attributes)
+{
+    readAttrs(*this, attributes, kRefAttrs);
+}
+
+void CEDRefID::writeRefAttributes(QXmlStreamWriter *writer) const
+{
+    writeAttrs(*this, writer, kRefAttrs);
+}
+
+bool CEDRefID::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    if (!omitWhenEmpty(*this, kRefAttrs))
+        writeAttrElement(*this, writer, ns, kRefAttrs);
+    return true;
+}
+
+// CED
+
+CED::CED()
+{
+    nsUri = kEdNamespace;
+    nsPrefix = kEdPrefix;
+    fillDictionaries();
+}
+
+void CED::clearSystemCode()
+{
+}
+
+void CED::setSystemCode(const QString &)
+{
+}
+
+QString &CED::emptyField()
+{
+    static QString empty;
+    if (!empty.isNull())
+        empty = QString();
+    return empty;
+}
+
+CED *&CED::nullItem()
+{
+    static CED *null = nullptr;
+    null = nullptr;
+    return null;
+}
+
+QString &CED::field(int id)
+{
+    switch (id) {
+    case Field::EDNo:
+        return EDNo;
+    case Field::EDDate:
+        return EDDate;
+    case Field::EDAuthor:
+        return EDAuthor;
+    default:
+        return emptyField();
+    }
+}
+
+CED *&CED::item(int)
+{
+    return nullItem();
+}
+
+int CED::itemCount()
+{
+    return 0;
+}
+
+void CED::clearItems(bool)
+{
+}
+
+void CED::updateTotals()
+{
+}
+
+void CED::insertItem(int, CED *)
+{
+}
+
+void CED::appendItem(CED *)
+{
+}
+
+void CED::removeItem(CED *)
+{
+}
+
+int CED::indexOfItem(CED *)
+{
+    return -1;
+}
+
+CDictionary *CED::dictionary(const QString &name)
+{
+    return findDictionary(name);
+}
+
+// CESID
+
+void CESID::readAttributes(const QString &name, const QXmlAttributes &attributes)
+{
+    CEDRefID::readAttributes(name, attributes);
+    EDReceiver = attributes.value(QStringLiteral("EDReceiver"));
+}
+
+bool CESID::writeXml(QXmlStreamWriter *writer, const QString &)
+{
+    writeRefAttributes(writer);
+    if (mandatory)
+        writer->writeAttribute(QStringLiteral("EDReceiver"), EDReceiver);
+    else
+        writeAttributeOpt(writer, QStringLiteral("EDReceiver"), EDReceiver);
+    return true;
+}
+
+QString &CESID::field(int id)
+{
+    return id == Field::EDReceiver ? EDReceiver : CED::field(id);
+}
+
+// CESIDWithPartInfo
+
+CESIDWithPartInfo::CESIDWithPartInfo()
+{
+    InitialED.nodeName = QStringLiteral("InitialED");
+}
+
+bool CESIDWithPartInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    PartInfo.writeXml(writer, ns);
+    InitialED.writeXml(writer, ns);
+    return true;
+}
+
+// CPacketESIDWithEPDInfo
+
+CPacketESIDWithEPDInfo::CPacketESIDWithEPDInfo()
+{
+    InitialPacketED.nodeName = QStringLiteral("InitialPacketED");
+}
+
+// CEPDComplete
+
+CEPDComplete::CEPDComplete()
+{
+    AccDoc.nodeName = QStringLiteral("AccDoc");
+    Payer.nodeName = QStringLiteral("Payer");
+    Payee.nodeName = QStringLiteral("Payee");
+}
+
+void CEPDComplete::readAttributes(const QString &name, const QXmlAttributes &attributes)
+{
+    CEDRefID::readAttributes(name, attributes);
+    readAttrs(*this, attributes, kEpdAttrs);
+}
+
+bool CEPDComplete::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writeAttrs(*this, writer, kEpdAttrs);
+    AccDoc.writeXml(writer, ns);
+    Payer.writeXml(writer, ns);
+    Payee.writeXml(writer, ns);
+    return true;
+}
+
+QString &CEPDComplete::field(int id)
+{
+    QString *value = findField(*this, id, kEpdFields);
+    return value ? *value : emptyField();
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+// Base classes of messages and packets.
+
+#include "model/elements.h"
+#include "model/fields.h"
+#include "model/node.h"
+
+// The identification triple; also the class of every reference element.
+class CEDRefID : public CNode
+{
+public:
+    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
+
+    QString EDNo;
+    QString EDDate;
+    QString EDAuthor;
+
+protected:
+    // EDNo, EDDate and EDAuthor, each written even when empty.
+    void writeRefAttributes(QXmlStreamWriter *writer) const;
+};
+
+// Base of every message and packet.
+class CED : public CEDRefID
+{
+public:
+    CED();
+
+    virtual void clearSystemCode();
+    virtual void setSystemCode(const QString &code);
+    virtual QString &field(int id);
+
+    // Items of packets.
+    virtual CED *&item(int index);
+    virtual int itemCount();
+    virtual void clearItems(bool deleteItems);
+    virtual void updateTotals();
+    virtual void insertItem(int index, CED *item);
+    virtual void appendItem(CED *item);
+    virtual void removeItem(CED *item);
+    virtual int indexOfItem(CED *item);
+
+    // The code dictionary of an attribute, or nullptr.
+    static CDictionary *dictionary(const QString &name);
+
+protected:
+    // The answer for a field id a class does not know: always empty.
+    static QString &emptyField();
+    // The answer for an item index out of range: always null.
+    static CED *&nullItem();
+};
+
+// Base of the service and information messages.
+class CESID : public CED
+{
+public:
+    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
+    QString &field(int id) override;
+    int docType() override { return 5; }
+
+    QString EDReceiver;
+};
+
+// Base of the multi-part service messages.
+class CESIDWithPartInfo : public CESID
+{
+public:
+    CESIDWithPartInfo();
+    // Writes the PartInfo and InitialED children only.
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
+
+    CPartInfo PartInfo;
+    CEDRefID InitialED;
+};
+
+// Base of the service packet.
+class CPacketESIDWithEPDInfo : public CESID
+{
+public:
+    CPacketESIDWithEPDInfo();
+
+    CEDRefID InitialPacketED;
+};
+
+// Base of the full payment messages.
+class CEPDComplete : public CED
+{
+public:
+    CEPDComplete();
+    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
+    // Writes EDReceiver, PaytKind, Sum and the AccDoc, Payer, Payee children.
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
+    QString &field(int id) override;
+    int docType() override { return 4; }
+
+    QString EDReceiver;
+    QString PaytKind;
+    QString Sum;
+    CAccDocRefID AccDoc;
+    CCustomerRU Payer;
+    CCustomerRU Payee;
+};

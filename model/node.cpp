@@ -1,0 +1,213 @@
+#include "model/node.h"
+
+#include "model/constants.h"
+#include "model/factory.h"
+
+#include <QBuffer>
+#include <QSaveFile>
+#include <QTextCodec>
+#include <QXmlStreamWriter>
+
+bool writeEmptyValues = false;
+bool autoFormatting = true;
+
+const QByteArray kBase64Chars =
+    QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+
+CNode::CNode()
+    : m_codec(QTextCodec::codecForName(kEncodingName.toLatin1()))
+{
+}
+
+CNode &CNode::operator=(const CNode &other)
+{
+    nsUri = other.nsUri;
+    nsPrefix = other.nsPrefix;
+    m_codec = other.m_codec;
+    mandatory = other.mandatory;
+    return *this;
+}
+
+CNode::~CNode() = default;
+
+void CNode::readAttributes(const QString &, const QXmlAttributes &)
+{
+}
+
+CNode *CNode::getChild(const QString &name)
+{
+    return name == nodeName ? this : nullptr;
+}
+
+bool CNode::writeXml(QXmlStreamWriter *, const QString &)
+{
+    return true;
+}
+
+QString CNode::printForm()
+{
+    return QStringLiteral("Для ЭС ") + nodeName + QStringLiteral(" не реализовано.");
+}
+
+CNode *CNode::clone()
+{
+    CNode *copy = createED(nodeName);
+    if (copy)
+        copyTo(copy);
+    return copy;
+}
+
+bool CNode::copyTo(CNode *dest)
+{
+    if (!dest || dest->nodeName != nodeName)
+        return false;
+    *dest = *this;
+    return true;
+}
+
+int CNode::docType()
+{
+    return -1;
+}
+
+void CNode::setCodec(const QString &name)
+{
+    // Codec names are ASCII; the locale's 8-bit encoding plays no part.
+    m_codec = QTextCodec::codecForName(name.toLatin1());
+}
+
+QString CNode::lookup(const CDictionary &dictionary, const QString &code) const
+{
+    return dictionary.value(code, code);
+}
+
+// Writes the whole document onto an open device; false when the writer failed.
+bool CNode::writeDocument(QIODevice *device)
+{
+    QXmlStreamWriter writer(device);
+    writer.setAutoFormatting(autoFormatting);
+    if (m_codec)
+        writer.setCodec(m_codec);
+    writer.writeStartDocument();
+    if (!nsUri.isEmpty())
+        writer.writeNamespace(nsUri, nsPrefix);
+    writeXml(&writer, nsUri);
+    writer.writeEndDocument();
+    return !writer.hasError();
+}
+
+// The document as text, before encoding: used to check that the codec can
+// represent every character.
+QString CNode::renderDocument()
+{
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(autoFormatting);
+    writer.writeStartDocument();
+    if (!nsUri.isEmpty())
+        writer.writeNamespace(nsUri, nsPrefix);
+    writeXml(&writer, nsUri);
+    writer.writeEndDocument();
+    return text;
+}
+
+bool CNode::save(QIODevice *device)
+{
+    if (!device->open(QIODevice::WriteOnly))
+        return false;
+    const bool written = writeDocument(device);
+    device->close();
+    return written;
+}
+
+bool CNode::saveToFile(const QString &fileName)
+{
+    if (m_codec && !m_codec->canEncode(renderDocument()))
+        return false;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!writeDocument(&file)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool CNode::saveToBuffer(QByteArray *buffer)
+{
+    buffer->clear();
+    QBuffer device(buffer);
+    return save(&device);
+}
+
+void writeAttributeOpt(QXmlStreamWriter *writer, const QString &name, const QString &value)
+{
+    if (!value.isEmpty() || writeEmptyValues)
+        writer->writeAttribute(name, value);
+}
+
+void writeTextElementOpt(QXmlStreamWriter *writer, const QString &ns, const QString &name,
+                         const QString &text)
+{
+    if (!text.isEmpty() || writeEmptyValues)
+        writer->writeTextElement(ns, name, text);
+}
+
+QByteArray base64Encode(const unsigned char *data, unsigned count)
+{
+    QByteArray out;
+    int column = 0;
+    auto put = [&](int index) {
+        out.append(kBase64Chars.at(index));
+        if (++column == 76) {
+            out.append("\r\n");
+            column = 0;
+        }
+    };
+    unsigned i = 0;
+    for (; i + 3 <= count; i += 3) {
+        const unsigned group = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+        for (int shift = 18; shift >= 0; shift -= 6)
+            put((group >> shift) & 0x3f);
+    }
+    const unsigned rest = count - i;
+    if (rest > 0) {
+        unsigned group = data[i] << 16;
+        if (rest == 2)
+            group |= data[i + 1] << 8;
+        for (unsigned k = 0; k <= rest; ++k)
+            put((group >> (18 - 6 * k)) & 0x3f);
+        out.append(QByteArray(int(3 - rest), '='));
+    }
+    return out;
+}
+
+QByteArray base64Decode(const QByteArray &text)
+{
+    QByteArray out;
+    unsigned group = 0;
+    int filled = 0;
+    for (const char c : text) {
+        if (c == '=')
+            break;
+        const int index = kBase64Chars.indexOf(c);
+        if (index < 0)
+            continue;
+        group = (group << 6) | unsigned(index);
+        if (++filled == 4) {
+            out.append(char(group >> 16));
+            out.append(char(group >> 8));
+            out.append(char(group));
+            group = 0;
+            filled = 0;
+        }
+    }
+    if (filled >= 2) {
+        group <<= 6 * (4 - filled);
+        out.append(char(group >> 16));
+        if (filled == 3)
+            out.append(char(group >> 8));
+    }
+    return out;
+}

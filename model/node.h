@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+class QIODevice;
+class QTextCodec;
+class QXmlAttributes;
+class QXmlStreamWriter;
+
+// One code dictionary: code -> "code - description", ordered by code.
+using CDictionary = QMap<QString, QString>;
+
+// Base of every element, message, packet and transport wrapper.
+class CNode
+{
+public:
+    CNode();
+    CNode(const CNode &other) = default;
+    // Assignment copies everything but the element name: an element keeps
+    // the name of the place it is assigned into.
+    CNode &operator=(const CNode &other);
+    virtual ~CNode();
+
+    virtual void readAttributes(const QString &name, const QXmlAttributes &attributes);
+    virtual CNode *getChild(const QString &name);
+    virtual bool writeXml(QXmlStreamWriter *writer, const QString &ns);
+    virtual QString printForm();
+    virtual CNode *clone();
+    virtual bool copyTo(CNode *dest);
+    virtual int docType();
+
+    QTextCodec *codec() const { return m_codec; }
+    void setCodec(const QString &name);
+    void setCodec(QTextCodec *codec) { m_codec = codec; }
+
+    bool save(QIODevice *device);
+    bool saveToFile(const QString &fileName);
+    bool saveToBuffer(QByteArray *buffer);
+
+    QString lookup(const CDictionary &dictionary, const QString &code) const;
+
+    QString nsUri;
+    QString nsPrefix;
+    QString nodeName;
+    bool mandatory = false;
+
+private:
+    bool writeDocument(QIODevice *device);
+    QString renderDocument();
+
+    QTextCodec *m_codec = nullptr;
+};
+
+// Optional content is written only when not empty, unless writeEmptyValues
+// is on (the tree editor turns it on while it serialises a message).
+extern bool writeEmptyValues;
+extern bool autoFormatting;
+
+void writeAttributeOpt(QXmlStreamWriter *writer, const QString &name, const QString &value);
+void writeTextElementOpt(QXmlStreamWriter *writer, const QString &ns, const QString &name,
+                         const QString &text);
+
+extern const QByteArray kBase64Chars;
+QByteArray base64Encode(const unsigned char *data, unsigned count);
+QByteArray base64Decode(const QByteArray &text);

@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs the Debian packages that are missing, then configures and
+# builds Pelmora in build/. Sourced by run.sh and test.sh.
+set -e
+
+PACKAGES="g++ cmake ninja-build qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libpython3-dev python3"
+
+missing=""
+for p in $PACKAGES; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+  echo "Installing:$missing"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y $missing
+fi
+
+cd "$(dirname "$0")/.."
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --parallel "$(nproc)"
