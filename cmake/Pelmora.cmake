@@ -1,28 +1,39 @@
-# pelmora_library(<name> SOURCES ... [LIBS ...])
-# A static library for one folder of the source tree.
-function(pelmora_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+# pelmora_folder_library(<name> [LIBS ...])
+# A static library of every .cpp in the current source folder.
+function(pelmora_folder_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
+                                      ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  add_library(${name} STATIC ${sources})
+  # The folders call each other (the factory knows every message class),
+  # so each library links all of them; CMake repeats the cycle as needed.
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} pelmora_libs)
+  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
+  target_link_libraries(pelmora_libs INTERFACE ${name})
 endfunction()
 
 # Sources that use Qt's SAX classes (deprecated in 5.15, still required)
 # may silence that one warning.
 function(pelmora_uses_sax)
-  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_SOURCE_DIR}
-    PROPERTIES COMPILE_OPTIONS -Wno-deprecated-declarations)
+  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -Wno-deprecated-declarations)
 endfunction()
 
-# pelmora_test(<name> SOURCES ... LIBS ...)
-# A Qt Test executable registered with CTest, run offscreen.
-function(pelmora_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_LIBS})
-  target_compile_definitions(${name} PRIVATE
-    PELMORA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
-  target_compile_options(${name} PRIVATE -Wno-deprecated-declarations)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8")
+# One Qt Test executable per tst_*.cpp of the current folder, registered
+# with CTest and run offscreen.
+function(pelmora_folder_tests)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  foreach(source ${tests})
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE Qt5::Test pelmora_libs)
+    target_compile_definitions(${name} PRIVATE
+      PELMORA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+      PELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    # Tests build SAX attribute lists by hand.
+    target_compile_options(${name} PRIVATE -Wno-deprecated-declarations)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8")
+  endforeach()
 endfunction()
