@@ -1,11 +1,624 @@
+#include "model/ced.h"
+#include "model/dictionaries.h"
+#include "model/factory.h"
+
+#include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// A small message holding one of every shared element class.
+class CSampleMessage : public CESIDWithPartInfo
+{
+public:
+    CSampleMessage()
+    {
+        nodeName = QStringLiteral("ED999");
+        PartInfo.nodeName = QStringLiteral("PartInfo");
+        AccDoc.nodeName = QStringLiteral("AccDoc");
+        Payer.nodeName = QStringLiteral("Payer");
+    }
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override
+    {
+        writer->writeStartElement(ns, nodeName);
+        CESID::writeXml(writer, ns);
+        CESIDWithPartInfo::writeXml(writer, ns);
+        for (CNode *child : children())
+            child->writeXml(writer, ns);
+        writer->writeEndElement();
+        return true;
+    }
+    QList<CNode *> children()
+    {
+        return {&AccDoc, &Payer, &DepartmentalInfo, &BICInfo, &LimitInfo, &ListAcc, &ListAccBrf,
+                &ShortPayeeInfo, &PayeeAccInfo, &PayeeInfo, &CustomerInfo};
+    }
+    CAccDocRefID AccDoc;
+    CCustomerRU Payer;
+    CDepartmentalInfo DepartmentalInfo;
+    CBICInfo BICInfo;
+    CLimitInfo LimitInfo;
+    CListAcc ListAcc;
+    CListAccBrf ListAccBrf;
+    CShortPayeeInfo ShortPayeeInfo;
+    CPayeeAccInfo PayeeAccInfo;
+    CPayeeInfo PayeeInfo;
+    CRTGSCustomerInfo CustomerInfo;
+};
+
+void fill(CSampleMessage &m)
+{
+    m.EDNo = "101";
+    m.EDDate = "2013-01-02";
+    m.EDAuthor = "4525000000";
+    m.EDReceiver = "4583001999";
+    m.PartInfo.PartNo = "1";
+    m.PartInfo.PartQuantity = "2";
+    m.PartInfo.PartAggregateID = "AGG1";
+    m.InitialED.EDNo = "7";
+    m.InitialED.EDDate = "2013-01-01";
+    m.InitialED.EDAuthor = "4525000000";
+    m.AccDoc.AccDocNo = "123456";
+    m.AccDoc.AccDocDate = "2013-01-02";
+    m.Payer.PersonalAcc = "40702810900000000001";
+    m.Payer.INN = "7707083893";
+    m.Payer.KPP = "773601001";
+    m.Payer.Name = "ООО \"Ромашка\" & Co";
+    m.Payer.Bank.BIC = "044525225";
+    m.Payer.Bank.CorrespAcc = "30101810400000000225";
+    CDepartmentalInfo &d = m.DepartmentalInfo;
+    d.DrawerStatus = "01";
+    d.CBC = "18210102010011000110";
+    d.OKATO = "45286575000";
+    d.PaytReason = "ТП";
+    d.TaxPeriod = "МС.01.2013";
+    d.DocNo = "0";
+    d.DocDate = "0";
+    d.TaxPaytKind = "НС";
+    m.BICInfo.BIC = "044525000";
+    m.LimitInfo.PURBIC = "044525001";
+    m.LimitInfo.LimitSum = "100000";
+    m.ListAcc.Acc = "30101810400000000225";
+    m.ListAccBrf.AccBrf = "30101";
+    m.ShortPayeeInfo.PayeeBIC = "044525002";
+    m.ShortPayeeInfo.MaxPaytSum.Sum = "500";
+    m.ShortPayeeInfo.MaxPaytSum.UnlimitedFundsMode = "2";
+    m.ShortPayeeInfo.TotalPaytsSum.UnlimitedFundsMode = "1";
+    m.PayeeAccInfo.PayeeAcc = "40702810900000000002";
+    m.PayeeInfo.PayeeBIC = "044525003";
+    m.PayeeInfo.MaxPaytSum.Sum = "700";
+    m.PayeeInfo.PayeeAccInfo.appendNew()->PayeeAcc = "40702810900000000003";
+    m.PayeeInfo.PayeeAccInfo.appendNew()->PayeeAcc = "40702810900000000004";
+    CRTGSCustomerInfo &c = m.CustomerInfo;
+    c.OURBIC = "044525004";
+    c.OCBIC = "044525005";
+    c.BIC = "044525006";
+    c.UIS = "4525000000";
+    c.ParentBIC = "044525007";
+    c.MemberType = "2";
+    c.RegistrationMode = "1";
+    c.RegistrationDate = "2013-01-01";
+    c.ExceptionDate = "2013-02-01";
+    c.StoppageMode = "1";
+    c.StoppageDate = "2013-03-01";
+    c.StoppageEndDate = "2013-04-01";
+    c.StoppageReason = "09";
+    c.ReasonAddText = "Текст";
+    c.ExecPayeePayts = "1";
+    c.DispatchPayeePayts = "2";
+    c.ForeignPaytsSystemMode = "0";
+    c.Name = "Банк";
+    c.AdditionalConditions.UrgentPayments = "1";
+    c.AdditionalConditions.SWIFTMode = "2";
+    c.PayeeInfo.appendNew()->PayeeBIC = "044525008";
+    c.ListAcc.appendNew()->Acc = "30101810400000000001";
+    c.ListAccBrf.appendNew()->AccBrf = "30102";
+    c.PURBICInfo.appendNew()->BIC = "044525009";
+}
+
+QByteArray saved(CNode &node)
+{
+    QByteArray buffer;
+    node.saveToBuffer(&buffer);
+    return buffer;
+}
+
+QByteArray fixture(const QString &name)
+{
+    QFile file(QStringLiteral(PELMORA_TEST_DATA "/model/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("missing fixture ") + name.toLatin1();
+    return file.readAll();
+}
+
+QByteArray document(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n" + body + "\n";
+}
+
+// Sets writeEmptyValues for one scope.
+struct EmptyValues
+{
+    explicit EmptyValues(bool on) { writeEmptyValues = on; }
+    ~EmptyValues() { writeEmptyValues = false; }
+};
+
+using Builder = std::function<CNode *()>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Builder)
 
 class TestNode : public QObject
 {
     Q_OBJECT
+
 private slots:
-    void placeholder() {}
+    void messageGolden_data();
+    void messageGolden();
+    void elementAlone_data();
+    void elementAlone();
+    void customerInfoReadOrder();
+    void customerNameKeepsAttributes();
+    void elementAssignmentKeepsName();
+    void copyIsDeep();
+    void copyToOtherNameFails();
+    void fieldIds_data();
+    void fieldIds();
+    void unknownFieldIsAlwaysEmpty();
+    void itemOutOfRangeIsNull();
+    void cloneOfUnknownNameIsNull();
+    void printFormDefault();
+    void saveToFileFailures();
+    void saveToFileReplacesAtomically();
+    void saveTwiceKeepsSecondDocument();
+    void base64_data();
+    void base64();
+    void base64DecodeSkipsNoise();
+    void dictionariesFilledOnce();
 };
+
+void TestNode::messageGolden_data()
+{
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<bool>("emptyValues");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("filled") << true << false << "sample_filled.xml";
+    QTest::newRow("filled, empty values on") << true << true << "sample_filled_all.xml";
+    QTest::newRow("empty") << false << false << "sample_empty.xml";
+    QTest::newRow("empty, empty values on") << false << true << "sample_empty_all.xml";
+}
+
+void TestNode::messageGolden()
+{
+    QFETCH(bool, filled);
+    QFETCH(bool, emptyValues);
+    QFETCH(QString, file);
+    CSampleMessage message;
+    if (filled)
+        fill(message);
+    EmptyValues scope(emptyValues);
+    QCOMPARE(saved(message), fixture(file));
+}
+
+void TestNode::elementAlone_data()
+{
+    QTest::addColumn<Builder>("build");
+    QTest::addColumn<bool>("emptyValues");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("AccDoc empty") << Builder([] {
+        auto *e = new CAccDocRefID;
+        e->nodeName = "AccDoc";
+        return e;
+    }) << false << QByteArray("<AccDoc AccDocNo=\"\" AccDocDate=\"\"/>");
+    QTest::newRow("Payer empty") << Builder([] {
+        auto *e = new CCustomerRU;
+        e->nodeName = "Payer";
+        return e;
+    }) << false << QByteArray("<Payer>\n    <Name></Name>\n    <Bank BIC=\"\"/>\n</Payer>");
+    QTest::newRow("Payer empty, empty values on") << Builder([] {
+        auto *e = new CCustomerRU;
+        e->nodeName = "Payer";
+        return e;
+    }) << true
+       << QByteArray("<Payer PersonalAcc=\"\" INN=\"\" KPP=\"\">\n    <Name></Name>\n"
+                     "    <Bank BIC=\"\" CorrespAcc=\"\"/>\n</Payer>");
+    QTest::newRow("DepartmentalInfo empty") << Builder([] { return new CDepartmentalInfo; })
+                                            << false << QByteArray();
+    QTest::newRow("DepartmentalInfo CBC only") << Builder([] {
+        auto *e = new CDepartmentalInfo;
+        e->CBC = "18210102010011000110";
+        return e;
+    }) << false << QByteArray("<DepartmentalInfo CBC=\"18210102010011000110\"/>");
+    QTest::newRow("DepartmentalInfo empty, empty values on")
+        << Builder([] { return new CDepartmentalInfo; }) << true
+        << QByteArray("<DepartmentalInfo DrawerStatus=\"\" CBC=\"\" OKATO=\"\" PaytReason=\"\" "
+                      "TaxPeriod=\"\" DocNo=\"\" DocDate=\"\" TaxPaytKind=\"\"/>");
+    QTest::newRow("DepartmentalInfo empty, mandatory") << Builder([] {
+        auto *e = new CDepartmentalInfo;
+        e->mandatory = true;
+        return e;
+    }) << false << QByteArray("<DepartmentalInfo/>");
+    QTest::newRow("PartInfo PartNo only") << Builder([] {
+        auto *e = new CPartInfo;
+        e->PartNo = "1";
+        return e;
+    }) << false << QByteArray("<PartInfo PartNo=\"1\" PartQuantity=\"\" PartAggregateID=\"\"/>");
+    QTest::newRow("PartInfo empty") << Builder([] { return new CPartInfo; }) << false
+                                    << QByteArray();
+    QTest::newRow("InitialED EDNo only") << Builder([] {
+        auto *e = new CEDRefID;
+        e->nodeName = "InitialED";
+        e->EDNo = "5";
+        return e;
+    }) << false << QByteArray("<InitialED EDNo=\"5\" EDDate=\"\" EDAuthor=\"\"/>");
+    QTest::newRow("InitialED empty") << Builder([] {
+        auto *e = new CEDRefID;
+        e->nodeName = "InitialED";
+        return e;
+    }) << false << QByteArray();
+    QTest::newRow("InitialED empty, mandatory") << Builder([] {
+        auto *e = new CEDRefID;
+        e->nodeName = "InitialED";
+        e->mandatory = true;
+        return e;
+    }) << false << QByteArray("<InitialED EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>");
+    QTest::newRow("LimitInfo empty") << Builder([] { return new CLimitInfo; }) << false
+                                     << QByteArray("<LimitInfo LimitSum=\"\"/>");
+    QTest::newRow("ShortPayeeInfo sum without mode") << Builder([] {
+        auto *e = new CShortPayeeInfo;
+        e->MaxPaytSum.Sum = "100";
+        return e;
+    }) << true << QByteArray("<ShortPayeeInfo PayeeBIC=\"\"/>");
+    QTest::newRow("PayeeInfo sum without mode") << Builder([] {
+        auto *e = new CPayeeInfo;
+        e->MaxPaytSum.Sum = "100";
+        return e;
+    }) << false
+       << QByteArray("<PayeeInfo PayeeBIC=\"\">\n    <MaxPaytSum Sum=\"100\" UnlimitedFundsMode=\"\"/>\n"
+                     "    <TotalPaytsSum UnlimitedFundsMode=\"\"/>\n</PayeeInfo>");
+    QTest::newRow("AdditionalConditions empty")
+        << Builder([] { return new CAdditionalConditions; }) << false << QByteArray();
+    QTest::newRow("CustomerInfo empty") << Builder([] { return new CRTGSCustomerInfo; }) << false
+        << QByteArray("<CustomerInfo OURBIC=\"\" MemberType=\"\" RegistrationMode=\"\" "
+                      "RegistrationDate=\"\">\n    <Name></Name>\n</CustomerInfo>");
+}
+
+void TestNode::elementAlone()
+{
+    QFETCH(Builder, build);
+    QFETCH(bool, emptyValues);
+    QFETCH(QByteArray, expected);
+    QScopedPointer<CNode> element(build());
+    EmptyValues scope(emptyValues);
+    const QByteArray header = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n";
+    QCOMPARE(saved(*element), expected.isEmpty() ? header : document(expected));
+}
+
+void TestNode::customerInfoReadOrder()
+{
+    CRTGSCustomerInfo info;
+    QXmlAttributes none;
+    for (const char *name : {"ListAcc", "PayeeInfo", "ListAcc", "PayeeInfo", "ListAcc"}) {
+        CNode *child = info.getChild(QLatin1String(name));
+        QVERIFY(child);
+        if (qstrcmp(name, "PayeeInfo") == 0)
+            QVERIFY(child->getChild("PayeeAccInfo"));
+    }
+    info.getChild("PURBICInfo");
+    QCOMPARE(info.ListAcc.size(), 3);
+    QCOMPARE(info.PayeeInfo.size(), 2);
+    QCOMPARE(info.PayeeInfo.at(1)->PayeeAccInfo.size(), 1);
+    QCOMPARE(info.getChild("Unknown"), nullptr);
+    QCOMPARE(info.getChild("Name"), &info);
+    QCOMPARE(info.getChild("AdditionalConditions"), &info.AdditionalConditions);
+
+    // Items are written list by list, PURBICInfo first.
+    const QByteArray text = saved(info);
+    const int purbic = text.indexOf("<PURBICInfo");
+    const int listAcc = text.indexOf("<ListAcc ");
+    const int payee = text.indexOf("<PayeeInfo");
+    QVERIFY(purbic > 0 && purbic < listAcc && listAcc < payee);
+    QCOMPARE(text.count("<ListAcc "), 3);
+    QCOMPARE(text.count("<PayeeAccInfo"), 2);
+}
+
+void TestNode::customerNameKeepsAttributes()
+{
+    CCustomerRU payer;
+    payer.nodeName = "Payer";
+    QXmlAttributes attributes;
+    attributes.append("INN", QString(), "INN", "7707083893");
+    attributes.append("KPP", QString(), "KPP", "773601001");
+    payer.readAttributes("Payer", attributes);
+    QXmlAttributes name;
+    name.append("Name", QString(), "Name", "ООО Ромашка");
+    payer.readAttributes("Name", name);
+    QCOMPARE(payer.INN, QString("7707083893"));
+    QCOMPARE(payer.Name, QString("ООО Ромашка"));
+
+    QXmlAttributes again;
+    again.append("INN", QString(), "INN", "1");
+    payer.readAttributes("Payer", again);
+    QCOMPARE(payer.INN, QString("1"));
+    QVERIFY(payer.KPP.isEmpty());
+    QCOMPARE(payer.Name, QString("ООО Ромашка"));
+}
+
+void TestNode::elementAssignmentKeepsName()
+{
+    CCustomerRU payer;
+    payer.nodeName = "Payer";
+    CCustomerRU payee;
+    payee.nodeName = "Payee";
+    payee.Name = "Получатель";
+    payee.Bank.BIC = "044525225";
+    payer = payee;
+    QCOMPARE(payer.nodeName, QString("Payer"));
+    QCOMPARE(payer.Name, QString("Получатель"));
+    QCOMPARE(payer.Bank.BIC, QString("044525225"));
+    QCOMPARE(payer.Bank.nodeName, QString("Bank"));
+}
+
+void TestNode::copyIsDeep()
+{
+    CSampleMessage source;
+    fill(source);
+    CSampleMessage copy;
+    copy = source;
+    source.CustomerInfo.ListAcc.first()->Acc = "changed";
+    source.PayeeInfo.PayeeAccInfo.deleteAll();
+    QCOMPARE(copy.CustomerInfo.ListAcc.first()->Acc, QString("30101810400000000001"));
+    QCOMPARE(copy.PayeeInfo.PayeeAccInfo.size(), 2);
+    QCOMPARE(saved(copy), fixture("sample_filled.xml"));
+
+    copy = copy;
+    QCOMPARE(saved(copy), fixture("sample_filled.xml"));
+}
+
+void TestNode::copyToOtherNameFails()
+{
+    CAccDocRefID a;
+    a.nodeName = "AccDoc";
+    a.AccDocNo = "1";
+    CAccDocRefID b;
+    b.nodeName = "Other";
+    b.nsUri = "x";
+    QVERIFY(!a.copyTo(&b));
+    QCOMPARE(b.nsUri, QString("x"));
+    QVERIFY(!a.copyTo(nullptr));
+}
+
+void TestNode::fieldIds_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("ced");
+    QTest::addColumn<QString>("esid");
+    QTest::addColumn<QString>("epd");
+
+    // A bare CED, CESID and CEPDComplete, each with every field set to its
+    // own name; the columns give what each id answers.
+    const struct
+    {
+        int id;
+        const char *ced, *esid, *epd;
+    } rows[] = {
+        {Field::EDNo, "EDNo", "EDNo", ""},
+        {Field::EDDate, "EDDate", "EDDate", ""},
+        {Field::EDAuthor, "EDAuthor", "EDAuthor", ""},
+        {Field::EDReceiver, "", "EDReceiver", ""},
+        {Field::AccDocNo, "", "", "AccDocNo"},
+        {Field::AccDocDate, "", "", "AccDocDate"},
+        {Field::PaytKind, "", "", "PaytKind"},
+        {Field::Sum, "", "", "Sum"},
+        {Field::PayerINN, "", "", "PayerINN"},
+        {Field::PayerName, "", "", "PayerName"},
+        {Field::PayerPersonalAcc, "", "", "PayerPersonalAcc"},
+        {Field::PayerBIC, "", "", "PayerBIC"},
+        {Field::PayerCorrespAcc, "", "", "PayerCorrespAcc"},
+        {Field::PayeeBIC, "", "", "PayeeBIC"},
+        {Field::PayeeCorrespAcc, "", "", "PayeeCorrespAcc"},
+        {Field::PayeeINN, "", "", "PayeeINN"},
+        {Field::PayeeName, "", "", "PayeeName"},
+        {Field::PayeePersonalAcc, "", "", "PayeePersonalAcc"},
+        {Field::PayerKPP, "", "", "PayerKPP"},
+        {Field::PayeeKPP, "", "", "PayeeKPP"},
+        {Field::TransKind, "", "", ""},
+        {0, "", "", ""},
+        {-1, "", "", ""},
+        {999, "", "", ""},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%d", r.id) << r.id << r.ced << r.esid << r.epd;
+}
+
+void TestNode::fieldIds()
+{
+    QFETCH(int, id);
+    QFETCH(QString, ced);
+    QFETCH(QString, esid);
+    QFETCH(QString, epd);
+
+    CED bare;
+    bare.EDNo = "EDNo";
+    bare.EDDate = "EDDate";
+    bare.EDAuthor = "EDAuthor";
+    CESID service;
+    service.EDNo = "EDNo";
+    service.EDDate = "EDDate";
+    service.EDAuthor = "EDAuthor";
+    service.EDReceiver = "EDReceiver";
+    CEPDComplete payment;
+    payment.EDNo = "EDNo";
+    payment.EDReceiver = "EDReceiver";
+    payment.AccDoc.AccDocNo = "AccDocNo";
+    payment.AccDoc.AccDocDate = "AccDocDate";
+    payment.PaytKind = "PaytKind";
+    payment.Sum = "Sum";
+    for (auto [customer, prefix] : {std::pair{&payment.Payer, "Payer"}, {&payment.Payee, "Payee"}}) {
+        customer->INN = prefix + QString("INN");
+        customer->KPP = prefix + QString("KPP");
+        customer->Name = prefix + QString("Name");
+        customer->PersonalAcc = prefix + QString("PersonalAcc");
+        customer->Bank.BIC = prefix + QString("BIC");
+        customer->Bank.CorrespAcc = prefix + QString("CorrespAcc");
+    }
+    QCOMPARE(bare.field(id), ced);
+    QCOMPARE(service.field(id), esid);
+    QCOMPARE(payment.field(id), epd);
+}
+
+void TestNode::unknownFieldIsAlwaysEmpty()
+{
+    CESID message;
+    message.field(999) = "lost";
+    QVERIFY(message.field(999).isEmpty());
+    QVERIFY(message.field(999).isNull());
+    message.field(Field::EDReceiver) = "4525000000";
+    QCOMPARE(message.EDReceiver, QString("4525000000"));
+}
+
+void TestNode::itemOutOfRangeIsNull()
+{
+    CESID message;
+    CESID other;
+    message.item(0) = &other;
+    QCOMPARE(message.item(0), nullptr);
+    QCOMPARE(message.item(-1), nullptr);
+    message.insertItem(5, &other);
+    QCOMPARE(message.itemCount(), 0);
+}
+
+void TestNode::cloneOfUnknownNameIsNull()
+{
+    CED bare;
+    QCOMPARE(bare.clone(), nullptr);
+    CAccDocRefID element;
+    element.nodeName = "AccDoc";
+    QCOMPARE(element.clone(), nullptr);
+    QCOMPARE(createED("ED100"), nullptr);
+    QCOMPARE(createED(""), nullptr);
+    QCOMPARE(createED("ed:ED101"), nullptr);
+}
+
+void TestNode::printFormDefault()
+{
+    CESID message;
+    message.nodeName = "ED999";
+    QCOMPARE(message.printForm(), QString("Для ЭС ED999 не реализовано."));
+    QCOMPARE(message.docType(), 5);
+    QCOMPARE(CEPDComplete().docType(), 4);
+    QCOMPARE(CED().docType(), -1);
+    QCOMPARE(CPartInfo().docType(), -1);
+}
+
+void TestNode::saveToFileFailures()
+{
+    QTemporaryDir dir;
+    CSampleMessage message;
+    fill(message);
+    QVERIFY(!message.saveToFile(dir.filePath("missing/dir/file.xml")));
+
+    // A character windows-1251 cannot encode is a failure, not a '?'.
+    message.Payer.Name = QString::fromUtf8("中文");
+    QVERIFY(!message.saveToFile(dir.filePath("unencodable.xml")));
+    QVERIFY(!QFile::exists(dir.filePath("unencodable.xml")));
+
+    // A codec that can encode it writes the file.
+    message.setCodec("UTF-8");
+    QVERIFY(message.saveToFile(dir.filePath("utf8.xml")));
+    QFile file(dir.filePath("utf8.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("encoding=\"UTF-8\""));
+
+    message.setCodec("no-such-codec");
+    QCOMPARE(message.codec(), nullptr);
+}
+
+void TestNode::saveToFileReplacesAtomically()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("message.xml");
+    CSampleMessage message;
+    fill(message);
+    QVERIFY(message.saveToFile(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), fixture("sample_filled.xml"));
+    file.close();
+
+    // A failed save leaves the previous file as it was.
+    message.Payer.Name = QString::fromUtf8("中文");
+    QVERIFY(!message.saveToFile(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), fixture("sample_filled.xml"));
+}
+
+void TestNode::saveTwiceKeepsSecondDocument()
+{
+    CSampleMessage message;
+    QByteArray buffer;
+    fill(message);
+    QVERIFY(message.saveToBuffer(&buffer));
+    CSampleMessage empty;
+    QVERIFY(empty.saveToBuffer(&buffer));
+    QCOMPARE(buffer, fixture("sample_empty.xml"));
+}
+
+void TestNode::base64_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("lines");
+    for (int size : {0, 1, 2, 3, 56, 57, 58, 114, 115, 1000})
+        QTest::addRow("%d bytes", size) << size << (size / 57);
+}
+
+void TestNode::base64()
+{
+    QFETCH(int, size);
+    QFETCH(int, lines);
+    QByteArray data;
+    for (int i = 0; i < size; ++i)
+        data.append(char((i * 37 + 11) & 0xff));
+    const QByteArray encoded =
+        base64Encode(reinterpret_cast<const unsigned char *>(data.constData()), unsigned(size));
+    QCOMPARE(encoded.count("\r\n"), lines);
+    QByteArray plain = encoded;
+    plain.replace("\r\n", "");
+    QCOMPARE(plain, data.toBase64());
+    QCOMPARE(base64Decode(encoded), data);
+    if (size == 57)
+        QVERIFY(encoded.endsWith("\r\n") && encoded.size() == 78);
+}
+
+void TestNode::base64DecodeSkipsNoise()
+{
+    QCOMPARE(base64Decode("SGVs\r\nbG8g d29y bGQ="), QByteArray("Hello world"));
+    QCOMPARE(base64Decode("SGk=SGVsbG8="), QByteArray("Hi"));
+    QCOMPARE(base64Decode("SGVsbA"), QByteArray("Hell"));
+    QCOMPARE(base64Decode("S"), QByteArray());
+}
+
+void TestNode::dictionariesFilledOnce()
+{
+    CESID first;
+    CESID second;
+    QVERIFY(CED::dictionary("TransKind"));
+    QCOMPARE(CED::dictionary("TransKind")->size(), 6);
+    QCOMPARE(dictionaryCount(), 52);
+    QCOMPARE(CED::dictionary("acptcode"), nullptr);
+    QCOMPARE(CED::dictionary("Purpose"), nullptr);
+    QCOMPARE(CED::dictionary("Purpose"), nullptr);
+    QCOMPARE(dictionaryCount(), 52);
+    QCOMPARE(first.lookup(*CED::dictionary("PaytCondition"), "2"),
+             QString("2 - требуется получение акцепта плательщика"));
+    QCOMPARE(first.lookup(*CED::dictionary("ChannelMode"), "2"), QString("2"));
+    QCOMPARE(first.lookup(*CED::dictionary("StoppageReason"), "09"), QString("09 - Прочие"));
+}
 
 QTEST_GUILESS_MAIN(TestNode)
 #include "tst_node.moc"
