@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class CNode;
+class QIODevice;
+class QXmlSimpleReader;
+
+// Reads UFEBS message files and byte arrays into node trees, optionally
+// unwrapping transport envelopes; also probes an input for its declared
+// encoding and root element name.
+class CUfebsReader
+{
+public:
+    explicit CUfebsReader(bool reportErrors);
+    CUfebsReader(const QString &fileName, bool reportErrors);
+    CUfebsReader(QByteArray *data, bool reportErrors);
+    CUfebsReader(const CUfebsReader &) = delete;
+    CUfebsReader &operator=(const CUfebsReader &) = delete;
+    virtual ~CUfebsReader();
+
+    virtual void setFile(const QString &fileName);
+    virtual void setData(QByteArray *data);
+    void setReportErrors(bool on) { reportErrors = on; }
+
+    // A new node tree owned by the caller, or nullptr (see errorString).
+    CNode *read(bool unwrap);
+    CNode *readFile(const QString &fileName, bool unwrap);
+    CNode *readData(QByteArray *data, bool unwrap);
+
+    void probe();
+    QString encoding();
+    QString encoding(const QString &fileName);
+    QString encoding(QByteArray *data);
+    QString rootName();
+    QString rootName(const QString &fileName);
+    QString rootName(QByteArray *data);
+
+    QString errorString() const { return errorText; }
+
+    // After a failed parse: the text the parser was reading.
+    QString rawData;
+
+protected:
+    // The input bytes as a text-mode read gives them (CR dropped), or a null
+    // array when the device cannot be read.
+    QByteArray readInput();
+
+    std::unique_ptr<QXmlSimpleReader> parser;
+    std::unique_ptr<QIODevice> device;
+    bool reportErrors = true;
+    QString declaredEncoding;
+    QString rootElementName;
+    QString errorText;
+};
