@@ -1,0 +1,52 @@
+#pragma once
+
+// The program's configuration: the values of Tavrik.ini in the application
+// directory, held process-wide. EDNo and fileNum are counters that live in
+// the file: each use reads, advances and rewrites them there.
+
+#include <QString>
+
+namespace Settings {
+
+extern const QString kIniFileName;
+
+extern QString appDir;
+extern QString iniPath;
+
+extern QString EDNo;
+extern QString EDDate;
+extern QString EDAuthor;
+extern QString SystemCode;
+extern QString Encoding;
+extern QString HostName;
+extern QString DatabaseName;
+extern QString UserName;
+extern QString SndDir;
+extern QString ChkDir;
+extern QString fileNum;
+extern QString inDir;
+extern QString outDir;
+extern QString execMode;
+extern QString timeout;
+
+// Sets the paths and makes sure the counters exist; only the first call of
+// a process does anything. The second form takes the directory to use in
+// place of the application's.
+void init();
+void init(const QString &directory);
+void initCounters();
+
+void load();
+// Writes every value back; a counter is never set below what the file holds.
+void save();
+
+// The number to use now; the file keeps the next one.
+QString nextEdNo();
+// prefix_YYYYMMDD_NNNNNN from EDDate and the file counter, which advances.
+QString nextFileName(const QString &prefix);
+
+QString absolutePath(const QString &path);
+QString systemCodeName();
+QString modeName();
+
+} // namespace Settings

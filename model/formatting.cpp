@@ -1,0 +1,190 @@
+#include "model/formatting.h"
+
+#include "app/settings.h"
+#include "model/ced.h"
+#include "model/sumstr.h"
+
+#include <algorithm>
+
+namespace {
+
+// The pool of a pattern letter: 0 day or hour, 1 month or minute, 2 year or
+// second; -1 for a literal.
+int datePool(QChar c)
+{
+    switch (c.unicode() > 0xff ? 0 : c.toUpper().toLatin1()) {
+    case 'D':
+    case 'H':
+        return 0;
+    case 'M':
+        return 1;
+    case 'Y':
+    case 'S':
+        return 2;
+    default:
+        return -1;
+    }
+}
+
+struct PaytKind
+{
+    const char *from;
+    const char *to;
+};
+
+const PaytKind kPaytKinds[] = {
+    {"почтой", "2"}, {"телеграфом", "3"}, {"срочно", "4"}, {"экстренный", "5"},
+    {"2", "почтой"}, {"3", "телеграфом"}, {"4", "срочно"},
+};
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool allDigits(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), isDigit);
+}
+
+// The digit a currency character stands for, or -1.
+int currencyDigit(QChar c)
+{
+    if (isDigit(c))
+        return c.digitValue();
+    static const QString letters = QStringLiteral("ABCEHKMPTX");
+    return letters.indexOf(c);
+}
+
+const int kAccountLength = 20;
+const int kBicLength = 9;
+const int kCurrencyIndex = 5;
+const int kKeyIndex = 8;
+
+} // namespace
+
+QString convertDate(const QString &value, const QString &from, const QString &to)
+{
+    if (value.size() != from.size())
+        return value;
+    QString pools[3];
+    for (int i = 0; i < from.size(); ++i) {
+        const int pool = datePool(from.at(i));
+        if (pool >= 0)
+            pools[pool] += value.at(i);
+    }
+    QString result;
+    int run = 0;
+    for (int i = 0; i < to.size(); ++i) {
+        const QChar c = to.at(i);
+        const int pool = datePool(c);
+        if (pool < 0) {
+            result += c;
+            run = 0;
+        } else if (run < pools[pool].size()) {
+            result += pools[pool].at(run++);
+        }
+        if (i + 1 < to.size() && to.at(i + 1).toUpper() != c.toUpper())
+            run = 0;
+    }
+    return result;
+}
+
+QString fromXmlDate(const QString &value)
+{
+    return convertDate(value, QStringLiteral("YYYY-MM-DD"), QStringLiteral("DD.MM.YYYY"));
+}
+
+QString toXmlDate(const QString &value)
+{
+    return convertDate(value, QStringLiteral("DD.MM.YYYY"), QStringLiteral("YYYY-MM-DD"));
+}
+
+QString formatSum(QString amount, const QString &separator)
+{
+    int zeros = 0;
+    while (zeros < amount.size() - 1 && amount.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    amount.remove(0, zeros);
+    if (amount.isEmpty())
+        return amount;
+    amount = amount.rightJustified(3, QLatin1Char('0'));
+    return amount.insert(amount.size() - 2, separator);
+}
+
+QString formatSumNumber(qint64 amount, const QString &separator)
+{
+    return formatSum(QString::number(amount), separator);
+}
+
+QString paytKindText(const QString &value, bool urgentIsSrochno)
+{
+    for (const PaytKind &kind : kPaytKinds)
+        if (value == QString::fromUtf8(kind.from))
+            return QString::fromUtf8(kind.to);
+    if (value == QLatin1String("5"))
+        return QString::fromUtf8(urgentIsSrochno ? "срочно" : "экстренный");
+    return value;
+}
+
+QString calcAccountKey(QString bic, QString account, bool isUbr)
+{
+    const QString invalid = QStringLiteral("Недопустимый код");
+    if (bic.size() != kBicLength || !allDigits(bic) || account.size() != kAccountLength)
+        return invalid;
+    const QChar currency = account.at(kCurrencyIndex).toUpper();
+    const int currencyValue = currencyDigit(currency);
+    if (currencyValue < 0)
+        return invalid;
+
+    QString digits = isUbr ? QLatin1Char('0') + bic.mid(4, 2) : bic.mid(6, 3);
+    for (int i = 0; i < kAccountLength; ++i) {
+        if (i == kCurrencyIndex)
+            digits += QChar(QLatin1Char('0' + currencyValue));
+        else if (i == kKeyIndex)
+            digits += QLatin1Char('0');
+        else if (isDigit(account.at(i)))
+            digits += account.at(i);
+        else
+            return invalid;
+    }
+    static const int kWeights[3] = {7, 1, 3};
+    int sum = 0;
+    for (int i = 0; i < digits.size(); ++i)
+        sum += digits.at(i).digitValue() * kWeights[i % 3];
+    const int key = sum % 10 * 3 % 10;
+
+    account[kCurrencyIndex] = currency;
+    account[kKeyIndex] = QLatin1Char('0' + key);
+    return account;
+}
+
+void assignEdIdentity(CED *ed)
+{
+    ed->EDNo = Settings::nextEdNo();
+    ed->EDDate = Settings::EDDate;
+    ed->EDAuthor = Settings::EDAuthor;
+    ed->setSystemCode(Settings::SystemCode);
+    ed->updateTotals();
+    for (int i = 0; i < ed->itemCount(); ++i) {
+        CED *item = ed->item(i);
+        item->EDNo = Settings::nextEdNo();
+        item->EDDate = Settings::EDDate;
+        item->EDAuthor = Settings::EDAuthor;
+    }
+}
+
+QString nextEdFilePath(const QString &directory, const QString &suffix)
+{
+    return directory + QLatin1Char('/') + Settings::nextFileName(QStringLiteral("ED"))
+           + QLatin1Char('.') + suffix;
+}
+
+QString sumInWords(const QString &amount)
+{
+    CSumStr words;
+    QString text = QString::fromUtf8(words.convert(amount.toUtf8(), true, 0));
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}

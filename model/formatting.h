@@ -1,0 +1,42 @@
+#pragma once
+
+// Formatting shared by print forms, tables, edit forms and the main window:
+// dates, amounts, payment kinds, account keys and message numbering.
+
+#include <QString>
+
+class CED;
+
+// Rewrites a date from one pattern to another. D/H, M and Y/S (either case)
+// mark the day, month and year characters; anything else is a literal.
+// A value whose length differs from the source pattern comes back unchanged.
+QString convertDate(const QString &value, const QString &from, const QString &to);
+// YYYY-MM-DD to DD.MM.YYYY.
+QString fromXmlDate(const QString &value);
+// DD.MM.YYYY to YYYY-MM-DD.
+QString toXmlDate(const QString &value);
+
+// Kopecks for display: no leading zeros, at least three digits, the
+// separator before the last two. An empty amount stays empty.
+QString formatSum(QString amount, const QString &separator);
+QString formatSumNumber(qint64 amount, const QString &separator);
+
+// A payment-kind code to its word or a word to its code. The code 5 reads
+// "срочно" when urgentIsSrochno is set, "экстренный" otherwise.
+QString paytKindText(const QString &value, bool urgentIsSrochno);
+
+// The account with its sixth character upper-cased and its control key
+// (ninth character) recomputed for the bank code; isUbr for accounts of
+// Bank of Russia institutions. "Недопустимый код" for input it cannot use.
+QString calcAccountKey(QString bic, QString account, bool isUbr);
+
+// Stamps a message or packet and each of its items with a fresh EDNo and
+// the EDDate and EDAuthor of the settings; the message also gets the
+// settings' SystemCode and recomputes its totals.
+void assignEdIdentity(CED *ed);
+
+// directory/ED_<date>_<number>.<suffix> with the next file number.
+QString nextEdFilePath(const QString &directory, const QString &suffix);
+
+// The amount in kopecks in words, in roubles, capitalised.
+QString sumInWords(const QString &amount);

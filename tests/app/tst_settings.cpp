@@ -1,0 +1,328 @@
+#include "app/settings.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <utility>
+
+namespace {
+
+using Entries = std::initializer_list<std::pair<const char *, const char *>>;
+
+// Replaces the whole settings file by the given keys.
+void writeIni(Entries entries)
+{
+    QSettings file(Settings::iniPath, QSettings::IniFormat);
+    file.clear();
+    for (const auto &entry : entries)
+        file.setValue(QLatin1String(entry.first), QString::fromUtf8(entry.second));
+}
+
+QString readIni(const char *key)
+{
+    return QSettings(Settings::iniPath, QSettings::IniFormat).value(QLatin1String(key)).toString();
+}
+
+const char kTakeNumbers[] = "--take-numbers";
+
+// Child process: says it is ready, waits for a line on its input, then takes
+// count message numbers from the settings file in directory and prints one
+// a line.
+int takeNumbers(const QString &directory, int count)
+{
+    Settings::init(directory);
+    QTextStream out(stdout);
+    out << "ready" << Qt::endl;
+    QTextStream(stdin).readLine();
+    for (int i = 0; i < count; ++i)
+        out << Settings::nextEdNo() << '\n';
+    return 0;
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void firstStart();
+    void presentEmptyKeyIsNotDefault();
+    void roundTrip();
+    void counters_data();
+    void counters();
+    void consecutiveNumbers();
+    void saveNeverMovesCounterBack_data();
+    void saveNeverMovesCounterBack();
+    void fileNameFromDateAndCounter();
+    void displayNames_data();
+    void displayNames();
+    void absolutePath_data();
+    void absolutePath();
+    void secondInitChangesNothing();
+    void processesNeverShareNumber();
+    void writeStampsOnlyMoveForward();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestSettings::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    Settings::init(m_dir.path());
+    QCOMPARE(Settings::appDir, m_dir.path());
+    QCOMPARE(Settings::iniPath, m_dir.path() + QStringLiteral("/Tavrik.ini"));
+}
+
+void TestSettings::firstStart()
+{
+    QSettings file(Settings::iniPath, QSettings::IniFormat);
+    QCOMPARE(file.allKeys(), (QStringList{QStringLiteral("ED/EDNo"), QStringLiteral("File/fileNum")}));
+    QCOMPARE(file.value(QStringLiteral("ED/EDNo")).toString(), QStringLiteral("1"));
+    QCOMPARE(file.value(QStringLiteral("File/fileNum")).toString(), QStringLiteral("1"));
+    QVERIFY(Settings::EDNo.isEmpty());
+
+    Settings::load();
+    QCOMPARE(Settings::SystemCode, QStringLiteral("01"));
+    QCOMPARE(Settings::Encoding, QStringLiteral("UTF-8"));
+    QCOMPARE(Settings::HostName, QStringLiteral("127.0.0.1"));
+    QCOMPARE(Settings::DatabaseName, QStringLiteral("./Data/scripts.db3"));
+    QCOMPARE(Settings::execMode, QStringLiteral("0"));
+    QCOMPARE(Settings::timeout, QStringLiteral("1000"));
+    QVERIFY(Settings::EDDate.isEmpty());
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("1"));
+    QCOMPARE(Settings::nextFileName(QStringLiteral("ED")), QStringLiteral("ED__000001"));
+}
+
+void TestSettings::presentEmptyKeyIsNotDefault()
+{
+    writeIni({{"ED/SystemCode", ""}, {"Mode/timeout", ""}});
+    Settings::load();
+    QVERIFY(Settings::SystemCode.isEmpty());
+    QVERIFY(Settings::timeout.isEmpty());
+    QVERIFY(Settings::systemCodeName().isEmpty());
+}
+
+void TestSettings::roundTrip()
+{
+    writeIni({});
+    QString *values[] = {
+        &Settings::EDNo, &Settings::EDDate, &Settings::EDAuthor, &Settings::SystemCode,
+        &Settings::Encoding, &Settings::HostName, &Settings::DatabaseName, &Settings::UserName,
+        &Settings::SndDir, &Settings::ChkDir, &Settings::fileNum, &Settings::inDir,
+        &Settings::outDir, &Settings::execMode, &Settings::timeout,
+    };
+    QStringList written;
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        *values[i] = QStringLiteral("%1 значение=;\"x\"").arg(i + 10);
+        written << *values[i];
+    }
+    Settings::EDNo = QStringLiteral("77");
+    Settings::fileNum = QStringLiteral("88");
+    written[0] = Settings::EDNo;
+    written[10] = Settings::fileNum;
+    Settings::save();
+
+    for (QString *value : values)
+        value->clear();
+    Settings::load();
+    for (int i = 0; i < int(std::size(values)); ++i)
+        QCOMPARE(*values[i], written.at(i));
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("77"));
+    QCOMPARE(readIni("Uarm/ChkDir"), written.at(9));
+}
+
+void TestSettings::counters_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("handed");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("number") << "41" << "41" << "42";
+    QTest::newRow("text") << "abc" << "0" << "1";
+    QTest::newRow("empty") << "" << "0" << "1";
+    QTest::newRow("zero") << "0" << "0" << "1";
+    QTest::newRow("above 32 bits") << "2147483647" << "2147483647" << "2147483648";
+}
+
+void TestSettings::counters()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, handed);
+    QFETCH(QString, next);
+    const QByteArray text = stored.toUtf8();
+    writeIni({{"ED/EDNo", text.constData()}, {"File/fileNum", text.constData()}});
+    QCOMPARE(Settings::nextEdNo(), handed);
+    QCOMPARE(Settings::EDNo, handed);
+    QCOMPARE(readIni("ED/EDNo"), next);
+    Settings::nextFileName(QStringLiteral("ED"));
+    QCOMPARE(Settings::fileNum, handed);
+    QCOMPARE(readIni("File/fileNum"), next);
+}
+
+void TestSettings::consecutiveNumbers()
+{
+    writeIni({{"ED/EDNo", "5"}});
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("6"));
+    QCOMPARE(Settings::EDNo, QStringLiteral("6"));
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("7"));
+}
+
+void TestSettings::saveNeverMovesCounterBack_data()
+{
+    QTest::addColumn<QString>("inFile");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("kept is behind") << "42" << "41" << "42";
+    QTest::newRow("kept is empty") << "42" << "" << "42";
+    QTest::newRow("kept is not a number") << "42" << "x" << "42";
+    QTest::newRow("kept is ahead") << "42" << "100" << "100";
+    QTest::newRow("file is not a number") << "x" << "7" << "7";
+    QTest::newRow("file lacks it") << "" << "7" << "7";
+}
+
+void TestSettings::saveNeverMovesCounterBack()
+{
+    QFETCH(QString, inFile);
+    QFETCH(QString, kept);
+    QFETCH(QString, saved);
+    writeIni({});
+    Settings::load();
+    Settings::EDNo = kept;
+    Settings::fileNum = kept;
+    const QByteArray text = inFile.toUtf8();
+    if (!inFile.isEmpty())
+        writeIni({{"ED/EDNo", text.constData()}, {"File/fileNum", text.constData()}});
+    Settings::save();
+    QCOMPARE(readIni("ED/EDNo"), saved);
+    QCOMPARE(readIni("File/fileNum"), saved);
+}
+
+void TestSettings::fileNameFromDateAndCounter()
+{
+    const QString prefix = QStringLiteral("ED");
+    writeIni({{"File/fileNum", "7"}});
+    Settings::EDDate = QStringLiteral("2013-01-15");
+    QCOMPARE(Settings::nextFileName(prefix), QStringLiteral("ED_20130115_000007"));
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("8"));
+    writeIni({{"File/fileNum", "1234567"}});
+    QCOMPARE(Settings::nextFileName(prefix), QStringLiteral("ED_20130115_1234567"));
+    Settings::EDDate = QStringLiteral("2013-1-15");
+    QCOMPARE(Settings::nextFileName(prefix), QStringLiteral("ED_2013-1-15_1234568"));
+}
+
+void TestSettings::displayNames_data()
+{
+    QTest::addColumn<QString>("systemCode");
+    QTest::addColumn<QString>("systemName");
+    QTest::addColumn<QString>("execMode");
+    QTest::addColumn<QString>("modeName");
+    QTest::newRow("01 manual") << "01" << "01-НОП" << "0" << "РУЧНОЙ";
+    QTest::newRow("02 automatic") << "02" << "02-МОП" << "1" << "АВТОМАТ";
+    QTest::newRow("05") << "05" << "05-БЭСП" << "2" << "";
+    QTest::newRow("not whole codes") << "1" << "" << " 1" << "";
+    QTest::newRow("blank before") << " 01" << "" << "" << "";
+}
+
+void TestSettings::displayNames()
+{
+    QFETCH(QString, systemCode);
+    QFETCH(QString, execMode);
+    Settings::SystemCode = systemCode;
+    Settings::execMode = execMode;
+    QTEST(Settings::systemCodeName(), "systemName");
+    QTEST(Settings::modeName(), "modeName");
+}
+
+void TestSettings::absolutePath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("absolute");
+    const QString dir = m_dir.path();
+    QTest::newRow("empty") << "" << dir;
+    QTest::newRow("relative") << "./Data/scripts.db3" << dir + "/Data/scripts.db3";
+    QTest::newRow("absolute with dots") << "/a/b/../c/./d/" << "/a/c/d";
+    QTest::newRow("relative with dots") << "x/../y" << dir + "/y";
+}
+
+void TestSettings::absolutePath()
+{
+    QFETCH(QString, path);
+    QTEST(Settings::absolutePath(path), "absolute");
+}
+
+void TestSettings::secondInitChangesNothing()
+{
+    QTemporaryDir other;
+    QVERIFY(QFile::remove(Settings::iniPath));
+    Settings::init(other.path());
+    Settings::init();
+    QCOMPARE(Settings::appDir, m_dir.path());
+    QVERIFY(!QFile::exists(Settings::iniPath));
+    QVERIFY(!QFile::exists(other.filePath(Settings::kIniFileName)));
+}
+
+void TestSettings::processesNeverShareNumber()
+{
+    const int perProcess = 100;
+    writeIni({{"ED/EDNo", "1"}});
+    const QStringList arguments{QLatin1String(kTakeNumbers), m_dir.path(), QString::number(perProcess)};
+    QProcess children[3];
+    for (QProcess &child : children)
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+    for (QProcess &child : children) {
+        QVERIFY(child.waitForReadyRead(30000));
+        QCOMPARE(child.readLine(), QByteArray("ready\n"));
+    }
+    for (QProcess &child : children) {
+        child.write("go\n");
+        QVERIFY(child.waitForBytesWritten());
+    }
+    QStringList numbers;
+    for (int i = 0; i < perProcess; ++i)
+        numbers << Settings::nextEdNo();
+    for (QProcess &child : children) {
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        numbers << QString::fromLatin1(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+    const int total = int(std::size(children) + 1) * perProcess;
+    QCOMPARE(numbers.size(), total);
+    QSet<QString> distinct(numbers.begin(), numbers.end());
+    QCOMPARE(distinct.size(), total);
+    for (int n = 1; n <= total; ++n)
+        QVERIFY2(distinct.contains(QString::number(n)), qPrintable(QString::number(n)));
+    QCOMPARE(readIni("ED/EDNo"), QString::number(total + 1));
+}
+
+void TestSettings::writeStampsOnlyMoveForward()
+{
+    // Another process reads the file again only when its size or time stamp
+    // changed: after a clock set back, a rewrite must still look newer.
+    writeIni({{"ED/EDNo", "10"}});
+    const QDateTime ahead = QDateTime::currentDateTimeUtc().addSecs(3600);
+    {
+        QFile file(Settings::iniPath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.setFileTime(ahead, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("10"));
+    QVERIFY(QFileInfo(Settings::iniPath).lastModified() > ahead);
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], kTakeNumbers) == 0)
+        return takeNumbers(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    TestSettings test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_settings.moc"

@@ -1,0 +1,282 @@
+#include "app/settings.h"
+#include "model/ced.h"
+#include "model/formatting.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A packet stand-in that records what is done to it.
+class RecordingPacket : public CED
+{
+public:
+    void setSystemCode(const QString &code) override { calls << QStringLiteral("setSystemCode ") + code; }
+    void updateTotals() override { calls << QStringLiteral("updateTotals"); }
+    int itemCount() override { return items.size(); }
+    CED *&item(int index) override { return items[index]; }
+
+    QList<CED *> items;
+    QStringList calls;
+};
+
+const QString kInvalid = QStringLiteral("Недопустимый код");
+const QString kBic = QStringLiteral("044525225");
+
+void setEdNo(int number)
+{
+    QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("ED/EDNo"), number);
+}
+
+} // namespace
+
+class TestFormatting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void convertDate_data();
+    void convertDate();
+    void xmlDates();
+    void formatSum_data();
+    void formatSum();
+    void paytKindText_data();
+    void paytKindText();
+    void calcAccountKey_data();
+    void calcAccountKey();
+    void everyOneDigitChangeIsCaught();
+    void sumInWords();
+    void assignEdIdentityOnMessage();
+    void assignEdIdentityOnItems();
+    void nextEdFilePathStaysInDirectory_data();
+    void nextEdFilePathStaysInDirectory();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestFormatting::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    Settings::init(m_dir.path());
+}
+
+void TestFormatting::convertDate_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("xml to display") << "2013-01-02" << "YYYY-MM-DD" << "DD.MM.YYYY" << "02.01.2013";
+    QTest::newRow("display to xml") << "02.01.2013" << "DD.MM.YYYY" << "YYYY-MM-DD" << "2013-01-02";
+    QTest::newRow("hyphens dropped") << "2013-01-02" << "YYYY-MM-DD" << "YYYYMMDD" << "20130102";
+    QTest::newRow("lower-case patterns") << "2013-01-02" << "yyyy-mm-dd" << "dd.mm.yyyy" << "02.01.2013";
+    QTest::newRow("mixed case run") << "2013-01-02" << "YYYY-MM-DD" << "DdmMYyyY" << "02012013";
+    QTest::newRow("short run reads from the start") << "2013-01-02" << "YYYY-MM-DD" << "DD/MM/YY" << "02/01/20";
+    QTest::newRow("run longer than its pool") << "05" << "DD" << "DDD!" << "05!";
+    QTest::newRow("time") << "12:34:56" << "HH:MM:SS" << "HHMMSS" << "123456";
+    QTest::newRow("length differs") << "2013-1-02" << "YYYY-MM-DD" << "DD.MM.YYYY" << "2013-1-02";
+    QTest::newRow("empty") << "" << "YYYY-MM-DD" << "DD.MM.YYYY" << "";
+    QTest::newRow("letters above Latin-1 are literals") << "2013-01-02" << "YYYY-MM-DD" << "DD.ДД" << "02.ДД";
+}
+
+void TestFormatting::convertDate()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QTEST(::convertDate(value, from, to), "result");
+}
+
+void TestFormatting::xmlDates()
+{
+    QCOMPARE(fromXmlDate(QStringLiteral("2013-01-02")), QStringLiteral("02.01.2013"));
+    QCOMPARE(toXmlDate(QStringLiteral("02.01.2013")), QStringLiteral("2013-01-02"));
+    QCOMPARE(fromXmlDate(QString()), QString());
+}
+
+void TestFormatting::formatSum_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("plain") << "12345" << "-" << "123-45";
+    QTest::newRow("one digit") << "5" << "-" << "0-05";
+    QTest::newRow("leading zeros") << "000120" << "-" << "1-20";
+    QTest::newRow("zero") << "0" << "-" << "0-00";
+    QTest::newRow("zeros only") << "000" << "-" << "0-00";
+    QTest::newRow("zero with point") << "0" << "." << "0.00";
+    QTest::newRow("one rouble") << "100" << "-" << "1-00";
+    QTest::newRow("empty") << "" << "-" << "";
+    QTest::newRow("not validated") << "12a" << "." << "1.2a";
+}
+
+void TestFormatting::formatSum()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, separator);
+    QTEST(::formatSum(amount, separator), "result");
+}
+
+void TestFormatting::paytKindText_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("urgentIsSrochno");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("5 on payment forms") << "5" << true << "срочно";
+    QTest::newRow("5 elsewhere") << "5" << false << "экстренный";
+    QTest::newRow("экстренный, flag set") << "экстренный" << true << "5";
+    QTest::newRow("экстренный, flag clear") << "экстренный" << false << "5";
+    QTest::newRow("срочно") << "срочно" << true << "4";
+    QTest::newRow("почтой") << "почтой" << false << "2";
+    QTest::newRow("телеграфом") << "телеграфом" << false << "3";
+    QTest::newRow("2") << "2" << false << "почтой";
+    QTest::newRow("3") << "3" << false << "телеграфом";
+    QTest::newRow("4") << "4" << false << "срочно";
+    QTest::newRow("1") << "1" << true << "1";
+    QTest::newRow("0") << "0" << true << "0";
+    QTest::newRow("empty") << "" << true << "";
+    QTest::newRow("case matters") << "Срочно" << true << "Срочно";
+}
+
+void TestFormatting::paytKindText()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, urgentIsSrochno);
+    QTEST(::paytKindText(value, urgentIsSrochno), "result");
+}
+
+void TestFormatting::calcAccountKey_data()
+{
+    QTest::addColumn<QString>("bic");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("isUbr");
+    QTest::addColumn<QString>("result");
+    const QString bic = kBic;
+    QTest::newRow("key 8") << bic << "40702810038000001207" << false << "40702810838000001207";
+    QTest::newRow("key 1") << bic << "40702810038000001208" << false << "40702810138000001208";
+    QTest::newRow("key 7") << bic << "40702810938000001200" << false << "40702810738000001200";
+    QTest::newRow("valid stays") << bic << "40702810838000001207" << false << "40702810838000001207";
+    QTest::newRow("one digit changed") << bic << "40702810838000001217" << false << "40702810938000001217";
+    QTest::newRow("Bank of Russia institution") << bic << "30101810000000000225" << true
+                                                << "30101810400000000225";
+    QTest::newRow("institution, key 8") << "044525000" << "40101810000000010041" << true
+                                        << "40101810800000010041";
+    QTest::newRow("currency letter") << bic << "30111C10000000000001" << false << "30111C10100000000001";
+    QTest::newRow("lower-case letter") << bic << "30111a10000000000001" << false << "30111A10300000000001";
+    QTest::newRow("Cyrillic letter") << bic << "30111С10000000000001" << false << kInvalid;
+    QTest::newRow("letter outside the set") << bic << "30111D10000000000001" << false << kInvalid;
+    QTest::newRow("five characters") << bic << "40702" << false << kInvalid;
+    QTest::newRow("empty account") << bic << "" << false << kInvalid;
+    QTest::newRow("nineteen characters") << bic << "4070281003800000120" << false << kInvalid;
+    QTest::newRow("twenty-one characters") << bic << "407028100380000012070" << false << kInvalid;
+    QTest::newRow("letter elsewhere") << bic << "4070281003800000120A" << false << kInvalid;
+    QTest::newRow("point") << bic << "4070281003800000.207" << false << kInvalid;
+    QTest::newRow("short bank code") << "04452522" << "40702810038000001207" << false << kInvalid;
+    QTest::newRow("long bank code") << "0445252250" << "40702810038000001207" << false << kInvalid;
+    QTest::newRow("empty bank code") << "" << "40702810038000001207" << true << kInvalid;
+    QTest::newRow("letter in bank code") << "04452522A" << "40702810038000001207" << false << kInvalid;
+    QTest::newRow("letter in institution code") << "0445A5225" << "30101810000000000225" << true << kInvalid;
+}
+
+void TestFormatting::calcAccountKey()
+{
+    QFETCH(QString, bic);
+    QFETCH(QString, account);
+    QFETCH(bool, isUbr);
+    QTEST(::calcAccountKey(bic, account, isUbr), "result");
+}
+
+void TestFormatting::everyOneDigitChangeIsCaught()
+{
+    const QString valid = QStringLiteral("40702810838000001207");
+    QCOMPARE(::calcAccountKey(kBic, valid, false), valid);
+    for (int i = 0; i < valid.size(); ++i) {
+        if (i == 8)
+            continue;
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            if (valid.at(i) == QLatin1Char(digit))
+                continue;
+            QString changed = valid;
+            changed[i] = QLatin1Char(digit);
+            QVERIFY2(::calcAccountKey(kBic, changed, false) != changed, qPrintable(changed));
+        }
+    }
+}
+
+void TestFormatting::sumInWords()
+{
+    QCOMPARE(::sumInWords(QStringLiteral("12345")), QStringLiteral("Сто двадцать три рубля 45 копеек"));
+    QCOMPARE(::sumInWords(QStringLiteral("123456789012345678")),
+             QStringLiteral("Сумма прописью: 123456789012345678"));
+    QCOMPARE(::sumInWords(QStringLiteral("5")), QStringLiteral("05 копеек"));
+    QCOMPARE(::sumInWords(QString()), QString());
+}
+
+void TestFormatting::assignEdIdentityOnMessage()
+{
+    setEdNo(41);
+    Settings::EDDate = QStringLiteral("2013-01-15");
+    Settings::EDAuthor = QStringLiteral("4525000000");
+    Settings::SystemCode = QStringLiteral("05");
+    RecordingPacket message;
+    assignEdIdentity(&message);
+    QCOMPARE(message.EDNo, QStringLiteral("41"));
+    QCOMPARE(message.EDDate, QStringLiteral("2013-01-15"));
+    QCOMPARE(message.EDAuthor, QStringLiteral("4525000000"));
+    QCOMPARE(message.calls, (QStringList{QStringLiteral("setSystemCode 05"), QStringLiteral("updateTotals")}));
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("42"));
+}
+
+void TestFormatting::assignEdIdentityOnItems()
+{
+    setEdNo(7);
+    Settings::EDDate = QStringLiteral("2020-02-29");
+    Settings::EDAuthor = QStringLiteral("1234567890");
+    Settings::SystemCode = QStringLiteral("01");
+    RecordingPacket packet;
+    RecordingPacket first;
+    RecordingPacket second;
+    second.EDDate = QStringLiteral("1999-01-01");
+    packet.items = {&first, &second};
+    assignEdIdentity(&packet);
+    QCOMPARE(packet.EDNo, QStringLiteral("7"));
+    QCOMPARE(first.EDNo, QStringLiteral("8"));
+    QCOMPARE(second.EDNo, QStringLiteral("9"));
+    for (const CED *item : packet.items) {
+        QCOMPARE(item->EDDate, QStringLiteral("2020-02-29"));
+        QCOMPARE(item->EDAuthor, QStringLiteral("1234567890"));
+    }
+    QVERIFY(first.calls.isEmpty());
+    QVERIFY(second.calls.isEmpty());
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("10"));
+}
+
+void TestFormatting::nextEdFilePathStaysInDirectory_data()
+{
+    QTest::addColumn<QString>("edDate");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("date") << "2013-01-15" << "ED_20130115_000001.xml";
+    QTest::newRow("empty") << "" << "ED__000001.xml";
+    QTest::newRow("slashes in date layout") << "2013/01/15" << "ED_20130115_000001.xml";
+    QTest::newRow("parent directories") << "../../../etc" << "ED_......etc_000001.xml";
+    QTest::newRow("backslashes") << "..\\..\\x" << "ED_....x_000001.xml";
+    QTest::newRow("slashes at date positions") << "a/b/c/d/ef" << "ED_abdef_000001.xml";
+}
+
+void TestFormatting::nextEdFilePathStaysInDirectory()
+{
+    QFETCH(QString, edDate);
+    QFETCH(QString, fileName);
+    QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("File/fileNum"), 1);
+    Settings::EDDate = edDate;
+    const QString dir = m_dir.path();
+    const QString path = nextEdFilePath(dir, QStringLiteral("xml"));
+    QCOMPARE(path, dir + QLatin1Char('/') + fileName);
+    QCOMPARE(QFileInfo(path).absolutePath(), dir);
+}
+
+QTEST_GUILESS_MAIN(TestFormatting)
+#include "tst_formatting.moc"
