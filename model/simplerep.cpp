@@ -1,0 +1,289 @@
+#include "model/simplerep.h"
+
+namespace {
+
+const QString kLineBreak = QStringLiteral("\r\n");
+
+QString blanks(int count)
+{
+    return QString(qMax(0, count), QLatin1Char(' '));
+}
+
+// The characters after which word wrap may break a line: blank to '.' and ';'.
+bool isBreakCharacter(QChar c)
+{
+    return (c >= QLatin1Char(' ') && c <= QLatin1Char('.')) || c == QLatin1Char(';');
+}
+
+} // namespace
+
+CSimpleRep::CSimpleRep() = default;
+
+CSimpleRep::CSimpleRep(const QString &templateText)
+{
+    setTemplate(templateText);
+}
+
+CSimpleRep::~CSimpleRep() = default;
+
+void CSimpleRep::reset()
+{
+    wordWrap = false;
+    blockLines.clear();
+    tailCount = 0;
+    extraLines = 0;
+    rawMode = false;
+}
+
+void CSimpleRep::setTemplate(const QString &text)
+{
+    reset();
+    templateLines = text.split(kLineBreak);
+    lines = templateLines;
+}
+
+void CSimpleRep::setValue(const QString &key, const char *value, bool wrap, int align)
+{
+    setValue(key, QString::fromUtf8(value), wrap, align);
+}
+
+void CSimpleRep::setValue(const QString &key, QString value, bool wrap, int align)
+{
+    value.remove(QLatin1Char('\r'));
+    Range range = currentRange();
+    int count = 0;
+    int offset = 0;
+    Placeholder current;
+    for (int i = range.start; i < range.end; ++i) {
+        const Placeholder found = findPlaceholder(lines.at(i), key);
+        if (found.pos >= 0) {
+            lines[i] = blankPlaceholder(lines.at(i), found);
+            current = found;
+        }
+        if (current.pos < 0)
+            continue;
+        if (current.width <= 0)
+            break; // a field without width takes nothing
+        Piece piece = takePiece(value, offset, current.width);
+        QString shown = alignPiece(piece.text, current.width, align, wrap);
+        if (wrap && (piece.more || piece.cutAtNewline)) {
+            const QString continuation = blankAllPlaceholders(blockLineWith(key));
+            if (!continuation.isEmpty() && ++count > extraLines) {
+                insertLine(i + 1, continuation);
+                ++range.end;
+            }
+        }
+        if (wordWrap && piece.more && !piece.blankFollows) {
+            // A piece with more to come fills its field, so it was not aligned.
+            cutAtWordBreak(&piece);
+            shown = piece.text;
+        }
+        writePiece(i, current, shown);
+        if (!wrap)
+            break;
+        if (!piece.more && !piece.cutAtNewline && !hasPlaceholder(i + 1, key))
+            break;
+        offset += piece.taken;
+        if (piece.cutAtNewline || piece.blankFollows)
+            ++offset;
+    }
+    extraLines = qMax(extraLines, count);
+}
+
+void CSimpleRep::setBlockRange(int first, int last)
+{
+    const int count = templateLines.size();
+    blockLines.clear();
+    for (int i = qMax(0, first); i <= last && i < count; ++i)
+        blockLines << templateLines.at(i);
+    // A range past the template would reach past the report.
+    tailCount = qBound(0, count - 1 - last, count);
+    extraLines = 0;
+}
+
+void CSimpleRep::insertBlock()
+{
+    for (const QString &blockLine : qAsConst(blockLines))
+        insertLine(lines.size() - tailCount, blockLine);
+    extraLines = 0;
+}
+
+void CSimpleRep::insertBlockRange(int first, int last)
+{
+    setBlockRange(first, last);
+    insertBlock();
+}
+
+void CSimpleRep::resetBlock()
+{
+    blockLines.clear();
+    tailCount = 0;
+    extraLines = 0;
+}
+
+void CSimpleRep::clearUnfilled()
+{
+    const Range range = currentRange();
+    for (int i = range.start; i < range.end; ++i)
+        lines[i] = blankAllPlaceholders(lines.at(i));
+}
+
+QString CSimpleRep::text() const
+{
+    return lines.join(kLineBreak);
+}
+
+QString CSimpleRep::line(int i) const
+{
+    return lines.value(i);
+}
+
+void CSimpleRep::removeLine(int i)
+{
+    if (i >= 0 && i < lines.size())
+        lines.removeAt(i);
+}
+
+void CSimpleRep::insertLine(int index, const QString &text)
+{
+    lines.insert(qBound(0, index, lines.size()), text);
+}
+
+// The lines filling works on: as many as the template has without its
+// tail, ending just before the tail.
+CSimpleRep::Range CSimpleRep::currentRange() const
+{
+    return {qMax(0, lines.size() - templateLines.size()),
+            qMin(lines.size(), lines.size() - tailCount)};
+}
+
+CSimpleRep::Piece CSimpleRep::takePiece(const QString &value, int offset, int width) const
+{
+    Piece piece;
+    if (rawMode) {
+        piece.text = value.mid(offset);
+    } else {
+        piece.blankFollows = offset + width < value.size()
+                && value.at(offset + width) == QLatin1Char(' ');
+        piece.text = value.mid(offset, width);
+        const int newline = piece.text.indexOf(QLatin1Char('\n'));
+        if (newline >= 0) {
+            piece.text.truncate(newline);
+            piece.cutAtNewline = true;
+            piece.blankFollows = false;
+        }
+        piece.more = !piece.cutAtNewline && value.size() - offset > width;
+    }
+    piece.taken = piece.text.size();
+    return piece;
+}
+
+int CSimpleRep::findKey(const QString &line, const QString &key)
+{
+    if (key.isEmpty())
+        return -1;
+    for (int at = line.indexOf(key); at >= 0; at = line.indexOf(key, at + 1)) {
+        const int after = at + key.size();
+        if (after >= line.size())
+            return -1;
+        if (at == 0)
+            continue;
+        const QChar before = line.at(at - 1);
+        const QChar next = line.at(after);
+        if ((before == QLatin1Char('<') || before == QLatin1Char(' '))
+                && (next == QLatin1Char(',') || next == QLatin1Char(' ')
+                    || next == QLatin1Char('>')))
+            return at;
+    }
+    return -1;
+}
+
+CSimpleRep::Placeholder CSimpleRep::findPlaceholder(const QString &line, const QString &key)
+{
+    Placeholder placeholder;
+    placeholder.key = key;
+    int open = line.indexOf(QLatin1Char('<'));
+    if (!key.isEmpty()) {
+        const int at = findKey(line, key);
+        if (at < 0)
+            return placeholder;
+        open = qMax(0, line.lastIndexOf(QLatin1Char('<'), at));
+    }
+    const int close = open < 0 ? -1 : line.indexOf(QLatin1Char('>'), open + 1);
+    if (close < 0)
+        return placeholder;
+    placeholder.pos = open;
+    placeholder.length = close - open + 1;
+    const QString bracket = line.mid(open, placeholder.length);
+    const int comma = bracket.indexOf(QLatin1Char(','));
+    placeholder.width = comma < 0
+            ? placeholder.length
+            : bracket.mid(comma + 1, bracket.size() - comma - 2).trimmed().toInt();
+    return placeholder;
+}
+
+QString CSimpleRep::blankPlaceholder(QString line, const Placeholder &placeholder)
+{
+    line.remove(placeholder.pos, placeholder.length);
+    return line.insert(placeholder.pos, blanks(placeholder.width));
+}
+
+QString CSimpleRep::blankAllPlaceholders(QString line)
+{
+    for (Placeholder p = findPlaceholder(line, QString()); p.pos >= 0;
+         p = findPlaceholder(line, QString()))
+        line = blankPlaceholder(line, p);
+    return line;
+}
+
+QString CSimpleRep::alignPiece(QString piece, int width, int align, bool wrap) const
+{
+    const int missing = width - piece.size();
+    if (missing > 0) {
+        if (align == 1)
+            return blanks(missing / 2) + piece + blanks(missing - missing / 2);
+        if (align == 2)
+            return blanks(missing) + piece;
+        return piece;
+    }
+    if (!wrap && !rawMode)
+        piece.truncate(width);
+    return piece;
+}
+
+void CSimpleRep::cutAtWordBreak(Piece *piece)
+{
+    for (int i = piece->text.size() - 1; i >= 0; --i) {
+        if (isBreakCharacter(piece->text.at(i))) {
+            piece->text.truncate(i + 1);
+            piece->taken = i + 1;
+            return;
+        }
+    }
+}
+
+void CSimpleRep::writePiece(int i, const Placeholder &placeholder, const QString &piece)
+{
+    const int replaced = qMin(placeholder.width, piece.size());
+    if (replaced <= 0)
+        return;
+    QString &target = lines[i];
+    if (target.size() < placeholder.pos)
+        target += blanks(placeholder.pos - target.size());
+    target.remove(placeholder.pos, replaced);
+    target.insert(placeholder.pos, rawMode ? piece : piece.left(replaced));
+}
+
+QString CSimpleRep::blockLineWith(const QString &key) const
+{
+    for (const QString &blockLine : blockLines) {
+        if (findKey(blockLine, key) >= 0)
+            return blockLine;
+    }
+    return QString();
+}
+
+bool CSimpleRep::hasPlaceholder(int i, const QString &key) const
+{
+    return i >= 0 && i < lines.size() && findKey(lines.at(i), key) >= 0;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Fills a fixed-width text template: placeholders "<Key     >" (the width
+// is the whole bracket) or "<Key,W>" (the width is W) are replaced by values
+// padded or cut to their width; a block of row lines can be repeated once
+// per list element. Lines count from 0; the text is joined with CR LF.
+class CSimpleRep
+{
+public:
+    struct Placeholder
+    {
+        QString key;
+        int pos = -1;
+        int width = 0;
+        int length = 0;
+    };
+
+    CSimpleRep();
+    explicit CSimpleRep(const QString &templateText);
+    virtual void reset();
+    virtual ~CSimpleRep();
+
+    void setTemplate(const QString &text);
+    void setWordWrap(bool on) { wordWrap = on; }
+    void setRawMode(bool on) { rawMode = on; }
+
+    // align: 0 left, 1 centre, 2 right.
+    void setValue(const QString &key, QString value, bool wrap = false, int align = 0);
+    void setValue(const QString &key, const char *value, bool wrap = false, int align = 0);
+
+    void setBlockRange(int first, int last);
+    void setBlock(int first, int count) { setBlockRange(first, first + count - 1); }
+    void insertBlock();
+    void insertBlockRange(int first, int last);
+    void resetBlock();
+    void clearUnfilled();
+
+    QString text() const;
+    QString line(int i) const;
+    void removeLine(int i);
+    void insertLine(int index, const QString &text);
+
+private:
+    struct Piece
+    {
+        QString text;
+        int taken = 0;
+        bool cutAtNewline = false;
+        bool blankFollows = false;
+        bool more = false;
+    };
+
+    struct Range
+    {
+        int start;
+        int end;
+    };
+
+    Range currentRange() const;
+    Piece takePiece(const QString &value, int offset, int width) const;
+    static int findKey(const QString &line, const QString &key);
+    static Placeholder findPlaceholder(const QString &line, const QString &key);
+    static QString blankPlaceholder(QString line, const Placeholder &placeholder);
+    static QString blankAllPlaceholders(QString line);
+    QString alignPiece(QString piece, int width, int align, bool wrap) const;
+    static void cutAtWordBreak(Piece *piece);
+    void writePiece(int i, const Placeholder &placeholder, const QString &piece);
+    QString blockLineWith(const QString &key) const;
+    bool hasPlaceholder(int i, const QString &key) const;
+
+    bool wordWrap = false;
+    QStringList templateLines;
+    QStringList lines;
+    QStringList blockLines;
+    int tailCount = 0;
+    bool rawMode = false;
+    int extraLines = 0;
+};
