@@ -64,27 +64,27 @@ void CSimpleRep::setValue(const QString &key, QString value, bool wrap, int alig
             continue;
         if (current.width <= 0)
             break; // a field without width takes nothing
-        Piece piece = takePiece(value, offset, current.width);
-        QString shown = alignPiece(piece.text, current.width, align, wrap);
-        if (wrap && (piece.more || piece.cutAtNewline)) {
+        Chunk chunk = takeChunk(value, offset, current.width);
+        QString shown = alignChunk(chunk.text, current.width, align, wrap);
+        if (wrap && (chunk.more || chunk.cutAtNewline)) {
             const QString continuation = blankAllPlaceholders(blockLineWith(key));
             if (!continuation.isEmpty() && ++count > extraLines) {
                 insertLine(i + 1, continuation);
                 ++range.end;
             }
         }
-        if (wordWrap && piece.more && !piece.blankFollows) {
-            // A piece with more to come fills its field, so it was not aligned.
-            cutAtWordBreak(&piece);
-            shown = piece.text;
+        if (wordWrap && chunk.more && !chunk.blankFollows) {
+            // A chunk with more to come fills its field, so it was not aligned.
+            cutAtWordBreak(&chunk);
+            shown = chunk.text;
         }
-        writePiece(i, current, shown);
+        writeChunk(i, current, shown);
         if (!wrap)
             break;
-        if (!piece.more && !piece.cutAtNewline && !hasPlaceholder(i + 1, key))
+        if (!chunk.more && !chunk.cutAtNewline && !hasPlaceholder(i + 1, key))
             break;
-        offset += piece.taken;
-        if (piece.cutAtNewline || piece.blankFollows)
+        offset += chunk.taken;
+        if (chunk.cutAtNewline || chunk.blankFollows)
             ++offset;
     }
     extraLines = qMax(extraLines, count);
@@ -157,25 +157,25 @@ CSimpleRep::Range CSimpleRep::currentRange() const
             qMin(lines.size(), lines.size() - tailCount)};
 }
 
-CSimpleRep::Piece CSimpleRep::takePiece(const QString &value, int offset, int width) const
+CSimpleRep::Chunk CSimpleRep::takeChunk(const QString &value, int offset, int width) const
 {
-    Piece piece;
+    Chunk chunk;
     if (rawMode) {
-        piece.text = value.mid(offset);
+        chunk.text = value.mid(offset);
     } else {
-        piece.blankFollows = offset + width < value.size()
+        chunk.blankFollows = offset + width < value.size()
                 && value.at(offset + width) == QLatin1Char(' ');
-        piece.text = value.mid(offset, width);
-        const int newline = piece.text.indexOf(QLatin1Char('\n'));
+        chunk.text = value.mid(offset, width);
+        const int newline = chunk.text.indexOf(QLatin1Char('\n'));
         if (newline >= 0) {
-            piece.text.truncate(newline);
-            piece.cutAtNewline = true;
-            piece.blankFollows = false;
+            chunk.text.truncate(newline);
+            chunk.cutAtNewline = true;
+            chunk.blankFollows = false;
         }
-        piece.more = !piece.cutAtNewline && value.size() - offset > width;
+        chunk.more = !chunk.cutAtNewline && value.size() - offset > width;
     }
-    piece.taken = piece.text.size();
-    return piece;
+    chunk.taken = chunk.text.size();
+    return chunk;
 }
 
 int CSimpleRep::findKey(const QString &line, const QString &key)
@@ -236,42 +236,42 @@ QString CSimpleRep::blankAllPlaceholders(QString line)
     return line;
 }
 
-QString CSimpleRep::alignPiece(QString piece, int width, int align, bool wrap) const
+QString CSimpleRep::alignChunk(QString chunk, int width, int align, bool wrap) const
 {
-    const int missing = width - piece.size();
+    const int missing = width - chunk.size();
     if (missing > 0) {
         if (align == 1)
-            return blanks(missing / 2) + piece + blanks(missing - missing / 2);
+            return blanks(missing / 2) + chunk + blanks(missing - missing / 2);
         if (align == 2)
-            return blanks(missing) + piece;
-        return piece;
+            return blanks(missing) + chunk;
+        return chunk;
     }
     if (!wrap && !rawMode)
-        piece.truncate(width);
-    return piece;
+        chunk.truncate(width);
+    return chunk;
 }
 
-void CSimpleRep::cutAtWordBreak(Piece *piece)
+void CSimpleRep::cutAtWordBreak(Chunk *chunk)
 {
-    for (int i = piece->text.size() - 1; i >= 0; --i) {
-        if (isBreakCharacter(piece->text.at(i))) {
-            piece->text.truncate(i + 1);
-            piece->taken = i + 1;
+    for (int i = chunk->text.size() - 1; i >= 0; --i) {
+        if (isBreakCharacter(chunk->text.at(i))) {
+            chunk->text.truncate(i + 1);
+            chunk->taken = i + 1;
             return;
         }
     }
 }
 
-void CSimpleRep::writePiece(int i, const Placeholder &placeholder, const QString &piece)
+void CSimpleRep::writeChunk(int i, const Placeholder &placeholder, const QString &chunk)
 {
-    const int replaced = qMin(placeholder.width, piece.size());
+    const int replaced = qMin(placeholder.width, chunk.size());
     if (replaced <= 0)
         return;
     QString &target = lines[i];
     if (target.size() < placeholder.pos)
         target += blanks(placeholder.pos - target.size());
     target.remove(placeholder.pos, replaced);
-    target.insert(placeholder.pos, rawMode ? piece : piece.left(replaced));
+    target.insert(placeholder.pos, rawMode ? chunk : chunk.left(replaced));
 }
 
 QString CSimpleRep::blockLineWith(const QString &key) const

@@ -44,7 +44,7 @@ public:
     void insertLine(int index, const QString &text);
 
 private:
-    struct Piece
+    struct Chunk
     {
         QString text;
         int taken = 0;
@@ -60,14 +60,14 @@ private:
     };
 
     Range currentRange() const;
-    Piece takePiece(const QString &value, int offset, int width) const;
+    Chunk takeChunk(const QString &value, int offset, int width) const;
     static int findKey(const QString &line, const QString &key);
     static Placeholder findPlaceholder(const QString &line, const QString &key);
     static QString blankPlaceholder(QString line, const Placeholder &placeholder);
     static QString blankAllPlaceholders(QString line);
-    QString alignPiece(QString piece, int width, int align, bool wrap) const;
-    static void cutAtWordBreak(Piece *piece);
-    void writePiece(int i, const Placeholder &placeholder, const QString &piece);
+    QString alignChunk(QString chunk, int width, int align, bool wrap) const;
+    static void cutAtWordBreak(Chunk *chunk);
+    void writeChunk(int i, const Placeholder &placeholder, const QString &chunk);
     QString blockLineWith(const QString &key) const;
     bool hasPlaceholder(int i, const QString &key) const;
 

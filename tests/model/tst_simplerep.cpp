@@ -114,13 +114,13 @@ void TestSimpleRep::setValue_data()
     QTest::newRow("word wrap cuts after the last break character")
             << QStringList{"<W       >|", "<W       >|"} << "W" << "abc def ghijk" << true << 0
             << true << QStringList{"abc def   |", "ghijk     |"};
-    QTest::newRow("word wrap keeps a full piece followed by a blank")
+    QTest::newRow("word wrap keeps a full chunk followed by a blank")
             << QStringList{"<W       >|", "<W       >|"} << "W" << "abcdefghij klm" << true << 0
             << true << QStringList{"abcdefghij|", "klm       |"};
     QTest::newRow("word wrap breaks after punctuation")
             << QStringList{"<W       >|", "<W       >|"} << "W" << "ab;cdefghijkl" << true << 0
             << true << QStringList{"ab;       |", "cdefghijkl|"};
-    QTest::newRow("word wrap without a break character keeps the piece")
+    QTest::newRow("word wrap without a break character keeps the chunk")
             << QStringList{"<W       >|", "<W       >|"} << "W" << "abcdefghijklm" << true << 0
             << true << QStringList{"abcdefghij|", "klm       |"};
     QTest::newRow("word wrap also cuts with wrap off")

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+
+// The print templates: UTF-8 text with CR LF line ends, numbered 1 to 65
+// in the order below. Each is loaded once, on first use.
+const QByteArray &kPrintFormED101();       // 1
+const QByteArray &kPrintFormED103_ED113(); // 2
+const QByteArray &kPrintFormED104_ED114(); // 3
+const QByteArray &kPrintFormED105();       // 4
+const QByteArray &kPrintFormED107();       // 5
+const QByteArray &kPrintFormED108();       // 6
+const QByteArray &kPrintFormED111();       // 7
+const QByteArray &kPrintFormED110();       // 8
+const QByteArray &kPrintFormED201();       // 9
+const QByteArray &kPrintFormED202();       // 10
+const QByteArray &kPrintFormED203();       // 11
+const QByteArray &kPrintFormED204();       // 12
+const QByteArray &kPrintFormED205();       // 13
+const QByteArray &kPrintFormED206();       // 14
+const QByteArray &kPrintFormED207();       // 15
+const QByteArray &kPrintFormED208();       // 16
+const QByteArray &kPrintFormED209();       // 17
+const QByteArray &kPrintFormED210();       // 18
+const QByteArray &kPrintFormED211();       // 19
+const QByteArray &kPrintFormED213();       // 20
+const QByteArray &kPrintFormED214();       // 21
+const QByteArray &kPrintFormED215();       // 22
+const QByteArray &kPrintFormED217();       // 23
+const QByteArray &kPrintFormED218();       // 24
+const QByteArray &kPrintFormED219();       // 25
+const QByteArray &kPrintFormED220();       // 26
+const QByteArray &kPrintFormED221();       // 27
+const QByteArray &kPrintFormED222();       // 28
+const QByteArray &kPrintFormNsiRequest();  // 29
+const QByteArray &kPrintFormED240();       // 30
+const QByteArray &kPrintFormED241();       // 31
+const QByteArray &kPrintFormED242();       // 32
+const QByteArray &kPrintFormED243();       // 33
+const QByteArray &kPrintFormED244();       // 34
+const QByteArray &kPrintFormED273();       // 35
+const QByteArray &kPrintFormED274();       // 36
+const QByteArray &kPrintFormED275();       // 37
+const QByteArray &kPrintFormED276();       // 38
+const QByteArray &kPrintFormED301();       // 39
+const QByteArray &kPrintFormED306();       // 40
+const QByteArray &kPrintFormED318();       // 41
+const QByteArray &kPrintFormED319();       // 42
+const QByteArray &kPrintFormED330();       // 43
+const QByteArray &kPrintFormED331();       // 44
+const QByteArray &kPrintFormED332();       // 45
+const QByteArray &kPrintFormED333();       // 46
+const QByteArray &kPrintFormED373();       // 47
+const QByteArray &kPrintFormED374();       // 48
+const QByteArray &kPrintFormED375();       // 49
+const QByteArray &kPrintFormED378();       // 50
+const QByteArray &kPrintFormED379();       // 51
+const QByteArray &kPrintFormED380();       // 52
+const QByteArray &kPrintFormED381();       // 53
+const QByteArray &kPrintFormED382();       // 54
+const QByteArray &kPrintFormED383();       // 55
+const QByteArray &kPrintFormED385();       // 56
+const QByteArray &kPrintFormED393();       // 57
+const QByteArray &kPrintFormED499();       // 58
+const QByteArray &kPrintFormED501();       // 59
+const QByteArray &kPrintFormED999();       // 60
+const QByteArray &kPrintFormEnvelope();    // 61
+const QByteArray &kPrintFormReceipt();     // 62
+const QByteArray &kPrintFormPacketEPD();   // 63
+const QByteArray &kPrintFormPacketESID();  // 64
+const QByteArray &kPrintFormPacketEID();   // 65
