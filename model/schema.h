@@ -110,6 +110,15 @@ inline void writeText(QXmlStreamWriter *writer, const QString &ns, const char *n
         writeTextElementOpt(writer, ns, QLatin1String(name), text);
 }
 
+// The text-only children of a table, in table order.
+template <class T, std::size_t N>
+void writeTexts(const T &node, QXmlStreamWriter *writer, const QString &ns,
+                const CAttr<T> (&table)[N])
+{
+    for (const CAttr<T> &t : table)
+        writeText(writer, ns, t.name, node.*t.field, t.rule);
+}
+
 // The member whose element name is the given name, or nullptr.
 inline CNode *pickChild(const QString &name, std::initializer_list<CNode *> members)
 {
