@@ -1,5 +1,6 @@
 #include "model/factory.h"
 
+#include "messages/payment/ed101.h"
 #include "model/node.h"
 
 #include <QHash>
@@ -17,6 +18,7 @@ CNode *make()
 const QHash<QString, Maker> &makers()
 {
     static const QHash<QString, Maker> table = {
+        {QStringLiteral("ED101"), &make<CED101>},
     };
     return table;
 }

@@ -1,0 +1,89 @@
+#include "messages/payment/ed101.h"
+
+#include "messages/payment/payment.h"
+
+namespace {
+
+using Self = CED101;
+const CAttr<Self> kAttrs[] = {
+    {"TransKind", &Self::TransKind, Write::Always},
+    {"Priority", &Self::Priority, Write::Always},
+    {"ReceiptDate", &Self::ReceiptDate, Write::Optional},
+    {"FileDate", &Self::FileDate, Write::Optional},
+    {"ChargeOffDate", &Self::ChargeOffDate, Write::Optional},
+    {"SystemCode", &Self::SystemCode, Write::Optional},
+    {"SessionID", &Self::SessionID, Write::Optional},
+    {"PaymentID", &Self::PaymentID, Write::Optional},
+};
+
+const CAttr<Self> kTexts[] = {
+    {"Purpose", &Self::Purpose, Write::Always},
+};
+
+const CFieldRef<Self> kFields[] = {
+    NODE_FIELD(Field::TransKind, TransKind),
+    NODE_FIELD(Field::Priority, Priority),
+    NODE_FIELD(Field::Purpose, Purpose),
+    NODE_FIELD(Field::ReceiptDate, ReceiptDate),
+    NODE_FIELD(Field::FileDate, FileDate),
+    NODE_FIELD(Field::ChargeOffDate, ChargeOffDate),
+    NODE_FIELD(Field::SystemCode, SystemCode),
+    NODE_FIELD(Field::SessionID, SessionID),
+    NODE_FIELD(Field::PaymentID, PaymentID),
+};
+
+} // namespace
+
+CED101::CED101()
+{
+    nodeName = QStringLiteral("ED101");
+    DepartmentalInfo.nodeName = QStringLiteral("DepartmentalInfo");
+    InitialED.nodeName = QStringLiteral("InitialED");
+    TransKind = QStringLiteral("01");
+}
+
+void CED101::readAttributes(const QString &name, const QXmlAttributes &attributes)
+{
+    if (readText(*this, name, attributes, kTexts))
+        return;
+    CEPDComplete::readAttributes(name, attributes);
+    readAttrs(*this, attributes, kAttrs);
+}
+
+CNode *CED101::getChild(const QString &name)
+{
+    if (name == nodeName || isText(name, kTexts))
+        return this;
+    return pickChild(name, {&AccDoc, &Payer, &Payee, &DepartmentalInfo, &InitialED});
+}
+
+bool CED101::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writer->writeStartElement(ns, nodeName);
+    writeContent(writer, ns);
+    writer->writeEndElement();
+    return true;
+}
+
+void CED101::writeContent(QXmlStreamWriter *writer, const QString &ns)
+{
+    writeRefAttributes(writer);
+    writeAttrs(*this, writer, kAttrs);
+    CEPDComplete::writeXml(writer, ns);
+    writeTexts(*this, writer, ns, kTexts);
+    DepartmentalInfo.writeXml(writer, ns);
+    InitialED.writeXml(writer, ns);
+}
+
+bool CED101::copyTo(CNode *dest)
+{
+    return copyNode(*this, dest);
+}
+
+QString &CED101::field(int id)
+{
+    QString *value = findField(*this, id, kFields);
+    if (!value)
+        value = departmentalField(DepartmentalInfo, id);
+    return value ? *value : CEPDComplete::field(id);
+}
