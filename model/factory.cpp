@@ -1,6 +1,8 @@
 #include "model/factory.h"
 
 #include "messages/payment/ed101.h"
+#include "messages/payment/ed105.h"
+#include "messages/payment/ed108.h"
 #include "model/node.h"
 
 #include <QHash>
@@ -19,6 +21,8 @@ const QHash<QString, Maker> &makers()
 {
     static const QHash<QString, Maker> table = {
         {QStringLiteral("ED101"), &make<CED101>},
+        {QStringLiteral("ED105"), &make<CED105>},
+        {QStringLiteral("ED108"), &make<CED108>},
     };
     return table;
 }

@@ -1,0 +1,125 @@
+#include "messages/payment/ed105.h"
+
+#include "messages/payment/payment.h"
+
+namespace {
+
+using W = Write;
+
+using Partial = CPartialPayt;
+const CAttr<Partial> kPartialAttrs[] = {
+    {"PaytNo", &Partial::PaytNo, W::Optional},
+    {"TransKind", &Partial::TransKind, W::Always},
+    {"SumResidualPayt", &Partial::SumResidualPayt, W::Optional},
+};
+
+using Self = CED105;
+const CAttr<Self> kAttrs[] = {
+    {"TransKind", &Self::TransKind, W::Always},
+    {"Priority", &Self::Priority, W::Always},
+    {"TransContent", &Self::TransContent, W::Optional},
+    {"SystemCode", &Self::SystemCode, W::Optional},
+    {"SessionID", &Self::SessionID, W::Optional},
+    {"PaymentID", &Self::PaymentID, W::Optional},
+};
+
+const CAttr<Self> kTexts[] = {
+    {"Purpose", &Self::Purpose, W::Always},
+};
+
+const CFieldRef<Self> kFields[] = {
+    NODE_FIELD(Field::TransKind, TransKind),
+    NODE_FIELD(Field::Priority, Priority),
+    NODE_FIELD(Field::Purpose, Purpose),
+    NODE_FIELD(Field::PartialPaytNo, PartialPayt.PaytNo),
+    NODE_FIELD(Field::PartialTransKind, PartialPayt.TransKind),
+    NODE_FIELD(Field::PartialAccDocNo, PartialPayt.AccDoc.AccDocNo),
+    NODE_FIELD(Field::PartialAccDocDate, PartialPayt.AccDoc.AccDocDate),
+    NODE_FIELD(Field::SumResidualPayt, PartialPayt.SumResidualPayt),
+    NODE_FIELD(Field::TransContent, TransContent),
+    NODE_FIELD(Field::SystemCode, SystemCode),
+    NODE_FIELD(Field::SessionID, SessionID),
+    NODE_FIELD(Field::PaymentID, PaymentID),
+};
+
+} // namespace
+
+// CPartialPayt
+
+CPartialPayt::CPartialPayt()
+{
+    nodeName = QStringLiteral("PartialPayt");
+    AccDoc.nodeName = QStringLiteral("AccDoc");
+}
+
+void CPartialPayt::readAttributes(const QString &, const QXmlAttributes &attributes)
+{
+    readAttrs(*this, attributes, kPartialAttrs);
+}
+
+CNode *CPartialPayt::getChild(const QString &name)
+{
+    return name == nodeName ? this : pickChild(name, {&AccDoc});
+}
+
+bool CPartialPayt::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writer->writeStartElement(ns, nodeName);
+    writeAttrs(*this, writer, kPartialAttrs);
+    AccDoc.writeXml(writer, ns);
+    writer->writeEndElement();
+    return true;
+}
+
+// CED105
+
+CED105::CED105()
+{
+    nodeName = QStringLiteral("ED105");
+    DepartmentalInfo.nodeName = QStringLiteral("DepartmentalInfo");
+    InitialED.nodeName = QStringLiteral("InitialED");
+    TransKind = QStringLiteral("16");
+}
+
+void CED105::readAttributes(const QString &name, const QXmlAttributes &attributes)
+{
+    if (readText(*this, name, attributes, kTexts))
+        return;
+    CEPDComplete::readAttributes(name, attributes);
+    readAttrs(*this, attributes, kAttrs);
+}
+
+CNode *CED105::getChild(const QString &name)
+{
+    if (name == nodeName || isText(name, kTexts))
+        return this;
+    return pickChild(name,
+                     {&AccDoc, &Payer, &Payee, &DepartmentalInfo, &InitialED, &PartialPayt});
+}
+
+bool CED105::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writer->writeStartElement(ns, nodeName);
+    writeRefAttributes(writer);
+    writeAttrs(*this, writer, kAttrs);
+    CEPDComplete::writeXml(writer, ns);
+    writeTexts(*this, writer, ns, kTexts);
+    DepartmentalInfo.writeXml(writer, ns);
+    InitialED.writeXml(writer, ns);
+    PartialPayt.writeXml(writer, ns);
+    writer->writeEndElement();
+    return true;
+}
+
+bool CED105::copyTo(CNode *dest)
+{
+    return copyNode(*this, dest);
+}
+
+QString &CED105::field(int id)
+{
+    QString *value = findField(*this, id, kFields);
+    if (!value)
+        value = departmentalField(DepartmentalInfo, id);
+    return value ? *value : CEPDComplete::field(id);
+}

@@ -1,0 +1,231 @@
+#include "messages/payment/ed108.h"
+
+#include "model/fields.h"
+
+namespace {
+
+using W = Write;
+
+using Customer = CED108CustomerInfo;
+const CAttr<Customer> kCustomerAttrs[] = {
+    {"PersonalID", &Customer::PersonalID, W::Optional},
+    {"Acc", &Customer::Acc, W::Optional},
+    {"INN", &Customer::INN, W::Optional},
+};
+
+const CAttr<Customer> kCustomerTexts[] = {
+    {"PersonName", &Customer::PersonName, W::Optional},
+    {"PersonAddress", &Customer::PersonAddress, W::Optional},
+    {"TradeName", &Customer::TradeName, W::Optional},
+};
+
+using Tax = CCTTDepartmentalInfo;
+const CAttr<Tax> kTaxAttrs[] = {
+    {"F101R", &Tax::F101R, W::Optional},
+    {"F106R", &Tax::F106R, W::Optional},
+    {"F107R", &Tax::F107R, W::Optional},
+    {"F108R", &Tax::F108R, W::Optional},
+    {"F109R", &Tax::F109R, W::Optional},
+    {"F110R", &Tax::F110R, W::Optional},
+    {"F111R", &Tax::F111R, W::Optional},
+    {"F112R", &Tax::F112R, W::Optional},
+};
+
+using Self = CCreditTransferTransactionInfo;
+const CAttr<Self> kAttrs[] = {
+    {"TransactionID", &Self::TransactionID, W::Always},
+    {"PayerDocNo", &Self::PayerDocNo, W::Optional},
+    {"PayerDocDate", &Self::PayerDocDate, W::Optional},
+    {"OperationID", &Self::OperationID, W::Optional},
+    {"TransactionDate", &Self::TransactionDate, W::Always},
+    {"TransactionSum", &Self::TransactionSum, W::Always},
+    {"PaymentID", &Self::PaymentID, W::Optional},
+};
+
+const CAttr<Self> kTexts[] = {
+    {"TransactionPurpose", &Self::TransactionPurpose, W::Optional},
+    {"RemittanceInfo", &Self::RemittanceInfo, W::Optional},
+};
+
+const CFieldRef<Self> kFields[] = {
+    NODE_FIELD(Field::TransactionID, TransactionID),
+    NODE_FIELD(Field::PayerDocNo, PayerDocNo),
+    NODE_FIELD(Field::PayerDocDate, PayerDocDate),
+    NODE_FIELD(Field::OperationID, OperationID),
+    NODE_FIELD(Field::TransactionDate, TransactionDate),
+    NODE_FIELD(Field::TransactionSum, TransactionSum),
+    NODE_FIELD(Field::PaymentID, PaymentID),
+    NODE_FIELD(Field::TransactionPayerPersonalID, TransactionPayerInfo.PersonalID),
+    NODE_FIELD(Field::TransactionPayerAcc, TransactionPayerInfo.Acc),
+    NODE_FIELD(Field::TransactionPayerINN, TransactionPayerInfo.INN),
+    NODE_FIELD(Field::TransactionPayerPersonName, TransactionPayerInfo.PersonName),
+    NODE_FIELD(Field::TransactionPayerPersonAddress, TransactionPayerInfo.PersonAddress),
+    NODE_FIELD(Field::TransactionPayerTradeName, TransactionPayerInfo.TradeName),
+    NODE_FIELD(Field::TransactionPayeePersonalID, TransactionPayeeInfo.PersonalID),
+    NODE_FIELD(Field::TransactionPayeeAcc, TransactionPayeeInfo.Acc),
+    NODE_FIELD(Field::TransactionPayeeINN, TransactionPayeeInfo.INN),
+    NODE_FIELD(Field::TransactionPayeePersonName, TransactionPayeeInfo.PersonName),
+    NODE_FIELD(Field::TransactionPayeePersonAddress, TransactionPayeeInfo.PersonAddress),
+    NODE_FIELD(Field::TransactionPayeeTradeName, TransactionPayeeInfo.TradeName),
+    NODE_FIELD(Field::TransactionPurpose, TransactionPurpose),
+    NODE_FIELD(Field::RemittanceInfo, RemittanceInfo),
+    NODE_FIELD(Field::F101R, CTTDepartmentalInfo.F101R),
+    NODE_FIELD(Field::F106R, CTTDepartmentalInfo.F106R),
+    NODE_FIELD(Field::F107R, CTTDepartmentalInfo.F107R),
+    NODE_FIELD(Field::F108R, CTTDepartmentalInfo.F108R),
+    NODE_FIELD(Field::F109R, CTTDepartmentalInfo.F109R),
+    NODE_FIELD(Field::F110R, CTTDepartmentalInfo.F110R),
+    NODE_FIELD(Field::F111R, CTTDepartmentalInfo.F111R),
+    NODE_FIELD(Field::F112R, CTTDepartmentalInfo.F112R),
+};
+
+// The transfers' answer for an id they do not know: always empty.
+QString &transferEmptyField()
+{
+    static QString empty;
+    if (!empty.isNull())
+        empty = QString();
+    return empty;
+}
+
+} // namespace
+
+// CED108CustomerInfo
+
+void CED108CustomerInfo::readAttributes(const QString &name, const QXmlAttributes &attributes)
+{
+    if (!readText(*this, name, attributes, kCustomerTexts))
+        readAttrs(*this, attributes, kCustomerAttrs);
+}
+
+CNode *CED108CustomerInfo::getChild(const QString &name)
+{
+    return name == nodeName || isText(name, kCustomerTexts) ? this : nullptr;
+}
+
+bool CED108CustomerInfo::isEmpty() const
+{
+    return allEmpty(*this, kCustomerAttrs) && allEmpty(*this, kCustomerTexts);
+}
+
+bool CED108CustomerInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    if (isEmpty() && !mandatory && !writeEmptyValues)
+        return true;
+    writer->writeStartElement(ns, nodeName);
+    writeAttrs(*this, writer, kCustomerAttrs);
+    writeTexts(*this, writer, ns, kCustomerTexts);
+    writer->writeEndElement();
+    return true;
+}
+
+// CCTTDepartmentalInfo
+
+void CCTTDepartmentalInfo::readAttributes(const QString &, const QXmlAttributes &attributes)
+{
+    readAttrs(*this, attributes, kTaxAttrs);
+}
+
+bool CCTTDepartmentalInfo::isEmpty() const
+{
+    return allEmpty(*this, kTaxAttrs);
+}
+
+bool CCTTDepartmentalInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    if (!omitWhenEmpty(*this, kTaxAttrs))
+        writeAttrElement(*this, writer, ns, kTaxAttrs);
+    return true;
+}
+
+// CCreditTransferTransactionInfo
+
+CCreditTransferTransactionInfo::CCreditTransferTransactionInfo()
+{
+    nodeName = QStringLiteral("CreditTransferTransactionInfo");
+    TransactionPayerInfo.nodeName = QStringLiteral("TransactionPayerInfo");
+    TransactionPayeeInfo.nodeName = QStringLiteral("TransactionPayeeInfo");
+    CTTDepartmentalInfo.nodeName = QStringLiteral("CTTDepartmentalInfo");
+}
+
+void CCreditTransferTransactionInfo::readAttributes(const QString &name,
+                                                    const QXmlAttributes &attributes)
+{
+    if (!readText(*this, name, attributes, kTexts))
+        readAttrs(*this, attributes, kAttrs);
+}
+
+CNode *CCreditTransferTransactionInfo::getChild(const QString &name)
+{
+    if (name == nodeName || isText(name, kTexts))
+        return this;
+    return pickChild(name, {&TransactionPayerInfo, &TransactionPayeeInfo, &CTTDepartmentalInfo});
+}
+
+bool CCreditTransferTransactionInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writer->writeStartElement(ns, nodeName);
+    writeAttrs(*this, writer, kAttrs);
+    TransactionPayerInfo.writeXml(writer, ns);
+    TransactionPayeeInfo.writeXml(writer, ns);
+    writeTexts(*this, writer, ns, kTexts);
+    CTTDepartmentalInfo.writeXml(writer, ns);
+    writer->writeEndElement();
+    return true;
+}
+
+QString &CCreditTransferTransactionInfo::field(int id)
+{
+    QString *value = findField(*this, id, kFields);
+    return value ? *value : transferEmptyField();
+}
+
+// CED108
+
+CED108::CED108()
+{
+    nodeName = QStringLiteral("ED108");
+}
+
+CNode *CED108::getChild(const QString &name)
+{
+    if (name == QLatin1String("CreditTransferTransactionInfo"))
+        return transactions.appendNew();
+    return CED101::getChild(name);
+}
+
+bool CED108::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writer->writeStartElement(ns, nodeName);
+    writeContent(writer, ns);
+    transactions.writeXml(writer, ns);
+    writer->writeEndElement();
+    return true;
+}
+
+bool CED108::copyTo(CNode *dest)
+{
+    return copyNode(*this, dest);
+}
+
+void CED108::clearItems(bool)
+{
+    transactions.deleteAll();
+    Sum = QStringLiteral("0");
+}
+
+void CED108::updateTotals()
+{
+    if (transactions.isEmpty())
+        return;
+    qint64 total = 0;
+    for (const CCreditTransferTransactionInfo *transaction : qAsConst(transactions))
+        if (transaction)
+            total += transaction->TransactionSum.toLongLong();
+    Sum = QString::number(total);
+}
+
+void CED108::appendTransaction(CCreditTransferTransactionInfo *transaction)
+{
+    transactions.append(transaction);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "messages/payment/ed101.h"
+
+// Payer or payee of one transfer; named by its owner.
+class CED108CustomerInfo : public CNode
+{
+public:
+    NODE_ELEMENT_IO
+    CNode *getChild(const QString &name) override;
+    bool isEmpty() const;
+
+    QString PersonalID;
+    QString Acc;
+    QString INN;
+    QString PersonName;
+    QString PersonAddress;
+    QString TradeName;
+};
+
+// Tax details of one transfer; named by its owner.
+class CCTTDepartmentalInfo : public CNode
+{
+public:
+    NODE_ELEMENT_IO
+    bool isEmpty() const;
+
+    QString F101R;
+    QString F106R;
+    QString F107R;
+    QString F108R;
+    QString F109R;
+    QString F110R;
+    QString F111R;
+    QString F112R;
+};
+
+// One transfer of the register.
+class CCreditTransferTransactionInfo : public CNode
+{
+public:
+    CCreditTransferTransactionInfo();
+    NODE_ELEMENT_IO
+    CNode *getChild(const QString &name) override;
+    virtual QString &field(int id);
+
+    QString TransactionID;
+    QString PayerDocNo;
+    QString PayerDocDate;
+    QString OperationID;
+    QString TransactionDate;
+    QString TransactionSum;
+    QString PaymentID;
+    CED108CustomerInfo TransactionPayerInfo;
+    CED108CustomerInfo TransactionPayeeInfo;
+    QString TransactionPurpose;
+    QString RemittanceInfo;
+    CCTTDepartmentalInfo CTTDepartmentalInfo;
+};
+
+// Payment order with the register of the transfers it pays. The transfers
+// are not items: itemCount stays 0.
+class CED108 : public CED101
+{
+public:
+    CED108();
+    CNode *getChild(const QString &name) override;
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
+    bool copyTo(CNode *dest) override;
+    // Deletes the transfers whatever the argument and sets Sum to "0".
+    void clearItems(bool deleteItems) override;
+    // Sum becomes the total of the transfers; without transfers it is kept.
+    void updateTotals() override;
+    // Takes ownership; Sum follows only through updateTotals.
+    void appendTransaction(CCreditTransferTransactionInfo *transaction);
+
+    CNodeList<CCreditTransferTransactionInfo> transactions;
+};
