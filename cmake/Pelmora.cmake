@@ -37,3 +37,13 @@ function(pelmora_folder_tests)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8")
   endforeach()
 endfunction()
+
+# Adds every subfolder of the current source folder that has a CMakeLists.txt.
+function(pelmora_subfolders)
+  file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(dir ${dirs})
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()

@@ -1,7 +1,5 @@
 #include "messages/payment/ed101.h"
 
-#include "messages/payment/payment.h"
-
 namespace {
 
 using Self = CED101;
@@ -30,6 +28,7 @@ const CFieldRef<Self> kFields[] = {
     NODE_FIELD(Field::SystemCode, SystemCode),
     NODE_FIELD(Field::SessionID, SessionID),
     NODE_FIELD(Field::PaymentID, PaymentID),
+    DEPARTMENTAL_INFO_FIELDS,
 };
 
 } // namespace
@@ -83,7 +82,5 @@ bool CED101::copyTo(CNode *dest)
 QString &CED101::field(int id)
 {
     QString *value = findField(*this, id, kFields);
-    if (!value)
-        value = departmentalField(DepartmentalInfo, id);
     return value ? *value : CEPDComplete::field(id);
 }

@@ -1,19 +1,13 @@
 #pragma once
 
-#include "model/ced.h"
+#include "messages/payment/payment.h"
 
 // Payment order.
 class CED101 : public CEPDComplete
 {
 public:
     CED101();
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
-    CNode *getChild(const QString &name) override;
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    bool copyTo(CNode *dest) override;
-    void clearSystemCode() override { SystemCode = QString(); }
-    void setSystemCode(const QString &code) override { SystemCode = code; }
-    QString &field(int id) override;
+    PAYMENT_MESSAGE_IO
 
     QString TransKind;
     QString Priority;

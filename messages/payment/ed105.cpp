@@ -1,7 +1,5 @@
 #include "messages/payment/ed105.h"
 
-#include "messages/payment/payment.h"
-
 namespace {
 
 using W = Write;
@@ -40,6 +38,7 @@ const CFieldRef<Self> kFields[] = {
     NODE_FIELD(Field::SystemCode, SystemCode),
     NODE_FIELD(Field::SessionID, SessionID),
     NODE_FIELD(Field::PaymentID, PaymentID),
+    DEPARTMENTAL_INFO_FIELDS,
 };
 
 } // namespace
@@ -119,7 +118,5 @@ bool CED105::copyTo(CNode *dest)
 QString &CED105::field(int id)
 {
     QString *value = findField(*this, id, kFields);
-    if (!value)
-        value = departmentalField(DepartmentalInfo, id);
     return value ? *value : CEPDComplete::field(id);
 }

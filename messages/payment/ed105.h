@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ced.h"
+#include "messages/payment/payment.h"
 
 // The document paid in part by a payment warrant.
 class CPartialPayt : public CNode
@@ -21,13 +21,7 @@ class CED105 : public CEPDComplete
 {
 public:
     CED105();
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
-    CNode *getChild(const QString &name) override;
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    bool copyTo(CNode *dest) override;
-    void clearSystemCode() override { SystemCode = QString(); }
-    void setSystemCode(const QString &code) override { SystemCode = code; }
-    QString &field(int id) override;
+    PAYMENT_MESSAGE_IO
 
     QString TransKind;
     QString Priority;
