@@ -1,5 +1,9 @@
 #include "messages/payment/ed101.h"
 
+#include "model/formatting.h"
+#include "model/simplerep.h"
+#include "model/templates.h"
+
 namespace {
 
 using Self = CED101;
@@ -83,4 +87,24 @@ QString &CED101::field(int id)
 {
     QString *value = findField(*this, id, kFields);
     return value ? *value : CEPDComplete::field(id);
+}
+
+QString CED101::printForm()
+{
+    CSimpleRep report(QString::fromUtf8(kPrintFormED101()));
+    fillOrderForm(report);
+    return report.text();
+}
+
+void CED101::fillOrderForm(CSimpleRep &report) const
+{
+    report.setWordWrap(true);
+    fillBoxes(report, orderBoxes(*this, TransKind, Priority, PaymentID, Purpose));
+    fillBoxes(report, {
+                          {"#60", Payer.INN},
+                          {"#61", Payee.INN},
+                          {"#62", fromXmlDate(ReceiptDate)},
+                          {"#71", fromXmlDate(ChargeOffDate)},
+                      });
+    fillBoxes(report, taxBoxes(*this, DepartmentalInfo));
 }

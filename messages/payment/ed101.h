@@ -8,6 +8,7 @@ class CED101 : public CEPDComplete
 public:
     CED101();
     PAYMENT_MESSAGE_IO
+    QString printForm() override;
 
     QString TransKind;
     QString Priority;
@@ -24,4 +25,6 @@ public:
 protected:
     // Everything between the start and the end of the element.
     void writeContent(QXmlStreamWriter *writer, const QString &ns);
+    // The order part of the form, the same on the register's form.
+    void fillOrderForm(CSimpleRep &report) const;
 };

@@ -1,5 +1,9 @@
 #include "messages/payment/ed105.h"
 
+#include "model/formatting.h"
+#include "model/simplerep.h"
+#include "model/templates.h"
+
 namespace {
 
 using W = Write;
@@ -119,4 +123,23 @@ QString &CED105::field(int id)
 {
     QString *value = findField(*this, id, kFields);
     return value ? *value : CEPDComplete::field(id);
+}
+
+QString CED105::printForm()
+{
+    CSimpleRep report(QString::fromUtf8(kPrintFormED105()));
+    report.setWordWrap(true);
+    fillBoxes(report, orderBoxes(*this, TransKind, Priority, PaymentID, Purpose));
+    fillBoxes(report, {
+                          {"#38", PartialPayt.PaytNo},
+                          {"#39", PartialPayt.TransKind},
+                          {"#40", PartialPayt.AccDoc.AccDocNo},
+                          {"#41", fromXmlDate(PartialPayt.AccDoc.AccDocDate)},
+                          {"#42", formatAmount(PartialPayt.SumResidualPayt)},
+                          {"#60", Payer.INN},
+                          {"#61", Payee.INN},
+                          {"#70", TransContent},
+                      });
+    fillBoxes(report, taxBoxes(*this, DepartmentalInfo));
+    return report.text();
 }

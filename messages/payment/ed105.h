@@ -22,6 +22,7 @@ class CED105 : public CEPDComplete
 public:
     CED105();
     PAYMENT_MESSAGE_IO
+    QString printForm() override;
 
     QString TransKind;
     QString Priority;

@@ -1,6 +1,9 @@
 #include "messages/payment/ed108.h"
 
 #include "model/fields.h"
+#include "model/formatting.h"
+#include "model/simplerep.h"
+#include "model/templates.h"
 
 namespace {
 
@@ -86,6 +89,42 @@ QString &transferEmptyField()
     if (!empty.isNull())
         empty = QString();
     return empty;
+}
+
+// Register lines of the form: the block and the transfer boxes in it.
+const int kRegisterFirstLine = 62;
+const int kRegisterLineCount = 32;
+
+QList<CPrintBox> customerBoxes(const CED108CustomerInfo &c, const QString &n)
+{
+    return {
+        {"PersonalID" + n, c.PersonalID, false, 2},
+        {"Acc" + n, c.Acc, false, 2},
+        {"INN" + n, c.INN, false, 2},
+        {"PersonName" + n, c.PersonName},
+        {"PersonAddress" + n, c.PersonAddress},
+        {"TradeName" + n, c.TradeName},
+    };
+}
+
+QList<CPrintBox> transferBoxes(const CCreditTransferTransactionInfo &t)
+{
+    QList<CPrintBox> boxes = {
+        {"TransactionID", t.TransactionID, false, 2},
+        {"PayerDocNo", t.PayerDocNo, false, 2},
+        {"PayerDocDate", fromXmlDate(t.PayerDocDate)},
+        {"OperationID", t.OperationID, false, 2},
+        {"TransactionDate", fromXmlDate(t.TransactionDate)},
+        {"TransactionSum", formatAmount(t.TransactionSum), false, 2},
+        {"PaymentID", t.PaymentID, false, 2},
+    };
+    boxes += customerBoxes(t.TransactionPayerInfo, QStringLiteral("1"));
+    boxes += customerBoxes(t.TransactionPayeeInfo, QStringLiteral("2"));
+    boxes << CPrintBox{"TransactionPurpose", t.TransactionPurpose}
+          << CPrintBox{"RemittanceInfo", t.RemittanceInfo};
+    for (const CAttr<Tax> &a : kTaxAttrs)
+        boxes << CPrintBox{QLatin1String(a.name), t.CTTDepartmentalInfo.*a.field, false, 2};
+    return boxes;
 }
 
 } // namespace
@@ -201,6 +240,25 @@ bool CED108::writeXml(QXmlStreamWriter *writer, const QString &ns)
     transactions.writeXml(writer, ns);
     writer->writeEndElement();
     return true;
+}
+
+QString CED108::printForm()
+{
+    CSimpleRep report(QString::fromUtf8(kPrintFormED108()));
+    fillOrderForm(report);
+    report.setBlock(kRegisterFirstLine, kRegisterLineCount);
+    bool first = true;
+    for (const CCreditTransferTransactionInfo *transaction : qAsConst(transactions)) {
+        if (!transaction)
+            continue;
+        if (!first)
+            report.insertBlock();
+        first = false;
+        fillBoxes(report, transferBoxes(*transaction));
+    }
+    // Without transfers the register shows one empty row.
+    report.clearUnfilled();
+    return report.text();
 }
 
 bool CED108::copyTo(CNode *dest)

@@ -66,6 +66,8 @@ public:
     CED108();
     CNode *getChild(const QString &name) override;
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
+    // The order, then one register block per transfer.
+    QString printForm() override;
     bool copyTo(CNode *dest) override;
     // Deletes the transfers whatever the argument and sets Sum to "0".
     void clearItems(bool deleteItems) override;

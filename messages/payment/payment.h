@@ -23,3 +23,30 @@
     NODE_FIELD(Field::DocNo, DepartmentalInfo.DocNo),                  \
     NODE_FIELD(Field::DocDate, DepartmentalInfo.DocDate),              \
     NODE_FIELD(Field::TaxPaytKind, DepartmentalInfo.TaxPaytKind)
+
+class CSimpleRep;
+
+// One box of a payment print form.
+struct CPrintBox
+{
+    QString key;
+    QString value;
+    bool wrap = false;
+    int align = 0; // 0 left, 2 right
+};
+
+// An amount in kopecks as the payment forms show it: "123-45".
+QString formatAmount(const QString &amount);
+
+// Fills the boxes in list order.
+void fillBoxes(CSimpleRep &report, const QList<CPrintBox> &boxes);
+
+// The boxes "#3" to "#24" that the order-like forms share: number, date
+// and kind, amount in words and figures, payer, banks, payee, transaction
+// kind, priority, payment id and purpose.
+QList<CPrintBox> orderBoxes(const CEPDComplete &message, const QString &transKind,
+                            const QString &priority, const QString &paymentId,
+                            const QString &purpose);
+
+// The boxes "#101" to "#110": drawer status, both KPPs and the tax details.
+QList<CPrintBox> taxBoxes(const CEPDComplete &message, const CDepartmentalInfo &info);
