@@ -91,7 +91,7 @@ QString &transferEmptyField()
     return empty;
 }
 
-// Register lines of the form: the block and the transfer boxes in it.
+// The register block of the form: one copy per transfer.
 const int kRegisterFirstLine = 62;
 const int kRegisterLineCount = 32;
 
