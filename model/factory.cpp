@@ -4,6 +4,11 @@
 #include "messages/payment/ed105.h"
 #include "messages/payment/ed108.h"
 #include "model/node.h"
+#include "transport/envelope.h"
+#include "transport/packetepd.h"
+#include "transport/packeteid.h"
+#include "transport/packetesid.h"
+#include "transport/sigenvelope.h"
 
 #include <QHash>
 
@@ -23,6 +28,11 @@ const QHash<QString, Maker> &makers()
         {QStringLiteral("ED101"), &make<CED101>},
         {QStringLiteral("ED105"), &make<CED105>},
         {QStringLiteral("ED108"), &make<CED108>},
+        {QStringLiteral("Envelope"), &make<CEnvelope>},
+        {QStringLiteral("SigEnvelope"), &make<CSigEnvelope>},
+        {QStringLiteral("PacketEPD"), &make<CPacketEPD>},
+        {QStringLiteral("PacketESID"), &make<CPacketESID>},
+        {QStringLiteral("PacketEID"), &make<CPacketEID>},
     };
     return table;
 }

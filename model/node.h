@@ -38,6 +38,10 @@ public:
     bool save(QIODevice *device);
     bool saveToFile(const QString &fileName);
     bool saveToBuffer(QByteArray *buffer);
+    // Reads a document into this node; false only when the input cannot be opened.
+    bool load(QIODevice *device);
+    bool loadFromFile(const QString &fileName);
+    bool loadFromBuffer(const QByteArray &buffer);
 
     QString lookup(const CDictionary &dictionary, const QString &code) const;
 

@@ -82,9 +82,11 @@ bool CUfebsHandler::endElement(const QString &, const QString &localName, const 
         return false;
     CNode *top = nodeStack.last();
     // Text goes only to a text-only child, which its parent took as itself;
-    // stray text in an element that holds attributes or children is dropped.
+    // stray text in an element that holds attributes or children is dropped,
+    // and so is text in an element named as the node itself.
     const int size = nodeStack.size();
-    const bool textChild = top && size > 2 && nodeStack.at(size - 2) == top;
+    const bool textChild = top && size > 2 && nodeStack.at(size - 2) == top
+                           && localName != top->nodeName;
     if (textChild && !textBuffer.trimmed().isEmpty()) {
         QXmlAttributes text;
         text.append(localName, QString(), QString(), textBuffer);

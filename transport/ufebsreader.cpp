@@ -3,9 +3,41 @@
 #include "model/node.h"
 #include "transport/ufebshandler.h"
 
+#include "transport/envelope.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QXmlSimpleReader>
+
+namespace {
+
+// How many wrappers one read unwraps, one inside the other.
+const int kMaxUnwrapDepth = 4;
+
+// The signature envelope that carries a wrapper's content, or nullptr for
+// a root that is no wrapper.
+const CSigEnvelope *contentCarrier(CNode *root)
+{
+    if (root->nodeName == QLatin1String("Envelope")) {
+        const auto *envelope = dynamic_cast<CEnvelope *>(root);
+        return envelope ? &envelope->Body.SigEnvelope : nullptr;
+    }
+    if (root->nodeName == QLatin1String("SigEnvelope"))
+        return dynamic_cast<CSigEnvelope *>(root);
+    return nullptr;
+}
+
+QString unwrapError(const QString &name, const QString &reason)
+{
+    // The "o" after the line break is a Latin letter.
+    QString text = QStringLiteral("Ошибка извлечения ЭС из конверта ") + name
+                   + QStringLiteral(":\noшибка декодирования base64 или распаковки содержания конверта");
+    if (!reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    return text;
+}
+
+} // namespace
 
 CUfebsReader::CUfebsReader(bool reportErrors)
     : parser(new QXmlSimpleReader), reportErrors(reportErrors)
@@ -36,16 +68,10 @@ void CUfebsReader::setData(QByteArray *data)
     device.reset(new QBuffer(data));
 }
 
-QByteArray CUfebsReader::readInput()
+QByteArray readTextInput(QIODevice *device)
 {
-    if (!device)
+    if (!device->open(QIODevice::ReadOnly))
         return QByteArray();
-    if (!device->open(QIODevice::ReadOnly)) {
-        const auto *file = qobject_cast<QFile *>(device.get());
-        errorText = QStringLiteral("Не удалось открыть файл %1:\n%2")
-                        .arg(file ? file->fileName() : QString(), device->errorString());
-        return QByteArray();
-    }
     QByteArray bytes = device->readAll();
     device->close();
     // Line ends as a text-mode read gives them; the SAX input source would
@@ -58,10 +84,59 @@ QByteArray CUfebsReader::readInput()
     return bytes;
 }
 
+bool loadNode(CNode *node, QIODevice *device)
+{
+    const QByteArray bytes = readTextInput(device);
+    if (bytes.isNull())
+        return false;
+    QXmlInputSource source;
+    source.setData(bytes);
+    CUfebsHandler handler(node);
+    QXmlSimpleReader parser;
+    parser.setContentHandler(&handler);
+    parser.parse(&source);
+    return true;
+}
+
+QByteArray CUfebsReader::readInput()
+{
+    if (!device)
+        return QByteArray();
+    const QByteArray bytes = readTextInput(device.get());
+    if (bytes.isNull()) {
+        const auto *file = qobject_cast<QFile *>(device.get());
+        errorText = QStringLiteral("Не удалось открыть файл %1:\n%2")
+                        .arg(file ? file->fileName() : QString(), device->errorString());
+    }
+    return bytes;
+}
+
 CNode *CUfebsReader::read(bool unwrap)
 {
-    Q_UNUSED(unwrap)
     errorText.clear();
+    CNode *root = parse();
+    for (int depth = 0; root && unwrap; ++depth) {
+        const CSigEnvelope *carrier = contentCarrier(root);
+        if (!carrier)
+            break;
+        const QString name = root->nodeName;
+        QString reason = QStringLiteral("вложенность конвертов больше %1").arg(kMaxUnwrapDepth);
+        const QByteArray content = depth < kMaxUnwrapDepth ? carrier->object(&reason) : QByteArray();
+        delete root;
+        if (content.isEmpty()) {
+            errorText = unwrapError(name, reason);
+            return nullptr;
+        }
+        // The buffer of the next read points here, so the bytes stay alive.
+        unwrapped = content;
+        setData(&unwrapped);
+        root = parse();
+    }
+    return root;
+}
+
+CNode *CUfebsReader::parse()
+{
     const QByteArray bytes = readInput();
     if (bytes.isNull())
         return nullptr;

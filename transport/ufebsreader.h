@@ -48,6 +48,8 @@ protected:
     // The input bytes as a text-mode read gives them (CR dropped), or a null
     // array when the device cannot be read.
     QByteArray readInput();
+    // One parse of the device; the root, or nullptr.
+    CNode *parse();
 
     std::unique_ptr<QXmlSimpleReader> parser;
     std::unique_ptr<QIODevice> device;
@@ -55,4 +57,14 @@ protected:
     QString declaredEncoding;
     QString rootElementName;
     QString errorText;
+    // The content of the last unwrapped envelope, which device reads.
+    QByteArray unwrapped;
 };
+
+// The bytes of a device as a text-mode read gives them (CR dropped), or a
+// null array when it cannot be opened.
+QByteArray readTextInput(QIODevice *device);
+// Reads a document into an existing node (CNode::load): the root element
+// goes to the node when its name is the node's. False when the device
+// cannot be opened.
+bool loadNode(CNode *node, QIODevice *device);

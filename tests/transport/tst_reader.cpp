@@ -1,0 +1,360 @@
+#include "fixtures.h"
+
+#include "model/ced.h"
+#include "transport/envelope.h"
+#include "transport/packetesid.h"
+
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n";
+
+QByteArray sigEnvelopeDocument(const QByteArray &objectBytes)
+{
+    return kDeclaration + "<sen:SigEnvelope xmlns:sen=\"urn:cbr-ru:dsig:env:v1.1\"><sen:Object>"
+           + objectBytes.toBase64() + "</sen:Object></sen:SigEnvelope>\n";
+}
+
+// The compressed object form: a 4-byte little-endian length, then zlib.
+QByteArray packed(quint32 declared, const QByteArray &stream)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(declared, bytes.data());
+    return bytes + stream;
+}
+
+QByteArray zlibStream(const QByteArray &data)
+{
+    return qCompress(data).mid(4);
+}
+
+QByteArray wrapped(int levels)
+{
+    QByteArray content = fixture("packetesid.xml");
+    for (int i = 0; i < levels; ++i)
+        content = sigEnvelopeDocument(content);
+    return content;
+}
+
+QString unwrapError(const QString &name, const QString &reason = QString())
+{
+    QString text = "Ошибка извлечения ЭС из конверта " + name
+                   + ":\noшибка декодирования base64 или распаковки содержания конверта";
+    return reason.isEmpty() ? text : text + "\n" + reason;
+}
+
+QString syntaxError(int line, int column, const QString &message)
+{
+    return QString("Ошибка синтаксического анализа XML в строке %1, символ %2:\n%3")
+        .arg(line)
+        .arg(column)
+        .arg(message);
+}
+
+// Restores the locale codec when the scope ends.
+struct LocaleCodec
+{
+    explicit LocaleCodec(const char *name) : saved(QTextCodec::codecForLocale())
+    {
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName(name));
+    }
+    ~LocaleCodec() { QTextCodec::setCodecForLocale(saved); }
+    QTextCodec *saved;
+};
+
+} // namespace
+
+class TestReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data();
+    void roundTrip();
+    void badInput_data();
+    void badInput();
+    void probe_data();
+    void probe();
+    void textDelivery();
+    void unwrappedContentOwned();
+    void asciiTextsIgnoreLocale();
+    void loadIntoNode();
+};
+
+void TestReader::roundTrip_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("unwrap");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<int>("docType");
+
+    QTest::newRow("PacketESID") << "packetesid.xml" << true << "packetesid.xml" << 2;
+    QTest::newRow("PacketEID") << "packeteid.xml" << true << "packeteid.xml" << 3;
+    QTest::newRow("PacketEPD empty") << "packetepd_empty.xml" << true << "packetepd_empty.xml" << 1;
+    QTest::newRow("CRLF input") << "packetesid_crlf.xml" << false << "packetesid.xml" << 2;
+    QTest::newRow("Envelope kept") << "envelope.xml" << false << "envelope.xml" << 0;
+    QTest::newRow("Envelope unwrapped") << "envelope.xml" << true << "packetesid.xml" << 2;
+    QTest::newRow("Envelope reordered") << "envelope_shuffled.xml" << false << "envelope.xml" << 0;
+    QTest::newRow("SigEnvelope plain kept")
+        << "sigenvelope_plain.xml" << false << "sigenvelope_plain.xml" << 0;
+    QTest::newRow("SigEnvelope plain unwrapped")
+        << "sigenvelope_plain.xml" << true << "packetesid.xml" << 2;
+    QTest::newRow("SigEnvelope compressed kept")
+        << "sigenvelope_compressed.xml" << false << "sigenvelope_compressed.xml" << 0;
+    QTest::newRow("SigEnvelope compressed unwrapped")
+        << "sigenvelope_compressed.xml" << true << "packetesid.xml" << 2;
+    QTest::newRow("SigEnvelope twice") << "sigenvelope_nested.xml" << true << "packetesid.xml" << 2;
+}
+
+void TestReader::roundTrip()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, unwrap);
+    QFETCH(QString, output);
+    QFETCH(int, docType);
+    QScopedPointer<CNode> node(readFixture(input, unwrap));
+    QVERIFY(node);
+    QCOMPARE(node->docType(), docType);
+    QCOMPARE(saved(*node), fixture(output));
+}
+
+void TestReader::badInput_data()
+{
+    QTest::addColumn<QByteArray>("input"); // null: the file does not exist
+    QTest::addColumn<bool>("unwrap");
+    QTest::addColumn<QString>("error");    // empty: the read succeeds
+    QTest::addColumn<QByteArray>("output"); // what a successful read writes back
+
+    const QByteArray packet = fixture("packetesid.xml");
+    const QByteArray big(5000, 'x');
+    const QByteArray stream = zlibStream(packet);
+
+    QTest::newRow("missing file") << QByteArray() << false << "Не удалось открыть файл %1:\nNo such file or directory"
+                                  << QByteArray();
+    QTest::newRow("empty file") << QByteArray("") << false
+                                << syntaxError(1, 1, "unexpected end of file") << QByteArray();
+    QTest::newRow("declaration only") << kDeclaration << false
+                                      << syntaxError(2, 1, "unexpected end of file") << QByteArray();
+    QTest::newRow("truncated") << packet.left(150) << false
+                               << syntaxError(2, 105, "unexpected end of file") << QByteArray();
+    QTest::newRow("mismatched tag")
+        << kDeclaration + "<ed:PacketEID xmlns:ed=\"urn:cbr-ru:ed:v2.0\">\n  <a></b>\n</ed:PacketEID>\n"
+        << false << syntaxError(3, 9, "tag mismatch") << QByteArray();
+    QTest::newRow("unknown root") << kDeclaration + "<ed:ED000 xmlns:ed=\"urn:cbr-ru:ed:v2.0\"/>\n"
+                                  << false << syntaxError(2, 40, "документ неизвестного типа: ED000")
+                                  << QByteArray();
+    QTest::newRow("unknown encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?>\n<ed:PacketEID "
+                      "xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>\n")
+        << false << QString()
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ed:PacketEID "
+                      "xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>\n");
+    QByteArray mixed = packet;
+    mixed.replace("\">\n    <ed:Init", "\">stray text\n    <ed:Init");
+    mixed.replace("/>\n</ed:", "/>more text\n</ed:");
+    QTest::newRow("mixed content") << mixed << false << QString() << packet;
+    QByteArray selfNamed = packet;
+    selfNamed.replace("\">\n    <ed:Init", "\"><ed:PacketESID>text</ed:PacketESID>\n    <ed:Init");
+    QTest::newRow("text in an element named as its node") << selfNamed << false << QString() << packet;
+
+    QTest::newRow("object missing") << sigEnvelopeDocument(QByteArray()) << true
+                                    << unwrapError("SigEnvelope") << QByteArray();
+    QByteArray badBase64 = sigEnvelopeDocument(packet);
+    badBase64.replace("<sen:Object>", "<sen:Object>@");
+    QTest::newRow("invalid Base64") << badBase64 << true
+                                    << unwrapError("SigEnvelope", "недопустимый текст base64")
+                                    << QByteArray();
+    QTest::newRow("plain content not XML")
+        << sigEnvelopeDocument("<?xml version=\"1.0\"?>\n<oops") << true
+        << syntaxError(2, 6, "unexpected end of file") << QByteArray();
+    QTest::newRow("compressed too short") << sigEnvelopeDocument("\x01\x02\x03\x04") << true
+        << unwrapError("SigEnvelope", "сжатое содержание короче заголовка длины") << QByteArray();
+    QTest::newRow("corrupt zlib") << sigEnvelopeDocument(packed(100, "not a zlib stream")) << true
+        << unwrapError("SigEnvelope", "поток zlib повреждён или обрезан") << QByteArray();
+    QTest::newRow("truncated zlib")
+        << sigEnvelopeDocument(packed(quint32(packet.size()), stream.left(stream.size() / 2)))
+        << true << unwrapError("SigEnvelope", "поток zlib повреждён или обрезан") << QByteArray();
+    QTest::newRow("declared length too small")
+        << sigEnvelopeDocument(packed(quint32(packet.size() - 1), stream)) << true
+        << unwrapError("SigEnvelope",
+                       QString("заявленная длина содержания %1 байт не совпадает с распакованной")
+                           .arg(packet.size() - 1))
+        << QByteArray();
+    QTest::newRow("declared length too large")
+        << sigEnvelopeDocument(packed(quint32(packet.size() + 1), stream)) << true
+        << unwrapError("SigEnvelope",
+                       QString("заявленная длина содержания %1 байт не совпадает с распакованной")
+                           .arg(packet.size() + 1))
+        << QByteArray();
+    QTest::newRow("declared length above the cap")
+        << sigEnvelopeDocument(packed(0xffffffffu, zlibStream(big))) << true
+        << unwrapError("SigEnvelope", "заявленная длина содержания 4294967295 байт больше "
+                                      "допустимой 67108864 байт")
+        << QByteArray();
+    QTest::newRow("envelope without object")
+        << kDeclaration + "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
+                          "<env:Body/></env:Envelope>\n"
+        << true << unwrapError("Envelope") << QByteArray();
+    QTest::newRow("nesting at the limit") << wrapped(4) << true << QString() << packet;
+    QTest::newRow("nesting too deep") << wrapped(5) << true
+                                      << unwrapError("SigEnvelope", "вложенность конвертов больше 4")
+                                      << QByteArray();
+}
+
+void TestReader::badInput()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, unwrap);
+    QFETCH(QString, error);
+    QFETCH(QByteArray, output);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("input.xml");
+    if (!input.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(input);
+    }
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readFile(path, unwrap));
+    if (error.isEmpty()) {
+        QVERIFY2(node, qPrintable(reader.errorString()));
+        QVERIFY(reader.errorString().isEmpty());
+        QCOMPARE(saved(*node), output);
+    } else {
+        QVERIFY(!node);
+        QCOMPARE(reader.errorString(), error.contains("%1") ? error.arg(path) : error);
+    }
+
+    // The reader goes on with the next input, its error text cleared.
+    QByteArray good = fixture("sigenvelope_plain.xml");
+    node.reset(reader.readData(&good, true));
+    QVERIFY(node);
+    QVERIFY(reader.errorString().isEmpty());
+}
+
+void TestReader::probe_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("root");
+
+    QTest::newRow("declared") << fixture("envelope.xml") << "windows-1251" << "Envelope";
+    QTest::newRow("upper case kept") << QByteArray("<?xml version='1.0' encoding='WINDOWS-1251'?><ED101/>")
+                                     << "WINDOWS-1251" << "ED101";
+    QTest::newRow("no declaration") << QByteArray("<sen:SigEnvelope xmlns:sen='urn:x'/>") << "UTF-8"
+                                    << "SigEnvelope";
+    QTest::newRow("no encoding") << QByteArray("<?xml version='1.0'?><PacketEPD/>") << "UTF-8"
+                                 << "PacketEPD";
+    QTest::newRow("no element") << QByteArray("<?xml version='1.0' encoding='KOI8-R'?>") << "KOI8-R"
+                                << "";
+    QTest::newRow("empty") << QByteArray("") << "UTF-8" << "";
+}
+
+void TestReader::probe()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, encoding);
+    QFETCH(QString, root);
+    CUfebsReader reader(true);
+    QCOMPARE(reader.encoding(&input), encoding);
+    QCOMPARE(reader.rootName(&input), root);
+    QVERIFY(reader.errorString().isEmpty());
+}
+
+void TestReader::textDelivery()
+{
+    // Text with line breaks (CR LF read as LF) keeps them; blank text is not
+    // delivered; a skipped element's text reaches no node, even as the last child.
+    QByteArray input = kDeclaration
+                       + "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">\r\n"
+                         "<env:Header><p:AcknowledgementInfo xmlns:p=\"urn:cbr-ru:msg:props:v1.3\">\r\n"
+                         "<p:ResultCode>  \r\n  </p:ResultCode>\r\n"
+                         "<p:ResultText>\r\n  first line\r\n  second line\r\n</p:ResultText>\r\n"
+                         "<p:AcknowledgementType>1</p:AcknowledgementType>\r\n"
+                         "<p:Skipped><p:ResultCode>lost</p:ResultCode>lost</p:Skipped>\r\n"
+                         "<p:Other>lost</p:Other>\r\n"
+                         "</p:AcknowledgementInfo></env:Header></env:Envelope>";
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readData(&input, false));
+    auto *envelope = dynamic_cast<CEnvelope *>(node.data());
+    QVERIFY(envelope);
+    const CAcknowledgementInfo &info = envelope->Header.AcknowledgementInfo;
+    QCOMPARE(info.ResultText, QString("\n  first line\n  second line\n"));
+    QCOMPARE(info.ResultCode, QString());
+    QCOMPARE(info.AcknowledgementType, QString("1"));
+}
+
+void TestReader::unwrappedContentOwned()
+{
+    CUfebsReader reader(true);
+    {
+        QByteArray input = fixture("sigenvelope_nested.xml");
+        QScopedPointer<CNode> node(reader.readData(&input, true));
+        QVERIFY(node);
+    }
+    // The reader still reads the content it extracted last.
+    QCOMPARE(reader.rootName(), QString("PacketESID"));
+    QScopedPointer<CNode> again(reader.read(false));
+    QVERIFY(again);
+    QCOMPARE(saved(*again), fixture("packetesid.xml"));
+}
+
+void TestReader::asciiTextsIgnoreLocale()
+{
+    // Base64 and codec names are ASCII: a locale codec that maps ASCII to
+    // other bytes changes nothing.
+    // File names go through the locale codec too, so everything is read
+    // before and compared after the switch.
+    QByteArray input = fixture("sigenvelope_compressed.xml");
+    QByteArray keptText, contentText;
+    QByteArray codecName;
+    {
+        LocaleCodec scope("UTF-16LE");
+        CUfebsReader reader(true);
+        QScopedPointer<CNode> kept(reader.readData(&input, false));
+        if (kept)
+            keptText = saved(*kept);
+        QScopedPointer<CNode> content(reader.readData(&input, true));
+        if (content) {
+            contentText = saved(*content);
+            content->setCodec(QStringLiteral("WINDOWS-1251"));
+            codecName = content->codec() ? content->codec()->name() : "null";
+        }
+    }
+    QCOMPARE(keptText, input);
+    QCOMPARE(contentText, fixture("packetesid.xml"));
+    QCOMPARE(codecName, QByteArray("windows-1251"));
+}
+
+void TestReader::loadIntoNode()
+{
+    QTemporaryDir dir;
+    CPacketESID packet;
+    QVERIFY(packet.loadFromFile(fixturePath("packetesid_crlf.xml")));
+    QCOMPARE(saved(packet), fixture("packetesid.xml"));
+    QVERIFY(!packet.loadFromFile(dir.filePath("missing.xml")));
+
+    // Another root leaves the node as it was; a broken document fills what
+    // came before the break.
+    QVERIFY(packet.loadFromBuffer(fixture("packeteid.xml")));
+    QCOMPARE(saved(packet), fixture("packetesid.xml"));
+    CPacketESID partial;
+    QVERIFY(partial.loadFromBuffer(fixture("packetesid.xml").left(fixture("packetesid.xml").indexOf("/>") + 2)));
+    QCOMPARE(partial.EDNo, QString("12"));
+    QCOMPARE(partial.InitialPacketED.EDNo, QString("7"));
+
+    // The node keeps its codec.
+    QCOMPARE(partial.codec()->name(), QByteArray("windows-1251"));
+    CPacketESID utf8;
+    utf8.setCodec(QStringLiteral("UTF-8"));
+    QVERIFY(utf8.loadFromBuffer(fixture("packetesid.xml")));
+    QCOMPARE(utf8.codec()->name(), QByteArray("UTF-8"));
+}
+
+QTEST_GUILESS_MAIN(TestReader)
+#include "tst_reader.moc"

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "transport/sigenvelope.h"
+#include "transport/transportheader.h"
+
+class CHeader : public CNode
+{
+public:
+    CHeader();
+    CNode *getChild(const QString &name) override;
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
+
+    CMessageInfo MessageInfo;
+    CAcknowledgementInfo AcknowledgementInfo;
+    CSequenceInfo SequenceInfo;
+    CDocInfo DocInfo;
+};
+
+class CBody : public CNode
+{
+public:
+    CBody();
+    CNode *getChild(const QString &name) override;
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
+
+    CSigEnvelope SigEnvelope;
+};
+
+// The SOAP transport envelope: transport properties in its header, the
+// enclosed message file in the signature envelope of its body.
+class CEnvelope : public CNode
+{
+public:
+    CEnvelope();
+    CNode *getChild(const QString &name) override;
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
+    bool copyTo(CNode *dest) override;
+    int docType() override { return 0; }
+
+    CHeader Header;
+    CBody Body;
+
+    // Print texts of the coded header fields, filled by the first envelope.
+    static CDictionary messageTypeTexts;
+    static CDictionary booleanTexts;
+    static CDictionary acknowledgementTypeTexts;
+    static CDictionary docFormatTexts;
+    static bool printDictionariesFilled;
+
+private:
+    static void fillPrintDictionaries();
+};

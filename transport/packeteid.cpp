@@ -1,0 +1,49 @@
+#include "transport/packeteid.h"
+
+#include "model/schema.h"
+
+namespace {
+
+using Self = CPacketEID;
+
+const CAttr<Self> kAttrs[] = {
+    {"EDCreationTime", &Self::EDCreationTime, Write::Optional},
+};
+
+} // namespace
+
+CPacketEID::CPacketEID()
+{
+    nodeName = QStringLiteral("PacketEID");
+}
+
+void CPacketEID::readAttributes(const QString &name, const QXmlAttributes &attributes)
+{
+    CESID::readAttributes(name, attributes);
+    readAttrs(*this, attributes, kAttrs);
+}
+
+CNode *CPacketEID::getChild(const QString &name)
+{
+    return name == nodeName ? this : newItem(name, {"ED2", "ED3"});
+}
+
+bool CPacketEID::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writer->writeStartElement(ns, nodeName);
+    CESID::writeXml(writer, ns);
+    writeAttrs(*this, writer, kAttrs);
+    writeItems(writer, ns);
+    writer->writeEndElement();
+    return true;
+}
+
+bool CPacketEID::copyTo(CNode *dest)
+{
+    return copyNode(*this, dest);
+}
+
+QString &CPacketEID::field(int id)
+{
+    return id == Field::EDCreationTime ? EDCreationTime : CESID::field(id);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "transport/packet.h"
+
+// Packet of information messages.
+class CPacketEID : public CPacket<CESID>
+{
+public:
+    CPacketEID();
+    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
+    CNode *getChild(const QString &name) override;
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
+    bool copyTo(CNode *dest) override;
+    int docType() override { return 3; }
+    QString &field(int id) override;
+
+    QString EDCreationTime;
+};

@@ -1,0 +1,83 @@
+#include "transport/packetepd.h"
+
+#include "model/schema.h"
+
+namespace {
+
+using Self = CPacketEPD;
+
+const CAttr<Self> kAttrs[] = {
+    {"EDReceiver", &Self::EDReceiver, Write::Optional},
+    {"EDQuantity", &Self::EDQuantity, Write::Always},
+    {"Sum", &Self::Sum, Write::Always},
+    {"SystemCode", &Self::SystemCode, Write::Always},
+    {"SessionID", &Self::SessionID, Write::Optional},
+};
+
+const CFieldRef<Self> kFields[] = {
+    NODE_FIELD(Field::EDReceiver, EDReceiver),
+    NODE_FIELD(Field::EDQuantity, EDQuantity),
+    NODE_FIELD(Field::Sum, Sum),
+    NODE_FIELD(Field::SystemCode, SystemCode),
+    NODE_FIELD(Field::SessionID, SessionID),
+};
+
+} // namespace
+
+CPacketEPD::CPacketEPD()
+{
+    nodeName = QStringLiteral("PacketEPD");
+}
+
+void CPacketEPD::readAttributes(const QString &name, const QXmlAttributes &attributes)
+{
+    CEDRefID::readAttributes(name, attributes);
+    readAttrs(*this, attributes, kAttrs);
+}
+
+CNode *CPacketEPD::getChild(const QString &name)
+{
+    return name == nodeName ? this : newItem(name, {"ED1"});
+}
+
+bool CPacketEPD::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writer->writeStartElement(ns, nodeName);
+    writeRefAttributes(writer);
+    writeAttrs(*this, writer, kAttrs);
+    writeItems(writer, ns);
+    writer->writeEndElement();
+    return true;
+}
+
+bool CPacketEPD::copyTo(CNode *dest)
+{
+    if (!copyNode(*this, dest))
+        return false;
+    auto *copy = static_cast<CPacketEPD *>(dest);
+    if (copy->items.size() != items.size())
+        copy->itemsChanged();
+    return true;
+}
+
+QString &CPacketEPD::field(int id)
+{
+    QString *value = findField(*this, id, kFields);
+    return value ? *value : CED::field(id);
+}
+
+void CPacketEPD::updateTotals()
+{
+    for (CED *ed : qAsConst(items))
+        ed->clearSystemCode();
+    itemsChanged();
+}
+
+void CPacketEPD::itemsChanged()
+{
+    qint64 total = 0;
+    for (CED *ed : qAsConst(items))
+        total += ed->field(Field::Sum).toLongLong();
+    Sum = QString::number(total);
+    EDQuantity = QString::number(items.size());
+}

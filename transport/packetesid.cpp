@@ -1,0 +1,61 @@
+#include "transport/packetesid.h"
+
+#include "model/schema.h"
+
+namespace {
+
+using Self = CPacketESID;
+
+const CAttr<Self> kAttrs[] = {
+    {"EDCreationTime", &Self::EDCreationTime, Write::Optional},
+    {"SessionID", &Self::SessionID, Write::Optional},
+};
+
+const CFieldRef<Self> kFields[] = {
+    NODE_FIELD(Field::EDCreationTime, EDCreationTime),
+    NODE_FIELD(Field::SessionID, SessionID),
+};
+
+} // namespace
+
+CPacketESID::CPacketESID()
+{
+    nodeName = QStringLiteral("PacketESID");
+}
+
+void CPacketESID::readAttributes(const QString &name, const QXmlAttributes &attributes)
+{
+    CESID::readAttributes(name, attributes);
+    readAttrs(*this, attributes, kAttrs);
+}
+
+CNode *CPacketESID::getChild(const QString &name)
+{
+    if (name == nodeName)
+        return this;
+    if (name == InitialPacketED.nodeName)
+        return &InitialPacketED;
+    return newItem(name, {"ED2", "ED3"});
+}
+
+bool CPacketESID::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writer->writeStartElement(ns, nodeName);
+    CESID::writeXml(writer, ns);
+    writeAttrs(*this, writer, kAttrs);
+    InitialPacketED.writeXml(writer, ns);
+    writeItems(writer, ns);
+    writer->writeEndElement();
+    return true;
+}
+
+bool CPacketESID::copyTo(CNode *dest)
+{
+    return copyNode(*this, dest);
+}
+
+QString &CPacketESID::field(int id)
+{
+    QString *value = findField(*this, id, kFields);
+    return value ? *value : CESID::field(id);
+}

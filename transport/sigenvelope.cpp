@@ -1,0 +1,191 @@
+#include "transport/sigenvelope.h"
+
+#include "model/constants.h"
+#include "model/schema.h"
+
+#include <QXmlAttributes>
+#include <QXmlStreamWriter>
+#include <QtEndian>
+
+#include <zlib.h>
+
+namespace {
+
+const QString kObject = QStringLiteral("Object");
+const QString kMACValue = QStringLiteral("MACValue");
+const QByteArray kPlainStart = QByteArrayLiteral("<?xml");
+
+// Base64 texts are ASCII: no locale encoding takes part.
+QByteArray textBytes(const QXmlAttributes &attributes, const QString &name)
+{
+    return attributes.value(name).toLatin1();
+}
+
+QString bytesText(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.constData());
+}
+
+// Base64 text with blanks and line breaks anywhere; anything else outside
+// the alphabet is an error.
+bool decodeBase64(QByteArray text, QByteArray *decoded)
+{
+    text.replace(' ', QByteArray()).replace('\t', QByteArray());
+    text.replace('\n', QByteArray()).replace('\r', QByteArray());
+    const auto result = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    *decoded = result.decoded;
+    return result.decodingStatus == QByteArray::Base64DecodingStatus::Ok;
+}
+
+// Inflates a zlib stream into exactly the declared number of bytes. The
+// buffer is never larger than the declared length, which is capped first.
+QByteArray inflateObject(const QByteArray &data, QString *error)
+{
+    if (data.size() <= 4) {
+        *error = QStringLiteral("сжатое содержание короче заголовка длины");
+        return QByteArray();
+    }
+    const quint32 declared = qFromLittleEndian<quint32>(data.constData());
+    if (declared > quint32(kMaxObjectSize)) {
+        *error = QStringLiteral("заявленная длина содержания %1 байт больше допустимой %2 байт")
+                     .arg(declared)
+                     .arg(kMaxObjectSize);
+        return QByteArray();
+    }
+    QByteArray out(int(declared), Qt::Uninitialized);
+    char spare = 0;
+    z_stream stream{};
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData() + 4));
+    stream.avail_in = uInt(data.size() - 4);
+    stream.next_out = reinterpret_cast<Bytef *>(declared ? out.data() : &spare);
+    stream.avail_out = declared;
+    if (inflateInit(&stream) != Z_OK) {
+        *error = QStringLiteral("не удалось начать распаковку");
+        return QByteArray();
+    }
+    int status = inflate(&stream, Z_FINISH);
+    bool longer = false;
+    if (status == Z_BUF_ERROR && stream.avail_out == 0) {
+        // Output filled: one more byte tells a longer stream from a cut one.
+        stream.next_out = reinterpret_cast<Bytef *>(&spare);
+        stream.avail_out = 1;
+        status = inflate(&stream, Z_FINISH);
+        longer = stream.avail_out == 0;
+    }
+    const uLong produced = stream.total_out;
+    inflateEnd(&stream);
+    if (status == Z_STREAM_END && produced == declared)
+        return out;
+    if (status == Z_STREAM_END || longer)
+        *error = QStringLiteral("заявленная длина содержания %1 байт не совпадает с распакованной")
+                     .arg(declared);
+    else
+        *error = QStringLiteral("поток zlib повреждён или обрезан");
+    return QByteArray();
+}
+
+QByteArray deflateObject(const QByteArray &data)
+{
+    // qCompress puts the length in front big-endian; the envelope wants it
+    // little-endian.
+    QByteArray packed = qCompress(data);
+    qToLittleEndian<quint32>(quint32(data.size()), packed.data());
+    return packed;
+}
+
+} // namespace
+
+// CSig
+
+CSig::CSig()
+{
+    nodeName = QStringLiteral("SigContainer");
+}
+
+void CSig::readAttributes(const QString &name, const QXmlAttributes &attributes)
+{
+    if (name == kMACValue)
+        MACValue = textBytes(attributes, kMACValue);
+}
+
+CNode *CSig::getChild(const QString &name)
+{
+    return name == nodeName || name == kMACValue ? this : nullptr;
+}
+
+bool CSig::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writer->writeStartElement(ns, nodeName);
+    writer->writeStartElement(kDsigPrefix + QLatin1Char(':') + kMACValue);
+    writer->writeNamespace(kDsigNamespace, kDsigPrefix);
+    writer->writeCharacters(bytesText(MACValue));
+    writer->writeEndElement();
+    writer->writeEndElement();
+    return true;
+}
+
+// CSigEnvelope
+
+CSigEnvelope::CSigEnvelope()
+{
+    nodeName = QStringLiteral("SigEnvelope");
+    nsUri = kSigEnvNamespace;
+    nsPrefix = kSigEnvPrefix;
+}
+
+void CSigEnvelope::readAttributes(const QString &name, const QXmlAttributes &attributes)
+{
+    if (name == kObject)
+        Object = textBytes(attributes, kObject);
+}
+
+CNode *CSigEnvelope::getChild(const QString &name)
+{
+    if (name == nodeName || name == kObject)
+        return this;
+    return name == SigContainer.nodeName ? &SigContainer : nullptr;
+}
+
+bool CSigEnvelope::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    if (Object.isEmpty())
+        return true;
+    writer->writeStartElement(nsPrefix + QLatin1Char(':') + nodeName);
+    if (ns != nsUri)
+        writer->writeNamespace(nsUri, nsPrefix);
+    SigContainer.writeXml(writer, nsUri);
+    writer->writeTextElement(nsUri, kObject, bytesText(Object));
+    writer->writeEndElement();
+    return true;
+}
+
+bool CSigEnvelope::copyTo(CNode *dest)
+{
+    return copyNode(*this, dest);
+}
+
+QByteArray CSigEnvelope::object(QString *error) const
+{
+    QString ignored;
+    QString &reason = error ? *error : ignored;
+    reason.clear();
+    QByteArray decoded;
+    if (!decodeBase64(Object, &decoded)) {
+        reason = QStringLiteral("недопустимый текст base64");
+        return QByteArray();
+    }
+    if (decoded.isEmpty() || decoded.startsWith(kPlainStart))
+        return decoded;
+    return inflateObject(decoded, &reason);
+}
+
+void CSigEnvelope::setObject(const QByteArray &data, bool compress)
+{
+    Object = (compress ? deflateObject(data) : data).toBase64();
+}
+
+void CSigEnvelope::clear()
+{
+    Object.clear();
+    SigContainer.MACValue.clear();
+}
