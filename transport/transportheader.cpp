@@ -65,11 +65,13 @@ void writeTexts(const T &node, QXmlStreamWriter *writer, const CAttr<T> (&table)
         writeText(writer, node.nsUri, t.name, node.*t.field, t.rule);
 }
 
-// Starts the element under its qualified name and declares its namespace on it.
-void startProps(const CNode &node, QXmlStreamWriter *writer)
+// Starts the element under its qualified name and declares its namespace on
+// it, unless it is the document root, which the save has declared already.
+void startProps(const CNode &node, QXmlStreamWriter *writer, const QString &ns)
 {
     writer->writeStartElement(node.nsPrefix + QLatin1Char(':') + node.nodeName);
-    writer->writeNamespace(node.nsUri, node.nsPrefix);
+    if (ns != node.nsUri)
+        writer->writeNamespace(node.nsUri, node.nsPrefix);
 }
 
 // Elements whose fields are all text children of one table.
@@ -80,11 +82,12 @@ CNode *textChild(T &node, const QString &name, const CAttr<T> (&table)[N])
 }
 
 template <class T, std::size_t N>
-void writeTextElement(const T &node, QXmlStreamWriter *writer, const CAttr<T> (&table)[N])
+void writeTextElement(const T &node, QXmlStreamWriter *writer, const QString &ns,
+                      const CAttr<T> (&table)[N])
 {
     if (allEmpty(node, table))
         return;
-    startProps(node, writer);
+    startProps(node, writer, ns);
     writeTexts(node, writer, table);
     writer->writeEndElement();
 }
@@ -99,9 +102,9 @@ void writeTextElement(const T &node, QXmlStreamWriter *writer, const CAttr<T> (&
         readText(*this, name, attributes, table);                                          \
     }                                                                                      \
     CNode *Class::getChild(const QString &name) { return textChild(*this, name, table); } \
-    bool Class::writeXml(QXmlStreamWriter *writer, const QString &)                        \
+    bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)                      \
     {                                                                                      \
-        writeTextElement(*this, writer, table);                                            \
+        writeTextElement(*this, writer, ns, table);                                        \
         return true;                                                                       \
     }
 
@@ -132,9 +135,9 @@ CNode *CMessageInfo::getChild(const QString &name)
     return textChild(*this, name, kMessageTexts);
 }
 
-bool CMessageInfo::writeXml(QXmlStreamWriter *writer, const QString &)
+bool CMessageInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
-    startProps(*this, writer);
+    startProps(*this, writer, ns);
     for (const QString &to : qAsConst(To))
         writer->writeTextElement(nsUri, kTo, to);
     writeTexts(*this, writer, kMessageTexts);
@@ -164,14 +167,14 @@ CNode *CDocInfo::getChild(const QString &name)
     return self ? self : textChild(*this, name, kDocTextsAfterRef);
 }
 
-bool CDocInfo::writeXml(QXmlStreamWriter *writer, const QString &)
+bool CDocInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
     // Written also when only the reference is filled.
     const bool refEmpty = EDRefID.EDNo.isEmpty() && EDRefID.EDDate.isEmpty()
                           && EDRefID.EDAuthor.isEmpty();
     if (refEmpty && allEmpty(*this, kDocTextsBeforeRef) && allEmpty(*this, kDocTextsAfterRef))
         return true;
-    startProps(*this, writer);
+    startProps(*this, writer, ns);
     writeTexts(*this, writer, kDocTextsBeforeRef);
     EDRefID.writeXml(writer, nsUri);
     writeTexts(*this, writer, kDocTextsAfterRef);

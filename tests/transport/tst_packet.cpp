@@ -1,0 +1,298 @@
+#include "fixtures.h"
+
+#include "transport/packeteid.h"
+#include "transport/packetepd.h"
+#include "transport/packetesid.h"
+
+#include <QtTest>
+
+namespace {
+
+const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n";
+
+// A payment-like message the factory does not know: its clone is null.
+class CTestPayment : public CED
+{
+public:
+    explicit CTestPayment(const QString &sum, bool *deleted = nullptr) : Sum(sum), deleted(deleted)
+    {
+        nodeName = QStringLiteral("ED1TEST");
+        SystemCode = QStringLiteral("01");
+    }
+    ~CTestPayment() override
+    {
+        if (deleted)
+            *deleted = true;
+    }
+    QString &field(int id) override { return id == Field::Sum ? Sum : CED::field(id); }
+    void clearSystemCode() override { SystemCode.clear(); }
+
+    QString Sum;
+    QString SystemCode;
+    bool *deleted;
+};
+
+CNode *readText(QByteArray text)
+{
+    CUfebsReader reader(true);
+    return reader.readData(&text, false);
+}
+
+} // namespace
+
+class TestPacket : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void totalsFollowItems();
+    void totalsAreSixtyFourBit();
+    void readKeepsFileTotals();
+    void foreignItemsSkipped_data();
+    void foreignItemsSkipped();
+    void itemInterface();
+    void serviceItemsWithoutTotals();
+    void copyIsDeepAndSkipsUncloneable();
+    void fieldIds_data();
+    void fieldIds();
+    void emptyPacketsWritten();
+};
+
+void TestPacket::totalsFollowItems()
+{
+    CPacketEPD packet;
+    packet.Sum = "1000"; // out of date: the first change corrects it
+    auto *first = new CTestPayment("100");
+    auto *second = new CTestPayment("250");
+    auto *third = new CTestPayment("abc");
+    packet.appendItem(first);
+    QCOMPARE(packet.Sum, QString("100"));
+    packet.appendItem(third);
+    packet.insertItem(1, second);
+    QCOMPARE(packet.Sum, QString("350"));
+    QCOMPARE(packet.EDQuantity, QString("3"));
+    QCOMPARE(packet.item(1), second);
+
+    packet.removeItem(first);
+    QCOMPARE(packet.Sum, QString("250"));
+    QCOMPARE(packet.EDQuantity, QString("2"));
+
+    // An amount changed inside a message is taken up by updateTotals, which
+    // also empties the messages' own system codes.
+    second->Sum = "300";
+    packet.updateTotals();
+    QCOMPARE(packet.Sum, QString("300"));
+    QVERIFY(second->SystemCode.isEmpty());
+    QVERIFY(third->SystemCode.isEmpty());
+
+    bool deleted = false;
+    auto *kept = new CTestPayment("5", &deleted);
+    packet.appendItem(kept);
+    packet.clearItems(false);
+    QCOMPARE(packet.Sum, QString("0"));
+    QCOMPARE(packet.EDQuantity, QString("0"));
+    QVERIFY(!deleted);
+    delete second;
+    delete third;
+    delete kept;
+    QVERIFY(deleted);
+}
+
+void TestPacket::totalsAreSixtyFourBit()
+{
+    CPacketEPD packet;
+    for (int i = 0; i < 3; ++i)
+        packet.appendItem(new CTestPayment("4000000000000000"));
+    QCOMPARE(packet.Sum, QString("12000000000000000"));
+}
+
+void TestPacket::readKeepsFileTotals()
+{
+    QScopedPointer<CNode> node(readText(
+        kDeclaration + "<ed:PacketEPD xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"\" "
+                       "EDAuthor=\"\" EDQuantity=\"5\" Sum=\"999\" SystemCode=\"01\"/>"));
+    auto *packet = dynamic_cast<CPacketEPD *>(node.data());
+    QVERIFY(packet);
+    QCOMPARE(packet->EDQuantity, QString("5"));
+    QCOMPARE(packet->Sum, QString("999"));
+}
+
+void TestPacket::foreignItemsSkipped_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("output");
+
+    const QByteArray ns = "xmlns:ed=\"urn:cbr-ru:ed:v2.0\"";
+    const QByteArray content = "<ed:AccDoc AccDocNo=\"9\"/><ed:Name>lost</ed:Name>";
+    QTest::newRow("PacketEPD") << "<ed:PacketEPD " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\" "
+                                  "EDQuantity=\"0\" Sum=\"0\" SystemCode=\"\"><ed:ED201 EDNo=\"2\">"
+                                  + content + "</ed:ED201><ed:ED199>" + content + "</ed:ED199>"
+                                  "<ed:InitialPacketED EDNo=\"3\"/></ed:PacketEPD>"
+                               << "<ed:PacketEPD " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\" "
+                                  "EDQuantity=\"0\" Sum=\"0\" SystemCode=\"\"/>";
+    QTest::newRow("PacketESID") << "<ed:PacketESID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\">"
+                                   "<ed:ED101>" + content + "</ed:ED101><ed:ED999>" + content
+                                   + "</ed:ED999><ed:ED399/></ed:PacketESID>"
+                                << "<ed:PacketESID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>";
+    QTest::newRow("PacketEID") << "<ed:PacketEID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\">"
+                                  "<ed:InitialPacketED EDNo=\"3\"/><ed:ED101/><ed:ED299/></ed:PacketEID>"
+                               << "<ed:PacketEID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>";
+}
+
+void TestPacket::foreignItemsSkipped()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, output);
+    QScopedPointer<CNode> node(readText(kDeclaration + input));
+    QVERIFY(node);
+    QCOMPARE(static_cast<CED *>(node.data())->itemCount(), 0);
+    QCOMPARE(saved(*node), kDeclaration + output + "\n");
+}
+
+void TestPacket::itemInterface()
+{
+    CPacketESID packet;
+    auto *a = new CTestPayment("1");
+    auto *b = new CTestPayment("2");
+    packet.appendItem(nullptr);
+    packet.insertItem(0, nullptr);
+    QCOMPARE(packet.itemCount(), 0);
+    packet.insertItem(7, a); // out of range: appended
+    packet.insertItem(-3, b);
+    QCOMPARE(packet.itemCount(), 2);
+    QCOMPARE(packet.item(0), b);
+    QCOMPARE(packet.indexOfItem(a), 1);
+    QCOMPARE(packet.indexOfItem(nullptr), -1);
+    QCOMPARE(packet.item(2), nullptr);
+    packet.item(-1) = a; // writes to a scratch pointer, not the list
+    QCOMPARE(packet.item(-1), nullptr);
+
+    CTestPayment stranger("3");
+    packet.removeItem(&stranger);
+    QCOMPARE(packet.itemCount(), 2);
+}
+
+void TestPacket::serviceItemsWithoutTotals()
+{
+    CPacketEID packet;
+    packet.EDNo = "5";
+    packet.EDCreationTime = "10:00:00";
+    bool deleted = false;
+    auto *item = new CTestPayment("1", &deleted);
+    packet.appendItem(item);
+    packet.updateTotals();
+    QCOMPARE(item->SystemCode, QString("01"));
+    packet.removeItem(item);
+    QVERIFY(deleted);
+    packet.appendItem(new CTestPayment("2"));
+    packet.clearItems(true);
+    QCOMPARE(packet.itemCount(), 0);
+    QCOMPARE(packet.EDNo, QString("5"));
+    QCOMPARE(packet.EDCreationTime, QString("10:00:00"));
+}
+
+void TestPacket::copyIsDeepAndSkipsUncloneable()
+{
+    QScopedPointer<CPacketESID> source(new CPacketESID);
+    auto *inner = new CPacketEID;
+    inner->EDNo = "77";
+    source->EDNo = "12";
+    source->InitialPacketED.EDNo = "7";
+    source->appendItem(new CTestPayment("1"));
+    source->appendItem(inner);
+    QScopedPointer<CNode> copy(source->clone());
+    auto *packet = dynamic_cast<CPacketESID *>(copy.data());
+    QVERIFY(packet);
+    QCOMPARE(packet->itemCount(), 1);
+    QVERIFY(packet->item(0) != inner);
+    const QByteArray written = saved(*packet);
+    source.reset();
+    QCOMPARE(saved(*packet), written);
+    QVERIFY(written.contains("<ed:InitialPacketED EDNo=\"7\""));
+    QVERIFY(written.contains("<ed:PacketEID EDNo=\"77\""));
+
+    // The payment packet's copy counts what it holds.
+    CPacketEPD payments;
+    payments.appendItem(new CTestPayment("100"));
+    payments.appendItem(new CPacketEPD);
+    QCOMPARE(payments.EDQuantity, QString("2"));
+    QScopedPointer<CNode> paymentsCopy(payments.clone());
+    auto *copied = static_cast<CPacketEPD *>(paymentsCopy.data());
+    QCOMPARE(copied->itemCount(), 1);
+    QCOMPARE(copied->EDQuantity, QString("1"));
+    QCOMPARE(copied->Sum, QString("0"));
+    QVERIFY(!payments.copyTo(packet));
+}
+
+void TestPacket::fieldIds_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("epd");
+    QTest::addColumn<QString>("esid");
+    QTest::addColumn<QString>("eid");
+
+    const struct
+    {
+        int id;
+        const char *epd, *esid, *eid;
+    } rows[] = {
+        {Field::EDNo, "EDNo", "EDNo", "EDNo"},
+        {Field::EDDate, "EDDate", "EDDate", "EDDate"},
+        {Field::EDAuthor, "EDAuthor", "EDAuthor", "EDAuthor"},
+        {Field::EDReceiver, "EDReceiver", "EDReceiver", "EDReceiver"},
+        {Field::EDCreationTime, "", "EDCreationTime", "EDCreationTime"},
+        {Field::EDQuantity, "EDQuantity", "", ""},
+        {Field::Sum, "Sum", "", ""},
+        {Field::SystemCode, "SystemCode", "", ""},
+        {Field::SessionID, "SessionID", "SessionID", ""},
+        {Field::AccDocNo, "", "", ""},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%d", r.id) << r.id << r.epd << r.esid << r.eid;
+}
+
+void TestPacket::fieldIds()
+{
+    QFETCH(int, id);
+    QFETCH(QString, epd);
+    QFETCH(QString, esid);
+    QFETCH(QString, eid);
+
+    CPacketEPD payments;
+    CPacketESID services;
+    CPacketEID infos;
+    for (CED *packet : std::initializer_list<CED *>{&payments, &services, &infos}) {
+        packet->EDNo = "EDNo";
+        packet->EDDate = "EDDate";
+        packet->EDAuthor = "EDAuthor";
+        packet->field(Field::EDReceiver) = "EDReceiver";
+    }
+    payments.EDQuantity = "EDQuantity";
+    payments.Sum = "Sum";
+    payments.setSystemCode("SystemCode");
+    payments.SessionID = "SessionID";
+    services.EDCreationTime = "EDCreationTime";
+    services.SessionID = "SessionID";
+    infos.EDCreationTime = "EDCreationTime";
+    QCOMPARE(payments.field(id), epd);
+    QCOMPARE(services.field(id), esid);
+    QCOMPARE(infos.field(id), eid);
+}
+
+void TestPacket::emptyPacketsWritten()
+{
+    CPacketEPD payments;
+    CPacketESID services;
+    CPacketEID infos;
+    QCOMPARE(payments.docType(), 1);
+    QCOMPARE(services.docType(), 2);
+    QCOMPARE(infos.docType(), 3);
+    const QByteArray ns = "xmlns:ed=\"urn:cbr-ru:ed:v2.0\"";
+    QCOMPARE(saved(payments), kDeclaration + "<ed:PacketEPD " + ns + " EDNo=\"\" EDDate=\"\" EDAuthor=\"\" "
+                                             "EDQuantity=\"\" Sum=\"\" SystemCode=\"\"/>\n");
+    QCOMPARE(saved(services), kDeclaration + "<ed:PacketESID " + ns + " EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>\n");
+    QCOMPARE(saved(infos), kDeclaration + "<ed:PacketEID " + ns + " EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>\n");
+}
+
+QTEST_GUILESS_MAIN(TestPacket)
+#include "tst_packet.moc"
