@@ -3,6 +3,8 @@
 #include "transport/sigenvelope.h"
 #include "transport/transportheader.h"
 
+class CSimpleRep;
+
 class CHeader : public CNode
 {
 public:
@@ -34,8 +36,14 @@ public:
     CEnvelope();
     CNode *getChild(const QString &name) override;
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
+    // The receipt form when the header carries an acknowledgement type,
+    // else the service envelope form.
+    QString printForm() override;
     bool copyTo(CNode *dest) override;
     int docType() override { return 0; }
+
+    QString printEnvelope() const;
+    QString printReceipt() const;
 
     CHeader Header;
     CBody Body;
@@ -49,4 +57,6 @@ public:
 
 private:
     static void fillPrintDictionaries();
+    // "#1", the address rows and the fields both forms show.
+    void fillCommon(CSimpleRep &report) const;
 };

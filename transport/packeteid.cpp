@@ -1,6 +1,8 @@
 #include "transport/packeteid.h"
 
 #include "model/schema.h"
+#include "model/templates.h"
+#include "transport/printform.h"
 
 namespace {
 
@@ -36,6 +38,21 @@ bool CPacketEID::writeXml(QXmlStreamWriter *writer, const QString &ns)
     writeItems(writer, ns);
     writer->writeEndElement();
     return true;
+}
+
+QString CPacketEID::printForm()
+{
+    return printPacket(kPrintFormPacketEID(),
+                       {
+                           {QStringLiteral("#1"), nodeName},
+                           {QStringLiteral("EDNo"), EDNo},
+                           {QStringLiteral("EDDate"), EDDate},
+                           {QStringLiteral("EDAuthor"), EDAuthor},
+                           {QStringLiteral("EDReceiver"), EDReceiver},
+                           {QStringLiteral("EDCreationTime"), EDCreationTime},
+                           {QStringLiteral("quantity"), QString::number(items.size())},
+                       },
+                       11, items, false);
 }
 
 bool CPacketEID::copyTo(CNode *dest)

@@ -10,6 +10,7 @@ public:
     void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
     CNode *getChild(const QString &name) override;
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
+    QString printForm() override;
     bool copyTo(CNode *dest) override;
     int docType() override { return 3; }
     QString &field(int id) override;

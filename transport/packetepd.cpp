@@ -1,6 +1,9 @@
 #include "transport/packetepd.h"
 
+#include "model/formatting.h"
 #include "model/schema.h"
+#include "model/templates.h"
+#include "transport/printform.h"
 
 namespace {
 
@@ -48,6 +51,25 @@ bool CPacketEPD::writeXml(QXmlStreamWriter *writer, const QString &ns)
     writeItems(writer, ns);
     writer->writeEndElement();
     return true;
+}
+
+QString CPacketEPD::printForm()
+{
+    const CDictionary *systemCodes = dictionary(QStringLiteral("SystemCode"));
+    return printPacket(kPrintFormPacketEPD(),
+                       {
+                           {QStringLiteral("#1"), nodeName},
+                           {QStringLiteral("EDNo"), EDNo},
+                           {QStringLiteral("EDDate"), EDDate},
+                           {QStringLiteral("EDAuthor"), EDAuthor},
+                           {QStringLiteral("EDReceiver"), EDReceiver},
+                           {QStringLiteral("EDQuantity"), EDQuantity},
+                           {QStringLiteral("Sum"), formatSum(Sum, QStringLiteral("-"))},
+                           {QStringLiteral("SystemCode"),
+                            systemCodes ? lookup(*systemCodes, SystemCode) : SystemCode},
+                           {QStringLiteral("SessionID"), SessionID},
+                       },
+                       14, items, true);
 }
 
 bool CPacketEPD::copyTo(CNode *dest)

@@ -1,6 +1,8 @@
 #include "transport/packetesid.h"
 
 #include "model/schema.h"
+#include "model/templates.h"
+#include "transport/printform.h"
 
 namespace {
 
@@ -47,6 +49,25 @@ bool CPacketESID::writeXml(QXmlStreamWriter *writer, const QString &ns)
     writeItems(writer, ns);
     writer->writeEndElement();
     return true;
+}
+
+QString CPacketESID::printForm()
+{
+    return printPacket(kPrintFormPacketESID(),
+                       {
+                           {QStringLiteral("#1"), nodeName},
+                           {QStringLiteral("EDNo"), EDNo},
+                           {QStringLiteral("EDDate"), EDDate},
+                           {QStringLiteral("EDAuthor"), EDAuthor},
+                           {QStringLiteral("EDReceiver"), EDReceiver},
+                           {QStringLiteral("EDCreationTime"), EDCreationTime},
+                           {QStringLiteral("SessionID"), SessionID},
+                           {QStringLiteral("InitialED_EDNo"), InitialPacketED.EDNo},
+                           {QStringLiteral("InitialED_EDDate"), InitialPacketED.EDDate},
+                           {QStringLiteral("InitialED_EDAuthor"), InitialPacketED.EDAuthor},
+                           {QStringLiteral("quantity"), QString::number(items.size())},
+                       },
+                       17, items, false);
 }
 
 bool CPacketESID::copyTo(CNode *dest)

@@ -58,13 +58,6 @@ void initProps(CNode &node, const char *name)
     node.nsPrefix = kPropsPrefix;
 }
 
-template <class T, std::size_t N>
-void writeTexts(const T &node, QXmlStreamWriter *writer, const CAttr<T> (&table)[N])
-{
-    for (const CAttr<T> &t : table)
-        writeText(writer, node.nsUri, t.name, node.*t.field, t.rule);
-}
-
 // Starts the element under its qualified name and declares its namespace on
 // it, unless it is the document root, which the save has declared already.
 void startProps(const CNode &node, QXmlStreamWriter *writer, const QString &ns)
@@ -88,7 +81,7 @@ void writeTextElement(const T &node, QXmlStreamWriter *writer, const QString &ns
     if (allEmpty(node, table))
         return;
     startProps(node, writer, ns);
-    writeTexts(node, writer, table);
+    writeTexts(node, writer, node.nsUri, table);
     writer->writeEndElement();
 }
 
@@ -140,7 +133,7 @@ bool CMessageInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
     startProps(*this, writer, ns);
     for (const QString &to : qAsConst(To))
         writer->writeTextElement(nsUri, kTo, to);
-    writeTexts(*this, writer, kMessageTexts);
+    writeTexts(*this, writer, nsUri, kMessageTexts);
     writer->writeEndElement();
     return true;
 }
@@ -175,9 +168,9 @@ bool CDocInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
     if (refEmpty && allEmpty(*this, kDocTextsBeforeRef) && allEmpty(*this, kDocTextsAfterRef))
         return true;
     startProps(*this, writer, ns);
-    writeTexts(*this, writer, kDocTextsBeforeRef);
+    writeTexts(*this, writer, nsUri, kDocTextsBeforeRef);
     EDRefID.writeXml(writer, nsUri);
-    writeTexts(*this, writer, kDocTextsAfterRef);
+    writeTexts(*this, writer, nsUri, kDocTextsAfterRef);
     writer->writeEndElement();
     return true;
 }

@@ -19,6 +19,30 @@ struct EmptyValues
 };
 
 using Builder = std::function<CNode *()>;
+using Change = std::function<void(CEnvelope &)>;
+
+QString textFixture(const QString &name)
+{
+    return QString::fromUtf8(fixture(name));
+}
+
+CEnvelope *envelopeFixture()
+{
+    return dynamic_cast<CEnvelope *>(readFixture("envelope.xml", false));
+}
+
+// The printed line that begins with the label, blanks at its end removed.
+QString printedLine(const QString &text, const QString &label)
+{
+    for (QString line : text.split("\r\n")) {
+        if (line.startsWith(label)) {
+            while (line.endsWith(' '))
+                line.chop(1);
+            return line;
+        }
+    }
+    return "no line " + label;
+}
 
 CEnvelope *readEnvelope(QByteArray text)
 {
@@ -29,6 +53,7 @@ CEnvelope *readEnvelope(QByteArray text)
 } // namespace
 
 Q_DECLARE_METATYPE(Builder)
+Q_DECLARE_METATYPE(Change)
 
 class TestEnvelope : public QObject
 {
@@ -44,6 +69,11 @@ private slots:
     void sigEnvelopeObject();
     void sigEnvelopeWriting();
     void printDictionariesFilledOnce();
+    void printForms_data();
+    void printForms();
+    void printDetails_data();
+    void printDetails();
+    void resultTextWraps();
 };
 
 void TestEnvelope::newEnvelope()
@@ -263,6 +293,113 @@ void TestEnvelope::printDictionariesFilledOnce()
     QCOMPARE(first.lookup(CEnvelope::messageTypeTexts, "5"), QString("5 – другие служебные сообщения"));
     QCOMPARE(first.lookup(CEnvelope::docFormatTexts, "3"), QString("3 – файлы ПУ, МЭР"));
     QCOMPARE(first.lookup(CEnvelope::booleanTexts, "true"), QString("true - да"));
+}
+
+void TestEnvelope::printForms_data()
+{
+    QTest::addColumn<QString>("acknowledgementType");
+    QTest::addColumn<QString>("form");
+    QTest::newRow("receipt") << "2" << "receipt_print.txt";
+    QTest::newRow("service envelope") << "" << "envelope_print.txt";
+}
+
+void TestEnvelope::printForms()
+{
+    QFETCH(QString, acknowledgementType);
+    QFETCH(QString, form);
+    QScopedPointer<CEnvelope> envelope(envelopeFixture());
+    QVERIFY(envelope);
+    envelope->Header.AcknowledgementInfo.AcknowledgementType = acknowledgementType;
+    QCOMPARE(envelope->printForm(), textFixture(form));
+}
+
+void TestEnvelope::printDetails_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<bool>("receipt");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("line");
+
+    const QString receiver = "Адрес получателя:";
+    for (bool receipt : {false, true}) {
+        const char *form = receipt ? "receipt" : "envelope";
+        QTest::addRow("%s, no receiver", form)
+            << Change([](CEnvelope &e) { e.Header.MessageInfo.To.clear(); }) << receipt << receiver
+            << receiver;
+        QTest::addRow("%s, one receiver", form)
+            << Change([](CEnvelope &e) { e.Header.MessageInfo.To = QStringList{"uic:1"}; })
+            << receipt << receiver << receiver + "                  uic:1";
+        QTest::addRow("%s, message type unknown", form)
+            << Change([](CEnvelope &e) { e.Header.MessageInfo.MessageType = "4"; }) << receipt
+            << "Тип электронного сообщения:" << "Тип электронного сообщения: 4";
+        QTest::addRow("%s, long time printed whole", form)
+            << Change([](CEnvelope &e) { e.Header.MessageInfo.CreateTime = "2013-06-20T10:15:00.123+03:00"; })
+            << receipt << "Дата и время создания"
+            << "Дата и время создания транспортного сообщения:    2013-06-20T10:15:00.123+03:00";
+    }
+    QTest::newRow("message type 5")
+        << Change([](CEnvelope &e) { e.Header.MessageInfo.MessageType = "5"; }) << false
+        << "Тип электронного сообщения:" << "Тип электронного сообщения: 5 – другие служебные сообщения";
+    QTest::newRow("receipt request in capitals")
+        << Change([](CEnvelope &e) { e.Header.MessageInfo.AckRequest = "TRUE"; }) << false
+        << "Запрос квитанции:" << "Запрос квитанции:               true - да";
+    QTest::newRow("receipt request false")
+        << Change([](CEnvelope &e) { e.Header.MessageInfo.AckRequest = "false"; }) << false
+        << "Запрос квитанции:" << "Запрос квитанции:               false - нет";
+    QTest::newRow("receipt request not a word")
+        << Change([](CEnvelope &e) { e.Header.MessageInfo.AckRequest = "1"; }) << false
+        << "Запрос квитанции:" << "Запрос квитанции:               1";
+    QTest::newRow("external medium printed whole")
+        << Change([](CEnvelope &e) { e.Header.MessageInfo.ReceivedOnExternalMedium = "true"; })
+        << false << "Получено на внешнем носителе:" << "Получено на внешнем носителе:   true";
+    QTest::newRow("receipt type unknown")
+        << Change([](CEnvelope &e) { e.Header.AcknowledgementInfo.AcknowledgementType = "7"; })
+        << true << "Тип квитанции:" << "Тип квитанции:                   7";
+    QTest::newRow("receipt type longer than its place")
+        << Change([](CEnvelope &) {}) << true << "Тип квитанции:"
+        << "Тип квитанции:                   2 – поступление в зону ответственности ПБР или участника";
+}
+
+void TestEnvelope::printDetails()
+{
+    QFETCH(Change, change);
+    QFETCH(bool, receipt);
+    QFETCH(QString, label);
+    QFETCH(QString, line);
+    QScopedPointer<CEnvelope> envelope(envelopeFixture());
+    QVERIFY(envelope);
+    change(*envelope);
+    if (!receipt)
+        envelope->Header.AcknowledgementInfo.AcknowledgementType.clear();
+    const QString text = envelope->printForm();
+    QCOMPARE(text.startsWith("ЭС Envelope - Квитанция"), receipt);
+    QCOMPARE(printedLine(text, label), line);
+    // No placeholder is left.
+    QVERIFY(!text.contains('<') && !text.contains('>'));
+}
+
+void TestEnvelope::resultTextWraps()
+{
+    CEnvelope envelope;
+    envelope.Header.AcknowledgementInfo.AcknowledgementType = "3";
+    const QString text = "Сообщение прочитано приложением-получателем. Ошибок форматного контроля "
+                         "не обнаружено; дальнейшая обработка выполняется в обычном порядке, "
+                         "результат будет направлен отдельно.\nВторая строка.";
+    envelope.Header.AcknowledgementInfo.ResultText = text;
+    const QStringList lines = envelope.printForm().split("\r\n");
+    const int first = lines.indexOf(QRegularExpression("^Описание результата операции:.*")) + 1;
+    QStringList pieces;
+    for (int i = first; !lines.at(i).startsWith("---"); ++i) {
+        QVERIFY(lines.at(i).startsWith("    "));
+        QVERIFY2(lines.at(i).size() <= 84, qPrintable(lines.at(i)));
+        pieces << lines.at(i).mid(4);
+    }
+    QVERIFY(pieces.size() >= 3);
+    // Broken only between words: the words are those of the text.
+    const QRegularExpression blanks("\\s+");
+    QCOMPARE(pieces.join(' ').split(blanks, Qt::SkipEmptyParts),
+             text.split(blanks, Qt::SkipEmptyParts));
+    QCOMPARE(pieces.last().trimmed(), QString("Вторая строка."));
 }
 
 QTEST_GUILESS_MAIN(TestEnvelope)

@@ -56,6 +56,9 @@ private slots:
     void fieldIds_data();
     void fieldIds();
     void emptyPacketsWritten();
+    void printForms_data();
+    void printForms();
+    void printCountsItemsAtPrintTime();
 };
 
 void TestPacket::totalsFollowItems()
@@ -292,6 +295,46 @@ void TestPacket::emptyPacketsWritten()
                                              "EDQuantity=\"\" Sum=\"\" SystemCode=\"\"/>\n");
     QCOMPARE(saved(services), kDeclaration + "<ed:PacketESID " + ns + " EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>\n");
     QCOMPARE(saved(infos), kDeclaration + "<ed:PacketEID " + ns + " EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>\n");
+}
+
+void TestPacket::printForms_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("form");
+    QTest::newRow("PacketEPD") << "packetepd.xml" << "packetepd_print.txt";
+    QTest::newRow("PacketEPD empty") << "packetepd_empty.xml" << "packetepd_empty_print.txt";
+    QTest::newRow("PacketESID") << "packetesid.xml" << "packetesid_print.txt";
+    QTest::newRow("PacketEID") << "packeteid.xml" << "packeteid_print.txt";
+}
+
+void TestPacket::printForms()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, form);
+    QScopedPointer<CNode> packet(readFixture(input, false));
+    QVERIFY(packet);
+    const QString text = packet->printForm();
+    QCOMPARE(text, QString::fromUtf8(fixture(form)));
+    QVERIFY(!text.contains('<') && !text.contains('>'));
+}
+
+void TestPacket::printCountsItemsAtPrintTime()
+{
+    CPacketEID packet;
+    packet.EDCreationTime = "10:00:00";
+    for (const char *number : {"1", "1234567890", "3"}) {
+        auto *item = new CTestPayment("0");
+        item->EDNo = number;
+        item->EDDate = "2013-06-20";
+        item->EDAuthor = "4525000000";
+        packet.appendItem(item);
+    }
+    const QStringList lines = packet.printForm().split("\r\n");
+    QCOMPARE(lines.at(7), QString("Количество ЭСИС в пакете:    3                 "));
+    QCOMPARE(lines.at(11), QString("| ED1TEST |         1 | 20.06.2013 | 4525000000 |"));
+    // A value wider than its column widens the row instead of being cut.
+    QCOMPARE(lines.at(12), QString("| ED1TEST | 1234567890 | 20.06.2013 | 4525000000 |"));
+    QCOMPARE(lines.at(14), QString("-----------------------------------------------"));
 }
 
 QTEST_GUILESS_MAIN(TestPacket)

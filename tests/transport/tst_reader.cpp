@@ -94,6 +94,8 @@ void TestReader::roundTrip_data()
 
     QTest::newRow("PacketESID") << "packetesid.xml" << true << "packetesid.xml" << 2;
     QTest::newRow("PacketEID") << "packeteid.xml" << true << "packeteid.xml" << 3;
+    QTest::newRow("ED101") << "ed101.xml" << true << "ed101.xml" << 4;
+    QTest::newRow("PacketEPD") << "packetepd.xml" << true << "packetepd.xml" << 1;
     QTest::newRow("PacketEPD empty") << "packetepd_empty.xml" << true << "packetepd_empty.xml" << 1;
     QTest::newRow("CRLF input") << "packetesid_crlf.xml" << false << "packetesid.xml" << 2;
     QTest::newRow("Envelope kept") << "envelope.xml" << false << "envelope.xml" << 0;

@@ -1,0 +1,49 @@
+#include "transport/printform.h"
+
+#include "model/ced.h"
+#include "model/formatting.h"
+#include "model/simplerep.h"
+
+namespace {
+
+QList<CPrintValue> itemRow(CED *item, bool withDocuments)
+{
+    QList<CPrintValue> row = {
+        {QStringLiteral("typ"), item->nodeName},
+        {QStringLiteral("esno"), item->EDNo, 2},
+        {QStringLiteral("esdat"), fromXmlDate(item->EDDate)},
+        {QStringLiteral("esuis"), item->EDAuthor},
+    };
+    if (withDocuments) {
+        row << CPrintValue{QStringLiteral("dno"), item->field(Field::AccDocNo), 2}
+            << CPrintValue{QStringLiteral("ddat"), fromXmlDate(item->field(Field::AccDocDate))}
+            << CPrintValue{QStringLiteral("dsum"), formatSum(item->field(Field::Sum), QStringLiteral("-")), 2};
+    }
+    return row;
+}
+
+} // namespace
+
+void setWholeValues(CSimpleRep &report, const QList<CPrintValue> &values)
+{
+    report.setRawMode(true);
+    for (const CPrintValue &v : values)
+        report.setValue(v.key, v.value, false, v.align);
+    report.setRawMode(false);
+}
+
+QString printPacket(const QByteArray &form, const QList<CPrintValue> &header, int row,
+                    const QList<CED *> &items, bool withDocuments)
+{
+    CSimpleRep report(QString::fromUtf8(form));
+    setWholeValues(report, header);
+    report.setBlock(row, 1);
+    for (int i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            report.insertBlock();
+        setWholeValues(report, itemRow(items.at(i), withDocuments));
+    }
+    if (items.isEmpty())
+        report.clearUnfilled();
+    return report.text();
+}
