@@ -14,8 +14,19 @@ bool autoFormatting = true;
 const QByteArray kBase64Chars =
     QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
 
+namespace {
+
+// Looked up once: a codec lookup by name walks every alias Qt knows.
+QTextCodec *defaultCodec()
+{
+    static QTextCodec *const codec = QTextCodec::codecForName(kEncodingName.toLatin1());
+    return codec;
+}
+
+} // namespace
+
 CNode::CNode()
-    : m_codec(QTextCodec::codecForName(kEncodingName.toLatin1()))
+    : m_codec(defaultCodec())
 {
 }
 

@@ -64,7 +64,7 @@ public:
         if (!ed)
             return;
         items.insert(qBound(0, index, items.size()), ed);
-        itemsChanged();
+        itemAdded(ed);
     }
     void appendItem(CED *ed) override { insertItem(items.size(), ed); }
     void removeItem(CED *ed) override
@@ -72,8 +72,9 @@ public:
         const int index = items.indexOf(ed);
         if (index < 0)
             return;
-        delete items.takeAt(index);
-        itemsChanged();
+        items.removeAt(index);
+        itemRemoved(ed);
+        delete ed;
     }
     void clearItems(bool deleteItems) override
     {
@@ -81,12 +82,15 @@ public:
             items.deleteAll();
         else
             items.clear();
-        itemsChanged();
+        itemsCleared();
     }
 
 protected:
-    // Called after each change through the item interface.
-    virtual void itemsChanged() {}
+    // Called after a message joined the items through the item interface,
+    // after one left them (it is still alive), and after they were emptied.
+    virtual void itemAdded(CED *) {}
+    virtual void itemRemoved(CED *) {}
+    virtual void itemsCleared() {}
 
     // A new message for a child element whose name has one of the prefixes,
     // appended to the items; nullptr for any other name.

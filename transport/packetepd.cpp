@@ -40,7 +40,11 @@ void CPacketEPD::readAttributes(const QString &name, const QXmlAttributes &attri
 
 CNode *CPacketEPD::getChild(const QString &name)
 {
-    return name == nodeName ? this : newItem(name, {"ED1"});
+    if (name == nodeName)
+        return this;
+    // A message read here keeps the file's totals as they are.
+    totalKnown = false;
+    return newItem(name, {"ED1"});
 }
 
 bool CPacketEPD::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -77,8 +81,11 @@ bool CPacketEPD::copyTo(CNode *dest)
     if (!copyNode(*this, dest))
         return false;
     auto *copy = static_cast<CPacketEPD *>(dest);
-    if (copy->items.size() != items.size())
-        copy->itemsChanged();
+    copy->totalKnown = false;
+    if (copy->items.size() != items.size()) {
+        copy->recomputeTotal();
+        copy->publishTotals();
+    }
     return true;
 }
 
@@ -92,14 +99,54 @@ void CPacketEPD::updateTotals()
 {
     for (CED *ed : qAsConst(items))
         ed->clearSystemCode();
-    itemsChanged();
+    recomputeTotal();
+    publishTotals();
 }
 
-void CPacketEPD::itemsChanged()
+namespace {
+
+qint64 amount(CED *ed)
 {
-    qint64 total = 0;
+    return ed->field(Field::Sum).toLongLong();
+}
+
+} // namespace
+
+void CPacketEPD::itemAdded(CED *ed)
+{
+    if (totalKnown)
+        itemTotal += amount(ed);
+    else
+        recomputeTotal();
+    publishTotals();
+}
+
+void CPacketEPD::itemRemoved(CED *ed)
+{
+    if (totalKnown)
+        itemTotal -= amount(ed);
+    else
+        recomputeTotal();
+    publishTotals();
+}
+
+void CPacketEPD::itemsCleared()
+{
+    itemTotal = 0;
+    totalKnown = true;
+    publishTotals();
+}
+
+void CPacketEPD::recomputeTotal()
+{
+    itemTotal = 0;
     for (CED *ed : qAsConst(items))
-        total += ed->field(Field::Sum).toLongLong();
-    Sum = QString::number(total);
+        itemTotal += amount(ed);
+    totalKnown = true;
+}
+
+void CPacketEPD::publishTotals()
+{
+    Sum = QString::number(itemTotal);
     EDQuantity = QString::number(items.size());
 }

@@ -25,5 +25,17 @@ public:
 
 protected:
     // The count and total follow every change of the items.
-    void itemsChanged() override;
+    void itemAdded(CED *ed) override;
+    void itemRemoved(CED *ed) override;
+    void itemsCleared() override;
+
+private:
+    // Sum and EDQuantity from the running total of the items' amounts.
+    void publishTotals();
+    void recomputeTotal();
+
+    qint64 itemTotal = 0;
+    // False while the items hold messages not counted in itemTotal (read
+    // from a file or copied): the next change recomputes it whole.
+    bool totalKnown = true;
 };

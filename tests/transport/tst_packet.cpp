@@ -47,7 +47,7 @@ class TestPacket : public QObject
 private slots:
     void totalsFollowItems();
     void totalsAreSixtyFourBit();
-    void readKeepsFileTotals();
+    void readTotalsKeptUntilChange();
     void foreignItemsSkipped_data();
     void foreignItemsSkipped();
     void itemInterface();
@@ -109,15 +109,22 @@ void TestPacket::totalsAreSixtyFourBit()
     QCOMPARE(packet.Sum, QString("12000000000000000"));
 }
 
-void TestPacket::readKeepsFileTotals()
+void TestPacket::readTotalsKeptUntilChange()
 {
-    QScopedPointer<CNode> node(readText(
-        kDeclaration + "<ed:PacketEPD xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"\" "
-                       "EDAuthor=\"\" EDQuantity=\"5\" Sum=\"999\" SystemCode=\"01\"/>"));
+    // The file's totals stay as read; the first change counts the items.
+    QByteArray text = fixture("packetepd.xml");
+    text.replace("EDQuantity=\"2\" Sum=\"1334567\"", "EDQuantity=\"5\" Sum=\"999\"");
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readData(&text, false));
     auto *packet = dynamic_cast<CPacketEPD *>(node.data());
     QVERIFY(packet);
     QCOMPARE(packet->EDQuantity, QString("5"));
     QCOMPARE(packet->Sum, QString("999"));
+    packet->removeItem(packet->item(1));
+    QCOMPARE(packet->EDQuantity, QString("1"));
+    QCOMPARE(packet->Sum, QString("1234567"));
+    packet->appendItem(new CTestPayment("3"));
+    QCOMPARE(packet->Sum, QString("1234570"));
 }
 
 void TestPacket::foreignItemsSkipped_data()
