@@ -7,6 +7,9 @@
 
 namespace {
 const QString kUtf8 = QStringLiteral("UTF-8");
+// Qt's parser recurses once per open element and overflows the stack some
+// ten thousand levels down; messages nest a handful of levels.
+const int kMaxElementDepth = 256;
 }
 
 CUfebsHandler::CUfebsHandler()
@@ -67,6 +70,10 @@ bool CUfebsHandler::startElement(const QString &, const QString &localName, cons
 {
     if (nodeStack.isEmpty() && !createRoot(localName))
         return false;
+    if (nodeStack.size() > kMaxElementDepth) {
+        errorText = QStringLiteral("вложенность элементов больше %1").arg(kMaxElementDepth);
+        return false;
+    }
     CNode *top = nodeStack.last();
     CNode *child = top ? top->getChild(localName) : nullptr;
     if (child && attributes.count() > 0)

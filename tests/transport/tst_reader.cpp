@@ -135,7 +135,7 @@ void TestReader::badInput_data()
     const QByteArray big(5000, 'x');
     const QByteArray stream = zlibStream(packet);
 
-    QTest::newRow("missing file") << QByteArray() << false << "Не удалось открыть файл %1:\nNo such file or directory"
+    QTest::newRow("missing file") << QByteArray() << false << "Не удалось открыть файл %1:\n%2"
                                   << QByteArray();
     QTest::newRow("empty file") << QByteArray("") << false
                                 << syntaxError(1, 1, "unexpected end of file") << QByteArray();
@@ -163,6 +163,10 @@ void TestReader::badInput_data()
     selfNamed.replace("\">\n    <ed:Init", "\"><ed:PacketESID>text</ed:PacketESID>\n    <ed:Init");
     QTest::newRow("text in an element named as its node") << selfNamed << false << QString() << packet;
 
+    const QByteArray deep = QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000);
+    QTest::newRow("elements nested too deep")
+        << kDeclaration + "<ed:PacketEID xmlns:ed=\"urn:cbr-ru:ed:v2.0\">" + deep + "</ed:PacketEID>\n"
+        << false << syntaxError(2, 812, "вложенность элементов больше 256") << QByteArray();
     QTest::newRow("object missing") << sigEnvelopeDocument(QByteArray()) << true
                                     << unwrapError("SigEnvelope") << QByteArray();
     QByteArray badBase64 = sigEnvelopeDocument(packet);
@@ -229,7 +233,12 @@ void TestReader::badInput()
         QCOMPARE(saved(*node), output);
     } else {
         QVERIFY(!node);
-        QCOMPARE(reader.errorString(), error.contains("%1") ? error.arg(path) : error);
+        // The system's own text for a file that does not open.
+        QFile missing(path);
+        const QString reason = missing.open(QIODevice::ReadOnly) ? QString() : missing.errorString();
+        QCOMPARE(reader.errorString(), error.contains("%1") ? error.arg(path, reason) : error);
+        // After a syntax error the text the parser read is kept.
+        QCOMPARE(reader.rawData.isEmpty(), !error.startsWith("Ошибка синтаксического") || input.isEmpty());
     }
 
     // The reader goes on with the next input, its error text cleared.
