@@ -43,12 +43,7 @@ bool CPacketEID::writeXml(QXmlStreamWriter *writer, const QString &ns)
 QString CPacketEID::printForm()
 {
     return printPacket(kPrintFormPacketEID(),
-                       {
-                           {QStringLiteral("#1"), nodeName},
-                           {QStringLiteral("EDNo"), EDNo},
-                           {QStringLiteral("EDDate"), EDDate},
-                           {QStringLiteral("EDAuthor"), EDAuthor},
-                           {QStringLiteral("EDReceiver"), EDReceiver},
+                       packetIdentity(*this, EDReceiver) + QList<CPrintValue>{
                            {QStringLiteral("EDCreationTime"), EDCreationTime},
                            {QStringLiteral("quantity"), QString::number(items.size())},
                        },

@@ -61,12 +61,7 @@ QString CPacketEPD::printForm()
 {
     const CDictionary *systemCodes = dictionary(QStringLiteral("SystemCode"));
     return printPacket(kPrintFormPacketEPD(),
-                       {
-                           {QStringLiteral("#1"), nodeName},
-                           {QStringLiteral("EDNo"), EDNo},
-                           {QStringLiteral("EDDate"), EDDate},
-                           {QStringLiteral("EDAuthor"), EDAuthor},
-                           {QStringLiteral("EDReceiver"), EDReceiver},
+                       packetIdentity(*this, EDReceiver) + QList<CPrintValue>{
                            {QStringLiteral("EDQuantity"), EDQuantity},
                            {QStringLiteral("Sum"), formatSum(Sum, QStringLiteral("-"))},
                            {QStringLiteral("SystemCode"),

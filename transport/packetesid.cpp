@@ -54,12 +54,7 @@ bool CPacketESID::writeXml(QXmlStreamWriter *writer, const QString &ns)
 QString CPacketESID::printForm()
 {
     return printPacket(kPrintFormPacketESID(),
-                       {
-                           {QStringLiteral("#1"), nodeName},
-                           {QStringLiteral("EDNo"), EDNo},
-                           {QStringLiteral("EDDate"), EDDate},
-                           {QStringLiteral("EDAuthor"), EDAuthor},
-                           {QStringLiteral("EDReceiver"), EDReceiver},
+                       packetIdentity(*this, EDReceiver) + QList<CPrintValue>{
                            {QStringLiteral("EDCreationTime"), EDCreationTime},
                            {QStringLiteral("SessionID"), SessionID},
                            {QStringLiteral("InitialED_EDNo"), InitialPacketED.EDNo},

@@ -24,6 +24,17 @@ QList<CPrintValue> itemRow(CED *item, bool withDocuments)
 
 } // namespace
 
+QList<CPrintValue> packetIdentity(const CED &packet, const QString &receiver)
+{
+    return {
+        {QStringLiteral("#1"), packet.nodeName},
+        {QStringLiteral("EDNo"), packet.EDNo},
+        {QStringLiteral("EDDate"), packet.EDDate},
+        {QStringLiteral("EDAuthor"), packet.EDAuthor},
+        {QStringLiteral("EDReceiver"), receiver},
+    };
+}
+
 void setWholeValues(CSimpleRep &report, const QList<CPrintValue> &values)
 {
     report.setRawMode(true);

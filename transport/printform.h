@@ -20,6 +20,9 @@ struct CPrintValue
 // placeholder widens the line instead of being cut.
 void setWholeValues(CSimpleRep &report, const QList<CPrintValue> &values);
 
+// "#1" (the node name) and the packet's identification and receiver.
+QList<CPrintValue> packetIdentity(const CED &packet, const QString &receiver);
+
 // A packet's print form: the header values, then the table row (template
 // line row) once per item; with documents, each row also shows the item's
 // document number, date and amount. A packet without items prints one
