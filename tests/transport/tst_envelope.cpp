@@ -388,18 +388,18 @@ void TestEnvelope::resultTextWraps()
     envelope.Header.AcknowledgementInfo.ResultText = text;
     const QStringList lines = envelope.printForm().split("\r\n");
     const int first = lines.indexOf(QRegularExpression("^Описание результата операции:.*")) + 1;
-    QStringList pieces;
+    QStringList wrapped;
     for (int i = first; !lines.at(i).startsWith("---"); ++i) {
         QVERIFY(lines.at(i).startsWith("    "));
         QVERIFY2(lines.at(i).size() <= 84, qPrintable(lines.at(i)));
-        pieces << lines.at(i).mid(4);
+        wrapped << lines.at(i).mid(4);
     }
-    QVERIFY(pieces.size() >= 3);
+    QVERIFY(wrapped.size() >= 3);
     // Broken only between words: the words are those of the text.
     const QRegularExpression blanks("\\s+");
-    QCOMPARE(pieces.join(' ').split(blanks, Qt::SkipEmptyParts),
+    QCOMPARE(wrapped.join(' ').split(blanks, Qt::SkipEmptyParts),
              text.split(blanks, Qt::SkipEmptyParts));
-    QCOMPARE(pieces.last().trimmed(), QString("Вторая строка."));
+    QCOMPARE(wrapped.last().trimmed(), QString("Вторая строка."));
 }
 
 QTEST_GUILESS_MAIN(TestEnvelope)
