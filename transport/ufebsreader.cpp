@@ -1,9 +1,8 @@
 #include "transport/ufebsreader.h"
 
 #include "model/node.h"
-#include "transport/ufebshandler.h"
-
 #include "transport/envelope.h"
+#include "transport/ufebshandler.h"
 
 #include <QBuffer>
 #include <QFile>
