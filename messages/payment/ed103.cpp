@@ -1,0 +1,90 @@
+#include "messages/payment/ed103.h"
+
+namespace {
+
+using Self = CED103;
+using W = Write;
+
+const CAttr<Self> kAttrs[] = {
+    {"TransKind", &Self::TransKind, W::Always},
+    {"Priority", &Self::Priority, W::Always},
+    {"PaytCondition", &Self::PaytCondition, W::Optional},
+    {"AcptTerm", &Self::AcptTerm, W::Optional},
+    {"DocDispatchDate", &Self::DocDispatchDate, W::Optional},
+    {"ReceiptDateCollectBank", &Self::ReceiptDateCollectBank, W::Optional},
+    {"ReceiptDate", &Self::ReceiptDate, W::Optional},
+    {"FileDate", &Self::FileDate, W::Optional},
+    {"ChargeOffDate", &Self::ChargeOffDate, W::Optional},
+    {"MaturityDate", &Self::MaturityDate, W::Optional},
+    {"AcptSum", &Self::AcptSum, W::Optional},
+    {"SystemCode", &Self::SystemCode, W::Optional},
+    {"SessionID", &Self::SessionID, W::Optional},
+    {"PaymentID", &Self::PaymentID, W::Optional},
+};
+
+const CAttr<Self> kTexts[] = {
+    {"Purpose", &Self::Purpose, W::Always},
+};
+
+const CFieldRef<Self> kFields[] = {
+    NODE_FIELD(Field::TransKind, TransKind),
+    NODE_FIELD(Field::Priority, Priority),
+    NODE_FIELD(Field::Purpose, Purpose),
+    NODE_FIELD(Field::PaytCondition, PaytCondition),
+    NODE_FIELD(Field::AcptTerm, AcptTerm),
+    NODE_FIELD(Field::DocDispatchDate, DocDispatchDate),
+    NODE_FIELD(Field::ReceiptDate, ReceiptDate),
+    NODE_FIELD(Field::FileDate, FileDate),
+    NODE_FIELD(Field::ChargeOffDate, ChargeOffDate),
+    NODE_FIELD(Field::MaturityDate, MaturityDate),
+    NODE_FIELD(Field::ReceiptDateCollectBank, ReceiptDateCollectBank),
+    NODE_FIELD(Field::AcptSum, AcptSum),
+    NODE_FIELD(Field::SystemCode, SystemCode),
+    NODE_FIELD(Field::SessionID, SessionID),
+    NODE_FIELD(Field::PaymentID, PaymentID),
+};
+
+} // namespace
+
+CED103::CED103()
+{
+    nodeName = QStringLiteral("ED103");
+    TransKind = QStringLiteral("02");
+}
+
+void CED103::readAttributes(const QString &name, const QXmlAttributes &attributes)
+{
+    if (readText(*this, name, attributes, kTexts))
+        return;
+    CEPDComplete::readAttributes(name, attributes);
+    readAttrs(*this, attributes, kAttrs);
+}
+
+CNode *CED103::getChild(const QString &name)
+{
+    if (name == nodeName || isText(name, kTexts))
+        return this;
+    return pickChild(name, {&AccDoc, &Payer, &Payee});
+}
+
+bool CED103::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writer->writeStartElement(ns, nodeName);
+    writeRefAttributes(writer);
+    writeAttrs(*this, writer, kAttrs);
+    CEPDComplete::writeXml(writer, ns);
+    writeText(writer, ns, "Purpose", Purpose, W::Always);
+    writer->writeEndElement();
+    return true;
+}
+
+bool CED103::copyTo(CNode *dest)
+{
+    return copyNode(*this, dest);
+}
+
+QString &CED103::field(int id)
+{
+    QString *value = findField(*this, id, kFields);
+    return value ? *value : CEPDComplete::field(id);
+}

@@ -1,0 +1,242 @@
+#include "messages/payment/ed107.h"
+
+namespace {
+
+using W = Write;
+
+const CAttr<CRelatedDocRefID> kRelatedDocAttrs[] = {
+    {"RelatedDocNo", &CRelatedDocRefID::RelatedDocNo, W::Always},
+    {"RelatedDocDate", &CRelatedDocRefID::RelatedDocDate, W::Always},
+};
+
+const CAttr<CFinOrg> kFinOrgAttrs[] = {
+    {"BIC", &CFinOrg::BIC, W::Optional},
+    {"SWBIC", &CFinOrg::SWBIC, W::Optional},
+    {"BankAccount", &CFinOrg::BankAccount, W::Optional},
+};
+
+const CAttr<CFinOrg> kFinOrgTexts[] = {
+    {"Name", &CFinOrg::Name, W::Optional},
+};
+
+const CAttr<CFinOrgRU> kFinOrgRUAttrs[] = {
+    {"BIC", &CFinOrgRU::BIC, W::Always},
+    {"SWBIC", &CFinOrgRU::SWBIC, W::Optional},
+    {"CorrespAcc", &CFinOrgRU::CorrespAcc, W::Always},
+};
+
+namespace epd {
+
+using Self = CEPDFinOrg;
+
+const CAttr<Self> kAttrs[] = {
+    {"EDReceiver", &Self::EDReceiver, W::Optional},
+    {"PaytKind", &Self::PaytKind, W::Always},
+    {"Sum", &Self::Sum, W::Always},
+};
+
+const CFieldRef<Self> kFields[] = {
+    NODE_FIELD(Field::AccDocNo, AccDoc.AccDocNo),
+    NODE_FIELD(Field::AccDocDate, AccDoc.AccDocDate),
+    NODE_FIELD(Field::PaytKind, PaytKind),
+    NODE_FIELD(Field::Sum, Sum),
+    NODE_FIELD(Field::RelatedDocNo, RelatedDoc.RelatedDocNo),
+    NODE_FIELD(Field::RelatedDocDate, RelatedDoc.RelatedDocDate),
+    NODE_FIELD(Field::OrderingBankBIC, OrderingBank.BIC),
+    NODE_FIELD(Field::OrderingBankSWBIC, OrderingBank.SWBIC),
+    NODE_FIELD(Field::OrderingBankAccount, OrderingBank.BankAccount),
+    NODE_FIELD(Field::OrderingBankName, OrderingBank.Name),
+    NODE_FIELD(Field::PrevInstrAgentBIC, PrevInstrAgent.BIC),
+    NODE_FIELD(Field::PrevInstrAgentSWBIC, PrevInstrAgent.SWBIC),
+    NODE_FIELD(Field::PrevInstrAgentAccount, PrevInstrAgent.BankAccount),
+    NODE_FIELD(Field::PrevInstrAgentName, PrevInstrAgent.Name),
+    NODE_FIELD(Field::InstructingAgentBIC, InstructingAgent.BIC),
+    NODE_FIELD(Field::InstructingAgentSWBIC, InstructingAgent.SWBIC),
+    NODE_FIELD(Field::InstructingAgentCorrespAcc, InstructingAgent.CorrespAcc),
+    NODE_FIELD(Field::InstructedAgentBIC, InstructedAgent.BIC),
+    NODE_FIELD(Field::InstructedAgentSWBIC, InstructedAgent.SWBIC),
+    NODE_FIELD(Field::InstructedAgentCorrespAcc, InstructedAgent.CorrespAcc),
+    NODE_FIELD(Field::AcctWithInstBIC, AcctWithInst.BIC),
+    NODE_FIELD(Field::AcctWithInstSWBIC, AcctWithInst.SWBIC),
+    NODE_FIELD(Field::AcctWithInstAccount, AcctWithInst.BankAccount),
+    NODE_FIELD(Field::AcctWithInstName, AcctWithInst.Name),
+    NODE_FIELD(Field::BeneficiaryBIC, Beneficiary.BIC),
+    NODE_FIELD(Field::BeneficiarySWBIC, Beneficiary.SWBIC),
+    NODE_FIELD(Field::BeneficiaryAccount, Beneficiary.BankAccount),
+    NODE_FIELD(Field::BeneficiaryName, Beneficiary.Name),
+};
+
+} // namespace epd
+
+using Self = CED107;
+
+const CAttr<Self> kAttrs[] = {
+    {"TransKind", &Self::TransKind, W::Always},
+    {"Priority", &Self::Priority, W::Always},
+    {"SystemCode", &Self::SystemCode, W::Optional},
+    {"SessionID", &Self::SessionID, W::Optional},
+    {"PaymentID", &Self::PaymentID, W::Optional},
+};
+
+const CAttr<Self> kTexts[] = {
+    {"Sndr2RecvrInfo", &Self::Sndr2RecvrInfo, W::Optional},
+};
+
+const CFieldRef<Self> kFields[] = {
+    NODE_FIELD(Field::TransKind, TransKind),
+    NODE_FIELD(Field::Priority, Priority),
+    NODE_FIELD(Field::SystemCode, SystemCode),
+    NODE_FIELD(Field::SessionID, SessionID),
+    NODE_FIELD(Field::PaymentID, PaymentID),
+    NODE_FIELD(Field::Sndr2RecvrInfo, Sndr2RecvrInfo),
+};
+
+} // namespace
+
+// CRelatedDocRefID
+
+CRelatedDocRefID::CRelatedDocRefID()
+{
+    nodeName = QStringLiteral("RelatedDoc");
+}
+
+void CRelatedDocRefID::readAttributes(const QString &, const QXmlAttributes &attributes)
+{
+    readAttrs(*this, attributes, kRelatedDocAttrs);
+}
+
+bool CRelatedDocRefID::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writeAttrElement(*this, writer, ns, kRelatedDocAttrs);
+    return true;
+}
+
+// CFinOrg
+
+void CFinOrg::readAttributes(const QString &name, const QXmlAttributes &attributes)
+{
+    if (!readText(*this, name, attributes, kFinOrgTexts))
+        readAttrs(*this, attributes, kFinOrgAttrs);
+}
+
+CNode *CFinOrg::getChild(const QString &name)
+{
+    return name == nodeName || isText(name, kFinOrgTexts) ? this : nullptr;
+}
+
+bool CFinOrg::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    if (!writeEmptyValues && allEmpty(*this, kFinOrgAttrs) && Name.isEmpty())
+        return true;
+    writer->writeStartElement(ns, nodeName);
+    writeAttrs(*this, writer, kFinOrgAttrs);
+    writeText(writer, ns, "Name", Name, W::Optional);
+    writer->writeEndElement();
+    return true;
+}
+
+// CFinOrgRU
+
+void CFinOrgRU::readAttributes(const QString &, const QXmlAttributes &attributes)
+{
+    readAttrs(*this, attributes, kFinOrgRUAttrs);
+}
+
+bool CFinOrgRU::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writeAttrElement(*this, writer, ns, kFinOrgRUAttrs);
+    return true;
+}
+
+// CEPDFinOrg
+
+CEPDFinOrg::CEPDFinOrg()
+{
+    AccDoc.nodeName = QStringLiteral("AccDoc");
+    OrderingBank.nodeName = QStringLiteral("OrderingBank");
+    PrevInstrAgent.nodeName = QStringLiteral("PrevInstrAgent");
+    InstructingAgent.nodeName = QStringLiteral("InstructingAgent");
+    InstructedAgent.nodeName = QStringLiteral("InstructedAgent");
+    AcctWithInst.nodeName = QStringLiteral("AcctWithInst");
+    Beneficiary.nodeName = QStringLiteral("Beneficiary");
+}
+
+void CEPDFinOrg::readAttributes(const QString &name, const QXmlAttributes &attributes)
+{
+    CEDRefID::readAttributes(name, attributes);
+    readAttrs(*this, attributes, epd::kAttrs);
+}
+
+CNode *CEPDFinOrg::getChild(const QString &name)
+{
+    if (name == nodeName)
+        return this;
+    return pickChild(name, {&AccDoc, &RelatedDoc, &OrderingBank, &PrevInstrAgent, &InstructingAgent,
+                            &InstructedAgent, &AcctWithInst, &Beneficiary});
+}
+
+bool CEPDFinOrg::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writeAttrs(*this, writer, epd::kAttrs);
+    for (CNode *member : std::initializer_list<CNode *>{&AccDoc, &RelatedDoc, &OrderingBank,
+                                                        &PrevInstrAgent, &InstructingAgent,
+                                                        &InstructedAgent, &AcctWithInst, &Beneficiary})
+        member->writeXml(writer, ns);
+    return true;
+}
+
+QString &CEPDFinOrg::field(int id)
+{
+    QString *value = findField(*this, id, epd::kFields);
+    return value ? *value : CED::field(id);
+}
+
+// CED107
+
+CED107::CED107()
+{
+    nodeName = QStringLiteral("ED107");
+    InitialED.nodeName = QStringLiteral("InitialED");
+    TransKind = QStringLiteral("01");
+    Priority = QStringLiteral("5");
+}
+
+void CED107::readAttributes(const QString &name, const QXmlAttributes &attributes)
+{
+    if (readText(*this, name, attributes, kTexts))
+        return;
+    CEPDFinOrg::readAttributes(name, attributes);
+    readAttrs(*this, attributes, kAttrs);
+}
+
+CNode *CED107::getChild(const QString &name)
+{
+    if (name == nodeName || isText(name, kTexts))
+        return this;
+    if (name == InitialED.nodeName)
+        return &InitialED;
+    return CEPDFinOrg::getChild(name);
+}
+
+bool CED107::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writer->writeStartElement(ns, nodeName);
+    writeRefAttributes(writer);
+    writeAttrs(*this, writer, kAttrs);
+    CEPDFinOrg::writeXml(writer, ns);
+    writeText(writer, ns, "Sndr2RecvrInfo", Sndr2RecvrInfo, W::Optional);
+    InitialED.writeXml(writer, ns);
+    writer->writeEndElement();
+    return true;
+}
+
+bool CED107::copyTo(CNode *dest)
+{
+    return copyNode(*this, dest);
+}
+
+QString &CED107::field(int id)
+{
+    QString *value = findField(*this, id, kFields);
+    return value ? *value : CEPDFinOrg::field(id);
+}

@@ -1,0 +1,109 @@
+#include "messages/payment/ed110.h"
+
+namespace {
+
+using W = Write;
+
+const CAttr<CCustomerRUBrf> kCustomerAttrs[] = {
+    {"INN", &CCustomerRUBrf::INN, W::Optional},
+    {"PersonalAcc", &CCustomerRUBrf::PersonalAcc, W::Optional},
+};
+
+using Self = CED110;
+
+const CAttr<Self> kAttrs[] = {
+    {"PaytKind", &Self::PaytKind, W::Optional},
+    {"Sum", &Self::Sum, W::Always},
+    {"TransKind", &Self::TransKind, W::Always},
+    {"Priority", &Self::Priority, W::Always},
+    {"SystemCode", &Self::SystemCode, W::Optional},
+};
+
+const CFieldRef<Self> kFields[] = {
+    NODE_FIELD(Field::AccDocNo, AccDoc.AccDocNo),
+    NODE_FIELD(Field::AccDocDate, AccDoc.AccDocDate),
+    NODE_FIELD(Field::PaytKind, PaytKind),
+    NODE_FIELD(Field::Sum, Sum),
+    NODE_FIELD(Field::PayerINN, PayerBrf.INN),
+    NODE_FIELD(Field::PayerPersonalAcc, PayerBrf.PersonalAcc),
+    NODE_FIELD(Field::PayerBIC, PayerBrf.Bank.BIC),
+    NODE_FIELD(Field::PayerCorrespAcc, PayerBrf.Bank.CorrespAcc),
+    NODE_FIELD(Field::PayeeBIC, PayeeBrf.Bank.BIC),
+    NODE_FIELD(Field::PayeeCorrespAcc, PayeeBrf.Bank.CorrespAcc),
+    NODE_FIELD(Field::PayeeINN, PayeeBrf.INN),
+    NODE_FIELD(Field::PayeePersonalAcc, PayeeBrf.PersonalAcc),
+    NODE_FIELD(Field::TransKind, TransKind),
+    NODE_FIELD(Field::Priority, Priority),
+    NODE_FIELD(Field::SystemCode, SystemCode),
+};
+
+} // namespace
+
+// CCustomerRUBrf
+
+void CCustomerRUBrf::readAttributes(const QString &, const QXmlAttributes &attributes)
+{
+    readAttrs(*this, attributes, kCustomerAttrs);
+}
+
+CNode *CCustomerRUBrf::getChild(const QString &name)
+{
+    if (name == nodeName)
+        return this;
+    return pickChild(name, {&Bank});
+}
+
+bool CCustomerRUBrf::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writer->writeStartElement(ns, nodeName);
+    writeAttrs(*this, writer, kCustomerAttrs);
+    Bank.writeXml(writer, ns);
+    writer->writeEndElement();
+    return true;
+}
+
+// CED110
+
+CED110::CED110()
+{
+    nodeName = QStringLiteral("ED110");
+    AccDoc.nodeName = QStringLiteral("AccDoc");
+    PayerBrf.nodeName = QStringLiteral("PayerBrf");
+    PayeeBrf.nodeName = QStringLiteral("PayeeBrf");
+}
+
+void CED110::readAttributes(const QString &name, const QXmlAttributes &attributes)
+{
+    CEDRefID::readAttributes(name, attributes);
+    readAttrs(*this, attributes, kAttrs);
+}
+
+CNode *CED110::getChild(const QString &name)
+{
+    if (name == nodeName)
+        return this;
+    return pickChild(name, {&AccDoc, &PayerBrf, &PayeeBrf});
+}
+
+bool CED110::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    writer->writeStartElement(ns, nodeName);
+    writeRefAttributes(writer);
+    writeAttrs(*this, writer, kAttrs);
+    AccDoc.writeXml(writer, ns);
+    PayerBrf.writeXml(writer, ns);
+    PayeeBrf.writeXml(writer, ns);
+    writer->writeEndElement();
+    return true;
+}
+
+bool CED110::copyTo(CNode *dest)
+{
+    return copyNode(*this, dest);
+}
+
+QString &CED110::field(int id)
+{
+    QString *value = findField(*this, id, kFields);
+    return value ? *value : emptyField();
+}
