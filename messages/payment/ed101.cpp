@@ -99,12 +99,12 @@ QString CED101::printForm()
 void CED101::fillOrderForm(CSimpleRep &report) const
 {
     report.setWordWrap(true);
-    fillBoxes(report, orderBoxes(*this, TransKind, Priority, PaymentID, Purpose));
+    fillBoxes(report, orderBoxes(*this, PaytKind));
     fillBoxes(report, {
                           {"#60", Payer.INN},
                           {"#61", Payee.INN},
                           {"#62", fromXmlDate(ReceiptDate)},
                           {"#71", fromXmlDate(ChargeOffDate)},
                       });
-    fillBoxes(report, taxBoxes(*this, DepartmentalInfo));
+    fillBoxes(report, taxBoxes(*this));
 }

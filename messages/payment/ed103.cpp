@@ -1,5 +1,9 @@
 #include "messages/payment/ed103.h"
 
+#include "messages/payment/ed113.h"
+#include "model/simplerep.h"
+#include "model/templates.h"
+
 namespace {
 
 using Self = CED103;
@@ -73,7 +77,7 @@ bool CED103::writeXml(QXmlStreamWriter *writer, const QString &ns)
     writeRefAttributes(writer);
     writeAttrs(*this, writer, kAttrs);
     CEPDComplete::writeXml(writer, ns);
-    writeText(writer, ns, "Purpose", Purpose, W::Always);
+    writeTexts(*this, writer, ns, kTexts);
     writer->writeEndElement();
     return true;
 }
@@ -87,4 +91,37 @@ QString &CED103::field(int id)
 {
     QString *value = findField(*this, id, kFields);
     return value ? *value : CEPDComplete::field(id);
+}
+
+template <class Request>
+QString paymentRequestForm(const Request &m, const QString &paytKind, const QString &receiptDate,
+                           const QString &chargeOffDate)
+{
+    CSimpleRep report(QString::fromUtf8(kPrintFormED103_ED113()));
+    report.setWordWrap(true);
+    fillBoxes(report, orderBoxes(m, paytKind));
+    const CDictionary *conditions = CED::dictionary(QStringLiteral("PaytCondition"));
+    const QString condition = conditions ? m.lookup(*conditions, m.PaytCondition) : m.PaytCondition;
+    fillBoxes(report, {
+                          {"#35", condition, true},
+                          {"#36", m.AcptTerm},
+                          {"#45", QString()},
+                          {"#37", fromXmlDate(m.DocDispatchDate)},
+                          {"#48", fromXmlDate(m.ReceiptDateCollectBank)},
+                          {"#60", m.Payer.INN},
+                          {"#61", m.Payee.INN},
+                          {"#62", fromXmlDate(receiptDate)},
+                          {"#63", fromXmlDate(m.FileDate)},
+                          {"#71", fromXmlDate(chargeOffDate)},
+                          {"#72", fromXmlDate(m.MaturityDate)},
+                      });
+    return report.text();
+}
+
+template QString paymentRequestForm(const CED113 &, const QString &, const QString &,
+                                    const QString &);
+
+QString CED103::printForm()
+{
+    return paymentRequestForm(*this, PaytKind, ReceiptDate, ChargeOffDate);
 }

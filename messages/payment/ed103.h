@@ -1,19 +1,14 @@
 #pragma once
 
-#include "model/ced.h"
+#include "messages/payment/payment.h"
 
-// Payment request (ED103).
+// Payment request.
 class CED103 : public CEPDComplete
 {
 public:
     CED103();
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
-    CNode *getChild(const QString &name) override;
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    bool copyTo(CNode *dest) override;
-    void clearSystemCode() override { SystemCode = QString(); }
-    void setSystemCode(const QString &code) override { SystemCode = code; }
-    QString &field(int id) override;
+    PAYMENT_MESSAGE_IO
+    QString printForm() override;
 
     QString TransKind;
     QString Priority;
@@ -31,3 +26,9 @@ public:
     QString PaymentID;
     QString Purpose;
 };
+
+// The payment request form of ED103 and ED113; ED113 has no payment kind,
+// receipt date and charge-off date and passes them empty.
+template <class Request>
+QString paymentRequestForm(const Request &request, const QString &paytKind,
+                           const QString &receiptDate, const QString &chargeOffDate);

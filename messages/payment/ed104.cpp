@@ -1,5 +1,9 @@
 #include "messages/payment/ed104.h"
 
+#include "messages/payment/ed114.h"
+#include "model/simplerep.h"
+#include "model/templates.h"
+
 namespace {
 
 using Self = CED104;
@@ -32,14 +36,7 @@ const CFieldRef<Self> kFields[] = {
     NODE_FIELD(Field::SystemCode, SystemCode),
     NODE_FIELD(Field::SessionID, SessionID),
     NODE_FIELD(Field::PaymentID, PaymentID),
-    NODE_FIELD(Field::DrawerStatus, DepartmentalInfo.DrawerStatus),
-    NODE_FIELD(Field::CBC, DepartmentalInfo.CBC),
-    NODE_FIELD(Field::OKATO, DepartmentalInfo.OKATO),
-    NODE_FIELD(Field::PaytReason, DepartmentalInfo.PaytReason),
-    NODE_FIELD(Field::TaxPeriod, DepartmentalInfo.TaxPeriod),
-    NODE_FIELD(Field::DocNo, DepartmentalInfo.DocNo),
-    NODE_FIELD(Field::DocDate, DepartmentalInfo.DocDate),
-    NODE_FIELD(Field::TaxPaytKind, DepartmentalInfo.TaxPaytKind),
+    DEPARTMENTAL_INFO_FIELDS,
 };
 
 } // namespace
@@ -71,7 +68,7 @@ bool CED104::writeXml(QXmlStreamWriter *writer, const QString &ns)
     writeRefAttributes(writer);
     writeAttrs(*this, writer, kAttrs);
     CEPDComplete::writeXml(writer, ns);
-    writeText(writer, ns, "Purpose", Purpose, W::Always);
+    writeTexts(*this, writer, ns, kTexts);
     DepartmentalInfo.writeXml(writer, ns);
     writer->writeEndElement();
     return true;
@@ -86,4 +83,31 @@ QString &CED104::field(int id)
 {
     QString *value = findField(*this, id, kFields);
     return value ? *value : CEPDComplete::field(id);
+}
+
+template <class Order>
+QString collectionOrderForm(const Order &m, const QString &paytKind, const QString &receiptDate,
+                            const QString &chargeOffDate)
+{
+    CSimpleRep report(QString::fromUtf8(kPrintFormED104_ED114()));
+    report.setWordWrap(true);
+    fillBoxes(report, orderBoxes(m, paytKind));
+    fillBoxes(report, {
+                          {"#48", fromXmlDate(m.ReceiptDateCollectBank)},
+                          {"#60", m.Payer.INN},
+                          {"#61", m.Payee.INN},
+                          {"#62", fromXmlDate(receiptDate)},
+                          {"#71", fromXmlDate(chargeOffDate)},
+                          {"#63", fromXmlDate(m.FileDate)},
+                      });
+    fillBoxes(report, taxBoxes(m));
+    return report.text();
+}
+
+template QString collectionOrderForm(const CED114 &, const QString &, const QString &,
+                                     const QString &);
+
+QString CED104::printForm()
+{
+    return collectionOrderForm(*this, PaytKind, ReceiptDate, ChargeOffDate);
 }

@@ -1,19 +1,14 @@
 #pragma once
 
-#include "model/ced.h"
+#include "messages/payment/payment.h"
 
-// Collection order (ED104).
+// Collection order.
 class CED104 : public CEPDComplete
 {
 public:
     CED104();
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
-    CNode *getChild(const QString &name) override;
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    bool copyTo(CNode *dest) override;
-    void clearSystemCode() override { SystemCode = QString(); }
-    void setSystemCode(const QString &code) override { SystemCode = code; }
-    QString &field(int id) override;
+    PAYMENT_MESSAGE_IO
+    QString printForm() override;
 
     QString TransKind;
     QString Priority;
@@ -27,3 +22,9 @@ public:
     QString Purpose;
     CDepartmentalInfo DepartmentalInfo;
 };
+
+// The collection order form of ED104 and ED114; ED114 has no payment kind,
+// receipt date and charge-off date and passes them empty.
+template <class Order>
+QString collectionOrderForm(const Order &order, const QString &paytKind,
+                            const QString &receiptDate, const QString &chargeOffDate);

@@ -129,7 +129,7 @@ QString CED105::printForm()
 {
     CSimpleRep report(QString::fromUtf8(kPrintFormED105()));
     report.setWordWrap(true);
-    fillBoxes(report, orderBoxes(*this, TransKind, Priority, PaymentID, Purpose));
+    fillBoxes(report, orderBoxes(*this, PaytKind));
     fillBoxes(report, {
                           {"#38", PartialPayt.PaytNo},
                           {"#39", PartialPayt.TransKind},
@@ -140,6 +140,6 @@ QString CED105::printForm()
                           {"#61", Payee.INN},
                           {"#70", TransContent},
                       });
-    fillBoxes(report, taxBoxes(*this, DepartmentalInfo));
+    fillBoxes(report, taxBoxes(*this));
     return report.text();
 }

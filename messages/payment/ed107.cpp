@@ -1,5 +1,8 @@
 #include "messages/payment/ed107.h"
 
+#include "model/simplerep.h"
+#include "model/templates.h"
+
 namespace {
 
 using W = Write;
@@ -91,6 +94,60 @@ const CFieldRef<Self> kFields[] = {
     NODE_FIELD(Field::Sndr2RecvrInfo, Sndr2RecvrInfo),
 };
 
+// The rows of the print form, in print order.
+const CPrintLine kPrintLines[] = {
+    {"3", "№", Field::AccDocNo, CPrintLine::Text},
+    {"4", "Дата", Field::AccDocDate, CPrintLine::Date},
+    {"5", "Вид платежа", Field::PaytKind, CPrintLine::Text},
+    {"7", "Сумма", Field::Sum, CPrintLine::Amount},
+    {"81.1", "Банк-плательщик", Field::OrderingBankName, CPrintLine::Text},
+    {"81.2", "БИК", Field::OrderingBankBIC, CPrintLine::Text},
+    {"81.3", "BIC", Field::OrderingBankSWBIC, CPrintLine::Text},
+    {"81.4", "Сч. №", Field::OrderingBankAccount, CPrintLine::Text},
+    {"82.1", "Предыдущий инструктирующий банк", Field::PrevInstrAgentName, CPrintLine::Text},
+    {"82.2", "БИК", Field::PrevInstrAgentBIC, CPrintLine::Text},
+    {"82.3", "BIC", Field::PrevInstrAgentSWBIC, CPrintLine::Text},
+    {"82.4", "Сч. №", Field::PrevInstrAgentAccount, CPrintLine::Text},
+    {"83.2", "БИК", Field::InstructingAgentBIC, CPrintLine::Text},
+    {"83.3", "BIC", Field::InstructingAgentSWBIC, CPrintLine::Text},
+    {"83.4", "Сч. №", Field::InstructingAgentCorrespAcc, CPrintLine::Text},
+    {"84.2", "БИК", Field::InstructedAgentBIC, CPrintLine::Text},
+    {"84.3", "BIC", Field::InstructedAgentSWBIC, CPrintLine::Text},
+    {"84.4", "Сч. №", Field::InstructedAgentCorrespAcc, CPrintLine::Text},
+    {"85.1", "Агент банка-получателя", Field::AcctWithInstName, CPrintLine::Text},
+    {"85.2", "БИК", Field::AcctWithInstBIC, CPrintLine::Text},
+    {"85.3", "BIC", Field::AcctWithInstSWBIC, CPrintLine::Text},
+    {"85.4", "Сч. №", Field::AcctWithInstAccount, CPrintLine::Text},
+    {"86.1", "Банк-получатель", Field::BeneficiaryName, CPrintLine::Text},
+    {"86.2", "БИК", Field::BeneficiaryBIC, CPrintLine::Text},
+    {"86.3", "BIC", Field::BeneficiarySWBIC, CPrintLine::Text},
+    {"86.4", "Сч. №", Field::BeneficiaryAccount, CPrintLine::Text},
+    {"18", "Вид оп.", Field::TransKind, CPrintLine::Text},
+    {"21", "Очер. плат.", Field::Priority, CPrintLine::Text},
+    {"22", "Код", Field::PaymentID, CPrintLine::Text},
+    {"74", "Банковская информация", Field::Sndr2RecvrInfo, CPrintLine::Text},
+    {"78", "Номер исходного документа", Field::RelatedDocNo, CPrintLine::Text},
+    {"79", "Дата исходного документа", Field::RelatedDocDate, CPrintLine::Date},
+    {"", "Номер ЭПС в течение операционного дня", Field::EDNo, CPrintLine::Text},
+    {"", "Дата составления ЭПС", Field::EDDate, CPrintLine::Date},
+    {"", "Уникальный идентификатор составителя ЭПС – УИС", Field::EDAuthor, CPrintLine::Text},
+};
+
+// The template line repeated once per printed row.
+const int kRowLine = 7;
+
+QString formatted(const QString &value, int format)
+{
+    switch (format) {
+    case CPrintLine::Date:
+        return fromXmlDate(value);
+    case CPrintLine::Amount:
+        return formatAmount(value);
+    default:
+        return value;
+    }
+}
+
 } // namespace
 
 // CRelatedDocRefID
@@ -130,7 +187,7 @@ bool CFinOrg::writeXml(QXmlStreamWriter *writer, const QString &ns)
         return true;
     writer->writeStartElement(ns, nodeName);
     writeAttrs(*this, writer, kFinOrgAttrs);
-    writeText(writer, ns, "Name", Name, W::Optional);
+    writeTexts(*this, writer, ns, kFinOrgTexts);
     writer->writeEndElement();
     return true;
 }
@@ -224,7 +281,7 @@ bool CED107::writeXml(QXmlStreamWriter *writer, const QString &ns)
     writeRefAttributes(writer);
     writeAttrs(*this, writer, kAttrs);
     CEPDFinOrg::writeXml(writer, ns);
-    writeText(writer, ns, "Sndr2RecvrInfo", Sndr2RecvrInfo, W::Optional);
+    writeTexts(*this, writer, ns, kTexts);
     InitialED.writeXml(writer, ns);
     writer->writeEndElement();
     return true;
@@ -239,4 +296,26 @@ QString &CED107::field(int id)
 {
     QString *value = findField(*this, id, kFields);
     return value ? *value : CEPDFinOrg::field(id);
+}
+
+// One row per filled field; a message with none prints an empty table row.
+QString CED107::printForm()
+{
+    CSimpleRep report(QString::fromUtf8(kPrintFormED107()));
+    report.setWordWrap(true);
+    report.setBlock(kRowLine, 1);
+    int printed = 0;
+    for (const CPrintLine &line : kPrintLines) {
+        const QString value = field(line.column);
+        if (value.isEmpty())
+            continue;
+        if (printed++ > 0)
+            report.insertBlock();
+        report.setValue(QStringLiteral("Num"), line.number, false, 2);
+        report.setValue(QStringLiteral("Name"), line.caption, true, 0);
+        report.setValue(QStringLiteral("Value"), formatted(value, line.format), true, 0);
+    }
+    if (printed == 0)
+        report.clearUnfilled();
+    return report.text();
 }

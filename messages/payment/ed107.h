@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ced.h"
+#include "messages/payment/payment.h"
 
 // Number and date of a related document ("RelatedDoc").
 class CRelatedDocRefID : public CNode
@@ -40,10 +40,10 @@ class CEPDFinOrg : public CED
 {
 public:
     CEPDFinOrg();
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
+    // writeXml writes EDReceiver, PaytKind, Sum and the child elements into
+    // the element its caller has started.
+    NODE_ELEMENT_IO
     CNode *getChild(const QString &name) override;
-    // Writes EDReceiver, PaytKind, Sum and the child elements into the open element.
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
     QString &field(int id) override;
 
     QString EDReceiver;
@@ -59,19 +59,14 @@ public:
     CFinOrg Beneficiary;
 };
 
-// Bank order (ED107).
+// Bank order.
 class CED107 : public CEPDFinOrg
 {
 public:
     CED107();
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
-    CNode *getChild(const QString &name) override;
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    bool copyTo(CNode *dest) override;
+    PAYMENT_MESSAGE_IO
+    QString printForm() override;
     int docType() override { return 4; }
-    void clearSystemCode() override { SystemCode = QString(); }
-    void setSystemCode(const QString &code) override { SystemCode = code; }
-    QString &field(int id) override;
 
     QString TransKind;
     QString Priority;
@@ -80,4 +75,21 @@ public:
     QString PaymentID;
     QString Sndr2RecvrInfo;
     CEDRefID InitialED;
+};
+
+// One row of the bank order's print form: the item number of the paper
+// form, its caption, the field id of its value and how the value is shown.
+struct CPrintLine
+{
+    enum Format { Text = 0, Date = 1, Amount = 2 };
+
+    CPrintLine(const QString &number, const QString &caption, int column, int format)
+        : number(number), caption(caption), column(column), format(format)
+    {
+    }
+
+    QString number;
+    QString caption;
+    int column;
+    int format;
 };

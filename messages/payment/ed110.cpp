@@ -1,5 +1,8 @@
 #include "messages/payment/ed110.h"
 
+#include "model/simplerep.h"
+#include "model/templates.h"
+
 namespace {
 
 using W = Write;
@@ -106,4 +109,33 @@ QString &CED110::field(int id)
 {
     QString *value = findField(*this, id, kFields);
     return value ? *value : emptyField();
+}
+
+// The form has boxes for names, bank names and the purpose, which this
+// message does not carry: they stay blank.
+QString CED110::printForm()
+{
+    CSimpleRep report(QString::fromUtf8(kPrintFormED110()));
+    report.setWordWrap(true);
+    fillBoxes(report, {
+                          {"#3", AccDoc.AccDocNo},
+                          {"#4", fromXmlDate(AccDoc.AccDocDate)},
+                          {"#5", paytKindText(PaytKind, true)},
+                          {"#6", sumInWords(Sum), true},
+                          {"#7", formatAmount(Sum)},
+                          {"#8", QString(), true},
+                          {"#9", PayerBrf.PersonalAcc},
+                          {"#10", QString(), true},
+                          {"#11", PayerBrf.Bank.BIC},
+                          {"#13", QString(), true},
+                          {"#14", PayeeBrf.Bank.BIC},
+                          {"#16", QString(), true},
+                          {"#17", PayeeBrf.PersonalAcc},
+                          {"#18", TransKind},
+                          {"#21", Priority},
+                          {"#24", QString(), true},
+                          {"#60", PayerBrf.INN},
+                          {"#61", PayeeBrf.INN},
+                      });
+    return report.text();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ced.h"
+#include "messages/payment/payment.h"
 
 // Payer or payee of a short-format document; named by its owner.
 class CCustomerRUBrf : public CNode
@@ -13,19 +13,14 @@ public:
     CBankRU Bank;
 };
 
-// Short-format payment document (ED110).
+// Short-format payment document.
 class CED110 : public CED
 {
 public:
     CED110();
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
-    CNode *getChild(const QString &name) override;
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    bool copyTo(CNode *dest) override;
+    PAYMENT_MESSAGE_IO
+    QString printForm() override;
     int docType() override { return 4; }
-    void clearSystemCode() override { SystemCode = QString(); }
-    void setSystemCode(const QString &code) override { SystemCode = code; }
-    QString &field(int id) override;
 
     QString PaytKind;
     QString Sum;

@@ -1,5 +1,8 @@
 #include "messages/payment/ed111.h"
 
+#include "model/simplerep.h"
+#include "model/templates.h"
+
 namespace {
 
 using W = Write;
@@ -44,6 +47,9 @@ const CFieldRef<Self> kFields[] = {
     NODE_FIELD(Field::SessionID, SessionID),
 };
 
+// The template line of the reference text.
+const int kRefDocInfoLine = 46;
+
 } // namespace
 
 CInitialAccDoc::CInitialAccDoc()
@@ -68,7 +74,7 @@ bool CCustomerMemoOrder::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
     writer->writeStartElement(ns, nodeName);
     writeAttrs(*this, writer, kSideAttrs);
-    writeText(writer, ns, "AccName", AccName, W::Always);
+    writeTexts(*this, writer, ns, kSideTexts);
     writer->writeEndElement();
     return true;
 }
@@ -107,7 +113,7 @@ bool CED111::writeXml(QXmlStreamWriter *writer, const QString &ns)
     InitialAccDoc.writeXml(writer, ns);
     MemoOrderPayer.writeXml(writer, ns);
     MemoOrderPayee.writeXml(writer, ns);
-    writeText(writer, ns, "RefDocInfo", RefDocInfo, W::Optional);
+    writeTexts(*this, writer, ns, kTexts);
     InitialED.writeXml(writer, ns);
     writer->writeEndElement();
     return true;
@@ -122,4 +128,37 @@ QString &CED111::field(int id)
 {
     QString *value = findField(*this, id, kFields);
     return value ? *value : emptyField();
+}
+
+QString CED111::printForm()
+{
+    // The bank's own code; a side held at the bank itself shows none.
+    const QString ownBic = QStringLiteral("04") + EDAuthor.left(7);
+    auto otherBic = [&](const QString &bic) { return bic == ownBic ? QString() : bic; };
+
+    CSimpleRep report(QString::fromUtf8(kPrintFormED111()));
+    report.setWordWrap(true);
+    fillBoxes(report, {
+                          {"BIC", ownBic},
+                          {"DocNo", InitialAccDoc.AccDocNo},
+                          {"DocDate", fromXmlDate(InitialAccDoc.AccDocDate)},
+                          {"AccName1", MemoOrderPayer.AccName, true},
+                          {"BIC1", otherBic(MemoOrderPayer.BIC)},
+                          {"Acc1", MemoOrderPayer.Acc},
+                          {"Sum", formatAmount(Sum), false, 2},
+                          {"AccName2", MemoOrderPayee.AccName, true},
+                          {"BIC2", otherBic(MemoOrderPayee.BIC)},
+                          {"Acc2", MemoOrderPayee.Acc},
+                          {"SumPropis", sumInWords(Sum), true},
+                      });
+    // The reference text is printed whole: its line is repeated as it wraps.
+    report.setBlock(kRefDocInfoLine, 1);
+    report.setValue(QStringLiteral("RefDocInfo"), RefDocInfo, true, 0);
+    report.resetBlock();
+    fillBoxes(report, {
+                          {"EDNo", EDNo, false, 2},
+                          {"EDDate", fromXmlDate(EDDate)},
+                          {"EDAuthor", EDAuthor},
+                      });
+    return report.text();
 }

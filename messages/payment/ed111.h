@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ced.h"
+#include "messages/payment/payment.h"
 
 // Number and date of the initial settlement document.
 class CInitialAccDoc : public CAccDocRefID
@@ -20,19 +20,14 @@ public:
     QString AccName;
 };
 
-// Memorial order (ED111).
+// Memorial order.
 class CED111 : public CED
 {
 public:
     CED111();
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
-    CNode *getChild(const QString &name) override;
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    bool copyTo(CNode *dest) override;
+    PAYMENT_MESSAGE_IO
+    QString printForm() override;
     int docType() override { return 4; }
-    void clearSystemCode() override { SystemCode = QString(); }
-    void setSystemCode(const QString &code) override { SystemCode = code; }
-    QString &field(int id) override;
 
     QString PaytKind;
     QString Sum;

@@ -1,5 +1,7 @@
 #include "messages/payment/ed113.h"
 
+#include "messages/payment/ed103.h"
+
 namespace {
 
 using Self = CED113;
@@ -25,19 +27,7 @@ const CAttr<Self> kTexts[] = {
 };
 
 const CFieldRef<Self> kFields[] = {
-    NODE_FIELD(Field::AccDocNo, AccDoc.AccDocNo),
-    NODE_FIELD(Field::AccDocDate, AccDoc.AccDocDate),
-    NODE_FIELD(Field::Sum, Sum),
-    NODE_FIELD(Field::PayerINN, Payer.INN),
-    NODE_FIELD(Field::PayerName, Payer.Name),
-    NODE_FIELD(Field::PayerPersonalAcc, Payer.PersonalAcc),
-    NODE_FIELD(Field::PayerBIC, Payer.Bank.BIC),
-    NODE_FIELD(Field::PayerCorrespAcc, Payer.Bank.CorrespAcc),
-    NODE_FIELD(Field::PayeeBIC, Payee.Bank.BIC),
-    NODE_FIELD(Field::PayeeCorrespAcc, Payee.Bank.CorrespAcc),
-    NODE_FIELD(Field::PayeeINN, Payee.INN),
-    NODE_FIELD(Field::PayeeName, Payee.Name),
-    NODE_FIELD(Field::PayeePersonalAcc, Payee.PersonalAcc),
+    PARTY_FIELDS,
     NODE_FIELD(Field::TransKind, TransKind),
     NODE_FIELD(Field::Priority, Priority),
     NODE_FIELD(Field::Purpose, Purpose),
@@ -50,8 +40,6 @@ const CFieldRef<Self> kFields[] = {
     NODE_FIELD(Field::AcptSum, AcptSum),
     NODE_FIELD(Field::SystemCode, SystemCode),
     NODE_FIELD(Field::PaymentID, PaymentID),
-    NODE_FIELD(Field::PayerKPP, Payer.KPP),
-    NODE_FIELD(Field::PayeeKPP, Payee.KPP),
 };
 
 } // namespace
@@ -88,7 +76,7 @@ bool CED113::writeXml(QXmlStreamWriter *writer, const QString &ns)
     AccDoc.writeXml(writer, ns);
     Payer.writeXml(writer, ns);
     Payee.writeXml(writer, ns);
-    writeText(writer, ns, "Purpose", Purpose, W::Always);
+    writeTexts(*this, writer, ns, kTexts);
     writer->writeEndElement();
     return true;
 }
@@ -102,4 +90,9 @@ QString &CED113::field(int id)
 {
     QString *value = findField(*this, id, kFields);
     return value ? *value : emptyField();
+}
+
+QString CED113::printForm()
+{
+    return paymentRequestForm(*this, QString(), QString(), QString());
 }

@@ -3,6 +3,7 @@
 // Shared shape of the payment messages that carry a system code.
 
 #include "model/ced.h"
+#include "model/formatting.h"
 
 // Declares the overrides such a message has besides its print form.
 #define PAYMENT_MESSAGE_IO                                                     \
@@ -24,6 +25,25 @@
     NODE_FIELD(Field::DocDate, DepartmentalInfo.DocDate),              \
     NODE_FIELD(Field::TaxPaytKind, DepartmentalInfo.TaxPaytKind)
 
+// Field-table rows of the members AccDoc, Payer and Payee and of Sum, for the
+// payments that carry them without CEPDComplete.
+#define PARTY_FIELDS                                                   \
+    NODE_FIELD(Field::AccDocNo, AccDoc.AccDocNo),                      \
+    NODE_FIELD(Field::AccDocDate, AccDoc.AccDocDate),                  \
+    NODE_FIELD(Field::Sum, Sum),                                       \
+    NODE_FIELD(Field::PayerINN, Payer.INN),                            \
+    NODE_FIELD(Field::PayerName, Payer.Name),                          \
+    NODE_FIELD(Field::PayerPersonalAcc, Payer.PersonalAcc),            \
+    NODE_FIELD(Field::PayerBIC, Payer.Bank.BIC),                       \
+    NODE_FIELD(Field::PayerCorrespAcc, Payer.Bank.CorrespAcc),         \
+    NODE_FIELD(Field::PayeeBIC, Payee.Bank.BIC),                       \
+    NODE_FIELD(Field::PayeeCorrespAcc, Payee.Bank.CorrespAcc),         \
+    NODE_FIELD(Field::PayeeINN, Payee.INN),                            \
+    NODE_FIELD(Field::PayeeName, Payee.Name),                          \
+    NODE_FIELD(Field::PayeePersonalAcc, Payee.PersonalAcc),            \
+    NODE_FIELD(Field::PayerKPP, Payer.KPP),                            \
+    NODE_FIELD(Field::PayeeKPP, Payee.KPP)
+
 class CSimpleRep;
 
 // One box of a payment print form.
@@ -43,10 +63,50 @@ void fillBoxes(CSimpleRep &report, const QList<CPrintBox> &boxes);
 
 // The boxes "#3" to "#24" that the order-like forms share: number, date
 // and kind, amount in words and figures, payer, banks, payee, transaction
-// kind, priority, payment id and purpose.
-QList<CPrintBox> orderBoxes(const CEPDComplete &message, const QString &transKind,
-                            const QString &priority, const QString &paymentId,
-                            const QString &purpose);
+// kind, priority, payment id and purpose. A message without a payment kind
+// passes an empty one.
+template <class Message>
+QList<CPrintBox> orderBoxes(const Message &m, const QString &paytKind)
+{
+    return {
+        {"#3", m.AccDoc.AccDocNo},
+        {"#4", fromXmlDate(m.AccDoc.AccDocDate)},
+        {"#5", paytKindText(paytKind, true)},
+        {"#6", sumInWords(m.Sum), true},
+        {"#7", formatAmount(m.Sum)},
+        {"#8", m.Payer.Name, true},
+        {"#9", m.Payer.PersonalAcc},
+        // The message carries no bank names.
+        {"#10", QString(), true},
+        {"#11", m.Payer.Bank.BIC},
+        {"#12", m.Payer.Bank.CorrespAcc},
+        {"#13", QString(), true},
+        {"#14", m.Payee.Bank.BIC},
+        {"#15", m.Payee.Bank.CorrespAcc},
+        {"#16", m.Payee.Name, true},
+        {"#17", m.Payee.PersonalAcc},
+        {"#18", m.TransKind},
+        {"#21", m.Priority},
+        {"PaytID", m.PaymentID, true},
+        {"#24", m.Purpose, true},
+    };
+}
 
 // The boxes "#101" to "#110": drawer status, both KPPs and the tax details.
-QList<CPrintBox> taxBoxes(const CEPDComplete &message, const CDepartmentalInfo &info);
+template <class Message>
+QList<CPrintBox> taxBoxes(const Message &m)
+{
+    const CDepartmentalInfo &info = m.DepartmentalInfo;
+    return {
+        {"#101", info.DrawerStatus},
+        {"#102", m.Payer.KPP},
+        {"#103", m.Payee.KPP},
+        {"#104", info.CBC},
+        {"#105", info.OKATO},
+        {"#106", info.PaytReason},
+        {"#107", info.TaxPeriod},
+        {"#108", info.DocNo},
+        {"#109", info.DocDate},
+        {"#110", info.TaxPaytKind},
+    };
+}

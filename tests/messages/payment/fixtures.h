@@ -33,6 +33,25 @@ T *readFixture(const QString &name)
     return message;
 }
 
+// The message read from a document; null when it cannot be read.
+inline CED *readDocument(const QByteArray &text)
+{
+    QByteArray data = text;
+    CUfebsReader reader(true);
+    CNode *node = reader.readData(&data, false);
+    CED *message = dynamic_cast<CED *>(node);
+    if (!message)
+        delete node;
+    return message;
+}
+
+// Sets writeEmptyValues for one scope.
+struct EmptyValues
+{
+    explicit EmptyValues(bool on) { writeEmptyValues = on; }
+    ~EmptyValues() { writeEmptyValues = false; }
+};
+
 inline QByteArray saved(CNode &node)
 {
     QByteArray buffer;

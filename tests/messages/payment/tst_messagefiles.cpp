@@ -15,24 +15,6 @@
 
 namespace {
 
-// Sets writeEmptyValues for one scope.
-struct EmptyValues
-{
-    explicit EmptyValues(bool on) { writeEmptyValues = on; }
-    ~EmptyValues() { writeEmptyValues = false; }
-};
-
-CED *readDocument(const QByteArray &text)
-{
-    QByteArray data = text;
-    CUfebsReader reader(true);
-    CNode *node = reader.readData(&data, false);
-    CED *message = dynamic_cast<CED *>(node);
-    if (!message)
-        delete node;
-    return message;
-}
-
 CED *create(const QString &name)
 {
     return dynamic_cast<CED *>(createED(name));
@@ -47,6 +29,7 @@ bool isA(CNode *node)
 using ClassCheck = std::function<bool(CNode *)>;
 
 const QStringList kNames = {"ED103", "ED104", "ED107", "ED110", "ED111", "ED113", "ED114"};
+const QStringList kAllNames = kNames + QStringList{"ED101", "ED105", "ED108"};
 
 void addNameRows()
 {
@@ -66,19 +49,13 @@ class TestMessageFiles : public QObject
 private slots:
     void factory_data();
     void factory();
-    void roundTrip_data();
-    void roundTrip();
     void newMessage_data();
     void newMessage();
     void copyOverwritesEverything_data();
     void copyOverwritesEverything();
     void copyToOtherNameFails();
-    void attributesReadAsAWhole_data();
-    void attributesReadAsAWhole();
     void unknownChildrenSkipped_data();
     void unknownChildrenSkipped();
-    void systemCode_data();
-    void systemCode();
 };
 
 void TestMessageFiles::factory_data()
@@ -104,38 +81,6 @@ void TestMessageFiles::factory()
     QCOMPARE(message->docType(), 4);
     QCOMPARE(message->nsUri, QString("urn:cbr-ru:ed:v2.0"));
     QCOMPARE(message->nsPrefix, QString("ed"));
-}
-
-void TestMessageFiles::roundTrip_data()
-{
-    QTest::addColumn<QString>("file");
-    for (const QString &name : kNames) {
-        for (const char *suffix : {"", "_fields", "_new"}) {
-            const QString file = name.toLower() + suffix + ".xml";
-            QTest::newRow(qPrintable(file)) << file;
-        }
-    }
-}
-
-// Read, write, clone and copy each give the file back byte for byte.
-void TestMessageFiles::roundTrip()
-{
-    QFETCH(QString, file);
-    const QByteArray expected = fixture(file);
-    QScopedPointer<CED> message(readFixture(file));
-    QVERIFY(message);
-    QCOMPARE(saved(*message), expected);
-
-    QScopedPointer<CNode> clone(message->clone());
-    QVERIFY(clone);
-    QCOMPARE(saved(*clone), expected);
-
-    QScopedPointer<CNode> copy(createED(message->nodeName));
-    QVERIFY(message->copyTo(copy.data()));
-    QCOMPARE(saved(*copy), expected);
-
-    QVERIFY(message->copyTo(message.data()));
-    QCOMPARE(saved(*message), expected);
 }
 
 void TestMessageFiles::newMessage_data()
@@ -175,10 +120,10 @@ void TestMessageFiles::copyOverwritesEverything()
 
 void TestMessageFiles::copyToOtherNameFails()
 {
-    for (const QString &from : kNames) {
+    for (const QString &from : kAllNames) {
         QScopedPointer<CED> source(readFixture(from.toLower() + ".xml"));
         QVERIFY(source);
-        for (const QString &to : kNames) {
+        for (const QString &to : kAllNames) {
             if (to == from)
                 continue;
             QScopedPointer<CED> dest(create(to));
@@ -188,37 +133,6 @@ void TestMessageFiles::copyToOtherNameFails()
         }
         QVERIFY(!source->copyTo(nullptr));
     }
-}
-
-void TestMessageFiles::attributesReadAsAWhole_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("transKind");
-    QTest::newRow("ED103") << "ED103" << "02";
-    QTest::newRow("ED104") << "ED104" << "06";
-    QTest::newRow("ED107") << "ED107" << "01";
-    QTest::newRow("ED110") << "ED110" << "";
-    QTest::newRow("ED111") << "ED111" << "09";
-    QTest::newRow("ED113") << "ED113" << "02";
-    QTest::newRow("ED114") << "ED114" << "06";
-}
-
-// Every attribute is taken on each read of the element: one that is absent
-// replaces the default; an element without attributes keeps it.
-void TestMessageFiles::attributesReadAsAWhole()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, transKind);
-    const QString open = "<" + name;
-    QScopedPointer<CED> bare(readDocument((open + "/>").toUtf8()));
-    QVERIFY(bare);
-    QCOMPARE(bare->field(Field::TransKind), transKind);
-
-    QScopedPointer<CED> message(readDocument((open + " Sum=\"5\" Unknown=\"x\"/>").toUtf8()));
-    QVERIFY(message);
-    QVERIFY(message->field(Field::TransKind).isEmpty());
-    QCOMPARE(message->field(Field::Sum), QString("5"));
-    QVERIFY(saved(*message).contains(" TransKind=\"\""));
 }
 
 void TestMessageFiles::unknownChildrenSkipped_data()
@@ -250,25 +164,6 @@ void TestMessageFiles::unknownChildrenSkipped()
     QScopedPointer<CED> message(readDocument(text));
     QVERIFY(message);
     QCOMPARE(saved(*message), expected);
-}
-
-void TestMessageFiles::systemCode_data()
-{
-    addNameRows();
-}
-
-void TestMessageFiles::systemCode()
-{
-    QFETCH(QString, name);
-    QScopedPointer<CED> message(create(name));
-    message->setSystemCode("05");
-    QCOMPARE(message->field(Field::SystemCode), QString("05"));
-    QVERIFY(saved(*message).contains("SystemCode=\"05\""));
-    message->setSystemCode("01");
-    QCOMPARE(message->field(Field::SystemCode), QString("01"));
-    message->clearSystemCode();
-    QVERIFY(message->field(Field::SystemCode).isNull());
-    QVERIFY(!saved(*message).contains("SystemCode"));
 }
 
 QTEST_GUILESS_MAIN(TestMessageFiles)

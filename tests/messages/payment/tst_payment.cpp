@@ -17,20 +17,6 @@ QByteArray document(const QByteArray &body)
     return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n" + body + "\n";
 }
 
-// Sets writeEmptyValues for one scope.
-struct EmptyValues
-{
-    explicit EmptyValues(bool on) { writeEmptyValues = on; }
-    ~EmptyValues() { writeEmptyValues = false; }
-};
-
-CED *readDocument(const QByteArray &text)
-{
-    QByteArray data = text;
-    CUfebsReader reader(true);
-    return dynamic_cast<CED *>(reader.readData(&data, false));
-}
-
 CCreditTransferTransactionInfo *transfer(const QString &id, const QString &sum)
 {
     auto *t = new CCreditTransferTransactionInfo;
@@ -46,6 +32,22 @@ const QByteArray kParties = "    <ed:AccDoc AccDocNo=\"\" AccDocDate=\"\"/>\n"
                             "    <ed:Payee>\n        <ed:Name></ed:Name>\n        <ed:Bank BIC=\"\"/>\n"
                             "    </ed:Payee>\n"
                             "    <ed:Purpose></ed:Purpose>\n";
+
+// Each payment message with the transaction kind it is created with.
+void addKindRows()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("transKind");
+    const struct
+    {
+        const char *name, *transKind;
+    } kinds[] = {
+        {"ED101", "01"}, {"ED103", "02"}, {"ED104", "06"}, {"ED105", "16"}, {"ED107", "01"},
+        {"ED108", "01"}, {"ED110", ""},   {"ED111", "09"}, {"ED113", "02"}, {"ED114", "06"},
+    };
+    for (const auto &k : kinds)
+        QTest::newRow(k.name) << k.name << k.transKind;
+}
 
 } // namespace
 
@@ -72,6 +74,8 @@ private slots:
     void elementCopiesKeepTargetName();
     void systemCode_data();
     void systemCode();
+    void attributesReadAsAWhole_data();
+    void attributesReadAsAWhole();
 };
 
 void TestPayment::roundTrip_data()
@@ -364,14 +368,13 @@ void TestPayment::elementCopiesKeepTargetName()
 
 void TestPayment::systemCode_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const char *name : {"ED101", "ED105", "ED108"})
-        QTest::newRow(name) << name;
+    addKindRows();
 }
 
 void TestPayment::systemCode()
 {
     QFETCH(QString, name);
+    QFETCH(QString, transKind);
     QScopedPointer<CED> message(dynamic_cast<CED *>(createED(name)));
     message->setSystemCode("05");
     QCOMPARE(message->field(Field::SystemCode), QString("05"));
@@ -381,7 +384,30 @@ void TestPayment::systemCode()
     message->clearSystemCode();
     QVERIFY(message->field(Field::SystemCode).isNull());
     QVERIFY(!saved(*message).contains("SystemCode"));
-    QCOMPARE(message->field(Field::TransKind), name == "ED105" ? QString("16") : QString("01"));
+    QCOMPARE(message->field(Field::TransKind), transKind);
+}
+
+void TestPayment::attributesReadAsAWhole_data()
+{
+    addKindRows();
+}
+
+// Every attribute is taken on each read of the element: one that is absent
+// replaces the default; an element without attributes keeps it.
+void TestPayment::attributesReadAsAWhole()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, transKind);
+    const QString open = "<" + name;
+    QScopedPointer<CED> bare(readDocument((open + "/>").toUtf8()));
+    QVERIFY(bare);
+    QCOMPARE(bare->field(Field::TransKind), transKind);
+
+    QScopedPointer<CED> message(readDocument((open + " Sum=\"5\" Unknown=\"x\"/>").toUtf8()));
+    QVERIFY(message);
+    QVERIFY(message->field(Field::TransKind).isEmpty());
+    QCOMPARE(message->field(Field::Sum), QString("5"));
+    QVERIFY(saved(*message).contains(" TransKind=\"\""));
 }
 
 QTEST_GUILESS_MAIN(TestPayment)

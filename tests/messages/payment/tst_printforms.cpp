@@ -1,5 +1,8 @@
 #include "fixtures.h"
 
+#include "messages/payment/ed107.h"
+#include "messages/payment/ed111.h"
+
 #include <QtTest>
 
 // Each payment print form, filled from a fixture, against its golden text
@@ -11,6 +14,10 @@ class TestPrintForms : public QObject
 private slots:
     void printForm_data();
     void printForm();
+    void valuesPrintedWhole_data();
+    void valuesPrintedWhole();
+    void memorialReferenceGrowsTheForm();
+    void bankOrderWithoutValues();
 };
 
 void TestPrintForms::printForm_data()
@@ -22,6 +29,14 @@ void TestPrintForms::printForm_data()
     QTest::newRow("ED108") << "ed108.xml" << "ed108_print.txt";
     QTest::newRow("ED108 without transfers") << "ed108_no_transfers.xml"
                                              << "ed108_no_transfers_print.txt";
+    QTest::newRow("ED103") << "ed103.xml" << "ed103_print.txt";
+    QTest::newRow("ED113") << "ed113.xml" << "ed113_print.txt";
+    QTest::newRow("ED104") << "ed104.xml" << "ed104_print.txt";
+    QTest::newRow("ED114") << "ed114.xml" << "ed114_print.txt";
+    QTest::newRow("ED110") << "ed110.xml" << "ed110_print.txt";
+    QTest::newRow("ED111") << "ed111.xml" << "ed111_print.txt";
+    QTest::newRow("ED107") << "ed107.xml" << "ed107_print.txt";
+    QTest::newRow("ED107 new") << "ed107_new.xml" << "ed107_new_print.txt";
 }
 
 void TestPrintForms::printForm()
@@ -34,6 +49,79 @@ void TestPrintForms::printForm()
     QVERIFY(!text.contains(QLatin1Char('<')));
     QCOMPARE(text.split(QStringLiteral("\r\n")).join(QLatin1Char('\n')),
              QString::fromUtf8(fixture(golden)));
+}
+
+void TestPrintForms::valuesPrintedWhole_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("printed");
+    const QString number = "123456";
+    const QString cbc = "18210102010011000110";
+    QTest::newRow("ED103 number") << "ed103.xml" << int(Field::AccDocNo) << number
+                                  << "ТРЕБОВАНИЕ № " + number + " ";
+    QTest::newRow("ED113 number") << "ed113.xml" << int(Field::AccDocNo) << number
+                                  << "ТРЕБОВАНИЕ № " + number + " ";
+    QTest::newRow("ED104 number") << "ed104.xml" << int(Field::AccDocNo) << number
+                                  << "ПОРУЧЕНИЕ № " + number + " ";
+    QTest::newRow("ED110 number") << "ed110.xml" << int(Field::AccDocNo) << number
+                                  << "ФОРМАТА № " + number + " ";
+    QTest::newRow("ED111 number") << "ed111.xml" << int(Field::AccDocNo) << number
+                                  << "ОРДЕР №" + number + " ";
+    QTest::newRow("ED104 CBC") << "ed104.xml" << int(Field::CBC) << cbc << "\n" + cbc + "|";
+}
+
+// A document number of six characters and a budget classification code of
+// twenty fit their boxes whole.
+void TestPrintForms::valuesPrintedWhole()
+{
+    QFETCH(QString, message);
+    QFETCH(int, id);
+    QFETCH(QString, value);
+    QFETCH(QString, printed);
+    QScopedPointer<CED> ed(readFixture(message));
+    QVERIFY(ed);
+    ed->field(id) = value;
+    QVERIFY(ed->printForm().replace("\r\n", "\n").contains(printed));
+}
+
+// A reference text longer than its line continues on copies of that line;
+// the rest of the form follows unchanged.
+void TestPrintForms::memorialReferenceGrowsTheForm()
+{
+    QScopedPointer<CED111> order(readFixture<CED111>("ed111.xml"));
+    QVERIFY(order);
+    const QStringList golden = QString::fromUtf8(fixture("ed111_print.txt")).split('\n');
+    QString reference;
+    for (int i = 1; i <= 40; ++i)
+        reference += QString("слово%1 ").arg(i);
+    order->RefDocInfo = reference.trimmed();
+
+    const QStringList lines = order->printForm().split("\r\n");
+    const int first = golden.indexOf(QRegularExpression("^Зачисление средств.*"));
+    QVERIFY(first > 0);
+    QCOMPARE(lines.mid(0, first), golden.mid(0, first));
+    QStringList printed;
+    int next = first;
+    while (next < lines.size() && !lines.at(next).trimmed().isEmpty())
+        printed << lines.at(next++).trimmed();
+    QCOMPARE(printed.join(' '), order->RefDocInfo);
+    QVERIFY(printed.size() > 2);
+    // Below the reference the golden form resumes, shifted by the added lines.
+    QCOMPARE(lines.mid(next), golden.mid(first + 2));
+}
+
+// With no value to show, the table keeps one empty row and no placeholder.
+void TestPrintForms::bankOrderWithoutValues()
+{
+    CED107 order;
+    order.TransKind.clear();
+    order.Priority.clear();
+    const QStringList lines = order.printForm().split("\r\n");
+    QCOMPARE(lines.size(), 10);
+    QCOMPARE(lines.at(7), QString("|        |                 |%1|").arg(QString(51, ' ')));
+    QVERIFY(!lines.join(' ').contains('<'));
 }
 
 QTEST_GUILESS_MAIN(TestPrintForms)
