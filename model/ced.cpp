@@ -200,8 +200,7 @@ CEPDComplete::CEPDComplete()
 
 void CEPDComplete::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    CEDRefID::readAttributes(name, attributes);
-    readAttrs(*this, attributes, kEpdAttrs);
+    readNode<CEDRefID>(*this, name, attributes, kEpdAttrs);
 }
 
 bool CEPDComplete::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -215,6 +214,5 @@ bool CEPDComplete::writeXml(QXmlStreamWriter *writer, const QString &ns)
 
 QString &CEPDComplete::field(int id)
 {
-    QString *value = findField(*this, id, kEpdFields);
-    return value ? *value : emptyField();
+    return ownFieldOf(*this, id, kEpdFields);
 }

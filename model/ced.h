@@ -45,9 +45,10 @@ public:
     // The code dictionary of an attribute, or nullptr.
     static CDictionary *dictionary(const QString &name);
 
-protected:
     // The answer for a field id a class does not know: always empty.
     static QString &emptyField();
+
+protected:
     // The answer for an item index out of range: always null.
     static CED *&nullItem();
 };
@@ -103,3 +104,19 @@ public:
     CCustomerRU Payer;
     CCustomerRU Payee;
 };
+
+// A field override: the class's own ids, then its base's.
+template <class Base, class T, std::size_t N>
+QString &fieldOf(T &node, int id, const CFieldRef<T> (&table)[N])
+{
+    QString *value = findField(node, id, table);
+    return value ? *value : node.Base::field(id);
+}
+
+// A field override that answers the class's own ids only.
+template <class T, std::size_t N>
+QString &ownFieldOf(T &node, int id, const CFieldRef<T> (&table)[N])
+{
+    QString *value = findField(node, id, table);
+    return value ? *value : CED::emptyField();
+}

@@ -198,9 +198,7 @@ void CShortPayeeInfo::readAttributes(const QString &, const QXmlAttributes &attr
 
 CNode *CShortPayeeInfo::getChild(const QString &name)
 {
-    if (name == nodeName)
-        return this;
-    return pickChild(name, {&MaxPaytSum, &TotalPaytsSum});
+    return childOf(*this, name, {&MaxPaytSum, &TotalPaytsSum});
 }
 
 bool CShortPayeeInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)

@@ -128,6 +128,43 @@ inline CNode *pickChild(const QString &name, std::initializer_list<CNode *> memb
     return nullptr;
 }
 
+// A reader override: the text of a text child, or else the base part's
+// attributes and then the class's own.
+template <class Base, class T, std::size_t N, std::size_t M>
+void readNode(T &node, const QString &name, const QXmlAttributes &attributes,
+              const CAttr<T> (&texts)[N], const CAttr<T> (&attrs)[M])
+{
+    if (!readText(node, name, attributes, texts)) {
+        node.Base::readAttributes(name, attributes);
+        readAttrs(node, attributes, attrs);
+    }
+}
+
+// The same for a class without text children.
+template <class Base, class T, std::size_t M>
+void readNode(T &node, const QString &name, const QXmlAttributes &attributes,
+              const CAttr<T> (&attrs)[M])
+{
+    node.Base::readAttributes(name, attributes);
+    readAttrs(node, attributes, attrs);
+}
+
+// A child lookup override: the node itself for its own name and the names
+// of its text children, else the member of that element name.
+template <class T, std::size_t N>
+CNode *childOf(T &node, const QString &name, const CAttr<T> (&texts)[N],
+               std::initializer_list<CNode *> members)
+{
+    if (name == node.nodeName || isText(name, texts))
+        return &node;
+    return pickChild(name, members);
+}
+
+inline CNode *childOf(CNode &node, const QString &name, std::initializer_list<CNode *> members)
+{
+    return name == node.nodeName ? &node : pickChild(name, members);
+}
+
 template <class T, std::size_t N>
 QString *findField(T &node, int id, const CFieldRef<T> (&table)[N])
 {

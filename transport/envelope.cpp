@@ -65,9 +65,7 @@ CHeader::CHeader()
 
 CNode *CHeader::getChild(const QString &name)
 {
-    if (name == nodeName)
-        return this;
-    return pickChild(name, {&MessageInfo, &AcknowledgementInfo, &SequenceInfo, &DocInfo});
+    return childOf(*this, name, {&MessageInfo, &AcknowledgementInfo, &SequenceInfo, &DocInfo});
 }
 
 bool CHeader::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -90,9 +88,7 @@ CBody::CBody()
 
 CNode *CBody::getChild(const QString &name)
 {
-    if (name == nodeName)
-        return this;
-    return pickChild(name, {&SigEnvelope});
+    return childOf(*this, name, {&SigEnvelope});
 }
 
 bool CBody::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -126,9 +122,7 @@ void CEnvelope::fillPrintDictionaries()
 
 CNode *CEnvelope::getChild(const QString &name)
 {
-    if (name == nodeName)
-        return this;
-    return pickChild(name, {&Header, &Body});
+    return childOf(*this, name, {&Header, &Body});
 }
 
 bool CEnvelope::writeXml(QXmlStreamWriter *writer, const QString &ns)

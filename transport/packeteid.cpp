@@ -21,8 +21,7 @@ CPacketEID::CPacketEID()
 
 void CPacketEID::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    CESID::readAttributes(name, attributes);
-    readAttrs(*this, attributes, kAttrs);
+    readNode<CESID>(*this, name, attributes, kAttrs);
 }
 
 CNode *CPacketEID::getChild(const QString &name)

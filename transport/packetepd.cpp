@@ -34,8 +34,7 @@ CPacketEPD::CPacketEPD()
 
 void CPacketEPD::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    CEDRefID::readAttributes(name, attributes);
-    readAttrs(*this, attributes, kAttrs);
+    readNode<CEDRefID>(*this, name, attributes, kAttrs);
 }
 
 CNode *CPacketEPD::getChild(const QString &name)
@@ -86,8 +85,7 @@ bool CPacketEPD::copyTo(CNode *dest)
 
 QString &CPacketEPD::field(int id)
 {
-    QString *value = findField(*this, id, kFields);
-    return value ? *value : CED::field(id);
+    return fieldOf<CED>(*this, id, kFields);
 }
 
 void CPacketEPD::updateTotals()

@@ -27,8 +27,7 @@ CPacketESID::CPacketESID()
 
 void CPacketESID::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    CESID::readAttributes(name, attributes);
-    readAttrs(*this, attributes, kAttrs);
+    readNode<CESID>(*this, name, attributes, kAttrs);
 }
 
 CNode *CPacketESID::getChild(const QString &name)
@@ -72,6 +71,5 @@ bool CPacketESID::copyTo(CNode *dest)
 
 QString &CPacketESID::field(int id)
 {
-    QString *value = findField(*this, id, kFields);
-    return value ? *value : CESID::field(id);
+    return fieldOf<CESID>(*this, id, kFields);
 }

@@ -67,13 +67,6 @@ void startProps(const CNode &node, QXmlStreamWriter *writer, const QString &ns)
         writer->writeNamespace(node.nsUri, node.nsPrefix);
 }
 
-// Elements whose fields are all text children of one table.
-template <class T, std::size_t N>
-CNode *textChild(T &node, const QString &name, const CAttr<T> (&table)[N])
-{
-    return name == node.nodeName || isText(name, table) ? &node : nullptr;
-}
-
 template <class T, std::size_t N>
 void writeTextElement(const T &node, QXmlStreamWriter *writer, const QString &ns,
                       const CAttr<T> (&table)[N])
@@ -94,7 +87,7 @@ void writeTextElement(const T &node, QXmlStreamWriter *writer, const QString &ns
     {                                                                                      \
         readText(*this, name, attributes, table);                                          \
     }                                                                                      \
-    CNode *Class::getChild(const QString &name) { return textChild(*this, name, table); } \
+    CNode *Class::getChild(const QString &name) { return childOf(*this, name, table, {}); } \
     bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)                      \
     {                                                                                      \
         writeTextElement(*this, writer, ns, table);                                        \
@@ -125,7 +118,7 @@ CNode *CMessageInfo::getChild(const QString &name)
         To.append(QString());
         return this;
     }
-    return textChild(*this, name, kMessageTexts);
+    return childOf(*this, name, kMessageTexts, {});
 }
 
 bool CMessageInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -156,8 +149,8 @@ CNode *CDocInfo::getChild(const QString &name)
 {
     if (name == EDRefID.nodeName)
         return &EDRefID;
-    CNode *self = textChild(*this, name, kDocTextsBeforeRef);
-    return self ? self : textChild(*this, name, kDocTextsAfterRef);
+    CNode *self = childOf(*this, name, kDocTextsBeforeRef, {});
+    return self ? self : childOf(*this, name, kDocTextsAfterRef, {});
 }
 
 bool CDocInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)

@@ -47,17 +47,12 @@ CED101::CED101()
 
 void CED101::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    if (readText(*this, name, attributes, kTexts))
-        return;
-    CEPDComplete::readAttributes(name, attributes);
-    readAttrs(*this, attributes, kAttrs);
+    readNode<CEPDComplete>(*this, name, attributes, kTexts, kAttrs);
 }
 
 CNode *CED101::getChild(const QString &name)
 {
-    if (name == nodeName || isText(name, kTexts))
-        return this;
-    return pickChild(name, {&AccDoc, &Payer, &Payee, &DepartmentalInfo, &InitialED});
+    return childOf(*this, name, kTexts, {&AccDoc, &Payer, &Payee, &DepartmentalInfo, &InitialED});
 }
 
 bool CED101::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -85,8 +80,7 @@ bool CED101::copyTo(CNode *dest)
 
 QString &CED101::field(int id)
 {
-    QString *value = findField(*this, id, kFields);
-    return value ? *value : CEPDComplete::field(id);
+    return fieldOf<CEPDComplete>(*this, id, kFields);
 }
 
 QString CED101::printForm()

@@ -58,17 +58,12 @@ CED103::CED103()
 
 void CED103::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    if (readText(*this, name, attributes, kTexts))
-        return;
-    CEPDComplete::readAttributes(name, attributes);
-    readAttrs(*this, attributes, kAttrs);
+    readNode<CEPDComplete>(*this, name, attributes, kTexts, kAttrs);
 }
 
 CNode *CED103::getChild(const QString &name)
 {
-    if (name == nodeName || isText(name, kTexts))
-        return this;
-    return pickChild(name, {&AccDoc, &Payer, &Payee});
+    return childOf(*this, name, kTexts, {&AccDoc, &Payer, &Payee});
 }
 
 bool CED103::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -89,8 +84,7 @@ bool CED103::copyTo(CNode *dest)
 
 QString &CED103::field(int id)
 {
-    QString *value = findField(*this, id, kFields);
-    return value ? *value : CEPDComplete::field(id);
+    return fieldOf<CEPDComplete>(*this, id, kFields);
 }
 
 template <class Request>

@@ -49,17 +49,12 @@ CED104::CED104()
 
 void CED104::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    if (readText(*this, name, attributes, kTexts))
-        return;
-    CEPDComplete::readAttributes(name, attributes);
-    readAttrs(*this, attributes, kAttrs);
+    readNode<CEPDComplete>(*this, name, attributes, kTexts, kAttrs);
 }
 
 CNode *CED104::getChild(const QString &name)
 {
-    if (name == nodeName || isText(name, kTexts))
-        return this;
-    return pickChild(name, {&AccDoc, &Payer, &Payee, &DepartmentalInfo});
+    return childOf(*this, name, kTexts, {&AccDoc, &Payer, &Payee, &DepartmentalInfo});
 }
 
 bool CED104::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -81,8 +76,7 @@ bool CED104::copyTo(CNode *dest)
 
 QString &CED104::field(int id)
 {
-    QString *value = findField(*this, id, kFields);
-    return value ? *value : CEPDComplete::field(id);
+    return fieldOf<CEPDComplete>(*this, id, kFields);
 }
 
 template <class Order>

@@ -62,7 +62,7 @@ void CPartialPayt::readAttributes(const QString &, const QXmlAttributes &attribu
 
 CNode *CPartialPayt::getChild(const QString &name)
 {
-    return name == nodeName ? this : pickChild(name, {&AccDoc});
+    return childOf(*this, name, {&AccDoc});
 }
 
 bool CPartialPayt::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -86,18 +86,12 @@ CED105::CED105()
 
 void CED105::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    if (readText(*this, name, attributes, kTexts))
-        return;
-    CEPDComplete::readAttributes(name, attributes);
-    readAttrs(*this, attributes, kAttrs);
+    readNode<CEPDComplete>(*this, name, attributes, kTexts, kAttrs);
 }
 
 CNode *CED105::getChild(const QString &name)
 {
-    if (name == nodeName || isText(name, kTexts))
-        return this;
-    return pickChild(name,
-                     {&AccDoc, &Payer, &Payee, &DepartmentalInfo, &InitialED, &PartialPayt});
+    return childOf(*this, name, kTexts, {&AccDoc, &Payer, &Payee, &DepartmentalInfo, &InitialED, &PartialPayt});
 }
 
 bool CED105::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -121,8 +115,7 @@ bool CED105::copyTo(CNode *dest)
 
 QString &CED105::field(int id)
 {
-    QString *value = findField(*this, id, kFields);
-    return value ? *value : CEPDComplete::field(id);
+    return fieldOf<CEPDComplete>(*this, id, kFields);
 }
 
 QString CED105::printForm()

@@ -172,13 +172,12 @@ bool CRelatedDocRefID::writeXml(QXmlStreamWriter *writer, const QString &ns)
 
 void CFinOrg::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    if (!readText(*this, name, attributes, kFinOrgTexts))
-        readAttrs(*this, attributes, kFinOrgAttrs);
+    readNode<CNode>(*this, name, attributes, kFinOrgTexts, kFinOrgAttrs);
 }
 
 CNode *CFinOrg::getChild(const QString &name)
 {
-    return name == nodeName || isText(name, kFinOrgTexts) ? this : nullptr;
+    return childOf(*this, name, kFinOrgTexts, {});
 }
 
 bool CFinOrg::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -220,16 +219,12 @@ CEPDFinOrg::CEPDFinOrg()
 
 void CEPDFinOrg::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    CEDRefID::readAttributes(name, attributes);
-    readAttrs(*this, attributes, epd::kAttrs);
+    readNode<CEDRefID>(*this, name, attributes, epd::kAttrs);
 }
 
 CNode *CEPDFinOrg::getChild(const QString &name)
 {
-    if (name == nodeName)
-        return this;
-    return pickChild(name, {&AccDoc, &RelatedDoc, &OrderingBank, &PrevInstrAgent, &InstructingAgent,
-                            &InstructedAgent, &AcctWithInst, &Beneficiary});
+    return childOf(*this, name, {&AccDoc, &RelatedDoc, &OrderingBank, &PrevInstrAgent, &InstructingAgent, &InstructedAgent, &AcctWithInst, &Beneficiary});
 }
 
 bool CEPDFinOrg::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -244,8 +239,7 @@ bool CEPDFinOrg::writeXml(QXmlStreamWriter *writer, const QString &ns)
 
 QString &CEPDFinOrg::field(int id)
 {
-    QString *value = findField(*this, id, epd::kFields);
-    return value ? *value : CED::field(id);
+    return fieldOf<CED>(*this, id, epd::kFields);
 }
 
 // CED107
@@ -260,10 +254,7 @@ CED107::CED107()
 
 void CED107::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    if (readText(*this, name, attributes, kTexts))
-        return;
-    CEPDFinOrg::readAttributes(name, attributes);
-    readAttrs(*this, attributes, kAttrs);
+    readNode<CEPDFinOrg>(*this, name, attributes, kTexts, kAttrs);
 }
 
 CNode *CED107::getChild(const QString &name)
@@ -294,8 +285,7 @@ bool CED107::copyTo(CNode *dest)
 
 QString &CED107::field(int id)
 {
-    QString *value = findField(*this, id, kFields);
-    return value ? *value : CEPDFinOrg::field(id);
+    return fieldOf<CEPDFinOrg>(*this, id, kFields);
 }
 
 // One row per filled field; a message with none prints an empty table row.

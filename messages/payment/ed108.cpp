@@ -133,13 +133,12 @@ QList<CPrintBox> transferBoxes(const CCreditTransferTransactionInfo &t)
 
 void CED108CustomerInfo::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    if (!readText(*this, name, attributes, kCustomerTexts))
-        readAttrs(*this, attributes, kCustomerAttrs);
+    readNode<CNode>(*this, name, attributes, kCustomerTexts, kCustomerAttrs);
 }
 
 CNode *CED108CustomerInfo::getChild(const QString &name)
 {
-    return name == nodeName || isText(name, kCustomerTexts) ? this : nullptr;
+    return childOf(*this, name, kCustomerTexts, {});
 }
 
 bool CED108CustomerInfo::isEmpty() const
@@ -190,15 +189,12 @@ CCreditTransferTransactionInfo::CCreditTransferTransactionInfo()
 void CCreditTransferTransactionInfo::readAttributes(const QString &name,
                                                     const QXmlAttributes &attributes)
 {
-    if (!readText(*this, name, attributes, kTexts))
-        readAttrs(*this, attributes, kAttrs);
+    readNode<CNode>(*this, name, attributes, kTexts, kAttrs);
 }
 
 CNode *CCreditTransferTransactionInfo::getChild(const QString &name)
 {
-    if (name == nodeName || isText(name, kTexts))
-        return this;
-    return pickChild(name, {&TransactionPayerInfo, &TransactionPayeeInfo, &CTTDepartmentalInfo});
+    return childOf(*this, name, kTexts, {&TransactionPayerInfo, &TransactionPayeeInfo, &CTTDepartmentalInfo});
 }
 
 bool CCreditTransferTransactionInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)

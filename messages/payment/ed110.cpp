@@ -51,9 +51,7 @@ void CCustomerRUBrf::readAttributes(const QString &, const QXmlAttributes &attri
 
 CNode *CCustomerRUBrf::getChild(const QString &name)
 {
-    if (name == nodeName)
-        return this;
-    return pickChild(name, {&Bank});
+    return childOf(*this, name, {&Bank});
 }
 
 bool CCustomerRUBrf::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -77,15 +75,12 @@ CED110::CED110()
 
 void CED110::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    CEDRefID::readAttributes(name, attributes);
-    readAttrs(*this, attributes, kAttrs);
+    readNode<CEDRefID>(*this, name, attributes, kAttrs);
 }
 
 CNode *CED110::getChild(const QString &name)
 {
-    if (name == nodeName)
-        return this;
-    return pickChild(name, {&AccDoc, &PayerBrf, &PayeeBrf});
+    return childOf(*this, name, {&AccDoc, &PayerBrf, &PayeeBrf});
 }
 
 bool CED110::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -107,8 +102,7 @@ bool CED110::copyTo(CNode *dest)
 
 QString &CED110::field(int id)
 {
-    QString *value = findField(*this, id, kFields);
-    return value ? *value : emptyField();
+    return ownFieldOf(*this, id, kFields);
 }
 
 // The form has boxes for names, bank names and the purpose, which this

@@ -61,13 +61,12 @@ CInitialAccDoc::CInitialAccDoc()
 
 void CCustomerMemoOrder::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    if (!readText(*this, name, attributes, kSideTexts))
-        readAttrs(*this, attributes, kSideAttrs);
+    readNode<CNode>(*this, name, attributes, kSideTexts, kSideAttrs);
 }
 
 CNode *CCustomerMemoOrder::getChild(const QString &name)
 {
-    return name == nodeName || isText(name, kSideTexts) ? this : nullptr;
+    return childOf(*this, name, kSideTexts, {});
 }
 
 bool CCustomerMemoOrder::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -92,17 +91,12 @@ CED111::CED111()
 
 void CED111::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    if (readText(*this, name, attributes, kTexts))
-        return;
-    CEDRefID::readAttributes(name, attributes);
-    readAttrs(*this, attributes, kAttrs);
+    readNode<CEDRefID>(*this, name, attributes, kTexts, kAttrs);
 }
 
 CNode *CED111::getChild(const QString &name)
 {
-    if (name == nodeName || isText(name, kTexts))
-        return this;
-    return pickChild(name, {&InitialAccDoc, &MemoOrderPayer, &MemoOrderPayee, &InitialED});
+    return childOf(*this, name, kTexts, {&InitialAccDoc, &MemoOrderPayer, &MemoOrderPayee, &InitialED});
 }
 
 bool CED111::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -126,8 +120,7 @@ bool CED111::copyTo(CNode *dest)
 
 QString &CED111::field(int id)
 {
-    QString *value = findField(*this, id, kFields);
-    return value ? *value : emptyField();
+    return ownFieldOf(*this, id, kFields);
 }
 
 QString CED111::printForm()

@@ -55,17 +55,12 @@ CED113::CED113()
 
 void CED113::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    if (readText(*this, name, attributes, kTexts))
-        return;
-    CEDRefID::readAttributes(name, attributes);
-    readAttrs(*this, attributes, kAttrs);
+    readNode<CEDRefID>(*this, name, attributes, kTexts, kAttrs);
 }
 
 CNode *CED113::getChild(const QString &name)
 {
-    if (name == nodeName || isText(name, kTexts))
-        return this;
-    return pickChild(name, {&AccDoc, &Payer, &Payee});
+    return childOf(*this, name, kTexts, {&AccDoc, &Payer, &Payee});
 }
 
 bool CED113::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -88,8 +83,7 @@ bool CED113::copyTo(CNode *dest)
 
 QString &CED113::field(int id)
 {
-    QString *value = findField(*this, id, kFields);
-    return value ? *value : emptyField();
+    return ownFieldOf(*this, id, kFields);
 }
 
 QString CED113::printForm()

@@ -45,17 +45,12 @@ CED114::CED114()
 
 void CED114::readAttributes(const QString &name, const QXmlAttributes &attributes)
 {
-    if (readText(*this, name, attributes, kTexts))
-        return;
-    CEDRefID::readAttributes(name, attributes);
-    readAttrs(*this, attributes, kAttrs);
+    readNode<CEDRefID>(*this, name, attributes, kTexts, kAttrs);
 }
 
 CNode *CED114::getChild(const QString &name)
 {
-    if (name == nodeName || isText(name, kTexts))
-        return this;
-    return pickChild(name, {&AccDoc, &Payer, &Payee, &DepartmentalInfo});
+    return childOf(*this, name, kTexts, {&AccDoc, &Payer, &Payee, &DepartmentalInfo});
 }
 
 bool CED114::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -79,8 +74,7 @@ bool CED114::copyTo(CNode *dest)
 
 QString &CED114::field(int id)
 {
-    QString *value = findField(*this, id, kFields);
-    return value ? *value : emptyField();
+    return ownFieldOf(*this, id, kFields);
 }
 
 QString CED114::printForm()
