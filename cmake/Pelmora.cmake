@@ -23,12 +23,13 @@ endfunction()
 # with CTest and run offscreen.
 function(pelmora_folder_tests)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(source ${tests})
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE Qt5::Test pelmora_libs)
     target_compile_definitions(${name} PRIVATE
-      PELMORA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+      PELMORA_FIXTURE_DIR="${CMAKE_SOURCE_DIR}/tests/data/${folder}"
       PELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
     # Tests build SAX attribute lists by hand.
     target_compile_options(${name} PRIVATE -Wno-deprecated-declarations)

@@ -1,6 +1,7 @@
 #include "model/ced.h"
 #include "model/dictionaries.h"
 #include "model/factory.h"
+#include "tests/support/fixtures.h"
 
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -119,32 +120,10 @@ void fill(CSampleMessage &m)
     c.PURBICInfo.appendNew()->BIC = "044525009";
 }
 
-QByteArray saved(CNode &node)
-{
-    QByteArray buffer;
-    node.saveToBuffer(&buffer);
-    return buffer;
-}
-
-QByteArray fixture(const QString &name)
-{
-    QFile file(QStringLiteral(PELMORA_TEST_DATA "/model/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("missing fixture ") + name.toLatin1();
-    return file.readAll();
-}
-
 QByteArray document(const QByteArray &body)
 {
     return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n" + body + "\n";
 }
-
-// Sets writeEmptyValues for one scope.
-struct EmptyValues
-{
-    explicit EmptyValues(bool on) { writeEmptyValues = on; }
-    ~EmptyValues() { writeEmptyValues = false; }
-};
 
 using Builder = std::function<CNode *()>;
 

@@ -122,7 +122,7 @@ Field parseField(const QString &token)
 
 QList<Expected> readCatalogue()
 {
-    QFile file(QStringLiteral(PELMORA_TEST_DATA "/model/template_catalogue.txt"));
+    QFile file(QStringLiteral(PELMORA_FIXTURE_DIR "/template_catalogue.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     QList<Expected> catalogue;

@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "tests/support/fixtures.h"
 
 #include "transport/envelope.h"
 
@@ -11,13 +11,6 @@ namespace {
 const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n";
 const QByteArray kProps = "xmlns:props=\"urn:cbr-ru:msg:props:v1.3\"";
 
-// Sets writeEmptyValues for one scope.
-struct EmptyValues
-{
-    explicit EmptyValues(bool on) { writeEmptyValues = on; }
-    ~EmptyValues() { writeEmptyValues = false; }
-};
-
 using Builder = std::function<CNode *()>;
 using Change = std::function<void(CEnvelope &)>;
 
@@ -28,7 +21,7 @@ QString textFixture(const QString &name)
 
 CEnvelope *envelopeFixture()
 {
-    return dynamic_cast<CEnvelope *>(readFixture("envelope.xml", false));
+    return dynamic_cast<CEnvelope *>(readFixture<CNode>("envelope.xml"));
 }
 
 // The printed line that begins with the label, blanks at its end removed.
@@ -213,7 +206,7 @@ void TestEnvelope::nestedEnvelopeIsRoot()
 
 void TestEnvelope::copyIsIndependent()
 {
-    QScopedPointer<CNode> source(readFixture("envelope.xml", false));
+    QScopedPointer<CNode> source(readFixture<CNode>("envelope.xml"));
     QVERIFY(source);
     QScopedPointer<CNode> copy(source->clone());
     QVERIFY(copy);

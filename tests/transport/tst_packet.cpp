@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "tests/support/fixtures.h"
 
 #include "transport/packeteid.h"
 #include "transport/packetepd.h"
@@ -318,7 +318,7 @@ void TestPacket::printForms()
 {
     QFETCH(QString, input);
     QFETCH(QString, form);
-    QScopedPointer<CNode> packet(readFixture(input, false));
+    QScopedPointer<CNode> packet(readFixture<CNode>(input));
     QVERIFY(packet);
     const QString text = packet->printForm();
     QCOMPARE(text, QString::fromUtf8(fixture(form)));

@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "tests/support/fixtures.h"
 
 #include "model/ced.h"
 #include "transport/envelope.h"
@@ -118,7 +118,7 @@ void TestReader::roundTrip()
     QFETCH(bool, unwrap);
     QFETCH(QString, output);
     QFETCH(int, docType);
-    QScopedPointer<CNode> node(readFixture(input, unwrap));
+    QScopedPointer<CNode> node(readFixture<CNode>(input, unwrap));
     QVERIFY(node);
     QCOMPARE(node->docType(), docType);
     QCOMPARE(saved(*node), fixture(output));

@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "tests/support/fixtures.h"
 
 #include "messages/payment/ed103.h"
 #include "messages/payment/ed104.h"

@@ -1,4 +1,4 @@
-#include "fixtures.h"
+#include "tests/support/fixtures.h"
 
 #include "messages/payment/ed101.h"
 #include "messages/payment/ed105.h"

@@ -1,16 +1,17 @@
 #pragma once
 
-// Fixture access shared by the payment message tests.
+// Fixture access shared by the tests. PELMORA_FIXTURE_DIR is the data
+// folder of the test's own folder (tests/data/<folder>).
 
 #include "model/ced.h"
 #include "transport/ufebsreader.h"
 
 #include <QFile>
-#include <QScopedPointer>
+#include <QtGlobal>
 
 inline QString fixturePath(const QString &name)
 {
-    return QStringLiteral(PELMORA_TEST_DATA "/messages/payment/") + name;
+    return QStringLiteral(PELMORA_FIXTURE_DIR "/") + name;
 }
 
 inline QByteArray fixture(const QString &name)
@@ -21,16 +22,26 @@ inline QByteArray fixture(const QString &name)
     return file.readAll();
 }
 
-// The message read from a fixture; null when it cannot be read.
+inline QByteArray saved(CNode &node)
+{
+    QByteArray buffer;
+    node.saveToBuffer(&buffer);
+    return buffer;
+}
+
+// A fixture read through a fresh reader, as a T; null (with the reader's
+// error in a warning) when it cannot be read as one.
 template <class T = CED>
-T *readFixture(const QString &name)
+T *readFixture(const QString &name, bool unwrap = false)
 {
     CUfebsReader reader(true);
-    CNode *node = reader.readFile(fixturePath(name), false);
-    T *message = dynamic_cast<T *>(node);
-    if (!message)
+    CNode *node = reader.readFile(fixturePath(name), unwrap);
+    if (!node)
+        qWarning("%s: %s", qPrintable(name), qPrintable(reader.errorString()));
+    T *typed = dynamic_cast<T *>(node);
+    if (!typed)
         delete node;
-    return message;
+    return typed;
 }
 
 // The message read from a document; null when it cannot be read.
@@ -51,10 +62,3 @@ struct EmptyValues
     explicit EmptyValues(bool on) { writeEmptyValues = on; }
     ~EmptyValues() { writeEmptyValues = false; }
 };
-
-inline QByteArray saved(CNode &node)
-{
-    QByteArray buffer;
-    node.saveToBuffer(&buffer);
-    return buffer;
-}
