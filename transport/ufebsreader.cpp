@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QTextCodec>
 #include <QXmlSimpleReader>
 
 namespace {
@@ -34,6 +35,13 @@ QString unwrapError(const QString &name, const QString &reason)
     if (!reason.isEmpty())
         text += QLatin1Char('\n') + reason;
     return text;
+}
+
+// The input as text, in the declared encoding (UTF-8 when Qt lacks it).
+QString decodedText(const QByteArray &bytes, const QString &encoding)
+{
+    QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1());
+    return codec ? codec->toUnicode(bytes) : QString::fromUtf8(bytes);
 }
 
 } // namespace
@@ -140,8 +148,12 @@ CNode *CUfebsReader::parse()
     if (bytes.isNull())
         return nullptr;
 
-    QXmlInputSource source;
-    source.setData(bytes);
+    // The parser decodes the bytes chunk by chunk; the whole text is only
+    // decoded when a failed parse needs it for rawData.
+    QByteArray input = bytes;
+    QBuffer buffer(&input);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlInputSource source(&buffer);
     CUfebsHandler handler;
     parser->setContentHandler(&handler);
     parser->setErrorHandler(reportErrors ? &handler : nullptr);
@@ -150,7 +162,7 @@ CNode *CUfebsReader::parse()
     parser->setContentHandler(nullptr);
     parser->setErrorHandler(nullptr);
     if (!parsed)
-        rawData = source.data();
+        rawData = decodedText(bytes, handler.declaredEncoding);
 
     CNode *root = handler.result();
     if (reportErrors && !parsed) {

@@ -80,6 +80,7 @@ private slots:
     void probe_data();
     void probe();
     void textDelivery();
+    void rawDataIsDecodedInput();
     void unwrappedContentOwned();
     void asciiTextsIgnoreLocale();
     void loadIntoNode();
@@ -298,6 +299,18 @@ void TestReader::textDelivery()
     QCOMPARE(info.ResultText, QString("\n  first line\n  second line\n"));
     QCOMPARE(info.ResultCode, QString());
     QCOMPARE(info.AcknowledgementType, QString("1"));
+}
+
+void TestReader::rawDataIsDecodedInput()
+{
+    // After a failed parse the whole input is kept as text, decoded in the
+    // declared encoding, for the user to see.
+    const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+                                        "<ED101 Purpose=\"Оплата\"><unclosed></ED101>");
+    QByteArray input = QTextCodec::codecForName("windows-1251")->fromUnicode(text);
+    CUfebsReader reader(true);
+    QVERIFY(!reader.readData(&input, false));
+    QCOMPARE(reader.rawData, text);
 }
 
 void TestReader::unwrappedContentOwned()
