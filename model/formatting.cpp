@@ -3,6 +3,9 @@
 #include "app/settings.h"
 #include "model/ced.h"
 #include "model/sumstr.h"
+#include "transport/ufebsreader.h"
+
+#include <QTextCodec>
 
 #include <algorithm>
 
@@ -54,6 +57,14 @@ int currencyDigit(QChar c)
         return c.digitValue();
     static const QString letters = QStringLiteral("ABCEHKMPTX");
     return letters.indexOf(c);
+}
+
+// The codec an XML document declares; UTF-8 when Qt has none of that name.
+QTextCodec *declaredCodec(QByteArray bytes)
+{
+    CUfebsReader reader(true);
+    QTextCodec *codec = QTextCodec::codecForName(reader.encoding(&bytes).toLatin1());
+    return codec ? codec : QTextCodec::codecForName("UTF-8");
 }
 
 const int kAccountLength = 20;
@@ -187,4 +198,16 @@ QString sumInWords(const QString &amount)
     if (!text.isEmpty())
         text[0] = text.at(0).toUpper();
     return text;
+}
+
+QString decodeText(const QByteArray &bytes)
+{
+    return declaredCodec(bytes)->toUnicode(bytes);
+}
+
+QByteArray encodeText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    // The declaration is ASCII, so the probe does not depend on the locale.
+    return declaredCodec(trimmed.toUtf8())->fromUnicode(trimmed);
 }

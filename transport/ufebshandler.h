@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVector>
 #include <QXmlDefaultHandler>
+#include <QXmlSimpleReader>
 
 class CNode;
 
@@ -41,4 +42,10 @@ protected:
     QVector<CNode *> nodeStack;
     QString textBuffer;
     QString errorText;
+};
+
+// The SAX parser of a reader (kept out of the reader's header, which users
+// without SAX code include).
+class CUfebsParser : public QXmlSimpleReader
+{
 };

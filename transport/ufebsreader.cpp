@@ -47,7 +47,7 @@ QString decodedText(const QByteArray &bytes, const QString &encoding)
 } // namespace
 
 CUfebsReader::CUfebsReader(bool reportErrors)
-    : parser(new QXmlSimpleReader), reportErrors(reportErrors)
+    : parser(new CUfebsParser), reportErrors(reportErrors)
 {
 }
 

@@ -7,7 +7,7 @@
 
 class CNode;
 class QIODevice;
-class QXmlSimpleReader;
+class CUfebsParser;
 
 // Reads UFEBS message files and byte arrays into node trees, optionally
 // unwrapping transport envelopes; also probes an input for its declared
@@ -51,7 +51,7 @@ protected:
     // One parse of the device; the root, or nullptr.
     CNode *parse();
 
-    std::unique_ptr<QXmlSimpleReader> parser;
+    std::unique_ptr<CUfebsParser> parser;
     std::unique_ptr<QIODevice> device;
     bool reportErrors = true;
     QString declaredEncoding;
