@@ -54,7 +54,11 @@ QString printPacket(const QByteArray &form, const QList<CPrintValue> &header, in
             report.insertBlock();
         setWholeValues(report, itemRow(items.at(i), withDocuments));
     }
-    if (items.isEmpty())
-        report.clearUnfilled();
+    // Without items the table shows one blank row; values already printed
+    // are left as they are, whatever characters they hold.
+    if (items.isEmpty()) {
+        CED none;
+        setWholeValues(report, itemRow(&none, withDocuments));
+    }
     return report.text();
 }

@@ -252,8 +252,10 @@ QString CED108::printForm()
         first = false;
         fillBoxes(report, transferBoxes(*transaction));
     }
-    // Without transfers the register shows one empty row.
-    report.clearUnfilled();
+    // Without transfers the register shows one empty row; the head's values
+    // stay as printed, whatever characters they hold.
+    if (first)
+        fillBoxes(report, transferBoxes(CCreditTransferTransactionInfo()));
     return report.text();
 }
 

@@ -58,6 +58,7 @@ private slots:
     void emptyPacketsWritten();
     void printForms_data();
     void printForms();
+    void emptyPacketKeepsHeadText();
     void printCountsItemsAtPrintTime();
 };
 
@@ -323,6 +324,14 @@ void TestPacket::printForms()
     const QString text = packet->printForm();
     QCOMPARE(text, QString::fromUtf8(fixture(form)));
     QVERIFY(!text.contains('<') && !text.contains('>'));
+}
+
+void TestPacket::emptyPacketKeepsHeadText()
+{
+    // The blank row of an empty packet leaves printed values as they are.
+    CPacketEPD packet;
+    packet.SessionID = "<1>";
+    QVERIFY(packet.printForm().contains("<1>"));
 }
 
 void TestPacket::printCountsItemsAtPrintTime()

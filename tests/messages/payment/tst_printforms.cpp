@@ -1,3 +1,4 @@
+#include "messages/payment/ed108.h"
 #include "tests/support/fixtures.h"
 
 #include "messages/payment/ed107.h"
@@ -18,6 +19,8 @@ private slots:
     void valuesPrintedWhole();
     void memorialReferenceGrowsTheForm();
     void bankOrderWithoutValues();
+    void angleBracketsInValuesSurvive_data();
+    void angleBracketsInValuesSurvive();
 };
 
 void TestPrintForms::printForm_data()
@@ -122,6 +125,29 @@ void TestPrintForms::bankOrderWithoutValues()
     QCOMPARE(lines.size(), 10);
     QCOMPARE(lines.at(7), QString("|        |                 |%1|").arg(QString(51, ' ')));
     QVERIFY(!lines.join(' ').contains('<'));
+}
+
+void TestPrintForms::angleBracketsInValuesSurvive_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::newRow("ED108 without transfers") << "ed108_no_transfers.xml";
+    QTest::newRow("ED108") << "ed108.xml";
+}
+
+// Text that looks like a placeholder is printed as it stands.
+void TestPrintForms::angleBracketsInValuesSurvive()
+{
+    QFETCH(QString, message);
+    QScopedPointer<CED108> ed(readFixture<CED108>(message));
+    QVERIFY(ed);
+    ed->Purpose = QStringLiteral("Оплата <по счету> 12");
+    ed->Payer.Name = QStringLiteral("ООО <Ромашка>");
+    for (CCreditTransferTransactionInfo *transfer : qAsConst(ed->transactions))
+        transfer->TransactionPurpose = QStringLiteral("За <товар>");
+    const QString text = ed->printForm();
+    QVERIFY(text.contains(QStringLiteral("Оплата <по счету> 12")));
+    QVERIFY(text.contains(QStringLiteral("ООО <Ромашка>")));
+    QCOMPARE(text.count(QStringLiteral("За <товар>")), ed->transactions.size());
 }
 
 QTEST_GUILESS_MAIN(TestPrintForms)
