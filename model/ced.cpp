@@ -20,22 +20,8 @@ const CAttr<Self> kEpdAttrs[] = {
 };
 
 const CFieldRef<Self> kEpdFields[] = {
-    NODE_FIELD(Field::AccDocNo, AccDoc.AccDocNo),
-    NODE_FIELD(Field::AccDocDate, AccDoc.AccDocDate),
+    PARTY_FIELDS,
     NODE_FIELD(Field::PaytKind, PaytKind),
-    NODE_FIELD(Field::Sum, Sum),
-    NODE_FIELD(Field::PayerINN, Payer.INN),
-    NODE_FIELD(Field::PayerName, Payer.Name),
-    NODE_FIELD(Field::PayerPersonalAcc, Payer.PersonalAcc),
-    NODE_FIELD(Field::PayerBIC, Payer.Bank.BIC),
-    NODE_FIELD(Field::PayerCorrespAcc, Payer.Bank.CorrespAcc),
-    NODE_FIELD(Field::PayeeBIC, Payee.Bank.BIC),
-    NODE_FIELD(Field::PayeeCorrespAcc, Payee.Bank.CorrespAcc),
-    NODE_FIELD(Field::PayeeINN, Payee.INN),
-    NODE_FIELD(Field::PayeeName, Payee.Name),
-    NODE_FIELD(Field::PayeePersonalAcc, Payee.PersonalAcc),
-    NODE_FIELD(Field::PayerKPP, Payer.KPP),
-    NODE_FIELD(Field::PayeeKPP, Payee.KPP),
 };
 
 } // namespace

@@ -105,6 +105,25 @@ public:
     CCustomerRU Payee;
 };
 
+// Field-table rows of the members AccDoc, Payer and Payee and of Sum, for
+// CEPDComplete and the payments that carry them without it.
+#define PARTY_FIELDS                                                   \
+    NODE_FIELD(Field::AccDocNo, AccDoc.AccDocNo),                      \
+    NODE_FIELD(Field::AccDocDate, AccDoc.AccDocDate),                  \
+    NODE_FIELD(Field::Sum, Sum),                                       \
+    NODE_FIELD(Field::PayerINN, Payer.INN),                            \
+    NODE_FIELD(Field::PayerName, Payer.Name),                          \
+    NODE_FIELD(Field::PayerPersonalAcc, Payer.PersonalAcc),            \
+    NODE_FIELD(Field::PayerBIC, Payer.Bank.BIC),                       \
+    NODE_FIELD(Field::PayerCorrespAcc, Payer.Bank.CorrespAcc),         \
+    NODE_FIELD(Field::PayeeBIC, Payee.Bank.BIC),                       \
+    NODE_FIELD(Field::PayeeCorrespAcc, Payee.Bank.CorrespAcc),         \
+    NODE_FIELD(Field::PayeeINN, Payee.INN),                            \
+    NODE_FIELD(Field::PayeeName, Payee.Name),                          \
+    NODE_FIELD(Field::PayeePersonalAcc, Payee.PersonalAcc),            \
+    NODE_FIELD(Field::PayerKPP, Payer.KPP),                            \
+    NODE_FIELD(Field::PayeeKPP, Payee.KPP)
+
 // A field override: the class's own ids, then its base's.
 template <class Base, class T, std::size_t N>
 QString &fieldOf(T &node, int id, const CFieldRef<T> (&table)[N])

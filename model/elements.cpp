@@ -105,18 +105,6 @@ const QString kName = QStringLiteral("Name");
 
 } // namespace
 
-// Element classes that hold attributes only share one reader and writer shape.
-#define ATTR_ELEMENT_IO(Class, table)                                              \
-    void Class::readAttributes(const QString &, const QXmlAttributes &attributes)  \
-    {                                                                              \
-        readAttrs(*this, attributes, table);                                       \
-    }                                                                              \
-    bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)              \
-    {                                                                              \
-        writeAttrElement(*this, writer, ns, table);                                \
-        return true;                                                               \
-    }
-
 ATTR_ELEMENT_IO(CAccDocRefID, kAccDocAttrs)
 ATTR_ELEMENT_IO(CBankRU, kBankAttrs)
 ATTR_ELEMENT_IO(CBICInfo, kBICInfoAttrs)
@@ -125,19 +113,6 @@ ATTR_ELEMENT_IO(CListAcc, kListAccAttrs)
 ATTR_ELEMENT_IO(CListAccBrf, kListAccBrfAttrs)
 ATTR_ELEMENT_IO(CSumWithUnlimit, kSumWithUnlimitAttrs)
 ATTR_ELEMENT_IO(CPayeeAccInfo, kPayeeAccInfoAttrs)
-
-// Elements left out whole when all their attributes are empty.
-#define OPTIONAL_ELEMENT_IO(Class, table)                                          \
-    void Class::readAttributes(const QString &, const QXmlAttributes &attributes)  \
-    {                                                                              \
-        readAttrs(*this, attributes, table);                                       \
-    }                                                                              \
-    bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)              \
-    {                                                                              \
-        if (!omitWhenEmpty(*this, table))                                          \
-            writeAttrElement(*this, writer, ns, table);                            \
-        return true;                                                               \
-    }
 
 OPTIONAL_ELEMENT_IO(CDepartmentalInfo, kDepartmentalAttrs)
 OPTIONAL_ELEMENT_IO(CPartInfo, kPartInfoAttrs)

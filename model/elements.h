@@ -10,6 +10,31 @@
     void readAttributes(const QString &name, const QXmlAttributes &attributes) override; \
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
 
+// Defines the reader and writer of an element that holds attributes only.
+#define ATTR_ELEMENT_IO(Class, table)                                              \
+    void Class::readAttributes(const QString &, const QXmlAttributes &attributes)  \
+    {                                                                              \
+        readAttrs(*this, attributes, table);                                       \
+    }                                                                              \
+    bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)              \
+    {                                                                              \
+        writeAttrElement(*this, writer, ns, table);                                \
+        return true;                                                               \
+    }
+
+// The same for an element left out whole when all its attributes are empty.
+#define OPTIONAL_ELEMENT_IO(Class, table)                                          \
+    void Class::readAttributes(const QString &, const QXmlAttributes &attributes)  \
+    {                                                                              \
+        readAttrs(*this, attributes, table);                                       \
+    }                                                                              \
+    bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)              \
+    {                                                                              \
+        if (!omitWhenEmpty(*this, table))                                          \
+            writeAttrElement(*this, writer, ns, table);                            \
+        return true;                                                               \
+    }
+
 // Reference to an accounting document ("AccDoc"); named by its owner.
 class CAccDocRefID : public CNode
 {

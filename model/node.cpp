@@ -1,6 +1,7 @@
 #include "model/node.h"
 
 #include "model/constants.h"
+#include "model/dictionaries.h"
 #include "model/factory.h"
 
 #include <QBuffer>
@@ -90,6 +91,12 @@ void CNode::setCodec(const QString &name)
 QString CNode::lookup(const CDictionary &dictionary, const QString &code) const
 {
     return dictionary.value(code, code);
+}
+
+QString CNode::lookup(const QString &attribute, const QString &code) const
+{
+    const CDictionary *dictionary = findDictionary(attribute);
+    return dictionary ? lookup(*dictionary, code) : code;
 }
 
 // Writes the whole document onto an open device; false when the writer failed.

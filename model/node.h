@@ -44,6 +44,9 @@ public:
     bool loadFromBuffer(const QByteArray &buffer);
 
     QString lookup(const CDictionary &dictionary, const QString &code) const;
+    // The same through the dictionary of an attribute; the code itself when
+    // the attribute has none.
+    QString lookup(const QString &attribute, const QString &code) const;
 
     QString nsUri;
     QString nsPrefix;

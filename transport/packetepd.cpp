@@ -25,6 +25,11 @@ const CFieldRef<Self> kFields[] = {
     NODE_FIELD(Field::SessionID, SessionID),
 };
 
+qint64 amount(CED *ed)
+{
+    return ed->field(Field::Sum).toLongLong();
+}
+
 } // namespace
 
 CPacketEPD::CPacketEPD()
@@ -58,13 +63,12 @@ bool CPacketEPD::writeXml(QXmlStreamWriter *writer, const QString &ns)
 
 QString CPacketEPD::printForm()
 {
-    const CDictionary *systemCodes = dictionary(QStringLiteral("SystemCode"));
     return printPacket(kPrintFormPacketEPD(),
                        packetIdentity(*this, EDReceiver) + QList<CPrintValue>{
                            {QStringLiteral("EDQuantity"), EDQuantity},
                            {QStringLiteral("Sum"), formatSum(Sum, QStringLiteral("-"))},
                            {QStringLiteral("SystemCode"),
-                            systemCodes ? lookup(*systemCodes, SystemCode) : SystemCode},
+                            lookup(QStringLiteral("SystemCode"), SystemCode)},
                            {QStringLiteral("SessionID"), SessionID},
                        },
                        14, items, true);
@@ -95,15 +99,6 @@ void CPacketEPD::updateTotals()
     recomputeTotal();
     publishTotals();
 }
-
-namespace {
-
-qint64 amount(CED *ed)
-{
-    return ed->field(Field::Sum).toLongLong();
-}
-
-} // namespace
 
 void CPacketEPD::itemAdded(CED *ed)
 {

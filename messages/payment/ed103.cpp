@@ -94,10 +94,8 @@ QString paymentRequestForm(const Request &m, const QString &paytKind, const QStr
     CSimpleRep report(QString::fromUtf8(kPrintFormED103_ED113()));
     report.setWordWrap(true);
     fillBoxes(report, orderBoxes(m, paytKind));
-    const CDictionary *conditions = CED::dictionary(QStringLiteral("PaytCondition"));
-    const QString condition = conditions ? m.lookup(*conditions, m.PaytCondition) : m.PaytCondition;
     fillBoxes(report, {
-                          {"#35", condition, true},
+                          {"#35", m.lookup(QStringLiteral("PaytCondition"), m.PaytCondition), true},
                           {"#36", m.AcptTerm},
                           {"#45", QString()},
                           {"#37", fromXmlDate(m.DocDispatchDate)},

@@ -157,16 +157,7 @@ CRelatedDocRefID::CRelatedDocRefID()
     nodeName = QStringLiteral("RelatedDoc");
 }
 
-void CRelatedDocRefID::readAttributes(const QString &, const QXmlAttributes &attributes)
-{
-    readAttrs(*this, attributes, kRelatedDocAttrs);
-}
-
-bool CRelatedDocRefID::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writeAttrElement(*this, writer, ns, kRelatedDocAttrs);
-    return true;
-}
+ATTR_ELEMENT_IO(CRelatedDocRefID, kRelatedDocAttrs)
 
 // CFinOrg
 
@@ -193,16 +184,7 @@ bool CFinOrg::writeXml(QXmlStreamWriter *writer, const QString &ns)
 
 // CFinOrgRU
 
-void CFinOrgRU::readAttributes(const QString &, const QXmlAttributes &attributes)
-{
-    readAttrs(*this, attributes, kFinOrgRUAttrs);
-}
-
-bool CFinOrgRU::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writeAttrElement(*this, writer, ns, kFinOrgRUAttrs);
-    return true;
-}
+ATTR_ELEMENT_IO(CFinOrgRU, kFinOrgRUAttrs)
 
 // CEPDFinOrg
 

@@ -159,21 +159,11 @@ bool CED108CustomerInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
 
 // CCTTDepartmentalInfo
 
-void CCTTDepartmentalInfo::readAttributes(const QString &, const QXmlAttributes &attributes)
-{
-    readAttrs(*this, attributes, kTaxAttrs);
-}
+OPTIONAL_ELEMENT_IO(CCTTDepartmentalInfo, kTaxAttrs)
 
 bool CCTTDepartmentalInfo::isEmpty() const
 {
     return allEmpty(*this, kTaxAttrs);
-}
-
-bool CCTTDepartmentalInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    if (!omitWhenEmpty(*this, kTaxAttrs))
-        writeAttrElement(*this, writer, ns, kTaxAttrs);
-    return true;
 }
 
 // CCreditTransferTransactionInfo
