@@ -48,3 +48,17 @@ function(pelmora_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# The shared message harness over the fixtures of tests/data/<folder>/harness.
+function(pelmora_message_harness)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" id ${folder})
+  set(name tst_${id}_harness)
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/tests/support/messageharness.cpp)
+  target_link_libraries(${name} PRIVATE Qt5::Test pelmora_libs)
+  target_compile_definitions(${name} PRIVATE
+    PELMORA_FIXTURE_DIR="${CMAKE_SOURCE_DIR}/tests/data/${folder}/harness")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8")
+endfunction()

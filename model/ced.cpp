@@ -28,7 +28,7 @@ const CFieldRef<Self> kEpdFields[] = {
 
 // CEDRefID
 
-void CEDRefID::readAttributes(const QString &, const QXmlAttributes &attributes)
+void CEDRefID::readAttributes(const QString &, const CXmlAttributes &attributes)
 {
     readAttrs(*this, attributes, kRefAttrs);
 }
@@ -133,7 +133,7 @@ CDictionary *CED::dictionary(const QString &name)
 
 // CESID
 
-void CESID::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CESID::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     CEDRefID::readAttributes(name, attributes);
     EDReceiver = attributes.value(QStringLiteral("EDReceiver"));
@@ -184,7 +184,7 @@ CEPDComplete::CEPDComplete()
     Payee.nodeName = QStringLiteral("Payee");
 }
 
-void CEPDComplete::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CEPDComplete::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEDRefID>(*this, name, attributes, kEpdAttrs);
 }

@@ -10,7 +10,7 @@
 class CEDRefID : public CNode
 {
 public:
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
+    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
 
     QString EDNo;
@@ -57,7 +57,7 @@ protected:
 class CESID : public CED
 {
 public:
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
+    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
     QString &field(int id) override;
     int docType() override { return 5; }
@@ -91,7 +91,7 @@ class CEPDComplete : public CED
 {
 public:
     CEPDComplete();
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
+    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
     // Writes EDReceiver, PaytKind, Sum and the AccDoc, Payer, Payee children.
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
     QString &field(int id) override;

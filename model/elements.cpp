@@ -132,7 +132,7 @@ CAdditionalConditions::CAdditionalConditions() { nodeName = QStringLiteral("Addi
 
 CCustomerRU::CCustomerRU() = default;
 
-void CCustomerRU::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CCustomerRU::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     if (name == kName)
         Name = attributes.value(kName);
@@ -166,7 +166,7 @@ CShortPayeeInfo::CShortPayeeInfo()
     TotalPaytsSum.nodeName = QStringLiteral("TotalPaytsSum");
 }
 
-void CShortPayeeInfo::readAttributes(const QString &, const QXmlAttributes &attributes)
+void CShortPayeeInfo::readAttributes(const QString &, const CXmlAttributes &attributes)
 {
     readAttrs(*this, attributes, kShortPayeeInfoAttrs);
 }
@@ -196,7 +196,7 @@ CPayeeInfo::CPayeeInfo()
     TotalPaytsSum.nodeName = QStringLiteral("TotalPaytsSum");
 }
 
-void CPayeeInfo::readAttributes(const QString &, const QXmlAttributes &attributes)
+void CPayeeInfo::readAttributes(const QString &, const CXmlAttributes &attributes)
 {
     readAttrs(*this, attributes, kPayeeInfoAttrs);
 }
@@ -228,7 +228,7 @@ CRTGSCustomerInfo::CRTGSCustomerInfo()
     nodeName = QStringLiteral("CustomerInfo");
 }
 
-void CRTGSCustomerInfo::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CRTGSCustomerInfo::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     if (name == kName)
         Name = attributes.value(kName);

@@ -7,12 +7,12 @@
 
 // Declares the reading and writing overrides of an element class.
 #define NODE_ELEMENT_IO                                                                  \
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override; \
+    void readAttributes(const QString &name, const CXmlAttributes &attributes) override; \
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
 
 // Defines the reader and writer of an element that holds attributes only.
 #define ATTR_ELEMENT_IO(Class, table)                                              \
-    void Class::readAttributes(const QString &, const QXmlAttributes &attributes)  \
+    void Class::readAttributes(const QString &, const CXmlAttributes &attributes)  \
     {                                                                              \
         readAttrs(*this, attributes, table);                                       \
     }                                                                              \
@@ -24,7 +24,7 @@
 
 // The same for an element left out whole when all its attributes are empty.
 #define OPTIONAL_ELEMENT_IO(Class, table)                                          \
-    void Class::readAttributes(const QString &, const QXmlAttributes &attributes)  \
+    void Class::readAttributes(const QString &, const CXmlAttributes &attributes)  \
     {                                                                              \
         readAttrs(*this, attributes, table);                                       \
     }                                                                              \

@@ -42,7 +42,7 @@ CNode &CNode::operator=(const CNode &other)
 
 CNode::~CNode() = default;
 
-void CNode::readAttributes(const QString &, const QXmlAttributes &)
+void CNode::readAttributes(const QString &, const CXmlAttributes &)
 {
 }
 

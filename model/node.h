@@ -6,7 +6,7 @@
 
 class QIODevice;
 class QTextCodec;
-class QXmlAttributes;
+class CXmlAttributes;
 class QXmlStreamWriter;
 
 // One code dictionary: code -> "code - description", ordered by code.
@@ -23,7 +23,7 @@ public:
     CNode &operator=(const CNode &other);
     virtual ~CNode();
 
-    virtual void readAttributes(const QString &name, const QXmlAttributes &attributes);
+    virtual void readAttributes(const QString &name, const CXmlAttributes &attributes);
     virtual CNode *getChild(const QString &name);
     virtual bool writeXml(QXmlStreamWriter *writer, const QString &ns);
     virtual QString printForm();

@@ -7,7 +7,7 @@
 #include "model/node.h"
 
 #include <QList>
-#include <QXmlAttributes>
+#include "model/xmlattributes.h"
 #include <QXmlStreamWriter>
 
 #include <cstddef>
@@ -40,7 +40,7 @@ struct CFieldRef
 #define NODE_FIELD(id, path) { id, [](Self &n) -> QString & { return n.path; } }
 
 template <class T, std::size_t N>
-void readAttrs(T &node, const QXmlAttributes &attributes, const CAttr<T> (&table)[N])
+void readAttrs(T &node, const CXmlAttributes &attributes, const CAttr<T> (&table)[N])
 {
     for (const CAttr<T> &a : table)
         node.*a.field = attributes.value(QLatin1String(a.name));
@@ -80,7 +80,7 @@ bool allEmpty(const T &node, const CAttr<T> (&table)[N])
 // The text of a text-only child arrives as a one-entry attribute list keyed
 // by the child's name. True when the name is one of the class's texts.
 template <class T, std::size_t N>
-bool readText(T &node, const QString &name, const QXmlAttributes &attributes,
+bool readText(T &node, const QString &name, const CXmlAttributes &attributes,
               const CAttr<T> (&table)[N])
 {
     for (const CAttr<T> &t : table) {
@@ -131,7 +131,7 @@ inline CNode *pickChild(const QString &name, std::initializer_list<CNode *> memb
 // A reader override: the text of a text child, or else the base part's
 // attributes and then the class's own.
 template <class Base, class T, std::size_t N, std::size_t M>
-void readNode(T &node, const QString &name, const QXmlAttributes &attributes,
+void readNode(T &node, const QString &name, const CXmlAttributes &attributes,
               const CAttr<T> (&texts)[N], const CAttr<T> (&attrs)[M])
 {
     if (!readText(node, name, attributes, texts)) {
@@ -142,7 +142,7 @@ void readNode(T &node, const QString &name, const QXmlAttributes &attributes,
 
 // The same for a class without text children.
 template <class Base, class T, std::size_t M>
-void readNode(T &node, const QString &name, const QXmlAttributes &attributes,
+void readNode(T &node, const QString &name, const CXmlAttributes &attributes,
               const CAttr<T> (&attrs)[M])
 {
     node.Base::readAttributes(name, attributes);

@@ -19,7 +19,7 @@ CPacketEID::CPacketEID()
     nodeName = QStringLiteral("PacketEID");
 }
 
-void CPacketEID::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CPacketEID::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CESID>(*this, name, attributes, kAttrs);
 }

@@ -7,7 +7,7 @@ class CPacketEID : public CPacket<CESID>
 {
 public:
     CPacketEID();
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
+    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
     CNode *getChild(const QString &name) override;
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
     QString printForm() override;

@@ -37,7 +37,7 @@ CPacketEPD::CPacketEPD()
     nodeName = QStringLiteral("PacketEPD");
 }
 
-void CPacketEPD::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CPacketEPD::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEDRefID>(*this, name, attributes, kAttrs);
 }

@@ -25,7 +25,7 @@ CPacketESID::CPacketESID()
     nodeName = QStringLiteral("PacketESID");
 }
 
-void CPacketESID::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CPacketESID::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CESID>(*this, name, attributes, kAttrs);
 }

@@ -8,7 +8,7 @@ class CPacketESID : public CPacket<CPacketESIDWithEPDInfo>
 {
 public:
     CPacketESID();
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
+    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
     CNode *getChild(const QString &name) override;
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
     QString printForm() override;

@@ -3,7 +3,7 @@
 #include "model/constants.h"
 #include "model/schema.h"
 
-#include <QXmlAttributes>
+#include "model/xmlattributes.h"
 #include <QXmlStreamWriter>
 #include <QtEndian>
 
@@ -16,7 +16,7 @@ const QString kMACValue = QStringLiteral("MACValue");
 const QByteArray kPlainStart = QByteArrayLiteral("<?xml");
 
 // Base64 texts are ASCII: no locale encoding takes part.
-QByteArray textBytes(const QXmlAttributes &attributes, const QString &name)
+QByteArray textBytes(const CXmlAttributes &attributes, const QString &name)
 {
     return attributes.value(name).toLatin1();
 }
@@ -102,7 +102,7 @@ CSig::CSig()
     nodeName = QStringLiteral("SigContainer");
 }
 
-void CSig::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CSig::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     if (name == kMACValue)
         MACValue = textBytes(attributes, kMACValue);
@@ -133,7 +133,7 @@ CSigEnvelope::CSigEnvelope()
     nsPrefix = kSigEnvPrefix;
 }
 
-void CSigEnvelope::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CSigEnvelope::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     if (name == kObject)
         Object = textBytes(attributes, kObject);

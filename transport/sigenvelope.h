@@ -9,7 +9,7 @@ class CSig : public CNode
 {
 public:
     CSig();
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
+    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
     CNode *getChild(const QString &name) override;
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
 
@@ -22,7 +22,7 @@ class CSigEnvelope : public CNode
 {
 public:
     CSigEnvelope();
-    void readAttributes(const QString &name, const QXmlAttributes &attributes) override;
+    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
     CNode *getChild(const QString &name) override;
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
     bool copyTo(CNode *dest) override;

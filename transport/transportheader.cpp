@@ -83,7 +83,7 @@ void writeTextElement(const T &node, QXmlStreamWriter *writer, const QString &ns
 // Elements whose fields are all text children of one table.
 #define PROPS_ELEMENT_IO(Class, tag, table)                                                \
     Class::Class() { initProps(*this, tag); }                                             \
-    void Class::readAttributes(const QString &name, const QXmlAttributes &attributes)      \
+    void Class::readAttributes(const QString &name, const CXmlAttributes &attributes)      \
     {                                                                                      \
         readText(*this, name, attributes, table);                                          \
     }                                                                                      \
@@ -104,7 +104,7 @@ CMessageInfo::CMessageInfo()
     initProps(*this, "MessageInfo");
 }
 
-void CMessageInfo::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CMessageInfo::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     if (name != kTo)
         readText(*this, name, attributes, kMessageTexts);
@@ -139,7 +139,7 @@ CDocInfo::CDocInfo()
     EDRefID.nodeName = QStringLiteral("EDRefID");
 }
 
-void CDocInfo::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CDocInfo::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     if (!readText(*this, name, attributes, kDocTextsBeforeRef))
         readText(*this, name, attributes, kDocTextsAfterRef);

@@ -2,6 +2,7 @@
 
 #include "model/factory.h"
 #include "model/node.h"
+#include "model/xmlattributes.h"
 
 #include <QTextCodec>
 
@@ -66,7 +67,7 @@ CNode *CUfebsHandler::result()
 }
 
 bool CUfebsHandler::startElement(const QString &, const QString &localName, const QString &,
-                                 const QXmlAttributes &attributes)
+                                 const QXmlAttributes &saxAttributes)
 {
     if (nodeStack.isEmpty() && !createRoot(localName))
         return false;
@@ -76,8 +77,12 @@ bool CUfebsHandler::startElement(const QString &, const QString &localName, cons
     }
     CNode *top = nodeStack.last();
     CNode *child = top ? top->getChild(localName) : nullptr;
-    if (child && attributes.count() > 0)
+    if (child && saxAttributes.count() > 0) {
+        CXmlAttributes attributes;
+        for (int i = 0; i < saxAttributes.count(); ++i)
+            attributes.append(saxAttributes.localName(i), saxAttributes.value(i));
         child->readAttributes(localName, attributes);
+    }
     nodeStack.push_back(child);
     textBuffer.clear();
     return true;
@@ -95,8 +100,8 @@ bool CUfebsHandler::endElement(const QString &, const QString &localName, const 
     const bool textChild = top && size > 2 && nodeStack.at(size - 2) == top
                            && localName != top->nodeName;
     if (textChild && !textBuffer.trimmed().isEmpty()) {
-        QXmlAttributes text;
-        text.append(localName, QString(), QString(), textBuffer);
+        CXmlAttributes text;
+        text.append(localName, textBuffer);
         top->readAttributes(localName, text);
     }
     textBuffer.clear();

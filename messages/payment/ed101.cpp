@@ -45,7 +45,7 @@ CED101::CED101()
     TransKind = QStringLiteral("01");
 }
 
-void CED101::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CED101::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEPDComplete>(*this, name, attributes, kTexts, kAttrs);
 }

@@ -56,7 +56,7 @@ CED103::CED103()
     TransKind = QStringLiteral("02");
 }
 
-void CED103::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CED103::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEPDComplete>(*this, name, attributes, kTexts, kAttrs);
 }

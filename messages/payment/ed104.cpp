@@ -47,7 +47,7 @@ CED104::CED104()
     TransKind = QStringLiteral("06");
 }
 
-void CED104::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CED104::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEPDComplete>(*this, name, attributes, kTexts, kAttrs);
 }

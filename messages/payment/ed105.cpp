@@ -55,7 +55,7 @@ CPartialPayt::CPartialPayt()
     AccDoc.nodeName = QStringLiteral("AccDoc");
 }
 
-void CPartialPayt::readAttributes(const QString &, const QXmlAttributes &attributes)
+void CPartialPayt::readAttributes(const QString &, const CXmlAttributes &attributes)
 {
     readAttrs(*this, attributes, kPartialAttrs);
 }
@@ -84,7 +84,7 @@ CED105::CED105()
     TransKind = QStringLiteral("16");
 }
 
-void CED105::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CED105::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEPDComplete>(*this, name, attributes, kTexts, kAttrs);
 }

@@ -161,7 +161,7 @@ ATTR_ELEMENT_IO(CRelatedDocRefID, kRelatedDocAttrs)
 
 // CFinOrg
 
-void CFinOrg::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CFinOrg::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CNode>(*this, name, attributes, kFinOrgTexts, kFinOrgAttrs);
 }
@@ -199,7 +199,7 @@ CEPDFinOrg::CEPDFinOrg()
     Beneficiary.nodeName = QStringLiteral("Beneficiary");
 }
 
-void CEPDFinOrg::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CEPDFinOrg::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEDRefID>(*this, name, attributes, epd::kAttrs);
 }
@@ -234,7 +234,7 @@ CED107::CED107()
     Priority = QStringLiteral("5");
 }
 
-void CED107::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CED107::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEPDFinOrg>(*this, name, attributes, kTexts, kAttrs);
 }

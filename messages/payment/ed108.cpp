@@ -131,7 +131,7 @@ QList<CPrintBox> transferBoxes(const CCreditTransferTransactionInfo &t)
 
 // CED108CustomerInfo
 
-void CED108CustomerInfo::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CED108CustomerInfo::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CNode>(*this, name, attributes, kCustomerTexts, kCustomerAttrs);
 }
@@ -177,7 +177,7 @@ CCreditTransferTransactionInfo::CCreditTransferTransactionInfo()
 }
 
 void CCreditTransferTransactionInfo::readAttributes(const QString &name,
-                                                    const QXmlAttributes &attributes)
+                                                    const CXmlAttributes &attributes)
 {
     readNode<CNode>(*this, name, attributes, kTexts, kAttrs);
 }

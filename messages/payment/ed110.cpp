@@ -44,7 +44,7 @@ const CFieldRef<Self> kFields[] = {
 
 // CCustomerRUBrf
 
-void CCustomerRUBrf::readAttributes(const QString &, const QXmlAttributes &attributes)
+void CCustomerRUBrf::readAttributes(const QString &, const CXmlAttributes &attributes)
 {
     readAttrs(*this, attributes, kCustomerAttrs);
 }
@@ -73,7 +73,7 @@ CED110::CED110()
     PayeeBrf.nodeName = QStringLiteral("PayeeBrf");
 }
 
-void CED110::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CED110::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEDRefID>(*this, name, attributes, kAttrs);
 }

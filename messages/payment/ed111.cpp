@@ -59,7 +59,7 @@ CInitialAccDoc::CInitialAccDoc()
 
 // CCustomerMemoOrder
 
-void CCustomerMemoOrder::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CCustomerMemoOrder::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CNode>(*this, name, attributes, kSideTexts, kSideAttrs);
 }
@@ -89,7 +89,7 @@ CED111::CED111()
     TransKind = QStringLiteral("09");
 }
 
-void CED111::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CED111::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEDRefID>(*this, name, attributes, kTexts, kAttrs);
 }

@@ -53,7 +53,7 @@ CED113::CED113()
     TransKind = QStringLiteral("02");
 }
 
-void CED113::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CED113::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEDRefID>(*this, name, attributes, kTexts, kAttrs);
 }

@@ -43,7 +43,7 @@ CED114::CED114()
     TransKind = QStringLiteral("06");
 }
 
-void CED114::readAttributes(const QString &name, const QXmlAttributes &attributes)
+void CED114::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEDRefID>(*this, name, attributes, kTexts, kAttrs);
 }

@@ -281,7 +281,7 @@ void TestNode::elementAlone()
 void TestNode::customerInfoReadOrder()
 {
     CRTGSCustomerInfo info;
-    QXmlAttributes none;
+    CXmlAttributes none;
     for (const char *name : {"ListAcc", "PayeeInfo", "ListAcc", "PayeeInfo", "ListAcc"}) {
         CNode *child = info.getChild(QLatin1String(name));
         QVERIFY(child);
@@ -310,18 +310,18 @@ void TestNode::customerNameKeepsAttributes()
 {
     CCustomerRU payer;
     payer.nodeName = "Payer";
-    QXmlAttributes attributes;
-    attributes.append("INN", QString(), "INN", "7707083893");
-    attributes.append("KPP", QString(), "KPP", "773601001");
+    CXmlAttributes attributes;
+    attributes.append("INN", "7707083893");
+    attributes.append("KPP", "773601001");
     payer.readAttributes("Payer", attributes);
-    QXmlAttributes name;
-    name.append("Name", QString(), "Name", "ООО Ромашка");
+    CXmlAttributes name;
+    name.append("Name", "ООО Ромашка");
     payer.readAttributes("Name", name);
     QCOMPARE(payer.INN, QString("7707083893"));
     QCOMPARE(payer.Name, QString("ООО Ромашка"));
 
-    QXmlAttributes again;
-    again.append("INN", QString(), "INN", "1");
+    CXmlAttributes again;
+    again.append("INN", "1");
     payer.readAttributes("Payer", again);
     QCOMPARE(payer.INN, QString("1"));
     QVERIFY(payer.KPP.isEmpty());

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+// The attributes of one element as the reader hands them to a node; the
+// text of a text-only child arrives as one entry named after the child.
+class CXmlAttributes
+{
+public:
+    int count() const { return m_items.size(); }
+    const QString &name(int index) const { return m_items.at(index).name; }
+    const QString &value(int index) const { return m_items.at(index).value; }
+
+    int indexOf(QLatin1String name) const
+    {
+        for (int i = 0; i < m_items.size(); ++i)
+            if (m_items.at(i).name == name)
+                return i;
+        return -1;
+    }
+    int indexOf(const QString &name) const
+    {
+        for (int i = 0; i < m_items.size(); ++i)
+            if (m_items.at(i).name == name)
+                return i;
+        return -1;
+    }
+    bool contains(QLatin1String name) const { return indexOf(name) >= 0; }
+    bool contains(const QString &name) const { return indexOf(name) >= 0; }
+
+    // The value of an attribute; empty when it is absent.
+    QString value(QLatin1String name) const
+    {
+        const int i = indexOf(name);
+        return i < 0 ? QString() : m_items.at(i).value;
+    }
+    QString value(const QString &name) const
+    {
+        const int i = indexOf(name);
+        return i < 0 ? QString() : m_items.at(i).value;
+    }
+
+    void append(const QString &name, const QString &value) { m_items.append({name, value}); }
+    void clear() { m_items.clear(); }
+
+private:
+    struct Item
+    {
+        QString name;
+        QString value;
+    };
+    QVector<Item> m_items;
+};

@@ -1,0 +1,201 @@
+// One test for every message class of a folder, driven by the files of its
+// fixture folder:
+//   NAME.xml, NAME.VARIANT.xml   full messages: read, written back byte for
+//                                byte, cloned, copied, copied onto itself;
+//   NAME[.VARIANT].print.txt     the print form of each (LF line ends);
+//   NAME.new.xml                 a fresh NAME as written;
+//   NAME.new-empty.xml           the same with writeEmptyValues on.
+// With PELMORA_UPDATE_GOLDEN=1 in the environment the expected files are
+// written from what the code produces instead (review them before use).
+
+#include "tests/support/fixtures.h"
+
+#include "model/factory.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+bool updating()
+{
+    return qEnvironmentVariableIntValue("PELMORA_UPDATE_GOLDEN") == 1;
+}
+
+// Compares with an expected file, or rewrites it when updating.
+bool matchesFile(const QByteArray &actual, const QString &name)
+{
+    if (updating()) {
+        QFile file(fixturePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(actual) == actual.size();
+    }
+    return actual == fixture(name);
+}
+
+QStringList fixtureFiles(const QString &pattern)
+{
+    return QDir(fixturePath(QString())).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+// The root names that have a fresh-object file.
+QStringList rootNames()
+{
+    QStringList names;
+    for (const QString &file : fixtureFiles(QStringLiteral("*.new.xml")))
+        names << file.section(QLatin1Char('.'), 0, 0);
+    return names;
+}
+
+CED *createMessage(const QString &name)
+{
+    CNode *node = createED(name);
+    CED *message = dynamic_cast<CED *>(node);
+    if (!message)
+        delete node;
+    return message;
+}
+
+QByteArray printText(CNode &node)
+{
+    return node.printForm().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8();
+}
+
+} // namespace
+
+class TestMessageHarness : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyClassHasItsFiles_data();
+    void everyClassHasItsFiles();
+    void freshObject_data();
+    void freshObject();
+    void roundTrip_data();
+    void roundTrip();
+    void printForm_data();
+    void printForm();
+    void identityFields_data();
+    void identityFields();
+};
+
+void TestMessageHarness::everyClassHasItsFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    const QStringList names = rootNames();
+    QVERIFY2(!names.isEmpty(), "no NAME.new.xml in the fixture folder");
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestMessageHarness::everyClassHasItsFiles()
+{
+    QFETCH(QString, name);
+    QScopedPointer<CED> message(createMessage(name));
+    QVERIFY2(message, "the factory does not make this name");
+    QCOMPARE(message->nodeName, name);
+    for (const char *suffix : {".xml", ".new-empty.xml", ".print.txt"})
+        QVERIFY2(QFile::exists(fixturePath(name + QLatin1String(suffix))), suffix);
+}
+
+void TestMessageHarness::freshObject_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("emptyValues");
+    for (const QString &name : rootNames()) {
+        QTest::newRow(qPrintable(name)) << name << false;
+        QTest::newRow(qPrintable(name + " with empty values")) << name << true;
+    }
+}
+
+void TestMessageHarness::freshObject()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, emptyValues);
+    QScopedPointer<CED> message(createMessage(name));
+    QVERIFY(message);
+    EmptyValues scope(emptyValues);
+    const QString file = name + (emptyValues ? ".new-empty.xml" : ".new.xml");
+    const QByteArray text = saved(*message);
+    QVERIFY2(matchesFile(text, file), text.constData());
+}
+
+void TestMessageHarness::roundTrip_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const QString &file : fixtureFiles(QStringLiteral("*.xml")))
+        if (!file.contains(QLatin1String(".new")))
+            QTest::newRow(qPrintable(file)) << file;
+}
+
+// Read, write, clone and copies each give the file back byte for byte.
+void TestMessageHarness::roundTrip()
+{
+    QFETCH(QString, file);
+    const QByteArray expected = fixture(file);
+    QScopedPointer<CED> message(readFixture(file));
+    QVERIFY(message);
+    QCOMPARE(message->nodeName, file.section(QLatin1Char('.'), 0, 0));
+    QCOMPARE(saved(*message), expected);
+
+    QScopedPointer<CNode> clone(message->clone());
+    QVERIFY(clone);
+    QCOMPARE(saved(*clone), expected);
+
+    QScopedPointer<CNode> copy(createED(message->nodeName));
+    QVERIFY(message->copyTo(copy.data()));
+    QCOMPARE(saved(*copy), expected);
+
+    QVERIFY(message->copyTo(message.data()));
+    QCOMPARE(saved(*message), expected);
+
+    // A destination of another class is refused and left as it was.
+    const QString other = message->nodeName == QLatin1String("ED101") ? "ED103" : "ED101";
+    QScopedPointer<CED> foreign(createMessage(other));
+    const QByteArray before = saved(*foreign);
+    QVERIFY(!message->copyTo(foreign.data()));
+    QCOMPARE(saved(*foreign), before);
+}
+
+void TestMessageHarness::printForm_data()
+{
+    roundTrip_data();
+}
+
+void TestMessageHarness::printForm()
+{
+    QFETCH(QString, file);
+    QScopedPointer<CED> message(readFixture(file));
+    QVERIFY(message);
+    QString golden = file;
+    golden.replace(golden.size() - 4, 4, QStringLiteral(".print.txt"));
+    const QByteArray text = printText(*message);
+    QVERIFY2(!text.contains("<") || text.contains("<<"), "a placeholder is left unfilled");
+    QVERIFY2(matchesFile(text, golden), text.constData());
+}
+
+void TestMessageHarness::identityFields_data()
+{
+    roundTrip_data();
+}
+
+// Ids 1 to 3 reach the identity triple; 4 reaches EDReceiver where the
+// class has one, else the shared empty string.
+void TestMessageHarness::identityFields()
+{
+    QFETCH(QString, file);
+    QScopedPointer<CED> message(readFixture(file));
+    QVERIFY(message);
+    QCOMPARE(&message->field(1), &message->EDNo);
+    QCOMPARE(&message->field(2), &message->EDDate);
+    QCOMPARE(&message->field(3), &message->EDAuthor);
+    if (auto *esid = dynamic_cast<CESID *>(message.data())) {
+        QCOMPARE(&message->field(4), &esid->EDReceiver);
+    } else {
+        message->field(4) = QStringLiteral("x");
+        QVERIFY(message->field(4).isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMessageHarness)
+#include "messageharness.moc"
