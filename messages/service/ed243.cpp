@@ -1,0 +1,116 @@
+#include "messages/service/ed243.h"
+
+#include "model/formatting.h"
+#include "model/simplerep.h"
+#include "model/templates.h"
+
+namespace {
+
+using W = Write;
+
+using Info = CEDDefineRequestInfo;
+const CAttr<Info> kInfoAttrs[] = {
+    {"AccDocDate", &Info::AccDocDate, W::Optional},
+    {"AccDocNo", &Info::AccDocNo, W::Optional},
+    {"PayerAcc", &Info::PayerAcc, W::Optional},
+    {"PayeeAcc", &Info::PayeeAcc, W::Optional},
+    {"Sum", &Info::Sum, W::Optional},
+};
+
+const CAttr<Info> kInfoTexts[] = {
+    {"PayerName", &Info::PayerName, W::Optional},
+    {"PayeeName", &Info::PayeeName, W::Optional},
+    {"EDDefineRequestText", &Info::EDDefineRequestText, W::Optional},
+};
+
+// The header is written whole, EDReceiver included.
+const CAttr<CED243> kAttrs[] = {
+    {"EDReceiver", &CED243::EDReceiver, W::Always},
+    {"EDDefineRequestCode", &CED243::EDDefineRequestCode, W::Always},
+};
+
+// Template lines of the form.
+const int kCodeLine = 7;
+const int kPayerNameLine = 20;
+const int kPayeeNameLine = 22;
+const int kTextLine = 24;
+const int kFieldRow = 29;
+const int kReestrFirst = 32;
+
+} // namespace
+
+// CEDDefineRequestInfo
+
+CEDDefineRequestInfo::CEDDefineRequestInfo()
+{
+    nodeName = QStringLiteral("EDDefineRequestInfo");
+}
+
+void CEDDefineRequestInfo::readAttributes(const QString &name, const CXmlAttributes &attributes)
+{
+    readNode<CNode>(*this, name, attributes, kInfoTexts, kInfoAttrs);
+}
+
+CNode *CEDDefineRequestInfo::getChild(const QString &name)
+{
+    return defineInfoChild(*this, name, kInfoTexts);
+}
+
+bool CEDDefineRequestInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    return writeDefineInfo(*this, writer, ns, kInfoAttrs, kInfoTexts);
+}
+
+bool CEDDefineRequestInfo::isEmpty() const
+{
+    return allEmpty(*this, kInfoAttrs) && allEmpty(*this, kInfoTexts) && listsEmpty();
+}
+
+// CED243
+
+CED243::CED243()
+{
+    nodeName = QStringLiteral("ED243");
+    mandatory = true;
+    OriginalEPD.nodeName = QStringLiteral("OriginalEPD");
+    OriginalEPD.mandatory = true;
+}
+
+void CED243::readAttributes(const QString &name, const CXmlAttributes &attributes)
+{
+    readNode<CEDRefID>(*this, name, attributes, kAttrs);
+}
+
+CNode *CED243::getChild(const QString &name)
+{
+    return childOf(*this, name, {&OriginalEPD, &EDDefineRequestInfo});
+}
+
+bool CED243::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    return writeMessageElement(*this, writer, ns, kAttrs, {&OriginalEPD, &EDDefineRequestInfo});
+}
+
+QString CED243::printForm()
+{
+    const CEDDefineRequestInfo &info = EDDefineRequestInfo;
+    CSimpleRep report(QString::fromUtf8(kPrintFormED243()));
+    fillBoxes(report, headerBoxes(*this));
+    report.setWordWrap(true);
+    printLongText(report, kCodeLine, QStringLiteral("EDDefineRequestCode"),
+                  lookup(QStringLiteral("EDDefineRequestCode"), EDDefineRequestCode));
+    report.resetBlock();
+    fillBoxes(report, refBoxes(QStringLiteral("OriginalEPD"), OriginalEPD) << QList<CPrintBox>{
+        {"AccDocDate", info.AccDocDate},
+        {"AccDocNo", info.AccDocNo},
+        {"PayerAcc", info.PayerAcc},
+        {"PayeeAcc", info.PayeeAcc},
+        {"Sum", formatAmount(info.Sum)},
+    });
+    printLongText(report, kPayerNameLine, QStringLiteral("PayerName"), info.PayerName);
+    printLongText(report, kPayeeNameLine, QStringLiteral("PayeeName"), info.PayeeName);
+    printLongText(report, kTextLine, QStringLiteral("EDDefineRequestText"), info.EDDefineRequestText);
+    report.setWordWrap(false);
+    printFieldTables(report, info, kFieldRow, kReestrFirst);
+    return report.text();
+}

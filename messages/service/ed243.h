@@ -1,0 +1,40 @@
+#pragma once
+
+#include "messages/service/directmessage.h"
+#include "messages/service/fieldinfo.h"
+
+// The details of a participant's request: the payment concerned, the
+// request text, the fields to clarify and the register records.
+class CEDDefineRequestInfo : public CDefineInfo
+{
+public:
+    CEDDefineRequestInfo();
+    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
+    CNode *getChild(const QString &name) override;
+    // Left out when it holds nothing at all.
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
+    bool isEmpty() const;
+
+    QString AccDocDate;
+    QString AccDocNo;
+    QString PayerAcc;
+    QString PayeeAcc;
+    QString Sum;
+    QString PayerName;
+    QString PayeeName;
+    QString EDDefineRequestText;
+};
+
+// A participant's request for information about one of its payments.
+class CED243 : public CESID
+{
+public:
+    CED243();
+    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
+    CNode *getChild(const QString &name) override;
+    DIRECT_MESSAGE_IO
+
+    QString EDDefineRequestCode;
+    CEDRefID OriginalEPD;
+    CEDDefineRequestInfo EDDefineRequestInfo;
+};

@@ -1,0 +1,147 @@
+#include "messages/service/ed244.h"
+
+#include "model/formatting.h"
+#include "model/simplerep.h"
+#include "model/templates.h"
+
+namespace {
+
+using W = Write;
+
+using Info = CEDDefineAnswerInfo;
+const CAttr<Info> kInfoAttrs[] = {
+    {"AccDocDate", &Info::AccDocDate, W::Optional},
+    {"AccDocNo", &Info::AccDocNo, W::Optional},
+    {"PayerAcc", &Info::PayerAcc, W::Optional},
+    {"PayeeAcc", &Info::PayeeAcc, W::Optional},
+    {"PayerINN", &Info::PayerINN, W::Optional},
+    {"PayeeINN", &Info::PayeeINN, W::Optional},
+    {"Sum", &Info::Sum, W::Optional},
+    {"EnterDate", &Info::EnterDate, W::Optional},
+    {"PayeeCorrAcc", &Info::PayeeCorrAcc, W::Optional},
+    {"PayeeBIC", &Info::PayeeBIC, W::Optional},
+};
+
+const CAttr<Info> kInfoTexts[] = {
+    {"PayerLongName", &Info::PayerLongName, W::Optional},
+    {"PayeeLongName", &Info::PayeeLongName, W::Optional},
+    {"Purpose", &Info::Purpose, W::Optional},
+    {"Address", &Info::Address, W::Optional},
+    {"EDDefineAnswerText", &Info::EDDefineAnswerText, W::Optional},
+};
+
+// The header is written whole, EDReceiver included.
+const CAttr<CED244> kAttrs[] = {
+    {"EDReceiver", &CED244::EDReceiver, W::Always},
+    {"EDDefineRequestCode", &CED244::EDDefineRequestCode, W::Always},
+    {"EDDefineAnswerCode", &CED244::EDDefineAnswerCode, W::Always},
+};
+
+// Template lines of the form: the code lines, the long texts in order,
+// the field table and the first register section.
+const int kRequestCodeLine = 7;
+const int kAnswerCodeLine = 9;
+const int kFieldRow = 45;
+const int kReestrFirst = 48;
+
+struct LongText
+{
+    int line;
+    const char *key;
+    QString Info::*field;
+};
+
+const LongText kLongTexts[] = {
+    {32, "PayerLongName", &Info::PayerLongName},
+    {34, "PayeeLongName", &Info::PayeeLongName},
+    {36, "Purpose", &Info::Purpose},
+    {38, "Address", &Info::Address},
+    {40, "EDDefineAnswerText", &Info::EDDefineAnswerText},
+};
+
+} // namespace
+
+// CEDDefineAnswerInfo
+
+CEDDefineAnswerInfo::CEDDefineAnswerInfo()
+{
+    nodeName = QStringLiteral("EDDefineAnswerInfo");
+}
+
+void CEDDefineAnswerInfo::readAttributes(const QString &name, const CXmlAttributes &attributes)
+{
+    readNode<CNode>(*this, name, attributes, kInfoTexts, kInfoAttrs);
+}
+
+CNode *CEDDefineAnswerInfo::getChild(const QString &name)
+{
+    return defineInfoChild(*this, name, kInfoTexts);
+}
+
+bool CEDDefineAnswerInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    return writeDefineInfo(*this, writer, ns, kInfoAttrs, kInfoTexts);
+}
+
+bool CEDDefineAnswerInfo::isEmpty() const
+{
+    return allEmpty(*this, kInfoAttrs) && allEmpty(*this, kInfoTexts) && listsEmpty();
+}
+
+// CED244
+
+CED244::CED244()
+{
+    nodeName = QStringLiteral("ED244");
+    mandatory = true;
+    OriginalEPD.nodeName = QStringLiteral("OriginalEPD");
+    OriginalEPD.mandatory = true;
+    InitialED.nodeName = QStringLiteral("InitialED");
+}
+
+void CED244::readAttributes(const QString &name, const CXmlAttributes &attributes)
+{
+    readNode<CEDRefID>(*this, name, attributes, kAttrs);
+}
+
+CNode *CED244::getChild(const QString &name)
+{
+    return childOf(*this, name, {&OriginalEPD, &EDDefineAnswerInfo, &InitialED});
+}
+
+bool CED244::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    return writeMessageElement(*this, writer, ns, kAttrs,
+                               {&OriginalEPD, &EDDefineAnswerInfo, &InitialED});
+}
+
+QString CED244::printForm()
+{
+    const CEDDefineAnswerInfo &info = EDDefineAnswerInfo;
+    CSimpleRep report(QString::fromUtf8(kPrintFormED244()));
+    fillBoxes(report, headerBoxes(*this));
+    report.setWordWrap(true);
+    printLongText(report, kRequestCodeLine, QStringLiteral("EDDefineRequestCode"),
+                  lookup(QStringLiteral("EDDefineRequestCode"), EDDefineRequestCode));
+    printLongText(report, kAnswerCodeLine, QStringLiteral("EDDefineAnswerCode"),
+                  lookup(QStringLiteral("EDDefineAnswerCode"), EDDefineAnswerCode));
+    report.resetBlock();
+    fillBoxes(report, refBoxes(QStringLiteral("OriginalEPD"), OriginalEPD)
+                          << refBoxes(QStringLiteral("InitialED"), InitialED) << QList<CPrintBox>{
+        {"AccDocDate", info.AccDocDate},
+        {"AccDocNo", info.AccDocNo},
+        {"PayerAcc", info.PayerAcc},
+        {"PayeeAcc", info.PayeeAcc},
+        {"PayerINN", info.PayerINN},
+        {"PayeeINN", info.PayeeINN},
+        {"Sum", formatAmount(info.Sum)},
+        {"EnterDate", info.EnterDate},
+        {"PayeeCorrAcc", info.PayeeCorrAcc},
+        {"PayeeBIC", info.PayeeBIC},
+    });
+    for (const LongText &text : kLongTexts)
+        printLongText(report, text.line, QLatin1String(text.key), info.*text.field);
+    report.setWordWrap(false);
+    printFieldTables(report, info, kFieldRow, kReestrFirst);
+    return report.text();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "messages/service/directmessage.h"
+
+#include <QByteArray>
+
+// Envelope for a message in a format of the participants' own choosing.
+// The document and its attachment are held as the Base64 text of the XML.
+class CED501 : public CED
+{
+public:
+    CED501();
+    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
+    CNode *getChild(const QString &name) override;
+    DIRECT_MESSAGE_IO
+
+    // The decoded contents; a setter stores the standard Base64 of its
+    // argument (no line breaks) and returns the stored text.
+    QByteArray &setProprietoryDocument(const QByteArray &raw);
+    QByteArray proprietoryDocument() const;
+    QByteArray &setProprietoryAttachment(const QByteArray &raw);
+    QByteArray proprietoryAttachment() const;
+
+    QString ActualReceiver;
+    QByteArray ProprietoryDocument;
+    QByteArray ProprietoryAttachment;
+    CEDRefID InitialED;
+
+private:
+    // Decoded content as the print form shows it.
+    QString shownContent(const QByteArray &base64) const;
+};

@@ -1,0 +1,18 @@
+#include "messages/service/ed999.h"
+
+#include "model/templates.h"
+
+CED999::CED999()
+{
+    nodeName = QStringLiteral("ED999");
+}
+
+bool CED999::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    return writeMessageElement(*this, writer, ns);
+}
+
+QString CED999::printForm()
+{
+    return printBoxes(kPrintFormED999(), headerBoxes(*this));
+}
