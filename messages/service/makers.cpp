@@ -1,5 +1,6 @@
 #include "model/factory.h"
 
+#include "messages/service/ed201.h"
 #include "messages/service/ed240.h"
 #include "messages/service/ed242.h"
 #include "messages/service/ed243.h"
@@ -11,6 +12,7 @@
 const CMakerList &serviceMakers()
 {
     static const CMakerList list = {
+        {"ED201", &makeNode<CED201>},
         {"ED240", &makeNode<CED240>},
         {"ED242", &makeNode<CED242>},
         {"ED243", &makeNode<CED243>},
