@@ -22,19 +22,11 @@ CED240::CED240()
     nodeName = QStringLiteral("ED240");
 }
 
-void CED240::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CEDRefID>(*this, name, attributes, kAttrs);
-}
-
-bool CED240::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    return writeMessageElement(*this, writer, ns, kAttrs);
-}
+DEFINE_SERVICE_MESSAGE(CED240, CEDRefID, HeaderKind::Triple, kAttrs, kNoTexts)
 
 QString CED240::printForm()
 {
-    return printBoxes(kPrintFormED240(), headerBoxes(*this) << QList<CPrintBox>{
+    return serviceForm(*this, kPrintFormED240(), {
         codeBox(*this, "ExchangeTypeCode", ExchangeTypeCode),
         codeBox(*this, "EDTypeNo", EDTypeNo),
         {"SessionID", SessionID},

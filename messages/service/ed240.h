@@ -1,14 +1,14 @@
 #pragma once
 
-#include "messages/service/directmessage.h"
+#include "messages/service/service.h"
 
 // Request for information on transferred or received messages.
 class CED240 : public CED
 {
 public:
     CED240();
-    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
-    DIRECT_MESSAGE_IO
+    SERVICE_MESSAGE_IO
+    int docType() override { return 5; }
 
     QString ExchangeTypeCode;
     QString EDTypeNo;

@@ -23,28 +23,15 @@ CED242::CED242()
     EDRefID.nodeName = QStringLiteral("EDRefID");
 }
 
-void CED242::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CEDRefID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED242::getChild(const QString &name)
-{
-    return childOf(*this, name, {&EDRefID});
-}
-
-bool CED242::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    return writeMessageElement(*this, writer, ns, kAttrs, {&EDRefID});
-}
+DEFINE_SERVICE_MESSAGE(CED242, CEDRefID, HeaderKind::Triple, kAttrs, kNoTexts, &EDRefID)
 
 QString CED242::printForm()
 {
-    return printBoxes(kPrintFormED242(), headerBoxes(*this) << QList<CPrintBox>{
+    return serviceForm(*this, kPrintFormED242(), QList<CPrintBox>{
         codeBox(*this, "RepeatReceptInqCode", RepeatReceptInqCode),
         codeBox(*this, "EDTypeNo", EDTypeNo),
         codeBox(*this, "SystemCode", SystemCode),
         {"SessionID", SessionID},
         {"ARMNo", ARMNo},
-    } << refBoxes(QStringLiteral("EDRefID"), EDRefID));
+    } + refBoxes(QStringLiteral("EDRefID"), EDRefID));
 }

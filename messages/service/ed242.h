@@ -1,15 +1,14 @@
 #pragma once
 
-#include "messages/service/directmessage.h"
+#include "messages/service/service.h"
 
 // Request to receive a message again.
 class CED242 : public CED
 {
 public:
     CED242();
-    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
-    CNode *getChild(const QString &name) override;
-    DIRECT_MESSAGE_IO
+    SERVICE_MESSAGE_IO
+    int docType() override { return 5; }
 
     QString RepeatReceptInqCode;
     QString EDTypeNo;

@@ -1,7 +1,6 @@
 #include "messages/service/ed243.h"
 
 #include "model/formatting.h"
-#include "model/simplerep.h"
 #include "model/templates.h"
 
 namespace {
@@ -23,9 +22,7 @@ const CAttr<Info> kInfoTexts[] = {
     {"EDDefineRequestText", &Info::EDDefineRequestText, W::Optional},
 };
 
-// The header is written whole, EDReceiver included.
 const CAttr<CED243> kAttrs[] = {
-    {"EDReceiver", &CED243::EDReceiver, W::Always},
     {"EDDefineRequestCode", &CED243::EDDefineRequestCode, W::Always},
 };
 
@@ -76,31 +73,18 @@ CED243::CED243()
     OriginalEPD.mandatory = true;
 }
 
-void CED243::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CEDRefID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED243::getChild(const QString &name)
-{
-    return childOf(*this, name, {&OriginalEPD, &EDDefineRequestInfo});
-}
-
-bool CED243::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    return writeMessageElement(*this, writer, ns, kAttrs, {&OriginalEPD, &EDDefineRequestInfo});
-}
+DEFINE_SERVICE_MESSAGE(CED243, CESID, HeaderKind::All, kAttrs, kNoTexts,
+                       &OriginalEPD, &EDDefineRequestInfo)
 
 QString CED243::printForm()
 {
     const CEDDefineRequestInfo &info = EDDefineRequestInfo;
-    CSimpleRep report(QString::fromUtf8(kPrintFormED243()));
-    fillBoxes(report, headerBoxes(*this));
+    CSimpleRep report = serviceReport(*this, kPrintFormED243());
     report.setWordWrap(true);
     printLongText(report, kCodeLine, QStringLiteral("EDDefineRequestCode"),
                   lookup(QStringLiteral("EDDefineRequestCode"), EDDefineRequestCode));
     report.resetBlock();
-    fillBoxes(report, refBoxes(QStringLiteral("OriginalEPD"), OriginalEPD) << QList<CPrintBox>{
+    fillBoxes(report, refBoxes(QStringLiteral("OriginalEPD"), OriginalEPD) + QList<CPrintBox>{
         {"AccDocDate", info.AccDocDate},
         {"AccDocNo", info.AccDocNo},
         {"PayerAcc", info.PayerAcc},

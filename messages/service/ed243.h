@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/service/directmessage.h"
+#include "messages/service/service.h"
 #include "messages/service/fieldinfo.h"
 
 // The details of a participant's request: the payment concerned, the
@@ -30,9 +30,7 @@ class CED243 : public CESID
 {
 public:
     CED243();
-    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
-    CNode *getChild(const QString &name) override;
-    DIRECT_MESSAGE_IO
+    SERVICE_MESSAGE_IO
 
     QString EDDefineRequestCode;
     CEDRefID OriginalEPD;

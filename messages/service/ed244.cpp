@@ -1,7 +1,6 @@
 #include "messages/service/ed244.h"
 
 #include "model/formatting.h"
-#include "model/simplerep.h"
 #include "model/templates.h"
 
 namespace {
@@ -30,9 +29,7 @@ const CAttr<Info> kInfoTexts[] = {
     {"EDDefineAnswerText", &Info::EDDefineAnswerText, W::Optional},
 };
 
-// The header is written whole, EDReceiver included.
 const CAttr<CED244> kAttrs[] = {
-    {"EDReceiver", &CED244::EDReceiver, W::Always},
     {"EDDefineRequestCode", &CED244::EDDefineRequestCode, W::Always},
     {"EDDefineAnswerCode", &CED244::EDDefineAnswerCode, W::Always},
 };
@@ -99,27 +96,13 @@ CED244::CED244()
     InitialED.nodeName = QStringLiteral("InitialED");
 }
 
-void CED244::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CEDRefID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED244::getChild(const QString &name)
-{
-    return childOf(*this, name, {&OriginalEPD, &EDDefineAnswerInfo, &InitialED});
-}
-
-bool CED244::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    return writeMessageElement(*this, writer, ns, kAttrs,
-                               {&OriginalEPD, &EDDefineAnswerInfo, &InitialED});
-}
+DEFINE_SERVICE_MESSAGE(CED244, CESID, HeaderKind::All, kAttrs, kNoTexts,
+                       &OriginalEPD, &EDDefineAnswerInfo, &InitialED)
 
 QString CED244::printForm()
 {
     const CEDDefineAnswerInfo &info = EDDefineAnswerInfo;
-    CSimpleRep report(QString::fromUtf8(kPrintFormED244()));
-    fillBoxes(report, headerBoxes(*this));
+    CSimpleRep report = serviceReport(*this, kPrintFormED244());
     report.setWordWrap(true);
     printLongText(report, kRequestCodeLine, QStringLiteral("EDDefineRequestCode"),
                   lookup(QStringLiteral("EDDefineRequestCode"), EDDefineRequestCode));
@@ -127,7 +110,7 @@ QString CED244::printForm()
                   lookup(QStringLiteral("EDDefineAnswerCode"), EDDefineAnswerCode));
     report.resetBlock();
     fillBoxes(report, refBoxes(QStringLiteral("OriginalEPD"), OriginalEPD)
-                          << refBoxes(QStringLiteral("InitialED"), InitialED) << QList<CPrintBox>{
+                          + refBoxes(QStringLiteral("InitialED"), InitialED) + QList<CPrintBox>{
         {"AccDocDate", info.AccDocDate},
         {"AccDocNo", info.AccDocNo},
         {"PayerAcc", info.PayerAcc},

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/service/directmessage.h"
+#include "messages/service/service.h"
 #include "messages/service/fieldinfo.h"
 
 // The details of an answer: the payment concerned, names, purpose,
@@ -37,9 +37,7 @@ class CED244 : public CESID
 {
 public:
     CED244();
-    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
-    CNode *getChild(const QString &name) override;
-    DIRECT_MESSAGE_IO
+    SERVICE_MESSAGE_IO
 
     QString EDDefineRequestCode;
     QString EDDefineAnswerCode;

@@ -1,6 +1,5 @@
 #include "messages/service/ed501.h"
 
-#include "model/simplerep.h"
 #include "model/templates.h"
 
 #include <QTextCodec>
@@ -72,13 +71,16 @@ CNode *CED501::getChild(const QString &name)
 
 bool CED501::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
-    startMessageElement(*this, writer, ns);
+    openMessage(*this, writer, ns, HeaderKind::Triple);
     writeAttrs(*this, writer, kAttrs);
     writer->writeTextElement(ns, kDocument, base64Text(ProprietoryDocument));
     writeTextElementOpt(writer, ns, kAttachment, base64Text(ProprietoryAttachment));
-    InitialED.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
+    return closeMessage(writer, ns, {&InitialED});
+}
+
+bool CED501::copyTo(CNode *dest)
+{
+    return copyNode(*this, dest);
 }
 
 QByteArray &CED501::setProprietoryDocument(const QByteArray &raw)
@@ -115,8 +117,8 @@ QString CED501::shownContent(const QByteArray &base64) const
 
 QString CED501::printForm()
 {
-    CSimpleRep report(QString::fromUtf8(kPrintFormED501()));
-    fillBoxes(report, headerBoxes(*this) << CPrintBox{"ActualReceiver", ActualReceiver});
+    CSimpleRep report = serviceReport(*this, kPrintFormED501());
+    report.setValue(QStringLiteral("ActualReceiver"), ActualReceiver);
     report.setWordWrap(true);
     report.setBlock(kDocumentLine, 1);
     report.setValue(kDocument, shownContent(ProprietoryDocument), true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/service/directmessage.h"
+#include "messages/service/service.h"
 
 #include <QByteArray>
 
@@ -10,9 +10,8 @@ class CED501 : public CED
 {
 public:
     CED501();
-    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
-    CNode *getChild(const QString &name) override;
-    DIRECT_MESSAGE_IO
+    SERVICE_MESSAGE_IO
+    int docType() override { return 5; }
 
     // The decoded contents; a setter stores the standard Base64 of its
     // argument (no line breaks) and returns the stored text.

@@ -9,10 +9,11 @@ CED999::CED999()
 
 bool CED999::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
-    return writeMessageElement(*this, writer, ns);
+    openMessage(*this, writer, ns, HeaderKind::Triple);
+    return closeMessage(writer, ns, {});
 }
 
 QString CED999::printForm()
 {
-    return printBoxes(kPrintFormED999(), headerBoxes(*this));
+    return serviceForm(*this, kPrintFormED999(), {});
 }
