@@ -105,7 +105,8 @@ bool writeMessage(T &m, QXmlStreamWriter *writer, const QString &ns, HeaderKind 
 
 // A report over a template with the title key (the node name) and the
 // header lines EDNo, EDDate, EDAuthor and, where the message has it,
-// EDReceiver filled as stored.
+// EDReceiver filled as stored. A wrapped value goes on only over the lines
+// that hold its key.
 CSimpleRep serviceReport(CED &message, const QByteArray &templateText,
                          const QString &titleKey = QStringLiteral("#1"));
 // The same report with the boxes filled in order, as text.

@@ -1,9 +1,12 @@
 #include "tests/support/fixtures.h"
 
 #include "messages/service/ed201.h"
+#include "messages/service/ed205.h"
 #include "model/factory.h"
 
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,6 +48,12 @@ private slots:
     void readsInWritingOrder();
     void diagnosticLines_data();
     void diagnosticLines();
+    void longTextKeepsToItsLines_data();
+    void longTextKeepsToItsLines();
+    void balanceIsAnAmount_data();
+    void balanceIsAnAmount();
+    void copyNeedsTheSameKind_data();
+    void copyNeedsTheSameKind();
 };
 
 // Whatever the input order, a message writes its own order; attributes and
@@ -65,6 +74,34 @@ void TestService1::readsInWritingOrder_data()
                       "    <ed:MsgID>M1</ed:MsgID>\n"
                       "    <ed:EDRefID EDNo=\"1031\" EDDate=\"\" EDAuthor=\"\"/>\n"
                       "</ed:ED201>");
+    QTest::newRow("ED203 mask with Sum only")
+        << QByteArray("<ed:ED203 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
+                      "EDAuthor=\"4525225000\"><ed:EDQueryMask Sum=\"500\"><ed:Sum>1</ed:Sum>"
+                      "</ed:EDQueryMask></ed:ED203>")
+        << QByteArray("<ed:ED203 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
+                      "EDAuthor=\"4525225000\" StatusCode=\"\" GroupInquiryCode=\"\">\n"
+                      "    <ed:EDQueryMask Sum=\"500\"/>\n"
+                      "</ed:ED203>");
+    QTest::newRow("ED205 references in its own order")
+        << QByteArray("<ed:ED205 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
+                      "EDAuthor=\"4525000000\" Balance=\"0\"><ed:EDRefID EDNo=\"2\"/>"
+                      "<ed:ErrorDiagnostic>E</ed:ErrorDiagnostic><ed:InitialED EDNo=\"3\"/>"
+                      "<ed:Annotation>A</ed:Annotation></ed:ED205>")
+        << QByteArray("<ed:ED205 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
+                      "EDAuthor=\"4525000000\" StatusStateCode=\"\" Balance=\"0\">\n"
+                      "    <ed:Annotation>A</ed:Annotation>\n"
+                      "    <ed:ErrorDiagnostic>E</ed:ErrorDiagnostic>\n"
+                      "    <ed:InitialED EDNo=\"3\" EDDate=\"\" EDAuthor=\"\"/>\n"
+                      "    <ed:EDRefID EDNo=\"2\" EDDate=\"\" EDAuthor=\"\"/>\n"
+                      "</ed:ED205>");
+    QTest::newRow("ED275 writes its whole header")
+        << QByteArray("<ed:ED275 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
+                      "EDAuthor=\"4525225000\" Sum=\"100\"/>")
+        << QByteArray("<ed:ED275 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
+                      "EDAuthor=\"4525225000\" EDReceiver=\"\" TransKind=\"\" Sum=\"100\" "
+                      "PayerBIC=\"\" PayeeBIC=\"\">\n"
+                      "    <ed:EDRefID EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>\n"
+                      "</ed:ED275>");
 }
 
 void TestService1::readsInWritingOrder()
@@ -103,6 +140,92 @@ void TestService1::diagnosticLines()
     QCOMPARE(linesBetween(lines, QStringLiteral("Детальная диагностика ошибки:"),
                           QStringLiteral("Идентификатор ЭС в транспортной системе: M1")),
              rows);
+}
+
+// A text longer than its lines is cut there; the captions and values below
+// it stay as they are.
+void TestService1::longTextKeepsToItsLines_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("kept");
+    const QByteArray longText(400, 'x');
+    const QByteArray open = "<ed:%1 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
+                            "EDAuthor=\"4525000000\"><ed:InitialED EDNo=\"77\"/><ed:EDRefID EDNo=\"88\"/>";
+    auto message = [&](const char *name, const char *text) {
+        return QByteArray(open).replace("%1", name) + "<ed:" + text + ">" + longText + "</ed:"
+               + text + "></ed:" + name + ">";
+    };
+    QTest::newRow("ED201 Annotation")
+        << message("ED201", "Annotation")
+        << QStringList{"Детальная диагностика ошибки: ", "    Номер ЭС в течение опердня: 88 "};
+    QTest::newRow("ED205 Annotation")
+        << message("ED205", "Annotation")
+        << QStringList{"Диагностика ошибки:", "Идентификаторы исходного ЭСИС"};
+    QTest::newRow("ED205 ErrorDiagnostic")
+        << message("ED205", "ErrorDiagnostic")
+        << QStringList{"Идентификаторы исходного ЭСИС", "    Номер ЭС в течение опердня: 77 "};
+    QTest::newRow("ED208 Annotation")
+        << message("ED208", "Annotation")
+        << QStringList{"Идентификаторы исходного ЭСИС", "    Номер ЭС в течение опердня: 88 "};
+}
+
+void TestService1::longTextKeepsToItsLines()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, kept);
+    QScopedPointer<CED> message(readDocument(document(input)));
+    QVERIFY(message);
+    const QStringList lines = printLines(*message);
+    for (const QString &line : kept)
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&](const QString &l) { return l.startsWith(line); }),
+                 qPrintable(line));
+}
+
+// The remaining amount prints with the separator of the other amounts.
+void TestService1::balanceIsAnAmount_data()
+{
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("roubles and kopecks") << "1200050" << "12000-50";
+    QTest::newRow("kopecks only") << "5" << "0-05";
+    QTest::newRow("leading zeros") << "0050" << "0-50";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestService1::balanceIsAnAmount()
+{
+    QFETCH(QString, balance);
+    QFETCH(QString, shown);
+    CED205 message;
+    message.Balance = balance;
+    const QStringList lines = printLines(message);
+    const QString caption = QStringLiteral("Остаток суммы платежа:      ");
+    const QStringList found = lines.filter(caption);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.first(), caption + shown.leftJustified(19));
+}
+
+// copyTo takes only a destination of the same kind and leaves any other as it was.
+void TestService1::copyNeedsTheSameKind_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("ED202 into ED204") << "ED202" << "ED204";
+    QTest::newRow("ED204 into ED202") << "ED204" << "ED202";
+    QTest::newRow("ED201 into ED205") << "ED201" << "ED205";
+}
+
+void TestService1::copyNeedsTheSameKind()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QScopedPointer<CED> source(readFixture(QStringLiteral("harness/") + from + ".xml"));
+    QScopedPointer<CNode> dest(createED(to));
+    QVERIFY(source && dest);
+    const QByteArray before = saved(*dest);
+    QVERIFY(!source->copyTo(dest.data()));
+    QCOMPARE(saved(*dest), before);
 }
 
 QTEST_GUILESS_MAIN(TestService1)
