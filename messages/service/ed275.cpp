@@ -18,8 +18,6 @@ const CAttr<Self> kAttrs[] = {
     {"PayeeCorrespAcc", &Self::PayeeCorrespAcc, W::Optional},
 };
 
-const int kRight = 2;
-
 } // namespace
 
 CED275::CED275()
@@ -37,12 +35,12 @@ QString CED275::printForm()
     return serviceForm(*this, kPrintFormED275(),
                        QList<CPrintBox>{
                            {"TransKind", TransKind},
-                           {"Sum", formatAmount(Sum), false, kRight},
+                           {"Sum", formatAmount(Sum), false, kAlignRight},
                            {"PayerPersonalAcc", PayerPersonalAcc},
-                           {"PayerBIC", PayerBIC, false, kRight},
+                           {"PayerBIC", PayerBIC, false, kAlignRight},
                            {"PayerCorrespAcc", PayerCorrespAcc},
                            {"PayeePersonalAcc", PayeePersonalAcc},
-                           {"PayeeBIC", PayeeBIC, false, kRight},
+                           {"PayeeBIC", PayeeBIC, false, kAlignRight},
                            {"PayeeCorrespAcc", PayeeCorrespAcc},
                        } + refBoxes(QStringLiteral("EDRefID"), EDRefID));
 }

@@ -75,6 +75,30 @@ bool writeMessage(T &m, QXmlStreamWriter *writer, const QString &ns, HeaderKind 
     return closeMessage(writer, ns, members);
 }
 
+// A multi-part message: header, attributes, PartInfo, InitialED, then the
+// items of its list.
+template <class T, std::size_t N, class Item>
+bool writePartMessage(T &m, QXmlStreamWriter *writer, const QString &ns,
+                      const CAttr<T> (&attrs)[N], const CNodeList<Item> &items)
+{
+    openMessage(m, writer, ns, HeaderKind::Esid);
+    writeAttrs(m, writer, attrs);
+    m.CESIDWithPartInfo::writeXml(writer, ns);
+    items.writeXml(writer, ns);
+    writer->writeEndElement();
+    return true;
+}
+
+// The child lookup of such a message: a new item for the item element name.
+template <class Item>
+CNode *partMessageChild(CESIDWithPartInfo &m, const QString &name, const char *itemName,
+                        CNodeList<Item> &items)
+{
+    if (name == QLatin1String(itemName))
+        return items.appendNew();
+    return childOf(m, name, {&m.PartInfo, &m.InitialED});
+}
+
 // Declares the overrides of a service message.
 #define SERVICE_MESSAGE_IO                                                     \
     NODE_ELEMENT_IO                                                            \
@@ -102,6 +126,9 @@ bool writeMessage(T &m, QXmlStreamWriter *writer, const QString &ns, HeaderKind 
     {                                                                                  \
         return copyNode(*this, dest);                                                  \
     }
+
+// The alignment of a print box shown against the right edge of its field.
+constexpr int kAlignRight = 2;
 
 // A report over a template with the title key (the node name) and the
 // header lines EDNo, EDDate, EDAuthor and, where the message has it,

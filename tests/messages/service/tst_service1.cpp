@@ -2,6 +2,9 @@
 
 #include "messages/service/ed201.h"
 #include "messages/service/ed205.h"
+#include "messages/service/ed207.h"
+#include "messages/service/ed213.h"
+#include "messages/service/ed219.h"
 #include "model/factory.h"
 
 #include <QtTest>
@@ -54,6 +57,11 @@ private slots:
     void balanceIsAnAmount();
     void copyNeedsTheSameKind_data();
     void copyNeedsTheSameKind();
+    void acceptanceRequestAlwaysHoldsAPaymentRequest();
+    void acceptanceRequestCopyIsIndependent();
+    void groupCopyReplacesItems();
+    void contentRows_data();
+    void contentRows();
 };
 
 // Whatever the input order, a message writes its own order; attributes and
@@ -102,6 +110,29 @@ void TestService1::readsInWritingOrder_data()
                       "PayerBIC=\"\" PayeeBIC=\"\">\n"
                       "    <ed:EDRefID EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>\n"
                       "</ed:ED275>");
+    QTest::newRow("ED207 item without attributes")
+        << QByteArray("<ed:ED207 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
+                      "EDAuthor=\"4525000000\"><ed:EDInfo/><ed:EDInfo Sum=\"5\"><ed:EDRefID EDNo=\"9\"/>"
+                      "</ed:EDInfo><ed:PartInfo PartNo=\"1\"/></ed:ED207>")
+        << QByteArray("<ed:ED207 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
+                      "EDAuthor=\"4525000000\" StatusCode=\"\" EDDayNo=\"\">\n"
+                      "    <ed:PartInfo PartNo=\"1\" PartQuantity=\"\" PartAggregateID=\"\"/>\n"
+                      "    <ed:EDInfo Sum=\"\" FileDate=\"\">\n"
+                      "        <ed:EDRefID EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>\n"
+                      "    </ed:EDInfo>\n"
+                      "    <ed:EDInfo Sum=\"5\" FileDate=\"\">\n"
+                      "        <ed:EDRefID EDNo=\"9\" EDDate=\"\" EDAuthor=\"\"/>\n"
+                      "    </ed:EDInfo>\n"
+                      "</ed:ED207>");
+    QTest::newRow("ED219 content keeps its line feeds")
+        << QByteArray("<ed:ED219 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
+                      "EDAuthor=\"4525000000\" ReportID=\"7\"><ed:ReportContent>\nA\n</ed:ReportContent>"
+                      "<ed:InitialED EDNo=\"3\"/></ed:ED219>")
+        << QByteArray("<ed:ED219 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
+                      "EDAuthor=\"4525000000\" ReportID=\"7\" ReportDate=\"\">\n"
+                      "    <ed:InitialED EDNo=\"3\" EDDate=\"\" EDAuthor=\"\"/>\n"
+                      "    <ed:ReportContent>\nA\n</ed:ReportContent>\n"
+                      "</ed:ED219>");
 }
 
 void TestService1::readsInWritingOrder()
@@ -226,6 +257,92 @@ void TestService1::copyNeedsTheSameKind()
     const QByteArray before = saved(*dest);
     QVERIFY(!source->copyTo(dest.data()));
     QCOMPARE(saved(*dest), before);
+}
+
+// Without an ED103 in the file, or with two, one whole payment request is written.
+void TestService1::acceptanceRequestAlwaysHoldsAPaymentRequest()
+{
+    const QByteArray open = "<ed:ED213 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
+                            "EDAuthor=\"4525000000\">";
+    QScopedPointer<CED> bare(readDocument(document(open + "</ed:ED213>")));
+    QVERIFY(bare);
+    CED213 fresh;
+    fresh.EDNo = QStringLiteral("1");
+    fresh.EDDate = QStringLiteral("2024-03-15");
+    fresh.EDAuthor = QStringLiteral("4525000000");
+    QCOMPARE(saved(*bare), saved(fresh));
+    QVERIFY(saved(fresh).contains("<ed:ED103 EDNo=\"\" EDDate=\"\" EDAuthor=\"\" TransKind=\"02\""));
+
+    QScopedPointer<CED213> twice(dynamic_cast<CED213 *>(readDocument(document(
+        open + "<ed:ED103 EDNo=\"5\" Priority=\"3\"/><ed:ED103 EDNo=\"6\"/></ed:ED213>"))));
+    QVERIFY(twice);
+    QCOMPARE(twice->ED103.EDNo, QStringLiteral("6"));
+    QCOMPARE(twice->ED103.Priority, QString());
+    QCOMPARE(twice->itemCount(), 0);
+}
+
+void TestService1::acceptanceRequestCopyIsIndependent()
+{
+    QScopedPointer<CED213> source(readFixture<CED213>(QStringLiteral("harness/ED213.xml")));
+    QVERIFY(source);
+    const QByteArray before = saved(*source);
+    QScopedPointer<CED213> copy(dynamic_cast<CED213 *>(source->clone()));
+    QVERIFY(copy);
+    copy->ED103.Payer.Name = QStringLiteral("ИП Иванов");
+    copy->ED103.AccDoc.AccDocNo = QStringLiteral("1");
+    QCOMPARE(saved(*source), before);
+    QCOMPARE(copy->ED103.nodeName, QStringLiteral("ED103"));
+}
+
+// A copy replaces the destination's items with copies of its own.
+void TestService1::groupCopyReplacesItems()
+{
+    QScopedPointer<CED207> source(readFixture<CED207>(QStringLiteral("harness/ED207.xml")));
+    QVERIFY(source);
+    delete source->EDInfo.takeLast();
+    CED207 dest;
+    for (int i = 0; i < 5; ++i)
+        dest.EDInfo.appendNew()->Sum = QString::number(i);
+    QVERIFY(source->copyTo(&dest));
+    QCOMPARE(dest.EDInfo.size(), 2);
+    QCOMPARE(saved(dest), saved(*source));
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(dest.EDInfo.at(i) != source->EDInfo.at(i));
+    dest.EDInfo.first()->EDRefID.EDNo = QStringLiteral("1");
+    QCOMPARE(source->EDInfo.first()->EDRefID.EDNo, QStringLiteral("1012"));
+}
+
+// The content prints one line per line of text, cut every 200 characters.
+void TestService1::contentRows_data()
+{
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QStringList>("rows");
+    const QString a200(200, QLatin1Char('a'));
+    const QString b200(200, QLatin1Char('b'));
+    QTest::newRow("blank line kept") << "A\n\nB" << QStringList{"A", "", "B"};
+    QTest::newRow("final line feed") << "A\n" << QStringList{"A", ""};
+    QTest::newRow("empty") << "" << QStringList{""};
+    QTest::newRow("CR LF") << "A\r\nB" << QStringList{"A", "B"};
+    QTest::newRow("exactly 200") << a200 << QStringList{a200};
+    QTest::newRow("450 characters") << a200 + b200 + QString(50, QLatin1Char('c'))
+                                    << QStringList{a200, b200, QString(50, QLatin1Char('c'))};
+    QTest::newRow("blank after a cut dropped") << a200 + " next" << QStringList{a200, "next"};
+}
+
+void TestService1::contentRows()
+{
+    QFETCH(QString, content);
+    QFETCH(QStringList, rows);
+    CED219 message;
+    message.ReportContent = content;
+    QStringList lines = printLines(message);
+    QCOMPARE(lines.takeLast(), QStringLiteral(" "));
+    const int first = lines.indexOf(QStringLiteral("Содержание формы:")) + 1;
+    QVERIFY(first > 0);
+    QStringList expected;
+    for (const QString &row : rows)
+        expected << row.leftJustified(200);
+    QCOMPARE(lines.mid(first), expected);
 }
 
 QTEST_GUILESS_MAIN(TestService1)
