@@ -9,6 +9,7 @@
 #include "messages/service/ed208.h"
 #include "messages/service/ed213.h"
 #include "messages/service/ed214.h"
+#include "messages/service/ed215.h"
 #include "messages/service/ed218.h"
 #include "messages/service/ed219.h"
 #include "messages/service/ed220.h"
@@ -26,6 +27,7 @@ const CMakerList &serviceMakers()
         {"ED208", &makeNode<CED208>},
         {"ED213", &makeNode<CED213>},
         {"ED214", &makeNode<CED214>},
+        {"ED215", &makeNode<CED215>},
         {"ED218", &makeNode<CED218>},
         {"ED219", &makeNode<CED219>},
         {"ED220", &makeNode<CED220>},

@@ -2,7 +2,6 @@
 
 #include "messages/service/ed201.h"
 #include "messages/service/ed205.h"
-#include "messages/service/ed207.h"
 #include "messages/service/ed213.h"
 #include "messages/service/ed219.h"
 #include "model/factory.h"
@@ -59,7 +58,8 @@ private slots:
     void copyNeedsTheSameKind();
     void acceptanceRequestAlwaysHoldsAPaymentRequest();
     void acceptanceRequestCopyIsIndependent();
-    void groupCopyReplacesItems();
+    void listCopyReplacesItems_data();
+    void listCopyReplacesItems();
     void contentRows_data();
     void contentRows();
 };
@@ -133,6 +133,23 @@ void TestService1::readsInWritingOrder_data()
                       "    <ed:InitialED EDNo=\"3\" EDDate=\"\" EDAuthor=\"\"/>\n"
                       "    <ed:ReportContent>\nA\n</ed:ReportContent>\n"
                       "</ed:ED219>");
+    QTest::newRow("ED215 copy keeps its last payment only")
+        << QByteArray("<ed:ED215 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
+                      "EDAuthor=\"4525000000\"><ed:EDCopy CtrlCode=\"1\"><ed:ED103 EDNo=\"5\"/>"
+                      "<ed:ED110 EDNo=\"6\"/></ed:EDCopy><ed:EDCopy><ed:ED113 EDNo=\"7\"/></ed:EDCopy>"
+                      "</ed:ED215>")
+        << QByteArray("<ed:ED215 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
+                      "EDAuthor=\"4525000000\">\n"
+                      "    <ed:EDCopy CtrlCode=\"1\">\n"
+                      "        <ed:ED110 EDNo=\"6\" EDDate=\"\" EDAuthor=\"\" Sum=\"\" TransKind=\"\" "
+                      "Priority=\"\">\n"
+                      "            <ed:AccDoc AccDocNo=\"\" AccDocDate=\"\"/>\n"
+                      "            <ed:PayerBrf>\n                <ed:Bank BIC=\"\"/>\n            </ed:PayerBrf>\n"
+                      "            <ed:PayeeBrf>\n                <ed:Bank BIC=\"\"/>\n            </ed:PayeeBrf>\n"
+                      "        </ed:ED110>\n"
+                      "    </ed:EDCopy>\n"
+                      "    <ed:EDCopy/>\n"
+                      "</ed:ED215>");
 }
 
 void TestService1::readsInWritingOrder()
@@ -294,22 +311,29 @@ void TestService1::acceptanceRequestCopyIsIndependent()
     QCOMPARE(copy->ED103.nodeName, QStringLiteral("ED103"));
 }
 
-// A copy replaces the destination's items with copies of its own.
-void TestService1::groupCopyReplacesItems()
+// A copy replaces the destination's items with copies of its own, which
+// outlive the source.
+void TestService1::listCopyReplacesItems_data()
 {
-    QScopedPointer<CED207> source(readFixture<CED207>(QStringLiteral("harness/ED207.xml")));
-    QVERIFY(source);
-    delete source->EDInfo.takeLast();
-    CED207 dest;
-    for (int i = 0; i < 5; ++i)
-        dest.EDInfo.appendNew()->Sum = QString::number(i);
-    QVERIFY(source->copyTo(&dest));
-    QCOMPARE(dest.EDInfo.size(), 2);
-    QCOMPARE(saved(dest), saved(*source));
-    for (int i = 0; i < 2; ++i)
-        QVERIFY(dest.EDInfo.at(i) != source->EDInfo.at(i));
-    dest.EDInfo.first()->EDRefID.EDNo = QStringLiteral("1");
-    QCOMPARE(source->EDInfo.first()->EDRefID.EDNo, QStringLiteral("1012"));
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("dest");
+    QTest::newRow("ED207 one item onto three") << "ED207.single.xml" << "ED207.xml";
+    QTest::newRow("ED207 three items onto none") << "ED207.xml" << "ED207.empty.xml";
+    QTest::newRow("ED215 no copies onto four") << "ED215.empty.xml" << "ED215.xml";
+    QTest::newRow("ED215 four copies onto none") << "ED215.xml" << "ED215.empty.xml";
+}
+
+void TestService1::listCopyReplacesItems()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, dest);
+    QScopedPointer<CED> from(readFixture(QStringLiteral("harness/") + source));
+    QScopedPointer<CED> to(readFixture(QStringLiteral("harness/") + dest));
+    QVERIFY(from && to);
+    const QByteArray expected = saved(*from);
+    QVERIFY(from->copyTo(to.data()));
+    from.reset();
+    QCOMPARE(saved(*to), expected);
 }
 
 // The content prints one line per line of text, cut every 200 characters.
