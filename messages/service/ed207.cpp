@@ -61,36 +61,13 @@ CED207::CED207()
     nodeName = QStringLiteral("ED207");
 }
 
-void CED207::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readMessage<CESID>(*this, name, attributes, kAttrs, kNoTexts);
-}
-
-CNode *CED207::getChild(const QString &name)
-{
-    return partMessageChild(*this, name, "EDInfo", EDInfo);
-}
-
-bool CED207::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    return writePartMessage(*this, writer, ns, kAttrs, EDInfo);
-}
-
-bool CED207::copyTo(CNode *dest)
-{
-    return copyNode(*this, dest);
-}
+DEFINE_PART_MESSAGE(CED207, kAttrs, "EDInfo", EDInfo)
 
 QString CED207::printForm()
 {
     CSimpleRep report = serviceReport(*this, kPrintFormED207(), QStringLiteral("#0"));
-    fillBoxes(report, QList<CPrintBox>{
-                          {"StatusCode", lookup(QStringLiteral("StatusCode"), StatusCode)},
-                          {"QuantityED", QuantityED},
-                          {"Sum", formatSum(Sum, QStringLiteral("."))},
-                          {"EDDayNo", EDDayNo},
-                          {"MessageNo", MessageNo},
-                      } + partBoxes(*this));
+    fillBoxes(report, groupBoxes(*this)
+                          + QList<CPrintBox>{{"EDDayNo", EDDayNo}, {"MessageNo", MessageNo}});
     fillRows(report, kRowLine, EDInfo.size(), [&](int i) {
         const CEDInfo &info = *EDInfo.at(i);
         fillBoxes(report, {

@@ -23,34 +23,12 @@ CED215::CED215()
     nodeName = QStringLiteral("ED215");
 }
 
-void CED215::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readMessage<CESID>(*this, name, attributes, kAttrs, kNoTexts);
-}
-
-CNode *CED215::getChild(const QString &name)
-{
-    return partMessageChild(*this, name, "EDCopy", EDCopy);
-}
-
-bool CED215::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    return writePartMessage(*this, writer, ns, kAttrs, EDCopy);
-}
-
-bool CED215::copyTo(CNode *dest)
-{
-    return copyNode(*this, dest);
-}
+DEFINE_PART_MESSAGE(CED215, kAttrs, "EDCopy", EDCopy)
 
 QString CED215::printForm()
 {
     CSimpleRep report = serviceReport(*this, kPrintFormED215());
-    fillBoxes(report, QList<CPrintBox>{
-                          {"StatusCode", lookup(QStringLiteral("StatusCode"), StatusCode)},
-                          {"QuantityED", QuantityED},
-                          {"Sum", formatSum(Sum, QStringLiteral("."))},
-                      } + partBoxes(*this));
+    fillBoxes(report, groupBoxes(*this));
     fillRows(report, kRowLine, EDCopy.size(), [&](int i) {
         const CEDCopy &copy = *EDCopy.at(i);
         const CEDCopyInfo payment = copy.info();

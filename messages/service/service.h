@@ -99,6 +99,26 @@ CNode *partMessageChild(CESIDWithPartInfo &m, const QString &name, const char *i
     return childOf(m, name, {&m.PartInfo, &m.InitialED});
 }
 
+// Defines the reader, child lookup, writer and copy of a multi-part message
+// whose content is its attribute table and a list of items.
+#define DEFINE_PART_MESSAGE(Class, attrs, itemName, items)                             \
+    void Class::readAttributes(const QString &name, const CXmlAttributes &attributes)  \
+    {                                                                                  \
+        readMessage<CESID>(*this, name, attributes, attrs, kNoTexts);                  \
+    }                                                                                  \
+    CNode *Class::getChild(const QString &name)                                        \
+    {                                                                                  \
+        return partMessageChild(*this, name, itemName, items);                         \
+    }                                                                                  \
+    bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)                  \
+    {                                                                                  \
+        return writePartMessage(*this, writer, ns, attrs, items);                      \
+    }                                                                                  \
+    bool Class::copyTo(CNode *dest)                                                    \
+    {                                                                                  \
+        return copyNode(*this, dest);                                                  \
+    }
+
 // Declares the overrides of a service message.
 #define SERVICE_MESSAGE_IO                                                     \
     NODE_ELEMENT_IO                                                            \
@@ -143,6 +163,19 @@ QString serviceForm(CED &message, const QByteArray &templateText, const QList<CP
 QList<CPrintBox> refBoxes(const QString &prefix, const CEDRefID &ref);
 // PartNo, PartQuantity, PartAggregateID and the InitialED boxes.
 QList<CPrintBox> partBoxes(const CESIDWithPartInfo &message);
+
+// The head of a group notice: its status through the StatusCode
+// dictionary, the count and total of its payments, and its part boxes.
+template <class Notice>
+QList<CPrintBox> groupBoxes(Notice &m)
+{
+    return QList<CPrintBox>{
+               {"StatusCode", m.lookup(QStringLiteral("StatusCode"), m.StatusCode)},
+               {"QuantityED", m.QuantityED},
+               {"Sum", formatSum(m.Sum, QStringLiteral("."))},
+           }
+           + partBoxes(m);
+}
 
 // Repeats the one-line row block at the template line once per row,
 // fillRow(i) filling row i; no rows leave one blank row.
