@@ -71,9 +71,7 @@ CED241::CED241()
 
 CNode *CED241::getChild(const QString &name)
 {
-    if (name == QLatin1String("EDRequisiteList"))
-        return EDRequisiteList.appendNew();
-    return childOf(*this, name, {&PartInfo, &InitialED});
+    return partMessageChild(*this, name, "EDRequisiteList", EDRequisiteList);
 }
 
 bool CED241::writeXml(QXmlStreamWriter *writer, const QString &ns)

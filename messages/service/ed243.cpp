@@ -43,25 +43,7 @@ CEDDefineRequestInfo::CEDDefineRequestInfo()
     nodeName = QStringLiteral("EDDefineRequestInfo");
 }
 
-void CEDDefineRequestInfo::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CNode>(*this, name, attributes, kInfoTexts, kInfoAttrs);
-}
-
-CNode *CEDDefineRequestInfo::getChild(const QString &name)
-{
-    return defineInfoChild(*this, name, kInfoTexts);
-}
-
-bool CEDDefineRequestInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    return writeDefineInfo(*this, writer, ns, kInfoAttrs, kInfoTexts);
-}
-
-bool CEDDefineRequestInfo::isEmpty() const
-{
-    return allEmpty(*this, kInfoAttrs) && allEmpty(*this, kInfoTexts) && listsEmpty();
-}
+DEFINE_DETAIL_ELEMENT(CEDDefineRequestInfo, kInfoAttrs, kInfoTexts)
 
 // CED243
 

@@ -65,25 +65,7 @@ CEDDefineAnswerInfo::CEDDefineAnswerInfo()
     nodeName = QStringLiteral("EDDefineAnswerInfo");
 }
 
-void CEDDefineAnswerInfo::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CNode>(*this, name, attributes, kInfoTexts, kInfoAttrs);
-}
-
-CNode *CEDDefineAnswerInfo::getChild(const QString &name)
-{
-    return defineInfoChild(*this, name, kInfoTexts);
-}
-
-bool CEDDefineAnswerInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    return writeDefineInfo(*this, writer, ns, kInfoAttrs, kInfoTexts);
-}
-
-bool CEDDefineAnswerInfo::isEmpty() const
-{
-    return allEmpty(*this, kInfoAttrs) && allEmpty(*this, kInfoTexts) && listsEmpty();
-}
+DEFINE_DETAIL_ELEMENT(CEDDefineAnswerInfo, kInfoAttrs, kInfoTexts)
 
 // CED244
 

@@ -9,11 +9,7 @@ class CEDDefineAnswerInfo : public CDefineInfo
 {
 public:
     CEDDefineAnswerInfo();
-    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
-    CNode *getChild(const QString &name) override;
-    // Left out when it holds nothing at all.
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    bool isEmpty() const;
+    DETAIL_ELEMENT_IO
 
     QString AccDocDate;
     QString AccDocNo;

@@ -48,37 +48,49 @@ public:
     CNodeList<CFieldInfo> EDFieldList{"EDFieldList"};
     CNodeList<CEDReestrInfo> EDReestrInfo{"EDReestrInfo"};
 
+protected:
     // A new item for a list element name, or nullptr.
     CNode *newListItem(const QString &name);
     bool listsEmpty() const;
     void writeLists(QXmlStreamWriter *writer, const QString &ns) const;
 };
 
-// A detail element: the element itself for its own name and its texts,
-// else a new list item.
-template <class T, std::size_t N>
-CNode *defineInfoChild(T &info, const QString &name, const CAttr<T> (&texts)[N])
-{
-    if (name == info.nodeName || isText(name, texts))
-        return &info;
-    return info.newListItem(name);
-}
+// Declares the overrides of a detail element.
+#define DETAIL_ELEMENT_IO                                                                \
+    void readAttributes(const QString &name, const CXmlAttributes &attributes) override; \
+    CNode *getChild(const QString &name) override;                                       \
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;                 \
+    bool isEmpty() const;
 
-// A detail element is left out when it holds nothing at all, whatever
-// writeEmptyValues says.
-template <class T, std::size_t N, std::size_t M>
-bool writeDefineInfo(T &info, QXmlStreamWriter *writer, const QString &ns,
-                     const CAttr<T> (&attrs)[N], const CAttr<T> (&texts)[M])
-{
-    if (info.isEmpty())
-        return true;
-    writer->writeStartElement(ns, info.nodeName);
-    writeAttrs(info, writer, attrs);
-    writeTexts(info, writer, ns, texts);
-    info.writeLists(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+// Defines them over the element's attribute and text tables: the element
+// takes its own name and its texts, its lists their item names; it is left
+// out when it holds nothing at all, whatever writeEmptyValues says.
+#define DEFINE_DETAIL_ELEMENT(Class, attrs, texts)                                     \
+    void Class::readAttributes(const QString &name, const CXmlAttributes &attributes)  \
+    {                                                                                  \
+        readNode<CNode>(*this, name, attributes, texts, attrs);                        \
+    }                                                                                  \
+    CNode *Class::getChild(const QString &name)                                        \
+    {                                                                                  \
+        if (name == nodeName || isText(name, texts))                                   \
+            return this;                                                               \
+        return newListItem(name);                                                      \
+    }                                                                                  \
+    bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)                  \
+    {                                                                                  \
+        if (isEmpty())                                                                 \
+            return true;                                                               \
+        writer->writeStartElement(ns, nodeName);                                       \
+        writeAttrs(*this, writer, attrs);                                              \
+        writeTexts(*this, writer, ns, texts);                                          \
+        writeLists(writer, ns);                                                        \
+        writer->writeEndElement();                                                     \
+        return true;                                                                   \
+    }                                                                                  \
+    bool Class::isEmpty() const                                                        \
+    {                                                                                  \
+        return allEmpty(*this, attrs) && allEmpty(*this, texts) && listsEmpty();       \
+    }
 
 // A text that has a template line of its own, continued on lines inserted
 // below it.
