@@ -20,11 +20,17 @@ const CAttr<CED501> kAttrs[] = {
     {"ActualReceiver", &CED501::ActualReceiver, Write::Always},
 };
 
-// Base64 text is ASCII: it goes between bytes and characters one to one,
-// whatever the locale, zero bytes included.
-QString base64Text(const QByteArray &bytes)
+// The element text is kept as UTF-8 bytes, whatever the locale: Base64 text
+// (ASCII) stays byte for byte, and text that is not Base64 is written back
+// as it was read. The whole array counts, zero bytes included.
+QByteArray storedText(const QString &text)
 {
-    return QString::fromLatin1(bytes);
+    return text.toUtf8();
+}
+
+QString elementText(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes);
 }
 
 // Line feeds stay, tabs become blanks and other control characters dots,
@@ -54,9 +60,9 @@ CED501::CED501()
 void CED501::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     if (name == kDocument) {
-        ProprietoryDocument = attributes.value(name).toLatin1();
+        ProprietoryDocument = storedText(attributes.value(name));
     } else if (name == kAttachment) {
-        ProprietoryAttachment = attributes.value(name).toLatin1();
+        ProprietoryAttachment = storedText(attributes.value(name));
     } else {
         readNode<CEDRefID>(*this, name, attributes, kAttrs);
     }
@@ -73,8 +79,8 @@ bool CED501::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
     openMessage(*this, writer, ns, HeaderKind::Triple);
     writeAttrs(*this, writer, kAttrs);
-    writer->writeTextElement(ns, kDocument, base64Text(ProprietoryDocument));
-    writeTextElementOpt(writer, ns, kAttachment, base64Text(ProprietoryAttachment));
+    writer->writeTextElement(ns, kDocument, elementText(ProprietoryDocument));
+    writeTextElementOpt(writer, ns, kAttachment, elementText(ProprietoryAttachment));
     return closeMessage(writer, ns, {&InitialED});
 }
 
