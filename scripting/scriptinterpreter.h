@@ -13,8 +13,9 @@
 //
 // Scripts
 //   evalScript(text) runs statements in the globals of __main__, which persist
-//   from call to call. An exception ends the text: its traceback goes to
-//   sys.stderr, SystemExit included (it never ends the program).
+//   from call to call; tracebacks name the text "<script>". An exception ends
+//   the text: its traceback goes to sys.stderr, SystemExit included (it never
+//   ends the program). Coding declarations in the text are ignored.
 //   addObject puts a QObject of a registered class into __main__ under a name.
 //
 // Classes
@@ -46,6 +47,7 @@
 //   (its dynamic type, when that is registered): from new_X it belongs to the
 //   script; from any other slot it is a member of the called object, and the
 //   result keeps that object alive (b = ed.Payer.Bank; del ed leaves b valid).
+//   Each read makes a new Python object over the same C++ member.
 //   Assigning an attribute that has no py_set_ slot, or reading one that the
 //   class does not have, raises AttributeError; arguments that fit no
 //   overload raise TypeError naming the signatures tried.
