@@ -1,8 +1,11 @@
 #include "model/factory.h"
 
+#include "messages/statement/ed211.h"
+
 const CMakerList &statementMakers()
 {
     static const CMakerList list = {
+        {"ED211", &makeNode<CED211>},
     };
     return list;
 }
