@@ -1,10 +1,12 @@
 #include "model/factory.h"
 
+#include "messages/statement/ed206.h"
 #include "messages/statement/ed211.h"
 
 const CMakerList &statementMakers()
 {
     static const CMakerList list = {
+        {"ED206", &makeNode<CED206>},
         {"ED211", &makeNode<CED211>},
     };
     return list;

@@ -63,3 +63,4 @@ bool fillRows(CSimpleRep &report, const List &items, Fill fill)
     }
     return n > 0;
 }
+
