@@ -2,12 +2,14 @@
 
 #include "messages/statement/ed206.h"
 #include "messages/statement/ed211.h"
+#include "messages/statement/ed222.h"
 
 const CMakerList &statementMakers()
 {
     static const CMakerList list = {
         {"ED206", &makeNode<CED206>},
         {"ED211", &makeNode<CED211>},
+        {"ED222", &makeNode<CED222>},
     };
     return list;
 }
