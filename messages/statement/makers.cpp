@@ -1,6 +1,7 @@
 #include "model/factory.h"
 
 #include "messages/statement/ed206.h"
+#include "messages/statement/ed209.h"
 #include "messages/statement/ed210.h"
 #include "messages/statement/ed211.h"
 #include "messages/statement/ed222.h"
@@ -9,6 +10,7 @@ const CMakerList &statementMakers()
 {
     static const CMakerList list = {
         {"ED206", &makeNode<CED206>},
+        {"ED209", &makeNode<CED209>},
         {"ED210", &makeNode<CED210>},
         {"ED211", &makeNode<CED211>},
         {"ED222", &makeNode<CED222>},

@@ -64,3 +64,8 @@ bool fillRows(CSimpleRep &report, const List &items, Fill fill)
     return n > 0;
 }
 
+// Sets a value with wrap on, first making room for it: as many lines
+// holding only the key's placeholder as it needs are inserted below the
+// lines that hold the key, so that it never runs over the lines after them.
+// Fill a form top down when it uses this: the lines above move down.
+void setWrapped(CSimpleRep &report, const QString &key, const QString &value);
