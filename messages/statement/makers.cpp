@@ -4,6 +4,7 @@
 #include "messages/statement/ed209.h"
 #include "messages/statement/ed210.h"
 #include "messages/statement/ed211.h"
+#include "messages/statement/ed217.h"
 #include "messages/statement/ed222.h"
 
 const CMakerList &statementMakers()
@@ -13,6 +14,7 @@ const CMakerList &statementMakers()
         {"ED209", &makeNode<CED209>},
         {"ED210", &makeNode<CED210>},
         {"ED211", &makeNode<CED211>},
+        {"ED217", &makeNode<CED217>},
         {"ED222", &makeNode<CED222>},
     };
     return list;
