@@ -5,6 +5,7 @@
 #include "messages/statement/ed210.h"
 #include "messages/statement/ed211.h"
 #include "messages/statement/ed217.h"
+#include "messages/statement/ed221.h"
 #include "messages/statement/ed222.h"
 
 const CMakerList &statementMakers()
@@ -15,6 +16,7 @@ const CMakerList &statementMakers()
         {"ED210", &makeNode<CED210>},
         {"ED211", &makeNode<CED211>},
         {"ED217", &makeNode<CED217>},
+        {"ED221", &makeNode<CED221>},
         {"ED222", &makeNode<CED222>},
     };
     return list;
