@@ -112,6 +112,7 @@ private slots:
     void reportReadsLatestPaymentOfACopy();
     void reportRowsTolerateMissingMessages();
     void wrappedValuesKeepTheirLines();
+    void servicePacketHoldsStatementMessages();
 };
 
 // Three entries copied over five: the destination holds three copies that
@@ -315,6 +316,25 @@ void TestStatement::wrappedValuesKeepTheirLines()
     QCOMPARE(lines.at(reason + 5).trimmed(), QString(80, QLatin1Char('x')));
     QCOMPARE(lines.at(reason + 6).trimmed(), QString(40, QLatin1Char('x')));
     QCOMPARE(lines.at(reason + 7), QStringLiteral("Идентификаторы исходного ЭСИС"));
+}
+
+void TestStatement::servicePacketHoldsStatementMessages()
+{
+    QScopedPointer<CED> packet(readDocument(document(
+        "<ed:PacketESID xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"12\" EDDate=\"2015-03-12\" "
+        "EDAuthor=\"4525000000\" EDReceiver=\"4525101000\" EDCreationTime=\"19:00:00\">"
+        "<ed:ED210 EDNo=\"1\" EDDate=\"2015-03-12\" EDAuthor=\"4525000000\" AbstractRequest=\"1\" "
+        "AbstractDate=\"2015-03-12\"/>"
+        + kNotice + kReport + "</ed:PacketESID>")));
+    QVERIFY(packet);
+    QCOMPARE(packet->itemCount(), 3);
+    QVERIFY(dynamic_cast<CED210 *>(packet->item(0)));
+    QCOMPARE(dynamic_cast<CED217 *>(packet->item(1))->CreditInfo.size(), 4);
+    QCOMPARE(dynamic_cast<CED221 *>(packet->item(2))->EDCopy.size(), 3);
+    const QByteArray text = saved(*packet);
+    QScopedPointer<CED> again(readDocument(text));
+    QVERIFY(again);
+    QCOMPARE(saved(*again), text);
 }
 
 QTEST_GUILESS_MAIN(TestStatement)
