@@ -69,6 +69,6 @@ QString CED206::printForm()
                           {"AccDoc_AccDocNo", AccDoc.AccDocNo},
                           {"AccDoc_AccDocDate", AccDoc.AccDocDate},
                       });
-    fillBoxes(report, refBoxes(QStringLiteral("EDRefID"), EDRefID));
+    fillBoxes(report, referenceBoxes(QStringLiteral("EDRefID"), EDRefID));
     return report.text();
 }

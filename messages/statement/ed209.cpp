@@ -63,6 +63,6 @@ QString CED209::printForm()
                       });
     setWrapped(report, QStringLiteral("StoppageReason"), lookup(QStringLiteral("StoppageReason"), StoppageReason));
     setWrapped(report, QStringLiteral("Annotation"), Annotation);
-    fillBoxes(report, refBoxes(QStringLiteral("InitialED"), InitialED));
+    fillBoxes(report, referenceBoxes(QStringLiteral("InitialED"), InitialED));
     return report.text();
 }

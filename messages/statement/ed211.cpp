@@ -151,7 +151,7 @@ bool CED211::writeXml(QXmlStreamWriter *writer, const QString &ns)
 QString CED211::printForm()
 {
     CSimpleRep report(QString::fromUtf8(kPrintFormED211()));
-    fillBoxes(report, headerBoxes(*this) + partBoxes(*this));
+    fillBoxes(report, headerBoxes(*this) + partInfoBoxes(*this));
     fillBoxes(report, {
                           {"AbstractKind", lookup(QStringLiteral("AbstractKind"), AbstractKind)},
                           {"AbstractDate", AbstractDate},
@@ -172,7 +172,7 @@ QString CED211::printForm()
                       });
     fillBoxes(report, balanceBoxes(EnterBal, "InType", "EnterBal_d", "EnterBal_c"));
     report.setBlock(kEntryLine, 1);
-    const bool anyEntry = fillRows(report, TransInfo, [&report](const CTransInfo &entry, int n) {
+    const bool anyEntry = fillListRows(report, TransInfo, [&report](const CTransInfo &entry, int n) {
         fillBoxes(report, entryBoxes(entry, n));
     });
     report.resetBlock();

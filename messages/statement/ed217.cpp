@@ -175,11 +175,11 @@ bool CED217::writeXml(QXmlStreamWriter *writer, const QString &ns)
 QString CED217::printForm()
 {
     CSimpleRep report(QString::fromUtf8(kPrintFormED217()));
-    fillBoxes(report, headerBoxes(*this) + refBoxes(QStringLiteral("InitialED"), InitialED));
+    fillBoxes(report, headerBoxes(*this) + referenceBoxes(QStringLiteral("InitialED"), InitialED));
     fillBoxes(report, {{"InfoDate", InfoDate}, {"BIC", BIC}, {"CorrespAcc", CorrespAcc}});
     report.setBlockRange(kRowLine, kRowLine);
     Totals totals;
-    const bool anyEntry = fillRows(report, CreditInfo, [&](const CCreditInfo &entry, int) {
+    const bool anyEntry = fillListRows(report, CreditInfo, [&](const CCreditInfo &entry, int) {
         fillEntry(report, entry, &totals);
     });
     report.resetBlock();

@@ -126,9 +126,9 @@ QString CED221::printForm()
                           {"EndTime", EndTime},
                           {"TransDate", TransDate},
                       });
-    fillBoxes(report, partBoxes(*this));
+    fillBoxes(report, partInfoBoxes(*this));
     report.setBlockRange(kRowLine, kRowLine);
-    fillRows(report, EDCopy, [&report](const CEDCopy &copy, int) { fillBoxes(report, copyBoxes(copy)); });
+    fillListRows(report, EDCopy, [&report](const CEDCopy &copy, int) { fillBoxes(report, copyBoxes(copy)); });
     report.resetBlock();
     report.clearUnfilled();
     return report.text();

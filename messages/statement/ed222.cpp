@@ -60,6 +60,6 @@ QString CED222::printForm()
                           {"SessionID", SessionID},
                       });
     // The template labels the referenced message as the originating one.
-    fillBoxes(report, refBoxes(QStringLiteral("InitialED"), EDRefID));
+    fillBoxes(report, referenceBoxes(QStringLiteral("InitialED"), EDRefID));
     return report.text();
 }

@@ -21,7 +21,7 @@ QList<CPrintBox> headerBoxes(const CESID &message)
     };
 }
 
-QList<CPrintBox> refBoxes(const QString &prefix, const CEDRefID &ref)
+QList<CPrintBox> referenceBoxes(const QString &prefix, const CEDRefID &ref)
 {
     return {
         {prefix + QStringLiteral("_EDNo"), ref.EDNo},
@@ -30,14 +30,14 @@ QList<CPrintBox> refBoxes(const QString &prefix, const CEDRefID &ref)
     };
 }
 
-QList<CPrintBox> partBoxes(const CESIDWithPartInfo &message)
+QList<CPrintBox> partInfoBoxes(const CESIDWithPartInfo &message)
 {
     QList<CPrintBox> boxes = {
         {"PartNo", message.PartInfo.PartNo},
         {"PartQuantity", message.PartInfo.PartQuantity},
         {"PartAggregateID", message.PartInfo.PartAggregateID},
     };
-    return boxes + refBoxes(QStringLiteral("InitialED"), message.InitialED);
+    return boxes + referenceBoxes(QStringLiteral("InitialED"), message.InitialED);
 }
 
 namespace {

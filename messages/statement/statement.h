@@ -44,14 +44,14 @@ CPrintBox amountBox(const char *key, const QString &amount);
 // "#1" (the node name) and the header lines.
 QList<CPrintBox> headerBoxes(const CESID &message);
 // The three lines of a reference, keyed prefix_EDNo, prefix_EDDate, prefix_EDAuthor.
-QList<CPrintBox> refBoxes(const QString &prefix, const CEDRefID &ref);
+QList<CPrintBox> referenceBoxes(const QString &prefix, const CEDRefID &ref);
 // The part lines and the originating message of a multi-part message.
-QList<CPrintBox> partBoxes(const CESIDWithPartInfo &message);
+QList<CPrintBox> partInfoBoxes(const CESIDWithPartInfo &message);
 
 // Fills one copy of the report's row block per item, in order, skipping
 // null items; false when there was none.
 template <class List, class Fill>
-bool fillRows(CSimpleRep &report, const List &items, Fill fill)
+bool fillListRows(CSimpleRep &report, const List &items, Fill fill)
 {
     int n = 0;
     for (const auto *item : items) {
