@@ -5,8 +5,8 @@ set -e
 cd "$(dirname "$0")"
 ./scripts/setup.sh
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELMORA_BENCH=OFF \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-omit-frame-pointer" \
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=None -DPELMORA_BENCH=OFF \
+  "-DCMAKE_CXX_FLAGS=-g1 -fsanitize=address,undefined -fno-omit-frame-pointer" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
 targets=$(ctest --test-dir build-asan -L asan -N | sed -n 's/^ *Test *#[0-9]*: //p')
 cmake --build build-asan --parallel "$(nproc)" --target $targets
