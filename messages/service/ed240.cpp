@@ -27,8 +27,8 @@ DEFINE_SERVICE_MESSAGE(CED240, CEDRefID, HeaderKind::Triple, kAttrs, kNoTexts)
 QString CED240::printForm()
 {
     return serviceForm(*this, kPrintFormED240(), {
-        codeBox(*this, "ExchangeTypeCode", ExchangeTypeCode),
-        codeBox(*this, "EDTypeNo", EDTypeNo),
+        {"ExchangeTypeCode", lookup(QStringLiteral("ExchangeTypeCode"), ExchangeTypeCode)},
+        {"EDTypeNo", lookup(QStringLiteral("EDTypeNo"), EDTypeNo)},
         {"SessionID", SessionID},
         {"InquiryDate", InquiryDate},
         {"ARMNo", ARMNo},

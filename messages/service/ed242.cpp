@@ -28,9 +28,9 @@ DEFINE_SERVICE_MESSAGE(CED242, CEDRefID, HeaderKind::Triple, kAttrs, kNoTexts, &
 QString CED242::printForm()
 {
     return serviceForm(*this, kPrintFormED242(), QList<CPrintBox>{
-        codeBox(*this, "RepeatReceptInqCode", RepeatReceptInqCode),
-        codeBox(*this, "EDTypeNo", EDTypeNo),
-        codeBox(*this, "SystemCode", SystemCode),
+        {"RepeatReceptInqCode", lookup(QStringLiteral("RepeatReceptInqCode"), RepeatReceptInqCode)},
+        {"EDTypeNo", lookup(QStringLiteral("EDTypeNo"), EDTypeNo)},
+        {"SystemCode", lookup(QStringLiteral("SystemCode"), SystemCode)},
         {"SessionID", SessionID},
         {"ARMNo", ARMNo},
     } + refBoxes(QStringLiteral("EDRefID"), EDRefID));

@@ -66,12 +66,6 @@ QList<CPrintBox> refBoxes(const QString &prefix, const CEDRefID &ref)
     };
 }
 
-CPrintBox codeBox(const CNode &node, const char *attribute, const QString &code)
-{
-    const QString key = QLatin1String(attribute);
-    return {key, node.lookup(key, code)};
-}
-
 QList<CPrintBox> partBoxes(const CESIDWithPartInfo &message)
 {
     return QList<CPrintBox>{

@@ -161,8 +161,6 @@ QString serviceForm(CED &message, const QByteArray &templateText, const QList<CP
 
 // PREFIX_EDNo, PREFIX_EDDate and PREFIX_EDAuthor of a reference member.
 QList<CPrintBox> refBoxes(const QString &prefix, const CEDRefID &ref);
-// A code shown through the dictionary of its attribute.
-CPrintBox codeBox(const CNode &node, const char *attribute, const QString &code);
 // PartNo, PartQuantity, PartAggregateID and the InitialED boxes.
 QList<CPrintBox> partBoxes(const CESIDWithPartInfo &message);
 
