@@ -29,6 +29,7 @@ CSimpleRep::~CSimpleRep() = default;
 void CSimpleRep::reset()
 {
     wordWrap = false;
+    blankContinuation = false;
     blockLines.clear();
     tailCount = 0;
     extraLines = 0;
@@ -66,8 +67,10 @@ void CSimpleRep::setValue(const QString &key, QString value, bool wrap, int alig
             break; // a field without width takes nothing
         Chunk chunk = takeChunk(value, offset, current.width);
         QString shown = alignChunk(chunk.text, current.width, align, wrap);
-        if (wrap && (chunk.more || chunk.cutAtNewline)) {
-            const QString continuation = blankAllPlaceholders(blockLineWith(key));
+        // The template's own lines for the key are used before new ones.
+        const bool nextHoldsKey = i + 1 < range.end && hasPlaceholder(i + 1, key);
+        if (wrap && (chunk.more || chunk.cutAtNewline) && !nextHoldsKey) {
+            const QString continuation = continuationLine(key);
             if (!continuation.isEmpty() && ++count > extraLines) {
                 insertLine(i + 1, continuation);
                 ++range.end;
@@ -272,6 +275,12 @@ void CSimpleRep::writeChunk(int i, const Placeholder &placeholder, const QString
         target += blanks(placeholder.pos - target.size());
     target.remove(placeholder.pos, replaced);
     target.insert(placeholder.pos, rawMode ? chunk : chunk.left(replaced));
+}
+
+QString CSimpleRep::continuationLine(const QString &key) const
+{
+    const QString line = blockLineWith(key);
+    return blankContinuation ? blanks(line.size()) : blankAllPlaceholders(line);
 }
 
 QString CSimpleRep::blockLineWith(const QString &key) const
