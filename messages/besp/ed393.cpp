@@ -1,0 +1,34 @@
+#include "messages/besp/ed393.h"
+
+#include "model/templates.h"
+
+namespace {
+
+using Self = CED393;
+const CAttr<Self> kAttrs[] = {
+    {"ChannelMode", &Self::ChannelMode, Write::Always},
+};
+
+} // namespace
+
+CED393::CED393()
+{
+    nodeName = QStringLiteral("ED393");
+}
+
+void CED393::readAttributes(const QString &name, const CXmlAttributes &attributes)
+{
+    readNode<CESID>(*this, name, attributes, kAttrs);
+}
+
+bool CED393::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    return writeFlat(*this, writer, ns, kAttrs);
+}
+
+QString CED393::printForm()
+{
+    CSimpleRep report = headedForm(kPrintFormED393(), *this);
+    fillBoxes(report, attrBoxes(*this, kAttrs));
+    return report.text();
+}
