@@ -205,6 +205,9 @@ CSimpleRep::Placeholder CSimpleRep::findPlaceholder(const QString &line, const Q
 {
     Placeholder placeholder;
     placeholder.key = key;
+    // Filled lines hold no placeholder end: skip them without a key search.
+    if (!line.contains(QLatin1Char('>')))
+        return placeholder;
     int open = line.indexOf(QLatin1Char('<'));
     if (!key.isEmpty()) {
         const int at = findKey(line, key);

@@ -2,6 +2,9 @@
 
 #include "model/templates.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
 namespace {
 
 using W = Write;
@@ -31,7 +34,6 @@ const CAttr<Self> kAttrs[] = {
 };
 
 // Template lines of the form's sections.
-const int kDictionModeLine = 15;
 const int kTUFirstLine = 18;
 const int kCustomerFirstLine = 21;
 const int kPURBICLine = 43;
@@ -44,16 +46,27 @@ const int kBranchFirstLine = 59;
 const int kBranchLastLine = 63;
 const int kCFCOLine = 62;
 
+// The template line that holds a key.
+int templateLineOf(const QString &key)
+{
+    static const QHash<QString, int> lines = [] {
+        QHash<QString, int> found;
+        const QStringList text = QString::fromUtf8(kPrintFormED374()).split(QStringLiteral("\r\n"));
+        static const QRegularExpression bracket(QStringLiteral("<([^ ,>]+)"));
+        for (int i = 0; i < text.size(); ++i)
+            for (auto match = bracket.globalMatch(text.at(i)); match.hasNext();)
+                found.insert(match.next().captured(1), i);
+        return found;
+    }();
+    return lines.value(key, -1);
+}
+
 // Fills the participants form section by section. Every section that has
 // no item is blanked, so no later value can land in its placeholders.
 class CParticipantsForm
 {
 public:
-    explicit CParticipantsForm(CSimpleRep &report) : report(report)
-    {
-        report.setWordWrap(true);
-        report.setBlankContinuation(true);
-    }
+    explicit CParticipantsForm(CSimpleRep &report) : report(report) {}
 
     void fillInstitutions(const CNodeList<CTUInfo> &institutions)
     {
@@ -67,6 +80,12 @@ public:
         blankUnless(fillRows(report, kBranchFirstLine, kBranchLastLine, branches,
                              [this](const CUFCOInfo &branch) { fillBranch(branch); }),
                     kBranchFirstLine, kBranchLastLine);
+    }
+
+    // A code shown through the dictionary of its attribute, run on like a text.
+    void wrappedCode(const CNode &node, const QString &attribute, const QString &code)
+    {
+        wrapped(attribute, node.lookup(attribute, code));
     }
 
 private:
@@ -156,11 +175,10 @@ private:
         }
     }
 
-    // Texts run on below their line, whatever section they are in.
+    // Texts run on below their own line.
     void wrapped(const QString &key, const QString &value)
     {
-        report.setBlockRange(kTUFirstLine, kSectionLastLine);
-        report.setValue(key, value, true);
+        setWrapped(report, templateLineOf(key), key, value);
     }
 
     void blankUnless(bool filled, int first, int last)
@@ -171,11 +189,6 @@ private:
         report.clearUnfilled();
     }
 
-    // A code shown through the dictionary of its attribute, run on like a text.
-    void wrappedCode(const CNode &node, const QString &attribute, const QString &code)
-    {
-        wrapped(attribute, node.lookup(attribute, code));
-    }
 
     CSimpleRep &report;
 };
@@ -289,8 +302,7 @@ QString CED374::printForm()
                       });
     fillBoxes(report, refBoxes(QStringLiteral("InitialED"), InitialED));
     CParticipantsForm form(report);
-    setWrapped(report, kDictionModeLine, QStringLiteral("DictionMode"),
-               lookup(QStringLiteral("DictionMode"), DictionMode));
+    form.wrappedCode(*this, QStringLiteral("DictionMode"), DictionMode);
     form.fillInstitutions(TUInfo);
     form.fillBranches(UFCOInfo);
     return report.text();
