@@ -25,14 +25,18 @@ void writeHead(T &message, QXmlStreamWriter *writer, const QString &ns,
     writeAttrs(message, writer, attrs);
 }
 
-// A message that holds attributes only.
-template <class T, std::size_t N>
-bool writeFlat(T &message, QXmlStreamWriter *writer, const QString &ns, const CAttr<T> (&attrs)[N])
-{
-    writeHead(message, writer, ns, attrs);
-    writer->writeEndElement();
-    return true;
-}
+// Defines the reader and writer of a message that holds attributes only.
+#define FLAT_MESSAGE_IO(Class, table)                                                      \
+    void Class::readAttributes(const QString &name, const CXmlAttributes &attributes)      \
+    {                                                                                      \
+        readNode<CESID>(*this, name, attributes, table);                                   \
+    }                                                                                      \
+    bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)                      \
+    {                                                                                      \
+        writeHead(*this, writer, ns, table);                                               \
+        writer->writeEndElement();                                                         \
+        return true;                                                                       \
+    }
 
 // The attributes under their own names, each shown through the code
 // dictionary of its name where there is one.

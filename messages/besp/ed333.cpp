@@ -17,15 +17,7 @@ CED333::CED333()
     nodeName = QStringLiteral("ED333");
 }
 
-void CED333::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-bool CED333::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    return writeFlat(*this, writer, ns, kAttrs);
-}
+FLAT_MESSAGE_IO(CED333, kAttrs)
 
 QString CED333::printForm()
 {

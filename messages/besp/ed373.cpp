@@ -24,15 +24,7 @@ CED373::CED373()
     nodeName = QStringLiteral("ED373");
 }
 
-void CED373::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-bool CED373::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    return writeFlat(*this, writer, ns, kAttrs);
-}
+FLAT_MESSAGE_IO(CED373, kAttrs)
 
 QString CED373::printForm()
 {

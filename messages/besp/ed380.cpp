@@ -18,15 +18,7 @@ CED380::CED380()
     nodeName = QStringLiteral("ED380");
 }
 
-void CED380::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-bool CED380::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    return writeFlat(*this, writer, ns, kAttrs);
-}
+FLAT_MESSAGE_IO(CED380, kAttrs)
 
 QString CED380::printForm()
 {

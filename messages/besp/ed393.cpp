@@ -16,15 +16,7 @@ CED393::CED393()
     nodeName = QStringLiteral("ED393");
 }
 
-void CED393::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-bool CED393::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    return writeFlat(*this, writer, ns, kAttrs);
-}
+FLAT_MESSAGE_IO(CED393, kAttrs)
 
 QString CED393::printForm()
 {

@@ -3,9 +3,13 @@
 #include "messages/besp/ed301.h"
 #include "messages/besp/ed318.h"
 #include "messages/besp/ed330.h"
+#include "messages/besp/ed331.h"
 #include "messages/besp/ed332.h"
 #include "messages/besp/ed333.h"
 #include "messages/besp/ed374.h"
+#include "messages/besp/ed375.h"
+#include "messages/besp/ed379.h"
+#include "messages/besp/ed381.h"
 #include "model/factory.h"
 
 #include <QtTest>
@@ -57,6 +61,36 @@ T &as(CNode &node)
 CRTGSCustomerInfo &firstParticipant(CNode &node)
 {
     return *as<CED374>(node).TUInfo.first()->CustomerInfo.first();
+}
+
+// The first item of each list; for the participants directory every
+// participant, payee and payee account.
+QList<const void *> listItems(CED *message)
+{
+    QList<const void *> items;
+    if (auto *m = dynamic_cast<CED331 *>(message))
+        items << m->PURBICInfo.value(0);
+    if (auto *m = dynamic_cast<CED332 *>(message))
+        items << m->PURLiquidity.value(0);
+    if (auto *m = dynamic_cast<CED375 *>(message))
+        items << m->CancelledLimitInfo.value(0);
+    if (auto *m = dynamic_cast<CED378 *>(message))
+        items << m->LimitInfo.value(0);
+    if (auto *m = dynamic_cast<CED379 *>(message))
+        items << m->LimitInfo.value(0);
+    if (auto *m = dynamic_cast<CED381 *>(message))
+        items << m->LimitInfoExt.value(0);
+    if (auto *m = dynamic_cast<CED374 *>(message))
+        for (const CTUInfo *tu : qAsConst(m->TUInfo))
+            for (const CRTGSCustomerInfo *c : qAsConst(tu->CustomerInfo)) {
+                items << c;
+                for (const CPayeeInfo *payee : qAsConst(c->PayeeInfo)) {
+                    items << payee;
+                    for (const CPayeeAccInfo *account : qAsConst(payee->PayeeAccInfo))
+                        items << account;
+                }
+            }
+    return items;
 }
 
 } // namespace
@@ -301,23 +335,11 @@ void TestBesp::copyOntoItselfKeepsItems()
     QScopedPointer<CED> message(readHarness<CED>(file));
     QVERIFY(message);
     const QByteArray before = saved(*message);
-    QList<const void *> items;
-    if (auto *m = dynamic_cast<CED374 *>(message.data()))
-        for (CTUInfo *tu : qAsConst(m->TUInfo))
-            for (CRTGSCustomerInfo *c : qAsConst(tu->CustomerInfo))
-                items << c << c->PayeeInfo.value(0);
-    if (auto *m = dynamic_cast<CED332 *>(message.data()))
-        items << m->PURLiquidity.value(0);
+    const QList<const void *> items = listItems(message.data());
+    QVERIFY(!items.isEmpty() && !items.contains(nullptr));
     QVERIFY(message->copyTo(message.data()));
     QCOMPARE(saved(*message), before);
-    QList<const void *> after;
-    if (auto *m = dynamic_cast<CED374 *>(message.data()))
-        for (CTUInfo *tu : qAsConst(m->TUInfo))
-            for (CRTGSCustomerInfo *c : qAsConst(tu->CustomerInfo))
-                after << c << c->PayeeInfo.value(0);
-    if (auto *m = dynamic_cast<CED332 *>(message.data()))
-        after << m->PURLiquidity.value(0);
-    QCOMPARE(after, items);
+    QCOMPARE(listItems(message.data()), items);
 }
 
 // An institution without participants and a branch without branches are
