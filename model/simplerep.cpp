@@ -230,8 +230,7 @@ CSimpleRep::Placeholder CSimpleRep::findPlaceholder(const QString &line, const Q
 
 QString CSimpleRep::blankPlaceholder(QString line, const Placeholder &placeholder)
 {
-    line.remove(placeholder.pos, placeholder.length);
-    return line.insert(placeholder.pos, blanks(placeholder.width));
+    return line.replace(placeholder.pos, placeholder.length, blanks(placeholder.width));
 }
 
 QString CSimpleRep::blankAllPlaceholders(QString line)
@@ -276,8 +275,7 @@ void CSimpleRep::writeChunk(int i, const Placeholder &placeholder, const QString
     QString &target = lines[i];
     if (target.size() < placeholder.pos)
         target += blanks(placeholder.pos - target.size());
-    target.remove(placeholder.pos, replaced);
-    target.insert(placeholder.pos, rawMode ? chunk : chunk.left(replaced));
+    target.replace(placeholder.pos, replaced, rawMode ? chunk : chunk.left(replaced));
 }
 
 QString CSimpleRep::continuationLine(const QString &key) const
