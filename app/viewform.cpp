@@ -4,6 +4,7 @@
 #include "app/workdatamodel.h"
 #include "model/ced.h"
 #include "model/formatting.h"
+#include "resources/images/images.h"
 #include "transport/ufebsreader.h"
 
 #include <QElapsedTimer>
@@ -28,6 +29,7 @@ qreal printMargin(QPrinter *printer)
 ViewForm::ViewForm(QWidget *parent)
     : QMainWindow(parent)
 {
+    registerImages();
     setupUi(this);
     // Courier New, or a metric-compatible monospace where it is missing.
     QFont font = textEdit->font();
