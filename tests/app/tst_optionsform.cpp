@@ -1,5 +1,6 @@
 #include "app/optionsform.h"
 #include "app/settings.h"
+#include "tests/app/inifile.h"
 #include "tests/support/windowtest.h"
 
 #include <QComboBox>
@@ -7,30 +8,12 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <utility>
-
 namespace {
-
-using Entries = std::initializer_list<std::pair<const char *, const char *>>;
-
-void writeIni(Entries entries)
-{
-    QSettings file(Settings::iniPath, QSettings::IniFormat);
-    file.clear();
-    for (const auto &entry : entries)
-        file.setValue(QLatin1String(entry.first), QString::fromUtf8(entry.second));
-}
-
-QString readIni(const char *key)
-{
-    return QSettings(Settings::iniPath, QSettings::IniFormat).value(QLatin1String(key)).toString();
-}
 
 // The dialog as the user sees it, opened on the file's current content.
 struct Dialog

@@ -81,23 +81,33 @@ QStringList titles(const QAbstractItemModel &model)
 const QString m = QStringLiteral(">");
 const QString n = QStringLiteral("  ");
 
-// The two tables of one pair in a splitter, as a message tab shows them.
-struct PairWindow
+// A store shown in the two tables of one pair, side by side in a splitter
+// as a message tab shows them.
+struct Tables
 {
-    PairWindow(CWorkDataModel *master, CWorkDataModel *detail)
+    explicit Tables(bool payments)
+        : master(payments ? static_cast<CWorkDataModel *>(new CPacketEPDModel(&store, nullptr))
+                          : new CPacketESIDModel(&store, nullptr))
+        , detail(payments ? static_cast<CWorkDataModel *>(new CEPDModel(&store, nullptr))
+                          : new CESIDModel(&store, nullptr))
     {
         splitter.addWidget(masterView);
         splitter.addWidget(detailView);
-        splitter.setChildrenCollapsible(true);
         splitter.setCollapsible(1, false);
         for (QTableView *view : {masterView, detailView}) {
             view->setSelectionBehavior(QAbstractItemView::SelectRows);
             view->setSelectionMode(QAbstractItemView::ExtendedSelection);
         }
-        pair.setup(master, masterView, &splitter, detail, detailView);
+        pair.setup(master.get(), masterView, &splitter, detail.get(), detailView);
         splitter.resize(1400, 260);
         splitter.setSizes({520, 880});
         splitter.show();
+    }
+
+    // The store as the user opened it, with the columns fitted.
+    void fill(void (*files)(CWorkData &))
+    {
+        files(store);
         masterView->resizeColumnsToContents();
         detailView->resizeColumnsToContents();
     }
@@ -124,6 +134,9 @@ struct PairWindow
         QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, cell.center());
     }
 
+    CWorkData store;
+    std::unique_ptr<CWorkDataModel> master;
+    std::unique_ptr<CWorkDataModel> detail;
     QSplitter splitter;
     QTableView *masterView = new QTableView;
     QTableView *detailView = new QTableView;
@@ -165,29 +178,21 @@ void TestWorkDataModel::modelsPassTester_data()
 void TestWorkDataModel::modelsPassTester()
 {
     QFETCH(int, kind);
-    CWorkData store;
-    std::unique_ptr<CWorkDataModel> master;
-    std::unique_ptr<CWorkDataModel> detail;
-    if (kind == 1 || kind == 4) {
-        master = std::make_unique<CPacketEPDModel>(&store, nullptr);
-        detail = std::make_unique<CEPDModel>(&store, nullptr);
-    } else {
-        master = std::make_unique<CPacketESIDModel>(&store, nullptr);
-        detail = std::make_unique<CESIDModel>(&store, nullptr);
-    }
-    CWorkDataModel *model = kind < 4 ? master.get() : detail.get();
+    const bool payments = kind == 1 || kind == 4;
+    Tables tables(payments);
+    CWorkDataModel *model = kind < 4 ? tables.master.get() : tables.detail.get();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    PairWindow window(master.get(), detail.get());
-    kind == 1 || kind == 4 ? fillPayments(store) : fillServices(store);
+    tables.fill(payments ? fillPayments : fillServices);
     QVERIFY(model->rowCount() > 0);
 
-    window.click(window.masterView, 0);
-    window.click(window.detailView, 1);
-    detail->unbind(detail->index(0, 0));
-    detail->bind(master->index(0, 0), detail->index(0, 0));
-    detail->move(detail->index(0, 0), 1);
-    detail->move(detail->index(1, 0), -1);
-    window.dragSplitter(0);
+    CWorkDataModel &detail = *tables.detail;
+    tables.click(tables.masterView, 0);
+    tables.click(tables.detailView, 1);
+    detail.unbind(detail.index(0, 0));
+    detail.bind(tables.master->index(0, 0), detail.index(0, 0));
+    detail.move(detail.index(0, 0), 1);
+    detail.move(detail.index(1, 0), -1);
+    tables.dragSplitter(0);
     QVERIFY(model->removeRows(model->rowCount() - 1, 1));
     QVERIFY(!model->removeRows(0, 0));
     QVERIFY(!model->removeRows(0, model->rowCount() + 1));
@@ -198,10 +203,10 @@ void TestWorkDataModel::modelsPassTester()
 
 void TestWorkDataModel::paymentCells()
 {
-    CWorkData store;
-    CPacketEPDModel packets(&store, nullptr);
-    CEPDModel messages(&store, nullptr);
-    fillPayments(store);
+    Tables tables(true);
+    const CWorkDataModel &packets = *tables.master;
+    const CWorkDataModel &messages = *tables.detail;
+    tables.fill(fillPayments);
 
     QCOMPARE(titles(packets), (QStringList{"Номер", "Дата", "УИС", "Кол-во", "Сумма", "Система"}));
     QCOMPARE(titles(messages), (QStringList{"Пакет", "ЭС", "№", "Дата", "Сумма", "БИК", "Корр. счет", "Счет"}));
@@ -228,10 +233,10 @@ void TestWorkDataModel::paymentCells()
 
 void TestWorkDataModel::serviceCells()
 {
-    CWorkData store;
-    CPacketESIDModel packets(&store, nullptr);
-    CESIDModel messages(&store, nullptr);
-    fillServices(store);
+    Tables tables(false);
+    const CWorkDataModel &packets = *tables.master;
+    const CWorkDataModel &messages = *tables.detail;
+    tables.fill(fillServices);
 
     QCOMPARE(titles(packets), (QStringList{"Номер", "ЭС", "Дата", "УИС", "Время"}));
     QCOMPARE(titles(messages), (QStringList{"Пакет", "ЭС", "Номер ЭС", "Дата ЭС", "УИС"}));
@@ -245,91 +250,81 @@ void TestWorkDataModel::serviceCells()
 
 void TestWorkDataModel::markersFollowSelection()
 {
-    CWorkData store;
-    CPacketEPDModel packets(&store, nullptr);
-    CEPDModel messages(&store, nullptr);
-    PairWindow window(&packets, &messages);
-    fillPayments(store);
-    QCOMPARE(markers(messages), (QStringList{n, n, n, n, n}));
+    Tables tables(true);
+    tables.fill(fillPayments);
+    QCOMPARE(markers(*tables.detail), (QStringList{n, n, n, n, n}));
 
-    window.click(window.masterView, 0);
-    QCOMPARE(markers(messages), (QStringList{m, m, m, n, n}));
-    window.click(window.detailView, 1);
-    QCOMPARE(markers(packets), QStringList{m});
-    window.click(window.detailView, 4);
-    QCOMPARE(markers(packets), QStringList{n});
+    tables.click(tables.masterView, 0);
+    QCOMPARE(markers(*tables.detail), (QStringList{m, m, m, n, n}));
+    tables.click(tables.detailView, 1);
+    QCOMPARE(markers(*tables.master), QStringList{m});
+    tables.click(tables.detailView, 4);
+    QCOMPARE(markers(*tables.master), QStringList{n});
 
     // A wholesale change clears the markers until the next selection.
-    store.add(payment(QStringLiteral("9")), false);
-    QCOMPARE(markers(messages), (QStringList{n, n, n, n, n, n}));
+    tables.store.add(payment(QStringLiteral("9")), false);
+    QCOMPARE(markers(*tables.detail), (QStringList{n, n, n, n, n, n}));
 }
 
 void TestWorkDataModel::ctrlClickKeepsRemainingMarkers()
 {
-    CWorkData store;
-    CPacketEPDModel packets(&store, nullptr);
-    CEPDModel messages(&store, nullptr);
-    PairWindow window(&packets, &messages);
-    store.add(packetOf(QStringLiteral("A"), {payment(QStringLiteral("1"))}), false);
-    store.add(packetOf(QStringLiteral("B"), {payment(QStringLiteral("2")), payment(QStringLiteral("3"))}), false);
+    Tables tables(true);
+    tables.store.add(packetOf(QStringLiteral("A"), {payment(QStringLiteral("1"))}), false);
+    tables.store.add(packetOf(QStringLiteral("B"), {payment(QStringLiteral("2")), payment(QStringLiteral("3"))}),
+                     false);
+    const CWorkDataModel &messages = *tables.detail;
 
-    window.click(window.masterView, 0);
+    tables.click(tables.masterView, 0);
     QCOMPARE(markers(messages), (QStringList{m, n, n}));
-    window.click(window.masterView, 1, Qt::ControlModifier);
+    tables.click(tables.masterView, 1, Qt::ControlModifier);
     QCOMPARE(markers(messages), (QStringList{n, m, m}));
-    window.click(window.masterView, 1, Qt::ControlModifier);
+    tables.click(tables.masterView, 1, Qt::ControlModifier);
     QCOMPARE(markers(messages), (QStringList{m, n, n}));
-    window.click(window.masterView, 0, Qt::ControlModifier);
+    tables.click(tables.masterView, 0, Qt::ControlModifier);
     QCOMPARE(markers(messages), (QStringList{n, n, n}));
 }
 
 void TestWorkDataModel::splitterHidesMarkers()
 {
-    CWorkData store;
-    CPacketEPDModel packets(&store, nullptr);
-    CEPDModel messages(&store, nullptr);
-    PairWindow window(&packets, &messages);
-    fillPayments(store);
-    window.click(window.masterView, 0);
+    Tables tables(true);
+    tables.fill(fillPayments);
+    tables.click(tables.masterView, 0);
     qRegisterMetaType<Qt::Orientation>();
-    QSignalSpy headers(&messages, &QAbstractItemModel::headerDataChanged);
+    QSignalSpy headers(tables.detail.get(), &QAbstractItemModel::headerDataChanged);
 
-    window.dragSplitter(0);
-    QCOMPARE(markers(messages), (QStringList{n, n, n, n, n}));
-    window.dragSplitter(200);
-    QCOMPARE(markers(messages), (QStringList{m, m, m, n, n}));
+    tables.dragSplitter(0);
+    QCOMPARE(markers(*tables.detail), (QStringList{n, n, n, n, n}));
+    tables.dragSplitter(200);
+    QCOMPARE(markers(*tables.detail), (QStringList{m, m, m, n, n}));
     QCOMPARE(headers.count(), 2);
-    window.click(window.detailView, 0);
-    window.dragSplitter(0);
-    QCOMPARE(markers(packets), QStringList{m});
+    // The packet table keeps its markers whatever the splitter does.
+    tables.click(tables.detailView, 0);
+    tables.dragSplitter(0);
+    QCOMPARE(markers(*tables.master), QStringList{m});
 }
 
 void TestWorkDataModel::removingPacketsResetsMessages()
 {
-    CWorkData store;
-    CPacketEPDModel packets(&store, nullptr);
-    CEPDModel messages(&store, nullptr);
-    PairWindow window(&packets, &messages);
-    fillPayments(store);
-    store.add(packetOf(QStringLiteral("B"), {payment(QStringLiteral("2"))}), false);
-    window.click(window.masterView, 0);
-    window.click(window.masterView, 1, Qt::ShiftModifier);
-    QSignalSpy reset(&messages, &QAbstractItemModel::modelReset);
+    Tables tables(true);
+    tables.fill(fillPayments);
+    tables.store.add(packetOf(QStringLiteral("B"), {payment(QStringLiteral("2"))}), false);
+    tables.click(tables.masterView, 0);
+    tables.click(tables.masterView, 1, Qt::ShiftModifier);
+    QSignalSpy reset(tables.detail.get(), &QAbstractItemModel::modelReset);
 
-    QVERIFY(packets.removeRows(0, 2));
+    QVERIFY(tables.master->removeRows(0, 2));
     QCOMPARE(reset.count(), 1);
-    QCOMPARE(packets.rowCount(), 0);
-    QCOMPARE(column(messages, 1), (QStringList{"ED107", "ED101"}));
-    QCOMPARE(markers(messages), (QStringList{n, n}));
+    QCOMPARE(tables.master->rowCount(), 0);
+    QCOMPARE(column(*tables.detail, 1), (QStringList{"ED107", "ED101"}));
+    QCOMPARE(markers(*tables.detail), (QStringList{n, n}));
 }
 
 void TestWorkDataModel::unbindRepaintsPacket()
 {
-    CWorkData store;
-    CPacketEPDModel packets(&store, nullptr);
-    CEPDModel messages(&store, nullptr);
-    PairWindow window(&packets, &messages);
-    fillPayments(store);
+    Tables tables(true);
+    tables.fill(fillPayments);
+    CWorkDataModel &packets = *tables.master;
+    CWorkDataModel &messages = *tables.detail;
     QSignalSpy repainted(&packets, &QAbstractItemModel::dataChanged);
 
     messages.unbind(messages.index(0, 3));
@@ -344,21 +339,21 @@ void TestWorkDataModel::unbindRepaintsPacket()
 
 void TestWorkDataModel::lookupsAndPacketModelOperations()
 {
-    CWorkData store;
-    CPacketEPDModel packets(&store, nullptr);
-    CEPDModel messages(&store, nullptr);
-    fillPayments(store);
+    Tables tables(true);
+    tables.fill(fillPayments);
+    CWorkDataModel &packets = *tables.master;
+    CWorkDataModel &messages = *tables.detail;
     std::unique_ptr<CED> stranger(payment(QStringLiteral("0")));
 
     QVERIFY(!messages.nodeAt(QModelIndex()));
     QVERIFY(!packets.nodeAt(QModelIndex()));
     QVERIFY(!messages.indexOf(stranger.get()).isValid());
     QVERIFY(!packets.indexOf(stranger.get()).isValid());
-    CED *order = store.rows.at(3).document;
+    CED *order = tables.store.rows.at(3).document;
     QCOMPARE(messages.indexOf(order).row(), 3);
     QCOMPARE(messages.nodeAt(messages.index(3, 2)), order);
-    QCOMPARE(packets.nodeAt(packets.index(0, 0)), store.packets.at(0));
-    QCOMPARE(packets.indexOf(store.packets.at(0)).row(), 0);
+    QCOMPARE(packets.nodeAt(packets.index(0, 0)), tables.store.packets.at(0));
+    QCOMPARE(packets.indexOf(tables.store.packets.at(0)).row(), 0);
     QCOMPARE(packets.move(packets.index(0, 0), 1), 0);
     QVERIFY(!packets.isBound(packets.index(0, 0)));
     QCOMPARE(messages.move(QModelIndex(), 1), 0);
@@ -366,19 +361,18 @@ void TestWorkDataModel::lookupsAndPacketModelOperations()
 
 void TestWorkDataModel::replaceRefusesOtherKinds()
 {
-    CWorkData store;
-    CPacketEPDModel packets(&store, nullptr);
-    CEPDModel messages(&store, nullptr);
-    fillPayments(store);
+    Tables tables(true);
+    tables.fill(fillPayments);
+    CWorkDataModel &packets = *tables.master;
+    CWorkDataModel &messages = *tables.detail;
     std::unique_ptr<CED> servicePacket(newDocument("PacketESID", QStringLiteral("7")));
     std::unique_ptr<CED> notice(service("ED201", QStringLiteral("8")));
     std::unique_ptr<CED> paymentPacket(packetOf(QStringLiteral("9"), {}));
+    std::unique_ptr<CED> late(payment(QStringLiteral("late")));
 
     QVERIFY(!packets.replace(0, servicePacket.get()));
     QVERIFY(!messages.replace(0, notice.get()));
     QVERIFY(!messages.replace(0, paymentPacket.get()));
-    QVERIFY(!messages.replace(9, paymentPacket.get()));
-    std::unique_ptr<CED> late(payment(QStringLiteral("late")));
     QVERIFY(!messages.replace(9, late.get()));
     QVERIFY(messages.replace(3, payment(QStringLiteral("10"))));
     QCOMPARE(messages.index(3, 1).data().toString(), QStringLiteral("ED101"));
@@ -388,36 +382,35 @@ void TestWorkDataModel::replaceRefusesOtherKinds()
 
 void TestWorkDataModel::pairQueries()
 {
-    CWorkData store;
-    CPacketEPDModel packets(&store, nullptr);
-    CEPDModel messages(&store, nullptr);
-    PairWindow window(&packets, &messages);
-    fillPayments(store);
+    Tables tables(true);
+    tables.fill(fillPayments);
+    const CViewPair &pair = tables.pair;
+    const QList<WorkItem> &rows = tables.store.rows;
     QLineEdit elsewhere;
     elsewhere.show();
 
-    QVERIFY(!window.pair.current(4));
-    QCOMPARE(window.pair.view(1), window.masterView);
-    QCOMPARE(window.pair.view(2), window.masterView);
-    QCOMPARE(window.pair.view(5), window.detailView);
-    window.detailView->setCurrentIndex(messages.index(3, 0));
-    window.detailView->selectionModel()->clearSelection();
-    QCOMPARE(window.pair.current(4), store.rows.at(3).document);
+    QVERIFY(!pair.current(4));
+    QCOMPARE(pair.view(1), tables.masterView);
+    QCOMPARE(pair.view(2), tables.masterView);
+    QCOMPARE(pair.view(5), tables.detailView);
+    tables.detailView->setCurrentIndex(tables.detail->index(3, 0));
+    tables.detailView->selectionModel()->clearSelection();
+    QCOMPARE(pair.current(4), rows.at(3).document);
 
-    window.click(window.detailView, 1);
-    window.click(window.detailView, 4, Qt::ControlModifier);
-    QCOMPARE(window.pair.selectedCount(4), 2);
-    QCOMPARE(window.pair.selected(1, 4), store.rows.at(4).document);
-    QVERIFY(!window.pair.selected(2, 4));
-    QVERIFY(!window.pair.selected(-1, 4));
-    QCOMPARE(window.pair.selectedCount(1), 0);
+    tables.click(tables.detailView, 1);
+    tables.click(tables.detailView, 4, Qt::ControlModifier);
+    QCOMPARE(pair.selectedCount(4), 2);
+    QCOMPARE(pair.selected(1, 4), rows.at(4).document);
+    QVERIFY(!pair.selected(2, 4));
+    QVERIFY(!pair.selected(-1, 4));
+    QCOMPARE(pair.selectedCount(1), 0);
 
-    window.detailView->setFocus();
-    QTRY_VERIFY(window.detailView->hasFocus());
-    QCOMPARE(window.pair.focused(), store.rows.at(4).document);
+    tables.detailView->setFocus();
+    QTRY_VERIFY(tables.detailView->hasFocus());
+    QCOMPARE(pair.focused(), rows.at(4).document);
     elsewhere.setFocus();
     QTRY_VERIFY(elsewhere.hasFocus());
-    QVERIFY(!window.pair.focused());
+    QVERIFY(!pair.focused());
 
     CViewPair empty;
     QVERIFY(!empty.current(4) && !empty.focused() && !empty.selected(0, 1));
@@ -426,25 +419,15 @@ void TestWorkDataModel::pairQueries()
 
 void TestWorkDataModel::screenshots()
 {
-    CWorkData payments;
-    CPacketEPDModel packets(&payments, nullptr);
-    CEPDModel messages(&payments, nullptr);
-    PairWindow paymentTables(&packets, &messages);
-    fillPayments(payments);
-    paymentTables.masterView->resizeColumnsToContents();
-    paymentTables.detailView->resizeColumnsToContents();
-    paymentTables.click(paymentTables.masterView, 0);
-    QVERIFY(saveScreenshot(&paymentTables.splitter, QStringLiteral("tables_payments")));
+    Tables payments(true);
+    payments.fill(fillPayments);
+    payments.click(payments.masterView, 0);
+    QVERIFY(saveScreenshot(&payments.splitter, QStringLiteral("tables_payments")));
 
-    CWorkData services;
-    CPacketESIDModel servicePackets(&services, nullptr);
-    CESIDModel serviceMessages(&services, nullptr);
-    PairWindow serviceTables(&servicePackets, &serviceMessages);
-    fillServices(services);
-    serviceTables.masterView->resizeColumnsToContents();
-    serviceTables.detailView->resizeColumnsToContents();
-    serviceTables.click(serviceTables.detailView, 1);
-    QVERIFY(saveScreenshot(&serviceTables.splitter, QStringLiteral("tables_services")));
+    Tables services(false);
+    services.fill(fillServices);
+    services.click(services.detailView, 1);
+    QVERIFY(saveScreenshot(&services.splitter, QStringLiteral("tables_services")));
 }
 
 QTEST_MAIN(TestWorkDataModel)
