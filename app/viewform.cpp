@@ -58,7 +58,14 @@ void ViewForm::showText(const QString &text, const QString &name)
     setWindowTitle(QStringLiteral("Просмотр и печать ЭС"));
     textEdit->setPlainText(text);
     nameLabel->setText(name);
+    bringUp();
+}
+
+void ViewForm::bringUp()
+{
     show();
+    raise();
+    activateWindow();
 }
 
 void ViewForm::report(CNode *node)
@@ -88,7 +95,7 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
     document->saveToBuffer(&bytes);
     textEdit->setPlainText(decodeText(bytes));
     nameLabel->setText(document->nodeName);
-    show();
+    bringUp();
 }
 
 CWorkDataModel *ViewForm::editModel() const

@@ -56,6 +56,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    void bringUp();
     CWorkDataModel *editModel() const;
     // Forgets the edited document once its table no longer shows it.
     void watchEditModel();
