@@ -33,6 +33,7 @@ void CSimpleRep::reset()
     tailCount = 0;
     extraLines = 0;
     rawMode = false;
+    keyLinesOnly = false;
 }
 
 void CSimpleRep::setTemplate(const QString &text)
@@ -59,6 +60,8 @@ void CSimpleRep::setValue(const QString &key, QString value, bool wrap, int alig
         if (found.pos >= 0) {
             lines[i] = blankPlaceholder(lines.at(i), found);
             current = found;
+        } else if (current.pos >= 0 && keyLinesOnly && blockLines.isEmpty()) {
+            break;
         }
         if (current.pos < 0)
             continue;

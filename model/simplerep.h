@@ -26,6 +26,10 @@ public:
     void setTemplate(const QString &text);
     void setWordWrap(bool on) { wordWrap = on; }
     void setRawMode(bool on) { rawMode = on; }
+    // With wrap on outside a row block, a value goes on only over the
+    // following lines that hold its key; the rest is cut instead of
+    // overwriting the lines below (off after construction).
+    void setWrapOnKeyLinesOnly(bool on) { keyLinesOnly = on; }
 
     // align: 0 left, 1 centre, 2 right.
     void setValue(const QString &key, QString value, bool wrap = false, int align = 0);
@@ -77,5 +81,6 @@ private:
     QStringList blockLines;
     int tailCount = 0;
     bool rawMode = false;
+    bool keyLinesOnly = false;
     int extraLines = 0;
 };

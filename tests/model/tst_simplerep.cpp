@@ -24,6 +24,7 @@ private slots:
     void setValue();
     void secondCallFillsNextPlaceholder();
     void utf8Value();
+    void wrapOnKeyLinesOnly();
     void rows_data();
     void rows();
     void continuationLinesInRow();
@@ -144,6 +145,15 @@ void TestSimpleRep::setValue()
     rep.setValue(key, value, wrap, align);
     QCOMPARE(rep.text(), crlf(expected));
     QCOMPARE(value, before);
+}
+
+// The value fills the stacked placeholders and leaves the line below alone.
+void TestSimpleRep::wrapOnKeyLinesOnly()
+{
+    CSimpleRep rep(crlf({"A: <Annotation>", "   <Annotation  >", "-------------------"}));
+    rep.setWrapOnKeyLinesOnly(true);
+    rep.setValue(QStringLiteral("Annotation"), "AAAAAAAAAAAABBBBBBBBBBBBBBCCC\nDDD", true);
+    QCOMPARE(rep.text(), crlf({"A: AAAAAAAAAAAA", "   BBBBBBBBBBBBBB", "-------------------"}));
 }
 
 void TestSimpleRep::secondCallFillsNextPlaceholder()
