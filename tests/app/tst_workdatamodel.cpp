@@ -16,25 +16,6 @@
 
 namespace {
 
-// A service message for the service tables.
-class CTestService : public CESID
-{
-public:
-    explicit CTestService(const char *name)
-    {
-        nodeName = QLatin1String(name);
-    }
-};
-
-CED *service(const char *name, const QString &edNo)
-{
-    auto *ed = new CTestService(name);
-    ed->EDNo = edNo;
-    ed->EDDate = QStringLiteral("2013-06-20");
-    ed->EDAuthor = QStringLiteral("4525000000");
-    return ed;
-}
-
 // The payment store as a user sees it after opening files: a packet of
 // three payment orders, a single bank order and a single payment order.
 void fillPayments(CWorkData &store)
@@ -44,14 +25,13 @@ void fillPayments(CWorkData &store)
     store.add(readFixture(QStringLiteral("../messages/payment/ed101.xml")), false);
 }
 
+// The service store: a packet of three notices from the Bank of Russia,
+// an empty information packet and a single payment state notice.
 void fillServices(CWorkData &store)
 {
-    CED *packet = readFixture(QStringLiteral("../transport/packetesid.xml"));
-    packet->appendItem(service("ED201", QStringLiteral("501")));
-    packet->appendItem(service("ED206", QStringLiteral("502")));
-    store.add(packet, false);
+    store.add(readFixture(QStringLiteral("packetesid.xml")), false);
     store.add(readFixture(QStringLiteral("../transport/packeteid.xml")), false);
-    store.add(service("ED208", QStringLiteral("503")), false);
+    store.add(readFixture(QStringLiteral("ed205.xml")), false);
 }
 
 QStringList column(const QAbstractItemModel &model, int column)
@@ -241,11 +221,12 @@ void TestWorkDataModel::serviceCells()
     QCOMPARE(titles(packets), (QStringList{"Номер", "ЭС", "Дата", "УИС", "Время"}));
     QCOMPARE(titles(messages), (QStringList{"Пакет", "ЭС", "Номер ЭС", "Дата ЭС", "УИС"}));
     QCOMPARE(column(packets, 1), (QStringList{"PacketESID", "PacketEID"}));
-    QCOMPARE(column(packets, 2), (QStringList{"20.06.2013", "20.06.2013"}));
-    QCOMPARE(column(packets, 4), (QStringList{"10:15:00", "10:16:00"}));
-    QCOMPARE(column(messages, 0), (QStringList{"12", "12", ""}));
-    QCOMPARE(column(messages, 1), (QStringList{"ED201", "ED206", "ED208"}));
-    QCOMPARE(column(messages, 2), (QStringList{"501", "502", "503"}));
+    QCOMPARE(column(packets, 2), (QStringList{"07.03.2014", "20.06.2013"}));
+    QCOMPARE(column(packets, 4), (QStringList{"11:42:20", "10:16:00"}));
+    QCOMPARE(column(messages, 0), (QStringList{"4107", "4107", "4107", ""}));
+    QCOMPARE(column(messages, 1), (QStringList{"ED201", "ED206", "ED208", "ED205"}));
+    QCOMPARE(column(messages, 2), (QStringList{"4108", "4109", "4110", "4131"}));
+    QCOMPARE(column(messages, 3).at(3), QStringLiteral("07.03.2014"));
 }
 
 void TestWorkDataModel::markersFollowSelection()
@@ -366,7 +347,7 @@ void TestWorkDataModel::replaceRefusesOtherKinds()
     CWorkDataModel &packets = *tables.master;
     CWorkDataModel &messages = *tables.detail;
     std::unique_ptr<CED> servicePacket(newDocument("PacketESID", QStringLiteral("7")));
-    std::unique_ptr<CED> notice(service("ED201", QStringLiteral("8")));
+    std::unique_ptr<CED> notice(newDocument("ED201", QStringLiteral("8")));
     std::unique_ptr<CED> paymentPacket(packetOf(QStringLiteral("9"), {}));
     std::unique_ptr<CED> late(payment(QStringLiteral("late")));
 
