@@ -25,12 +25,20 @@ AboutForm::AboutForm(QWidget *parent)
     label->setText(QStringLiteral("<span style=\"font-size:10pt; font-weight:600;\">Pelmora %1</span>")
                        .arg(QLatin1String(PELMORA_VERSION)));
     label_7->setText(paragraph(QStringLiteral("Python: встроенный интерпретатор еще не запущен.")));
-    label_9->setText(paragraph(QStringLiteral("Qt %1 и собственный слой сценариев Pelmora: объектная "
-                                              "модель ЭС и шлюз «gate» для сценариев на Python.")
-                                   .arg(QLatin1String(qVersion()))));
+    showLayer(QStringLiteral("Слой сценариев Pelmora"));
 }
 
-void AboutForm::setPythonVersion(const QString &version, const QString &copyright)
+void AboutForm::setScripting(const QString &pythonVersion, const QString &layerName)
 {
-    label_7->setText(paragraph(QStringLiteral("Python v%1.<br/>%2").arg(escaped(version), escaped(copyright))));
+    const QString number = pythonVersion.section(QLatin1Char(' '), 0, 0);
+    const QString build = pythonVersion.section(QLatin1Char(' '), 1);
+    label_7->setText(paragraph(QStringLiteral("Python v%1.<br/>%2").arg(escaped(number), escaped(build))));
+    showLayer(layerName);
+}
+
+void AboutForm::showLayer(const QString &layerName)
+{
+    label_9->setText(paragraph(QStringLiteral("%1 на Qt %2: объектная модель ЭС и шлюз «gate» для "
+                                              "сценариев на Python.")
+                                   .arg(escaped(layerName), QLatin1String(qVersion()))));
 }

@@ -14,7 +14,10 @@ class AboutForm : public QDialog, private Ui::AboutForm
 public:
     explicit AboutForm(QWidget *parent = nullptr);
 
-    // The embedded interpreter's version and copyright notice as it
-    // reports them.
-    void setPythonVersion(const QString &version, const QString &copyright);
+    // The embedded interpreter's version as it reports it ("3.11.2 (main,
+    // ...) [GCC ...]") and the name of the scripting layer over it.
+    void setScripting(const QString &pythonVersion, const QString &layerName);
+
+private:
+    void showLayer(const QString &layerName);
 };

@@ -1,5 +1,6 @@
 #include "app/aboutform.h"
 #include "resources/images/images.h"
+#include "scripting/scriptinterpreter.h"
 #include "tests/support/windowtest.h"
 
 #include <QDialogButtonBox>
@@ -47,9 +48,9 @@ void TestAboutForm::namesProgramAndRuntime()
     QVERIFY(text("label_9").contains(QLatin1String(qVersion())));
     QVERIFY(text("label_7").contains(QStringLiteral("не запущен")));
 
-    about.setPythonVersion(QStringLiteral("3.11.2"), QStringLiteral("Copyright (c) 2001-2023 <PSF>.\nAll Rights Reserved."));
-    QVERIFY(text("label_7").contains(QStringLiteral("Python v3.11.2.")));
-    QVERIFY(text("label_7").contains(QStringLiteral("&lt;PSF&gt;.<br/>All Rights")));
+    about.setScripting(QStringLiteral("3.11.2 (main, Mar 13 2023) <GCC 12.2.0>"), QStringLiteral("Pelmora Scripting 1.0"));
+    QVERIFY(text("label_7").contains(QStringLiteral("Python v3.11.2.<br/>(main, Mar 13 2023) &lt;GCC 12.2.0&gt;")));
+    QVERIFY(text("label_9").contains(QStringLiteral("Pelmora Scripting 1.0 на Qt ")));
 }
 
 void TestAboutForm::fixedSizeClosesWithOkAndEscape()
@@ -71,8 +72,7 @@ void TestAboutForm::fixedSizeClosesWithOkAndEscape()
 void TestAboutForm::screenshot()
 {
     AboutForm about;
-    about.setPythonVersion(QStringLiteral("3.11.2"),
-                           QStringLiteral("Copyright (c) 2001-2023 Python Software Foundation.\nAll Rights Reserved."));
+    about.setScripting(pythonVersion(), scriptingLayerName());
     about.show();
     QVERIFY(QTest::qWaitForWindowExposed(&about));
     QVERIFY(saveScreenshot(&about, QStringLiteral("aboutform")));
