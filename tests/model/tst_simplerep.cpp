@@ -30,6 +30,8 @@ private slots:
     void continuationLinesInRow();
     void headOutsideRangeAfterRows();
     void oneLineBlockGrowsByBlankedCopies();
+    void ownLinesBeforeInsertedOnes();
+    void blankContinuationLines();
     void textJoining_data();
     void textJoining();
     void rawMode();
@@ -254,6 +256,27 @@ void TestSimpleRep::oneLineBlockGrowsByBlankedCopies()
                                  "  one two    " + blanks(3),
                                  "  three four " + blanks(3),
                                  "End"}));
+}
+
+// A value over several template lines of its key fills them first and
+// grows below the last one, leaving the lines after it as they were.
+void TestSimpleRep::ownLinesBeforeInsertedOnes()
+{
+    CSimpleRep rep(crlf({"Kind: <k  >", "  <k  >", "Next: <n>", "End"}));
+    rep.setBlockRange(1, 1);
+    rep.setValue(QStringLiteral("k"), QStringLiteral("aaaaabbbbbcccccdd"), true);
+    rep.resetBlock();
+    rep.setValue(QStringLiteral("n"), QStringLiteral("x"));
+    QCOMPARE(rep.text(), crlf({"Kind: aaaaa", "  bbbbb", "  ccccc", "  dd   ", "Next: x  ", "End"}));
+}
+
+void TestSimpleRep::blankContinuationLines()
+{
+    CSimpleRep rep(crlf({"Label: <v       >", "End"}));
+    rep.setBlankContinuation(true);
+    rep.setBlockRange(0, 0);
+    rep.setValue(QStringLiteral("v"), QStringLiteral("0123456789abcdef"), true);
+    QCOMPARE(rep.text(), crlf({"Label: 0123456789", "       abcdef    ", "End"}));
 }
 
 void TestSimpleRep::textJoining_data()
