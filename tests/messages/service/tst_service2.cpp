@@ -1,9 +1,6 @@
 #include "tests/support/fixtures.h"
 
 #include "app/settings.h"
-#include "messages/payment/ed101.h"
-#include "messages/payment/ed113.h"
-#include "messages/payment/ed114.h"
 #include "messages/service/ed241.h"
 #include "messages/service/ed242.h"
 #include "messages/service/ed243.h"
@@ -12,7 +9,6 @@
 #include "messages/service/ed501.h"
 #include "model/factory.h"
 #include "model/formatting.h"
-#include "model/simplerep.h"
 
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -32,16 +28,6 @@ QByteArray rewritten(const QByteArray &body)
 {
     QScopedPointer<CED> message(readDocument(document(body)));
     return message ? saved(*message) : QByteArray("unreadable");
-}
-
-template <class T>
-T *readAs(const QByteArray &body)
-{
-    CED *message = readDocument(document(body));
-    T *typed = dynamic_cast<T *>(message);
-    if (!typed)
-        delete message;
-    return typed;
 }
 
 CFieldInfo *fieldItem(const QString &name, const QString &no, const QString &value)
