@@ -126,6 +126,11 @@ int CED::indexOfItem(CED *)
     return -1;
 }
 
+CED *CED::takeItem(int)
+{
+    return nullptr;
+}
+
 CDictionary *CED::dictionary(const QString &name)
 {
     return findDictionary(name);

@@ -41,6 +41,9 @@ public:
     virtual void appendItem(CED *item);
     virtual void removeItem(CED *item);
     virtual int indexOfItem(CED *item);
+    // Takes the item at index out of a packet without deleting it; the
+    // caller owns it then. Null for an index out of range or a message.
+    virtual CED *takeItem(int index);
 
     // The code dictionary of an attribute, or nullptr.
     static CDictionary *dictionary(const QString &name);
