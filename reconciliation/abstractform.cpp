@@ -20,22 +20,34 @@ namespace {
 
 const char *const kHeaders[] = {"ЭС", "Вид", "Дата", "Время", "Номер счета", "Часть"};
 
-// A copy of the message as a statement, or null.
-CED211 *statementCopy(CNode *message)
-{
-    CNode *copy = message->clone();
-    auto *statement = dynamic_cast<CED211 *>(copy);
-    if (!statement)
-        delete copy;
-    return statement;
-}
-
 QLabel *caption(int minimumWidth)
 {
     auto *label = new QLabel;
     label->setMinimumWidth(minimumWidth);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     return label;
+}
+
+bool isStatement(const CED *message)
+{
+    return message && message->nodeName == QLatin1String("ED211");
+}
+
+// Copies of the statement that the message is, or of those its service
+// packet carries, in packet order.
+QList<CED211 *> statementsIn(CED *message)
+{
+    QList<CED *> candidates{message};
+    if (message->nodeName == QLatin1String("PacketESID")) {
+        candidates.clear();
+        for (int i = 0; i < message->itemCount(); ++i)
+            candidates.append(message->item(i));
+    }
+    QList<CED211 *> copies;
+    for (CED *candidate : qAsConst(candidates))
+        if (CED211 *statement = isStatement(candidate) ? copyAs<CED211>(candidate) : nullptr)
+            copies.append(statement);
+    return copies;
 }
 
 } // namespace
@@ -114,18 +126,11 @@ void AbstractForm::openStatement(bool add)
 
     CUfebsReader reader(true);
     std::unique_ptr<CNode> root(reader.readFile(fileName, true));
-    auto *message = dynamic_cast<CED *>(root.get());
-    if (!message) {
+    if (auto *message = dynamic_cast<CED *>(root.get())) {
+        statements.append(statementsIn(message));
+    } else {
         analysis.log(QStringLiteral("Невозможно прочесть содержимое ЭС."));
-        analysis.log(QStringLiteral("Файл %1 не прочитан: %2").arg(fileName, reader.errorString().simplified()));
-    } else if (message->nodeName == QLatin1String("PacketESID")) {
-        for (int i = 0; i < message->itemCount(); ++i)
-            if (CED *item = message->item(i); item && item->nodeName == QLatin1String("ED211"))
-                if (CED211 *statement = statementCopy(item))
-                    statements.append(statement);
-    } else if (message->nodeName == QLatin1String("ED211")) {
-        if (CED211 *statement = statementCopy(message))
-            statements.append(statement);
+        analysis.logUnreadFile(fileName, reader.errorString());
     }
     addStatementRow();
     if (statements.isEmpty())
@@ -185,7 +190,7 @@ void AbstractForm::refreshSlot()
     reloadSettings();
     analysis.scan();
     for (const CDocIndexEntry *entry : qAsConst(*docIndex.mapFor(QStringLiteral("ED211"))))
-        if (CED211 *statement = entry->document ? statementCopy(entry->document) : nullptr)
+        if (CED211 *statement = entry->document ? copyAs<CED211>(entry->document) : nullptr)
             statements.append(statement);
     addStatementRow();
     if (statements.isEmpty())

@@ -143,6 +143,13 @@ void CAnalysis::reportLine(const QString &prefix, const CDocKey *key, const QStr
     logView->appendPlainText(QStringLiteral(">>> %1%2%3").arg(prefix, keyPart, text));
 }
 
+void CAnalysis::logUnreadFile(const QString &path, const QString &reason)
+{
+    const QString text = reason.simplified();
+    log(QStringLiteral("Файл %1 не прочитан: %2")
+            .arg(path, text.isEmpty() ? QStringLiteral("содержимое не распознано") : text));
+}
+
 void CAnalysis::showStatus(const QString &text)
 {
     if (!countsCaption)
@@ -227,10 +234,7 @@ bool CAnalysis::readFile(CRepositoryDir &dir, const QFileInfo &file)
     }
     std::unique_ptr<CNode> root(scanReader.readFile(path, true));
     if (!root) {
-        QString reason = scanReader.errorString().simplified();
-        if (reason.isEmpty())
-            reason = QStringLiteral("содержимое не распознано");
-        log(QStringLiteral("Файл %1 не прочитан: %2").arg(path, reason));
+        logUnreadFile(path, scanReader.errorString());
         return false;
     }
     const int fileId = repository.nextFileId();

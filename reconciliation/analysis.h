@@ -49,6 +49,8 @@ public:
     // ">>> prefix (EDNo, DD.MM.YYYY, EDAuthor): text"; without a key
     // ">>> prefix" followed directly by the text.
     void reportLine(const QString &prefix, const CDocKey *key, const QString &text);
+    // "Файл path не прочитан: reason", the reason on one line.
+    void logUnreadFile(const QString &path, const QString &reason);
     // Shows the text in the counts caption and lets the window repaint.
     void showStatus(const QString &text);
     void showProgress(const QString &caption, const CAnalysisCounts &counts);

@@ -33,15 +33,6 @@ bool keepsCopy(const QString &name)
     return name == QLatin1String("ED211") || name == QLatin1String("ED222");
 }
 
-CED *copyOf(CED *message)
-{
-    CNode *copy = message->clone();
-    auto *ed = dynamic_cast<CED *>(copy);
-    if (!ed)
-        delete copy;
-    return ed;
-}
-
 } // namespace
 
 CDocKey::CDocKey(const CEDRefID &node) : EDNo(node.EDNo), EDDate(node.EDDate), EDAuthor(node.EDAuthor)
@@ -81,7 +72,7 @@ CDocIndexEntry::CDocIndexEntry(CED *message, const QString &packetEdNo, int file
     : packetEdNo(packetEdNo),
       elementName(message->nodeName),
       besp(CDocIndex::isBesp(message)),
-      document(keepsCopy(message->nodeName) ? copyOf(message) : nullptr),
+      document(keepsCopy(message->nodeName) ? copyAs<CED>(message) : nullptr),
       fileId(fileId)
 {
 }

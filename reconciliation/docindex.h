@@ -5,6 +5,8 @@
 // ED222, each kind in its own map keyed by the identification of the
 // document it stands for.
 
+#include "model/node.h"
+
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -14,7 +16,6 @@
 
 class CED;
 class CEDRefID;
-class CNode;
 struct CAnalysisRecord;
 
 // EDNo, EDDate and EDAuthor; ordered by EDAuthor, then EDDate, then EDNo,
@@ -69,6 +70,17 @@ struct CAnalysisRecord
     QString packetEdNo;
     int fileId = 0;
 };
+
+// A copy of the node as a T, or null.
+template <class T>
+T *copyAs(CNode *node)
+{
+    CNode *copy = node->clone();
+    T *typed = dynamic_cast<T *>(copy);
+    if (!typed)
+        delete copy;
+    return typed;
+}
 
 using CDocMap = QMap<CDocKey, CDocIndexEntry *>;
 

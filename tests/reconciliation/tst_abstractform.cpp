@@ -268,7 +268,9 @@ void TestAbstractForm::runDisablesTheWindowAndCloseWaits()
     action("actionRefresh")->trigger();
     QStringList enabledDuringRun;
     bool visibleAfterClose = false;
+    QString captionDuringRun;
     QTimer::singleShot(0, form.get(), [&] {
+        captionDuringRun = captions().last();
         for (QAction *each : form->findChildren<QAction *>())
             if (each->isEnabled() && each->objectName().startsWith(QLatin1String("action")))
                 enabledDuringRun.append(each->objectName());
@@ -284,6 +286,7 @@ void TestAbstractForm::runDisablesTheWindowAndCloseWaits()
     });
     action("actionExec")->trigger();
     QCOMPARE(enabledDuringRun, QStringList());
+    QCOMPARE(captionDuringRun, QStringLiteral("Анализ файлов: 1. Новых: 0, всего: 12"));
     QVERIFY(visibleAfterClose);
     QVERIFY(!form->isVisible());
     QVERIFY(!form->isBusy());

@@ -46,7 +46,7 @@ CED211 *indexedStatement()
 std::unique_ptr<CED211> copyOfIndexedStatement()
 {
     CED211 *statement = indexedStatement();
-    return std::unique_ptr<CED211>(statement ? dynamic_cast<CED211 *>(statement->clone()) : nullptr);
+    return std::unique_ptr<CED211>(statement ? copyAs<CED211>(statement) : nullptr);
 }
 
 CDocKey key(const CEDRefID &ref)
@@ -115,7 +115,7 @@ void TestAnalysis::treeReconcilesToExpectedLog()
     CAnalysisAbstract analysis;
     CAnalysisOutput output(analysis);
     analysis.scan();
-    std::unique_ptr<CED211> statement(dynamic_cast<CED211 *>(indexedStatement()->clone()));
+    std::unique_ptr<CED211> statement = copyOfIndexedStatement();
     QVERIFY(statement);
     output.log.clear();
 
