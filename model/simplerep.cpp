@@ -29,12 +29,12 @@ CSimpleRep::~CSimpleRep() = default;
 void CSimpleRep::reset()
 {
     wordWrap = false;
-    blankContinuation = false;
+    flowingWrap = false;
     blockLines.clear();
     tailCount = 0;
     extraLines = 0;
+    grown = Grown();
     rawMode = false;
-    keyLinesOnly = false;
 }
 
 void CSimpleRep::setTemplate(const QString &text)
@@ -42,6 +42,7 @@ void CSimpleRep::setTemplate(const QString &text)
     reset();
     templateLines = text.split(kLineBreak);
     lines = templateLines;
+    flowedLines = 0;
 }
 
 void CSimpleRep::setValue(const QString &key, const char *value, bool wrap, int align)
@@ -52,6 +53,10 @@ void CSimpleRep::setValue(const QString &key, const char *value, bool wrap, int 
 void CSimpleRep::setValue(const QString &key, QString value, bool wrap, int align)
 {
     value.remove(QLatin1Char('\r'));
+    if (wrap && flowingWrap) {
+        flowValue(key, value, align);
+        return;
+    }
     Range range = currentRange();
     int count = 0;
     int offset = 0;
@@ -61,8 +66,6 @@ void CSimpleRep::setValue(const QString &key, QString value, bool wrap, int alig
         if (found.pos >= 0) {
             lines[i] = blankPlaceholder(lines.at(i), found);
             current = found;
-        } else if (current.pos >= 0 && keyLinesOnly && blockLines.isEmpty()) {
-            break;
         }
         if (current.pos < 0)
             continue;
@@ -105,6 +108,7 @@ void CSimpleRep::setBlockRange(int first, int last)
     // A range past the template would reach past the report.
     tailCount = qBound(0, count - 1 - last, count);
     extraLines = 0;
+    grown = Grown();
 }
 
 void CSimpleRep::insertBlock()
@@ -125,6 +129,7 @@ void CSimpleRep::resetBlock()
     blockLines.clear();
     tailCount = 0;
     extraLines = 0;
+    grown = Grown();
 }
 
 void CSimpleRep::clearUnfilled()
@@ -148,18 +153,21 @@ void CSimpleRep::removeLine(int i)
 {
     if (i >= 0 && i < lines.size())
         lines.removeAt(i);
+    grown = Grown();
 }
 
 void CSimpleRep::insertLine(int index, const QString &text)
 {
     lines.insert(qBound(0, index, lines.size()), text);
+    grown = Grown();
 }
 
 // The lines filling works on: as many as the template has without its
-// tail, ending just before the tail.
+// tail, ending just before the tail; lines inserted by flowing values count
+// as lines of the template.
 CSimpleRep::Range CSimpleRep::currentRange() const
 {
-    return {qMax(0, lines.size() - templateLines.size()),
+    return {qMax(0, lines.size() - flowedLines - templateLines.size()),
             qMin(lines.size(), lines.size() - tailCount)};
 }
 
@@ -283,8 +291,88 @@ void CSimpleRep::writeChunk(int i, const Placeholder &placeholder, const QString
 
 QString CSimpleRep::continuationLine(const QString &key) const
 {
-    const QString line = blockLineWith(key);
-    return blankContinuation ? blanks(line.size()) : blankAllPlaceholders(line);
+    return blankAllPlaceholders(blockLineWith(key));
+}
+
+// The first line in range that holds the key takes the first piece, the
+// following lines that hold it the next ones; then each further piece gets
+// a line below them.
+void CSimpleRep::flowValue(const QString &key, const QString &value, int align)
+{
+    const Range range = currentRange();
+    int i = range.start;
+    Placeholder current;
+    while (i < range.end && (current = findPlaceholder(lines.at(i), key)).pos < 0)
+        ++i;
+    int offset = 0;
+    bool more = false;
+    while (current.pos >= 0) {
+        lines[i] = blankPlaceholder(lines.at(i), current);
+        if (current.width <= 0)
+            return;
+        offset = flowPiece(i, current, value, offset, align, &more);
+        const Placeholder next = i + 1 < range.end ? findPlaceholder(lines.at(i + 1), key)
+                                                   : Placeholder();
+        if (next.pos < 0)
+            break;
+        current = next;
+        ++i;
+    }
+    if (!more)
+        return;
+    const QString rules = columnRules(templateLineWith(key));
+    for (int n = 1; more; ++n)
+        offset = flowPiece(flowLine(i, n, rules), current, value, offset, align, &more);
+}
+
+// Writes the piece of the value from offset on that fits the placeholder on
+// line i, broken after a word when more follows; the offset after it.
+int CSimpleRep::flowPiece(int i, const Placeholder &placeholder, const QString &value, int offset,
+                          int align, bool *more)
+{
+    Chunk chunk = takeChunk(value, offset, placeholder.width);
+    // A line feed right after a full piece ends its line, like a blank.
+    const bool lineEnds = chunk.more && value.at(offset + chunk.taken) == QLatin1Char('\n');
+    const bool broken = chunk.more && !chunk.blankFollows && !lineEnds;
+    if (broken)
+        cutAtWordBreak(&chunk);
+    writeChunk(i, placeholder,
+               broken ? chunk.text : alignChunk(chunk.text, placeholder.width, align, true));
+    *more = chunk.more || chunk.cutAtNewline;
+    const bool skipped = chunk.cutAtNewline || chunk.blankFollows || lineEnds;
+    return offset + chunk.taken + (skipped ? 1 : 0);
+}
+
+// The index of the n-th line below a key's last line, inserted from its
+// rules unless an earlier value of that line inserted it already.
+int CSimpleRep::flowLine(int line, int n, const QString &rules)
+{
+    if (grown.line != line)
+        grown = {line, 0};
+    if (n > grown.count) {
+        lines.insert(line + n, rules);
+        ++flowedLines;
+        grown.count = n;
+    }
+    return line + n;
+}
+
+// The last template line that holds the key.
+QString CSimpleRep::templateLineWith(const QString &key) const
+{
+    for (int i = templateLines.size() - 1; i >= 0; --i)
+        if (findKey(templateLines.at(i), key) >= 0)
+            return templateLines.at(i);
+    return QString();
+}
+
+// A line as long as the given one, blank but for its column rules.
+QString CSimpleRep::columnRules(QString line)
+{
+    for (QChar &c : line)
+        if (c != QLatin1Char('|'))
+            c = QLatin1Char(' ');
+    return line;
 }
 
 QString CSimpleRep::blockLineWith(const QString &key) const

@@ -26,13 +26,13 @@ public:
     void setTemplate(const QString &text);
     void setWordWrap(bool on) { wordWrap = on; }
     void setRawMode(bool on) { rawMode = on; }
-    // With wrap on outside a row block, a value goes on only over the
-    // following lines that hold its key; the rest is cut instead of
-    // overwriting the lines below (off after construction).
-    void setWrapOnKeyLinesOnly(bool on) { keyLinesOnly = on; }
-    // Continuation lines of a wrapped value are blank instead of a copy of
-    // the block line with its labels.
-    void setBlankContinuation(bool on) { blankContinuation = on; }
+    // With it on, a value set with wrap on is broken at word breaks and goes
+    // on over the following lines that hold its key, then over lines
+    // inserted below them, blank but for the column rules ('|') of its line:
+    // nothing is cut or written over the lines after it. A value of another
+    // key of the same line uses the lines inserted for it first (off after
+    // construction).
+    void setFlowingWrap(bool on) { flowingWrap = on; }
 
     // align: 0 left, 1 centre, 2 right.
     void setValue(const QString &key, QString value, bool wrap = false, int align = 0);
@@ -66,7 +66,18 @@ private:
         int end;
     };
 
+    // The lines inserted below a line by the last value that flowed there.
+    struct Grown
+    {
+        int line = -1;
+        int count = 0;
+    };
+
     Range currentRange() const;
+    void flowValue(const QString &key, const QString &value, int align);
+    int flowPiece(int i, const Placeholder &placeholder, const QString &value, int offset,
+                  int align, bool *more);
+    int flowLine(int line, int n, const QString &rules);
     Chunk takeChunk(const QString &value, int offset, int width) const;
     static int findKey(const QString &line, const QString &key);
     static Placeholder findPlaceholder(const QString &line, const QString &key);
@@ -76,16 +87,19 @@ private:
     static void cutAtWordBreak(Chunk *chunk);
     void writeChunk(int i, const Placeholder &placeholder, const QString &chunk);
     QString continuationLine(const QString &key) const;
+    QString templateLineWith(const QString &key) const;
+    static QString columnRules(QString line);
     QString blockLineWith(const QString &key) const;
     bool hasPlaceholder(int i, const QString &key) const;
 
     bool wordWrap = false;
-    bool blankContinuation = false;
+    bool flowingWrap = false;
     QStringList templateLines;
     QStringList lines;
     QStringList blockLines;
     int tailCount = 0;
     bool rawMode = false;
-    bool keyLinesOnly = false;
     int extraLines = 0;
+    Grown grown;
+    int flowedLines = 0;
 };

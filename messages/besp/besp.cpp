@@ -3,6 +3,7 @@
 CSimpleRep headedForm(const QByteArray &templateText, const CESID &message)
 {
     CSimpleRep report(QString::fromUtf8(templateText));
+    report.setFlowingWrap(true);
     fillBoxes(report, {
                           {"#1", message.nodeName},
                           {"EDNo", message.EDNo},
@@ -15,8 +16,6 @@ CSimpleRep headedForm(const QByteArray &templateText, const CESID &message)
 
 void setWrapped(CSimpleRep &report, int line, const QString &key, const QString &value)
 {
-    report.setWordWrap(true);
-    report.setBlankContinuation(true);
     report.setBlockRange(line, line);
     report.setValue(key, value, true);
     report.resetBlock();

@@ -39,7 +39,7 @@ CSimpleRep serviceReport(CED &message, const QByteArray &templateText, const QSt
     CSimpleRep report(QString::fromUtf8(templateText));
     // A long text stays within its own lines instead of overwriting the
     // captions and values below them.
-    report.setWrapOnKeyLinesOnly(true);
+    report.setFlowingWrap(true);
     fillBoxes(report, {
                           {titleKey, message.nodeName},
                           {"EDNo", message.EDNo},

@@ -24,14 +24,15 @@ private slots:
     void setValue();
     void secondCallFillsNextPlaceholder();
     void utf8Value();
-    void wrapOnKeyLinesOnly();
+    void flowingWrap_data();
+    void flowingWrap();
+    void flowingValuesOfARowShareItsLines();
     void rows_data();
     void rows();
     void continuationLinesInRow();
     void headOutsideRangeAfterRows();
     void oneLineBlockGrowsByBlankedCopies();
     void ownLinesBeforeInsertedOnes();
-    void blankContinuationLines();
     void textJoining_data();
     void textJoining();
     void rawMode();
@@ -149,13 +150,73 @@ void TestSimpleRep::setValue()
     QCOMPARE(value, before);
 }
 
-// The value fills the stacked placeholders and leaves the line below alone.
-void TestSimpleRep::wrapOnKeyLinesOnly()
+// A flowing value: its own lines first, then lines inserted below them,
+// blank but for the column rules; nothing cut, nothing written over.
+void TestSimpleRep::flowingWrap_data()
 {
-    CSimpleRep rep(crlf({"A: <Annotation>", "   <Annotation  >", "-------------------"}));
-    rep.setWrapOnKeyLinesOnly(true);
-    rep.setValue(QStringLiteral("Annotation"), "AAAAAAAAAAAABBBBBBBBBBBBBBCCC\nDDD", true);
-    QCOMPARE(rep.text(), crlf({"A: AAAAAAAAAAAA", "   BBBBBBBBBBBBBB", "-------------------"}));
+    QTest::addColumn<QStringList>("templ");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString rule(19, QLatin1Char('-'));
+    const QStringList stacked{"A: <T         >", "   <T              >", rule};
+    QTest::newRow("own lines, then inserted ones; the rule below kept")
+            << stacked << "AAAAAAAAAAAABBBBBBBBBBBBBBCCC\nDDD" << 0
+            << QStringList{"A: AAAAAAAAAAAA", "   BBBBBBBBBBBBBBCCC", "   DDD" + blanks(14), rule};
+    QTest::newRow("a short value blanks its own lines below")
+            << stacked << "abc" << 0 << QStringList{"A: abc" + blanks(9), blanks(20), rule};
+    QTest::newRow("words stay whole")
+            << QStringList{"Text: <T       >", "End"} << "one two three four" << 0
+            << QStringList{"Text: one two   ", "      three four", "End"};
+    QTest::newRow("a word longer than the line is broken, not cut")
+            << QStringList{"<W   >|", "End"} << "abcdefghijklmn" << 0
+            << QStringList{"abcdef|", "ghijkl|", "mn    |", "End"};
+    QTest::newRow("line feeds end lines, empty lines kept")
+            << QStringList{"<T    >", "End"} << "a\n\nb\n" << 0
+            << QStringList{"a" + blanks(6), blanks(7), "b" + blanks(6), blanks(7), "End"};
+    QTest::newRow("the last piece is aligned")
+            << QStringList{"<S     >|"} << "aaaa bbbbbb" << 2
+            << QStringList{"aaaa    |", "  bbbbbb|"};
+    QTest::newRow("a table row keeps its column rules")
+            << QStringList{"|<a  >|<b   >|", "|-----|------|"} << "xx yy zz" << 0
+            << QStringList{"|xx yy|<b   >|", "|zz   |      |", "|-----|------|"};
+}
+
+void TestSimpleRep::flowingWrap()
+{
+    QFETCH(QStringList, templ);
+    QFETCH(QString, value);
+    QFETCH(int, align);
+    QFETCH(QStringList, expected);
+
+    CSimpleRep rep(crlf(templ));
+    rep.setFlowingWrap(true);
+    const QString key = templ.first().mid(templ.first().indexOf(QLatin1Char('<')) + 1, 1);
+    rep.setValue(key, value, true, align);
+    QCOMPARE(rep.text(), crlf(expected));
+}
+
+// The second value of a row uses the lines the first one inserted; a new
+// row block starts below them.
+void TestSimpleRep::flowingValuesOfARowShareItsLines()
+{
+    CSimpleRep rep(crlf({"H", "|<a > <b >|", "Tail"}));
+    rep.setFlowingWrap(true);
+    rep.setBlockRange(1, 1);
+    rep.setValue(QStringLiteral("a"), QStringLiteral("1234 5678 9012"), true);
+    rep.setValue(QStringLiteral("b"), QStringLiteral("abcdefgh"), true);
+    rep.insertBlock();
+    rep.setValue(QStringLiteral("a"), QStringLiteral("xy"), true);
+    rep.setValue(QStringLiteral("b"), QStringLiteral("zz zz zz"), true);
+    QCOMPARE(rep.text(), crlf({"H",
+                               "|1234 abcd|",
+                               "|5678 efgh|",
+                               "|9012     |",
+                               "|xy   zz  |",
+                               "|     zz  |",
+                               "|     zz  |",
+                               "Tail"}));
 }
 
 void TestSimpleRep::secondCallFillsNextPlaceholder()
@@ -268,15 +329,6 @@ void TestSimpleRep::ownLinesBeforeInsertedOnes()
     rep.resetBlock();
     rep.setValue(QStringLiteral("n"), QStringLiteral("x"));
     QCOMPARE(rep.text(), crlf({"Kind: aaaaa", "  bbbbb", "  ccccc", "  dd   ", "Next: x  ", "End"}));
-}
-
-void TestSimpleRep::blankContinuationLines()
-{
-    CSimpleRep rep(crlf({"Label: <v       >", "End"}));
-    rep.setBlankContinuation(true);
-    rep.setBlockRange(0, 0);
-    rep.setValue(QStringLiteral("v"), QStringLiteral("0123456789abcdef"), true);
-    QCOMPARE(rep.text(), crlf({"Label: 0123456789", "       abcdef    ", "End"}));
 }
 
 void TestSimpleRep::textJoining_data()

@@ -50,8 +50,8 @@ private slots:
     void readsInWritingOrder();
     void diagnosticLines_data();
     void diagnosticLines();
-    void longTextKeepsToItsLines_data();
-    void longTextKeepsToItsLines();
+    void longTextGrowsTheForm_data();
+    void longTextGrowsTheForm();
     void balanceIsAnAmount_data();
     void balanceIsAnAmount();
     void copyNeedsTheSameKind_data();
@@ -190,9 +190,9 @@ void TestService1::diagnosticLines()
              rows);
 }
 
-// A text longer than its lines is cut there; the captions and values below
-// it stay as they are.
-void TestService1::longTextKeepsToItsLines_data()
+// A text longer than its lines goes on over lines inserted below them:
+// nothing of it is lost, and the captions and values below stay as they are.
+void TestService1::longTextGrowsTheForm_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QStringList>("kept");
@@ -215,15 +215,22 @@ void TestService1::longTextKeepsToItsLines_data()
     QTest::newRow("ED208 Annotation")
         << message("ED208", "Annotation")
         << QStringList{"Идентификаторы исходного ЭСИС", "    Номер ЭС в течение опердня: 88 "};
+    QTest::newRow("ED214 Violation")
+        << message("ED214", "Violation")
+        << QStringList{"Идентификаторы исходного ЭС ED213", "    Номер ЭС в течение опердня: 77 "};
+    QTest::newRow("ED274 Annotation")
+        << message("ED274", "Annotation")
+        << QStringList{"Идентификаторы исходного ЭС", "    Номер ЭС в течение опердня: 77 "};
 }
 
-void TestService1::longTextKeepsToItsLines()
+void TestService1::longTextGrowsTheForm()
 {
     QFETCH(QByteArray, input);
     QFETCH(QStringList, kept);
     QScopedPointer<CED> message(readDocument(document(input)));
     QVERIFY(message);
     const QStringList lines = printLines(*message);
+    QCOMPARE(lines.join(QString()).count(QLatin1Char('x')), 400);
     for (const QString &line : kept)
         QVERIFY2(std::any_of(lines.begin(), lines.end(),
                              [&](const QString &l) { return l.startsWith(line); }),
