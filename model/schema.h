@@ -238,6 +238,7 @@ public:
     {
         return appendOwned(new T(std::forward<Args>(args)...));
     }
+    const QString &elementName() const { return m_elementName; }
     void deleteAll()
     {
         qDeleteAll(*this);

@@ -19,25 +19,9 @@ CED301::CED301()
     EDRefID.nodeName = QStringLiteral("EDRefID");
 }
 
-void CED301::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED301::getChild(const QString &name)
-{
-    return childOf(*this, name, {&EDRefID});
-}
-
-bool CED301::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writeHead(*this, writer, ns, kAttrs);
-    EDRefID.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED301, CESID, HeaderKind::Esid, kAttrs, kNone, &EDRefID)
 
 QString CED301::printForm()
 {
-    return liquidityForm(*this, kPrintFormED301(), 11, QStringLiteral("EDRefID"), EDRefID);
+    return liquidityForm(*this, kPrintFormED301(), QStringLiteral("EDRefID"), EDRefID);
 }

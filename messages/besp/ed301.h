@@ -1,14 +1,13 @@
 #pragma once
 
-#include "messages/besp/besp.h"
+#include "messages/service/service.h"
 
 // Liquidity management order.
 class CED301 : public CESID
 {
 public:
     CED301();
-    BESP_MESSAGE_IO
-    CNode *getChild(const QString &name) override;
+    SERVICE_MESSAGE_IO
 
     QString BIC;
     QString Sum;
@@ -16,16 +15,17 @@ public:
     CEDRefID EDRefID;
 };
 
-// The form of the order and of its confirmation: the operation kind runs
-// on over its lines of the template, the last of them kindLastLine.
+// The form of the order and of its confirmation; the operation kind is a
+// long text.
 template <class T>
-QString liquidityForm(const T &message, const QByteArray &templateText, int kindLastLine,
-                      const QString &refPrefix, const CEDRefID &ref)
+QString liquidityForm(T &message, const QByteArray &templateText, const QString &refPrefix,
+                      const CEDRefID &ref)
 {
-    CSimpleRep report = headedForm(templateText, message);
-    fillBoxes(report, {{"BIC", message.BIC}, {"Sum", formatSum(message.Sum, QStringLiteral("."))}});
     const QString kind = QStringLiteral("LiquidityTransKind");
-    setWrapped(report, kindLastLine, kind, message.lookup(kind, message.LiquidityTransKind));
-    fillBoxes(report, refBoxes(refPrefix, ref));
-    return report.text();
+    return serviceForm(message, templateText,
+                       QList<CPrintBox>{
+                           {"BIC", message.BIC},
+                           {"Sum", dottedAmount(message.Sum)},
+                           {kind, message.lookup(kind, message.LiquidityTransKind), true},
+                       } + refBoxes(refPrefix, ref));
 }

@@ -19,25 +19,9 @@ CED306::CED306()
     InitialED.nodeName = QStringLiteral("InitialED");
 }
 
-void CED306::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED306::getChild(const QString &name)
-{
-    return childOf(*this, name, {&InitialED});
-}
-
-bool CED306::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writeHead(*this, writer, ns, kAttrs);
-    InitialED.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED306, CESID, HeaderKind::Esid, kAttrs, kNone, &InitialED)
 
 QString CED306::printForm()
 {
-    return liquidityForm(*this, kPrintFormED306(), 10, QStringLiteral("InitialED"), InitialED);
+    return liquidityForm(*this, kPrintFormED306(), QStringLiteral("InitialED"), InitialED);
 }

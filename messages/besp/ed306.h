@@ -7,8 +7,7 @@ class CED306 : public CESID
 {
 public:
     CED306();
-    BESP_MESSAGE_IO
-    CNode *getChild(const QString &name) override;
+    SERVICE_MESSAGE_IO
 
     QString BIC;
     QString Sum;

@@ -1,20 +1,30 @@
 #pragma once
 
-#include "messages/besp/besp.h"
+#include "messages/service/service.h"
 
 // Order managing a payee's details.
 class CED318 : public CESID
 {
 public:
     CED318();
-    BESP_MESSAGE_IO
-    CNode *getChild(const QString &name) override;
+    SERVICE_MESSAGE_IO
 
     QString PayerBIC;
     CShortPayeeInfo ShortPayeeInfo;
     CEDRefID InitialED;
 };
 
-// The payee of the order and of its confirmation; the modes of its two sums
-// stand on template lines modeLine and modeLine + 3.
-void fillShortPayee(CSimpleRep &report, const CShortPayeeInfo &payee, int modeLine);
+// A payee's limits as the order, its confirmation and the participants form
+// show them: the two sums, each with its mode as a long text.
+template <class Payee>
+QList<CPrintBox> payeeBoxes(const Payee &payee)
+{
+    const QString mode = QStringLiteral("UnlimitedFundsMode");
+    return {
+        {"PayeeBIC", payee.PayeeBIC},
+        {"MaxSum", dottedAmount(payee.MaxPaytSum.Sum)},
+        {"MaxUnlimitedFundsMode", payee.lookup(mode, payee.MaxPaytSum.UnlimitedFundsMode), true},
+        {"TotSum", dottedAmount(payee.TotalPaytsSum.Sum)},
+        {"TotUnlimitedFundsMode", payee.lookup(mode, payee.TotalPaytsSum.UnlimitedFundsMode), true},
+    };
+}

@@ -22,34 +22,13 @@ CED319::CED319()
     InitialED.nodeName = QStringLiteral("InitialED");
 }
 
-void CED319::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CEDRefID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED319::getChild(const QString &name)
-{
-    return childOf(*this, name, {&EDRefID, &ShortPayeeInfo, &InitialED});
-}
-
-bool CED319::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeRefAttributes(writer);
-    writeAttrs(*this, writer, kAttrs);
-    EDRefID.writeXml(writer, ns);
-    ShortPayeeInfo.writeXml(writer, ns);
-    InitialED.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED319, CEDRefID, HeaderKind::Triple, kAttrs, kNone, &EDRefID,
+                       &ShortPayeeInfo, &InitialED)
 
 QString CED319::printForm()
 {
-    CSimpleRep report = headedForm(kPrintFormED319(), *this);
-    fillBoxes(report, {{"ExecTime", ExecTime}, {"PayerBIC", PayerBIC}});
-    fillBoxes(report, refBoxes(QStringLiteral("EDRefID"), EDRefID));
-    fillShortPayee(report, ShortPayeeInfo, 17);
-    fillBoxes(report, refBoxes(QStringLiteral("InitialED"), InitialED));
-    return report.text();
+    return serviceForm(*this, kPrintFormED319(),
+                       QList<CPrintBox>{{"ExecTime", ExecTime}, {"PayerBIC", PayerBIC}}
+                           + refBoxes(QStringLiteral("EDRefID"), EDRefID) + payeeBoxes(ShortPayeeInfo)
+                           + refBoxes(QStringLiteral("InitialED"), InitialED));
 }

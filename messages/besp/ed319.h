@@ -7,8 +7,7 @@ class CED319 : public CESID
 {
 public:
     CED319();
-    BESP_MESSAGE_IO
-    CNode *getChild(const QString &name) override;
+    SERVICE_MESSAGE_IO
 
     QString ExecTime;
     QString PayerBIC;

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "messages/besp/besp.h"
+#include "messages/service/service.h"
 
 // Correction of the operating schedule of a settlement system.
 class CED330 : public CESID
 {
 public:
     CED330();
-    BESP_MESSAGE_IO
-    CNode *getChild(const QString &name) override;
+    SERVICE_MESSAGE_IO
 
     QString SystemRs;
     CPartInfo PartInfo;

@@ -9,6 +9,9 @@ const CAttr<Self> kAttrs[] = {
     {"LiquidityInquiryCode", &Self::LiquidityInquiryCode, Write::Optional},
 };
 
+// The template line of the participant rows.
+const int kRowLine = 8;
+
 } // namespace
 
 CED331::CED331()
@@ -17,36 +20,15 @@ CED331::CED331()
     EDRefID.nodeName = QStringLiteral("EDRefID");
 }
 
-void CED331::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED331::getChild(const QString &name)
-{
-    if (name == QLatin1String("PURBICInfo"))
-        return PURBICInfo.appendNew();
-    return childOf(*this, name, {&EDRefID});
-}
-
-bool CED331::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writeHead(*this, writer, ns, kAttrs);
-    PURBICInfo.writeXml(writer, ns);
-    EDRefID.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED331, CESID, HeaderKind::Esid, kAttrs, kNone, PURBICInfo, &EDRefID)
 
 QString CED331::printForm()
 {
-    CSimpleRep report = headedForm(kPrintFormED331(), *this);
+    CSimpleRep report = serviceReport(*this, kPrintFormED331());
     const QString code = QStringLiteral("LiquidityInquiryCode");
-    setWrapped(report, 6, code, lookup(code, LiquidityInquiryCode));
-    fillRows(report, 8, 8, PURBICInfo,
+    report.setValue(code, lookup(code, LiquidityInquiryCode), true);
+    fillRows(report, kRowLine, kRowLine, PURBICInfo,
              [&](const CBICInfo &item) { report.setValue(QStringLiteral("BIC"), item.BIC); });
-    report.resetBlock();
     fillBoxes(report, refBoxes(QStringLiteral("EDRefID"), EDRefID));
-    report.clearUnfilled();
     return report.text();
 }

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "messages/besp/besp.h"
+#include "messages/service/service.h"
 
 // Inquiry about the liquidity of participants.
 class CED331 : public CESID
 {
 public:
     CED331();
-    BESP_MESSAGE_IO
-    CNode *getChild(const QString &name) override;
+    SERVICE_MESSAGE_IO
 
     QString LiquidityInquiryCode;
-    CNodeList<CBICInfo> PURBICInfo;
+    CNodeList<CBICInfo> PURBICInfo{"PURBICInfo"};
     CEDRefID EDRefID;
 };

@@ -72,28 +72,8 @@ CLiquidityRecord::CLiquidityRecord(const QString &name)
     nodeName = name;
 }
 
-void CLiquidityRecord::readAttributes(const QString &, const CXmlAttributes &attributes)
-{
-    readAttrs(*this, attributes, kRecordAttrs);
-}
-
-CNode *CLiquidityRecord::getChild(const QString &name)
-{
-    return childOf(*this, name, {&Liquidity, &CorrespAccBal, &RTGSLiquidity, &PaytTurnState, &EstimatedIncome});
-}
-
-bool CLiquidityRecord::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeAttrs(*this, writer, kRecordAttrs);
-    Liquidity.writeXml(writer, ns);
-    CorrespAccBal.writeXml(writer, ns);
-    RTGSLiquidity.writeXml(writer, ns);
-    PaytTurnState.writeXml(writer, ns);
-    EstimatedIncome.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_ELEMENT(CLiquidityRecord, kRecordAttrs, kNone, &Liquidity, &CorrespAccBal,
+                       &RTGSLiquidity, &PaytTurnState, &EstimatedIncome)
 
 bool CLiquidityRecord::isEmpty() const
 {
@@ -128,35 +108,15 @@ CED332::CED332()
     InitialED.mandatory = true;
 }
 
-void CED332::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED332::getChild(const QString &name)
-{
-    if (name == QLatin1String("PURLiquidity"))
-        return PURLiquidity.appendNew();
-    return childOf(*this, name, {&PartInfo, &TotalLiquidity, &InitialED});
-}
-
-bool CED332::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writeHead(*this, writer, ns, kAttrs);
-    PartInfo.writeXml(writer, ns);
-    TotalLiquidity.writeXml(writer, ns);
-    PURLiquidity.writeXml(writer, ns);
-    InitialED.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED332, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &TotalLiquidity,
+                       PURLiquidity, &InitialED)
 
 // One copy of the record lines per record: the total first when it holds
 // anything, then every branch record. Without records the branch title
 // stands over blank values.
 QString CED332::printForm()
 {
-    CSimpleRep report = headedForm(kPrintFormED332(), *this);
+    CSimpleRep report = serviceReport(*this, kPrintFormED332());
     report.setValue(QStringLiteral("EndTime"), EndTime);
     report.setBlockRange(kRecordFirstLine, kRecordLastLine);
     bool any = false;

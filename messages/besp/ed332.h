@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/besp/besp.h"
+#include "messages/service/service.h"
 
 // Liquid funds at the Bank of Russia and the credit used.
 class CLiquidity : public CNode
@@ -94,12 +94,11 @@ class CED332 : public CESID
 {
 public:
     CED332();
-    BESP_MESSAGE_IO
-    CNode *getChild(const QString &name) override;
+    SERVICE_MESSAGE_IO
 
     QString EndTime;
     CPartInfo PartInfo;
     CTotalLiquidity TotalLiquidity;
-    CNodeList<CPURLiquidity> PURLiquidity;
+    CNodeList<CPURLiquidity> PURLiquidity{"PURLiquidity"};
     CEDRefID InitialED;
 };

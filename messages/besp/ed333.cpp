@@ -17,12 +17,13 @@ CED333::CED333()
     nodeName = QStringLiteral("ED333");
 }
 
-FLAT_MESSAGE_IO(CED333, kAttrs)
+DEFINE_SERVICE_MESSAGE(CED333, CESID, HeaderKind::Esid, kAttrs, kNone)
 
 QString CED333::printForm()
 {
-    CSimpleRep report = headedForm(kPrintFormED333(), *this);
-    report.setValue(QStringLiteral("ProcessCode"), lookup(QStringLiteral("ProcessCode"), ProcessCode));
-    setWrapped(report, 7, QStringLiteral("ProcessDescription"), ProcessDescription);
-    return report.text();
+    return serviceForm(*this, kPrintFormED333(),
+                       {
+                           {"ProcessCode", lookup(QStringLiteral("ProcessCode"), ProcessCode)},
+                           {"ProcessDescription", ProcessDescription, true},
+                       });
 }

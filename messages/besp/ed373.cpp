@@ -24,11 +24,9 @@ CED373::CED373()
     nodeName = QStringLiteral("ED373");
 }
 
-FLAT_MESSAGE_IO(CED373, kAttrs)
+DEFINE_SERVICE_MESSAGE(CED373, CESID, HeaderKind::Esid, kAttrs, kNone)
 
 QString CED373::printForm()
 {
-    CSimpleRep report = headedForm(kPrintFormED373(), *this);
-    fillBoxes(report, attrBoxes(*this, kAttrs));
-    return report.text();
+    return serviceForm(*this, kPrintFormED373(), attrBoxes(*this, kAttrs));
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "messages/besp/besp.h"
+#include "messages/service/service.h"
 
 // Inquiry about the participants of the settlement system.
 class CED373 : public CESID
 {
 public:
     CED373();
-    BESP_MESSAGE_IO
+    SERVICE_MESSAGE_IO
 
     QString DictionRequest;
     QString TUCode;

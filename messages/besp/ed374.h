@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/besp/besp.h"
+#include "messages/service/service.h"
 
 // A branch under an authorised branch, with the dates of its mode.
 class CCFCOInfo : public CNode
@@ -23,7 +23,7 @@ public:
     CNode *getChild(const QString &name) override;
 
     QString UFBIC;
-    CNodeList<CCFCOInfo> CFCOInfo;
+    CNodeList<CCFCOInfo> CFCOInfo{"CFCOInfo"};
 };
 
 // A territorial institution with its participants.
@@ -37,7 +37,7 @@ public:
     QString TUCode;
     QString Participation;
     QString Name;
-    CNodeList<CRTGSCustomerInfo> CustomerInfo;
+    CNodeList<CRTGSCustomerInfo> CustomerInfo{"CustomerInfo"};
 };
 
 // The directory of the participants of the RTGS system.
@@ -45,10 +45,9 @@ class CED374 : public CESIDWithPartInfo
 {
 public:
     CED374();
-    BESP_MESSAGE_IO
-    CNode *getChild(const QString &name) override;
+    SERVICE_MESSAGE_IO
 
     QString DictionMode;
-    CNodeList<CTUInfo> TUInfo;
-    CNodeList<CUFCOInfo> UFCOInfo;
+    CNodeList<CTUInfo> TUInfo{"TUInfo"};
+    CNodeList<CUFCOInfo> UFCOInfo{"UFCOInfo"};
 };

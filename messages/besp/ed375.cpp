@@ -12,6 +12,10 @@ const CAttr<Limit> kLimitAttrs[] = {
     {"LimitSum", &Limit::LimitSum, W::Always},
 };
 
+// The template lines of one cancelled limit.
+const int kRowFirst = 12;
+const int kRowLast = 14;
+
 } // namespace
 
 CCancelledLimitInfo::CCancelledLimitInfo()
@@ -27,36 +31,20 @@ CED375::CED375()
     InitialED.nodeName = QStringLiteral("InitialED");
 }
 
-CNode *CED375::getChild(const QString &name)
-{
-    if (name == QLatin1String("CancelledLimitInfo"))
-        return CancelledLimitInfo.appendNew();
-    return childOf(*this, name, {&InitialED});
-}
-
-bool CED375::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    CESID::writeXml(writer, ns);
-    InitialED.writeXml(writer, ns);
-    CancelledLimitInfo.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED375, CESID, HeaderKind::Esid, kNone, kNone, &InitialED,
+                       CancelledLimitInfo)
 
 // The form shows the reference under the keys of an EDRefID.
 QString CED375::printForm()
 {
-    CSimpleRep report = headedForm(kPrintFormED375(), *this);
+    CSimpleRep report = serviceReport(*this, kPrintFormED375());
     fillBoxes(report, refBoxes(QStringLiteral("EDRefID"), InitialED));
-    fillRows(report, 12, 14, CancelledLimitInfo, [&](const CCancelledLimitInfo &limit) {
+    fillRows(report, kRowFirst, kRowLast, CancelledLimitInfo, [&](const CCancelledLimitInfo &limit) {
         fillBoxes(report, {
                               {"LimitTransKind", limit.lookup(QStringLiteral("LimitTransKind"), limit.LimitTransKind)},
                               {"PURBIC", limit.PURBIC},
-                              {"LimitSum", formatSum(limit.LimitSum, QStringLiteral("."))},
+                              {"LimitSum", dottedAmount(limit.LimitSum)},
                           });
     });
-    report.resetBlock();
-    report.clearUnfilled();
     return report.text();
 }

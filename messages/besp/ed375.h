@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/besp/besp.h"
+#include "messages/service/service.h"
 
 // One cancelled limit.
 class CCancelledLimitInfo : public CNode
@@ -19,11 +19,8 @@ class CED375 : public CESID
 {
 public:
     CED375();
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    CNode *getChild(const QString &name) override;
-    QString printForm() override;
-    bool copyTo(CNode *dest) override { return copyNode(*this, dest); }
+    SERVICE_MESSAGE_IO
 
     CEDRefID InitialED;
-    CNodeList<CCancelledLimitInfo> CancelledLimitInfo;
+    CNodeList<CCancelledLimitInfo> CancelledLimitInfo{"CancelledLimitInfo"};
 };

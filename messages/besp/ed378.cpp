@@ -25,34 +25,13 @@ CED378::CED378()
     EDRefID.nodeName = QStringLiteral("EDRefID");
 }
 
-void CED378::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED378::getChild(const QString &name)
-{
-    if (name == QLatin1String("LimitInfo"))
-        return LimitInfo.appendNew();
-    return childOf(*this, name, {&EDRefID});
-}
-
-bool CED378::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writeHead(*this, writer, ns, kAttrs);
-    LimitInfo.writeXml(writer, ns);
-    EDRefID.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED378, CESID, HeaderKind::Esid, kAttrs, kNone, LimitInfo, &EDRefID)
 
 QString CED378::printForm()
 {
-    CSimpleRep report = headedForm(kPrintFormED378(), *this);
+    CSimpleRep report = serviceReport(*this, kPrintFormED378());
     fillLimitHead(report, *this);
     fillLimitRows(report, 9, LimitInfo);
-    report.resetBlock();
     fillBoxes(report, refBoxes(QStringLiteral("EDRefID"), EDRefID));
-    report.clearUnfilled();
     return report.text();
 }

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "messages/besp/besp.h"
+#include "messages/service/service.h"
 
 // Order setting or changing limits.
 class CED378 : public CESID
 {
 public:
     CED378();
-    BESP_MESSAGE_IO
-    CNode *getChild(const QString &name) override;
+    SERVICE_MESSAGE_IO
 
     QString LimitTransKind;
     QString PURBIC;
-    CNodeList<CLimitInfo> LimitInfo;
+    CNodeList<CLimitInfo> LimitInfo{"LimitInfo"};
     CEDRefID EDRefID;
 };
 

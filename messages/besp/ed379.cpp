@@ -17,33 +17,14 @@ CED379::CED379()
     nodeName = QStringLiteral("ED379");
 }
 
-void CED379::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED379::getChild(const QString &name)
-{
-    if (name == QLatin1String("LimitInfo"))
-        return LimitInfo.appendNew();
-    return childOf(*this, name, {&PartInfo, &InitialED});
-}
-
-bool CED379::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writeHead(*this, writer, ns, kAttrs);
-    CESIDWithPartInfo::writeXml(writer, ns);
-    LimitInfo.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED379, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED,
+                       LimitInfo)
 
 QString CED379::printForm()
 {
-    CSimpleRep report = headedForm(kPrintFormED379(), *this);
+    CSimpleRep report = serviceReport(*this, kPrintFormED379());
     fillLimitHead(report, *this);
     fillBoxes(report, refBoxes(QStringLiteral("InitialED"), InitialED));
     fillLimitRows(report, 15, LimitInfo);
-    report.clearUnfilled();
     return report.text();
 }

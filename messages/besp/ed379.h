@@ -7,10 +7,9 @@ class CED379 : public CESIDWithPartInfo
 {
 public:
     CED379();
-    BESP_MESSAGE_IO
-    CNode *getChild(const QString &name) override;
+    SERVICE_MESSAGE_IO
 
     QString LimitTransKind;
     QString PURBIC;
-    CNodeList<CLimitInfo> LimitInfo;
+    CNodeList<CLimitInfo> LimitInfo{"LimitInfo"};
 };

@@ -18,11 +18,9 @@ CED380::CED380()
     nodeName = QStringLiteral("ED380");
 }
 
-FLAT_MESSAGE_IO(CED380, kAttrs)
+DEFINE_SERVICE_MESSAGE(CED380, CESID, HeaderKind::Esid, kAttrs, kNone)
 
 QString CED380::printForm()
 {
-    CSimpleRep report = headedForm(kPrintFormED380(), *this);
-    fillBoxes(report, attrBoxes(*this, kAttrs));
-    return report.text();
+    return serviceForm(*this, kPrintFormED380(), attrBoxes(*this, kAttrs));
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "messages/besp/besp.h"
+#include "messages/service/service.h"
 
 // Inquiry about limits.
 class CED380 : public CESID
 {
 public:
     CED380();
-    BESP_MESSAGE_IO
+    SERVICE_MESSAGE_IO
 
     QString LimitTransKind;
     QString LimitDirection;

@@ -15,6 +15,10 @@ const CAttr<Limit> kLimitAttrs[] = {
     {"LimitLiquidity", &Limit::LimitLiquidity, W::Always},
 };
 
+// The template lines of one limit.
+const int kRowFirst = 12;
+const int kRowLast = 18;
+
 } // namespace
 
 CLimitInfoExt::CLimitInfoExt()
@@ -29,29 +33,15 @@ CED381::CED381()
     nodeName = QStringLiteral("ED381");
 }
 
-CNode *CED381::getChild(const QString &name)
-{
-    if (name == QLatin1String("LimitInfoExt"))
-        return LimitInfoExt.appendNew();
-    return childOf(*this, name, {&PartInfo, &InitialED});
-}
-
-bool CED381::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    CESID::writeXml(writer, ns);
-    CESIDWithPartInfo::writeXml(writer, ns);
-    LimitInfoExt.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED381, CESID, HeaderKind::Esid, kNone, kNone, &PartInfo, &InitialED,
+                       LimitInfoExt)
 
 // The direction of each limit is shown as its bare code.
 QString CED381::printForm()
 {
-    CSimpleRep report = headedForm(kPrintFormED381(), *this);
+    CSimpleRep report = serviceReport(*this, kPrintFormED381());
     fillBoxes(report, refBoxes(QStringLiteral("InitialED"), InitialED));
-    fillRows(report, 12, 18, LimitInfoExt, [&](const CLimitInfoExt &limit) {
+    fillRows(report, kRowFirst, kRowLast, LimitInfoExt, [&](const CLimitInfoExt &limit) {
         fillBoxes(report, {
                               {"PURBIC", limit.PURBIC},
                               {"LimitSum", limit.LimitSum},
@@ -61,6 +51,5 @@ QString CED381::printForm()
                               {"LimitLiquidity", limit.LimitLiquidity},
                           });
     });
-    report.clearUnfilled();
     return report.text();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/besp/besp.h"
+#include "messages/service/service.h"
 
 // One limit with its balance of payments and liquidity ceiling.
 class CLimitInfoExt : public CNode
@@ -22,10 +22,7 @@ class CED381 : public CESIDWithPartInfo
 {
 public:
     CED381();
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    CNode *getChild(const QString &name) override;
-    QString printForm() override;
-    bool copyTo(CNode *dest) override { return copyNode(*this, dest); }
+    SERVICE_MESSAGE_IO
 
-    CNodeList<CLimitInfoExt> LimitInfoExt;
+    CNodeList<CLimitInfoExt> LimitInfoExt{"LimitInfoExt"};
 };

@@ -18,27 +18,10 @@ CED382::CED382()
     EDRefID.mandatory = true;
 }
 
-void CED382::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED382::getChild(const QString &name)
-{
-    return childOf(*this, name, {&EDRefID});
-}
-
-bool CED382::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writeHead(*this, writer, ns, kAttrs);
-    EDRefID.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED382, CESID, HeaderKind::Esid, kAttrs, kNone, &EDRefID)
 
 QString CED382::printForm()
 {
-    CSimpleRep report = headedForm(kPrintFormED382(), *this);
-    fillBoxes(report, attrBoxes(*this, kAttrs) + refBoxes(QStringLiteral("EDRefID"), EDRefID));
-    return report.text();
+    return serviceForm(*this, kPrintFormED382(),
+                       attrBoxes(*this, kAttrs) + refBoxes(QStringLiteral("EDRefID"), EDRefID));
 }

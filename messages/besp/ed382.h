@@ -1,14 +1,13 @@
 #pragma once
 
-#include "messages/besp/besp.h"
+#include "messages/service/service.h"
 
 // Order changing the priority of a queued payment.
 class CED382 : public CESID
 {
 public:
     CED382();
-    BESP_MESSAGE_IO
-    CNode *getChild(const QString &name) override;
+    SERVICE_MESSAGE_IO
 
     QString PaymentPriority;
     CEDRefID EDRefID;

@@ -9,23 +9,9 @@ CED383::CED383()
     EDRefID.mandatory = true;
 }
 
-CNode *CED383::getChild(const QString &name)
-{
-    return childOf(*this, name, {&EDRefID});
-}
-
-bool CED383::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    CESID::writeXml(writer, ns);
-    EDRefID.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED383, CESID, HeaderKind::Esid, kNone, kNone, &EDRefID)
 
 QString CED383::printForm()
 {
-    CSimpleRep report = headedForm(kPrintFormED383(), *this);
-    fillBoxes(report, refBoxes(QStringLiteral("EDRefID"), EDRefID));
-    return report.text();
+    return serviceForm(*this, kPrintFormED383(), refBoxes(QStringLiteral("EDRefID"), EDRefID));
 }

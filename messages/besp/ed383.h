@@ -1,16 +1,13 @@
 #pragma once
 
-#include "messages/besp/besp.h"
+#include "messages/service/service.h"
 
 // Order changing the position of a queued payment.
 class CED383 : public CESID
 {
 public:
     CED383();
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    CNode *getChild(const QString &name) override;
-    QString printForm() override;
-    bool copyTo(CNode *dest) override { return copyNode(*this, dest); }
+    SERVICE_MESSAGE_IO
 
     CEDRefID EDRefID;
 };

@@ -20,29 +20,11 @@ CED385::CED385()
     EDRefID.mandatory = true;
 }
 
-void CED385::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED385::getChild(const QString &name)
-{
-    return childOf(*this, name, {&InitialED, &EDRefID});
-}
-
-bool CED385::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writeHead(*this, writer, ns, kAttrs);
-    InitialED.writeXml(writer, ns);
-    EDRefID.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED385, CESID, HeaderKind::Esid, kAttrs, kNone, &InitialED, &EDRefID)
 
 QString CED385::printForm()
 {
-    CSimpleRep report = headedForm(kPrintFormED385(), *this);
-    fillBoxes(report, attrBoxes(*this, kAttrs) + refBoxes(QStringLiteral("InitialED"), InitialED)
-                          + refBoxes(QStringLiteral("EDRefID"), EDRefID));
-    return report.text();
+    return serviceForm(*this, kPrintFormED385(),
+                       attrBoxes(*this, kAttrs) + refBoxes(QStringLiteral("InitialED"), InitialED)
+                           + refBoxes(QStringLiteral("EDRefID"), EDRefID));
 }

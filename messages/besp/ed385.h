@@ -1,14 +1,13 @@
 #pragma once
 
-#include "messages/besp/besp.h"
+#include "messages/service/service.h"
 
 // Confirmation that orders on the payment queue were processed.
 class CED385 : public CESID
 {
 public:
     CED385();
-    BESP_MESSAGE_IO
-    CNode *getChild(const QString &name) override;
+    SERVICE_MESSAGE_IO
 
     QString OperationTime;
     CEDRefID InitialED;

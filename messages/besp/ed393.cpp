@@ -16,11 +16,9 @@ CED393::CED393()
     nodeName = QStringLiteral("ED393");
 }
 
-FLAT_MESSAGE_IO(CED393, kAttrs)
+DEFINE_SERVICE_MESSAGE(CED393, CESID, HeaderKind::Esid, kAttrs, kNone)
 
 QString CED393::printForm()
 {
-    CSimpleRep report = headedForm(kPrintFormED393(), *this);
-    fillBoxes(report, attrBoxes(*this, kAttrs));
-    return report.text();
+    return serviceForm(*this, kPrintFormED393(), attrBoxes(*this, kAttrs));
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "messages/besp/besp.h"
+#include "messages/service/service.h"
 
 // Order changing the participant's main channel of interaction.
 class CED393 : public CESID
 {
 public:
     CED393();
-    BESP_MESSAGE_IO
+    SERVICE_MESSAGE_IO
 
     QString ChannelMode;
 };

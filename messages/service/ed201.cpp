@@ -18,9 +18,6 @@ const CAttr<Self> kTexts[] = {
     {"MsgID", &Self::MsgID, W::Optional},
 };
 
-// The template line of the diagnostic rows.
-const int kDiagnosticLine = 11;
-
 } // namespace
 
 CED201::CED201()
@@ -33,14 +30,12 @@ DEFINE_SERVICE_MESSAGE(CED201, CESID, HeaderKind::Esid, kAttrs, kTexts, &EDRefID
 
 QString CED201::printForm()
 {
-    CSimpleRep report = serviceReport(*this, kPrintFormED201());
-    fillBoxes(report, {
-                          {"CtrlCode", CtrlCode},
-                          {"CtrlTime", CtrlTime},
-                          {"Annotation", Annotation, true},
-                      });
-    fillTextRows(report, kDiagnosticLine, QStringLiteral("ErrorDiagnostic"), ErrorDiagnostic);
-    fillBoxes(report, QList<CPrintBox>{{"MsgID", MsgID}}
-                          + refBoxes(QStringLiteral("EDRefID"), EDRefID));
-    return report.text();
+    return serviceForm(*this, kPrintFormED201(),
+                       QList<CPrintBox>{
+                           {"CtrlCode", CtrlCode},
+                           {"CtrlTime", CtrlTime},
+                           {"Annotation", Annotation, true},
+                           {"ErrorDiagnostic", ErrorDiagnostic, true},
+                           {"MsgID", MsgID},
+                       } + refBoxes(QStringLiteral("EDRefID"), EDRefID));
 }

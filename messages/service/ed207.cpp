@@ -35,24 +35,7 @@ CEDInfo::CEDInfo()
     EDRefID.mandatory = true;
 }
 
-void CEDInfo::readAttributes(const QString &, const CXmlAttributes &attributes)
-{
-    readAttrs(*this, attributes, kInfoAttrs);
-}
-
-CNode *CEDInfo::getChild(const QString &name)
-{
-    return childOf(*this, name, {&EDRefID});
-}
-
-bool CEDInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeAttrs(*this, writer, kInfoAttrs);
-    EDRefID.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_ELEMENT(CEDInfo, kInfoAttrs, kNone, &EDRefID)
 
 // CED207
 
@@ -61,20 +44,19 @@ CED207::CED207()
     nodeName = QStringLiteral("ED207");
 }
 
-DEFINE_PART_MESSAGE(CED207, kAttrs, "EDInfo", EDInfo)
+DEFINE_SERVICE_MESSAGE(CED207, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED, EDInfo)
 
 QString CED207::printForm()
 {
     CSimpleRep report = serviceReport(*this, kPrintFormED207(), QStringLiteral("#0"));
     fillBoxes(report, groupBoxes(*this)
                           + QList<CPrintBox>{{"EDDayNo", EDDayNo}, {"MessageNo", MessageNo}});
-    fillRows(report, kRowLine, EDInfo.size(), [&](int i) {
-        const CEDInfo &info = *EDInfo.at(i);
+    fillRows(report, kRowLine, kRowLine, EDInfo, [&](const CEDInfo &info) {
         fillBoxes(report, {
                               {"#1", info.EDRefID.EDNo},
                               {"#2", info.EDRefID.EDDate},
                               {"#3", info.EDRefID.EDAuthor},
-                              {"#4", formatSum(info.Sum, QStringLiteral(".")), false, kAlignRight},
+                              amountBox("#4", info.Sum),
                               {"#5", info.FileDate},
                           });
     });

@@ -27,5 +27,5 @@ public:
     QString Sum;
     QString EDDayNo;
     QString MessageNo;
-    CNodeList<CEDInfo> EDInfo;
+    CNodeList<CEDInfo> EDInfo{"EDInfo"};
 };

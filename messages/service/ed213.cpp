@@ -8,23 +8,9 @@ CED213::CED213()
     mandatory = true;
 }
 
-CNode *CED213::getChild(const QString &name)
-{
-    return childOf(*this, name, {&ED103});
-}
-
 // The payment request is always written whole, from its defaults when the
 // file held none.
-bool CED213::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    openMessage(*this, writer, ns, HeaderKind::Esid);
-    return closeMessage(writer, ns, {&ED103});
-}
-
-bool CED213::copyTo(CNode *dest)
-{
-    return copyNode(*this, dest);
-}
+DEFINE_SERVICE_MESSAGE(CED213, CESID, HeaderKind::Esid, kNone, kNone, &ED103)
 
 QString CED213::printForm()
 {

@@ -8,10 +8,7 @@ class CED213 : public CESID
 {
 public:
     CED213();
-    CNode *getChild(const QString &name) override;
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    bool copyTo(CNode *dest) override;
-    QString printForm() override;
+    SERVICE_MESSAGE_IO
 
     CED103 ED103;
 };

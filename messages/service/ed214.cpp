@@ -31,14 +31,11 @@ DEFINE_SERVICE_MESSAGE(CED214, CESID, HeaderKind::Esid, kAttrs, kTexts, &Initial
 
 QString CED214::printForm()
 {
-    CSimpleRep report = serviceReport(*this, kPrintFormED214());
-    fillBoxes(report, {
-                          {"AcptCode", lookup(QStringLiteral("AcptCode"), AcptCode), true},
-                          {"SumPT", formatAmount(SumPT), false, kAlignRight},
-                          {"AcptSum", formatAmount(AcptSum), false, kAlignRight},
-                      });
-    report.setWordWrap(true);
-    fillBoxes(report, QList<CPrintBox>{{"Violation", Violation, true}}
-                          + refBoxes(QStringLiteral("InitialED"), InitialED));
-    return report.text();
+    return serviceForm(*this, kPrintFormED214(),
+                       QList<CPrintBox>{
+                           {"AcptCode", lookup(QStringLiteral("AcptCode"), AcptCode), true},
+                           {"SumPT", formatAmount(SumPT), false, kAlignRight},
+                           {"AcptSum", formatAmount(AcptSum), false, kAlignRight},
+                           {"Violation", Violation, true},
+                       } + refBoxes(QStringLiteral("InitialED"), InitialED));
 }

@@ -23,21 +23,20 @@ CED215::CED215()
     nodeName = QStringLiteral("ED215");
 }
 
-DEFINE_PART_MESSAGE(CED215, kAttrs, "EDCopy", EDCopy)
+DEFINE_SERVICE_MESSAGE(CED215, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED, EDCopy)
 
 QString CED215::printForm()
 {
     CSimpleRep report = serviceReport(*this, kPrintFormED215());
     fillBoxes(report, groupBoxes(*this));
-    fillRows(report, kRowLine, EDCopy.size(), [&](int i) {
-        const CEDCopy &copy = *EDCopy.at(i);
+    fillRows(report, kRowLine, kRowLine, EDCopy, [&](const CEDCopy &copy) {
         const CEDCopyInfo payment = copy.info();
         fillBoxes(report, {
                               {"#01", copy.CtrlCode},
                               {"#02", payment.EDNo},
                               {"#03", payment.EDDate},
                               {"#04", payment.EDAuthor},
-                              {"#05", formatSum(payment.Sum, QStringLiteral(".")), false, kAlignRight},
+                              amountBox("#05", payment.Sum),
                           });
     });
     return report.text();

@@ -13,5 +13,5 @@ public:
     QString StatusCode;
     QString QuantityED;
     QString Sum;
-    CNodeList<CEDCopy> EDCopy;
+    CNodeList<CEDCopy> EDCopy{"EDCopy"};
 };

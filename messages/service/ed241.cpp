@@ -42,25 +42,7 @@ CEDRequisiteList::CEDRequisiteList()
     EDRefID.nodeName = QStringLiteral("EDRefID");
 }
 
-void CEDRequisiteList::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CEDRefID>(*this, name, attributes, kItemAttrs);
-}
-
-CNode *CEDRequisiteList::getChild(const QString &name)
-{
-    return childOf(*this, name, {&EDRefID});
-}
-
-bool CEDRequisiteList::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeRefAttributes(writer);
-    writeAttrs(*this, writer, kItemAttrs);
-    EDRefID.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CEDRequisiteList, CEDRefID, HeaderKind::Triple, kItemAttrs, kNone, &EDRefID)
 
 // CED241
 
@@ -69,30 +51,14 @@ CED241::CED241()
     nodeName = QStringLiteral("ED241");
 }
 
-CNode *CED241::getChild(const QString &name)
-{
-    return partMessageChild(*this, name, "EDRequisiteList", EDRequisiteList);
-}
-
-bool CED241::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    openMessage(*this, writer, ns, HeaderKind::Esid);
-    CESIDWithPartInfo::writeXml(writer, ns);
-    EDRequisiteList.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
-
-bool CED241::copyTo(CNode *dest)
-{
-    return copyNode(*this, dest);
-}
+DEFINE_SERVICE_MESSAGE(CED241, CESID, HeaderKind::Esid, kNone, kNone, &PartInfo, &InitialED,
+                       EDRequisiteList)
 
 QString CED241::printForm()
 {
     CSimpleRep report = serviceReport(*this, kPrintFormED241());
     fillBoxes(report, partBoxes(*this));
-    const QList<CEDRequisiteList *> &items = EDRequisiteList;
-    fillRows(report, kRowLine, items.size(), [&](int i) { fillRow(report, *items.at(i)); });
+    fillRows(report, kRowLine, kRowLine, EDRequisiteList,
+             [&](const CEDRequisiteList &item) { fillRow(report, item); });
     return report.text();
 }

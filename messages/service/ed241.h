@@ -23,10 +23,7 @@ class CED241 : public CESIDWithPartInfo
 {
 public:
     CED241();
-    CNode *getChild(const QString &name) override;
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    QString printForm() override;
-    bool copyTo(CNode *dest) override;
+    SERVICE_MESSAGE_IO
 
     CNodeList<CEDRequisiteList> EDRequisiteList{"EDRequisiteList"};
 };

@@ -26,11 +26,7 @@ const CAttr<CED243> kAttrs[] = {
     {"EDDefineRequestCode", &CED243::EDDefineRequestCode, W::Always},
 };
 
-// Template lines of the form.
-const int kCodeLine = 7;
-const int kPayerNameLine = 20;
-const int kPayeeNameLine = 22;
-const int kTextLine = 24;
+// Template lines of the field table and the first register section.
 const int kFieldRow = 29;
 const int kReestrFirst = 32;
 
@@ -55,28 +51,26 @@ CED243::CED243()
     OriginalEPD.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED243, CESID, HeaderKind::All, kAttrs, kNoTexts,
+DEFINE_SERVICE_MESSAGE(CED243, CESID, HeaderKind::All, kAttrs, kNone,
                        &OriginalEPD, &EDDefineRequestInfo)
 
 QString CED243::printForm()
 {
     const CEDDefineRequestInfo &info = EDDefineRequestInfo;
     CSimpleRep report = serviceReport(*this, kPrintFormED243());
-    report.setWordWrap(true);
-    printLongText(report, kCodeLine, QStringLiteral("EDDefineRequestCode"),
-                  lookup(QStringLiteral("EDDefineRequestCode"), EDDefineRequestCode));
-    report.resetBlock();
-    fillBoxes(report, refBoxes(QStringLiteral("OriginalEPD"), OriginalEPD) + QList<CPrintBox>{
+    fillBoxes(report, QList<CPrintBox>{{"EDDefineRequestCode",
+                                        lookup(QStringLiteral("EDDefineRequestCode"), EDDefineRequestCode),
+                                        true}}
+                          + refBoxes(QStringLiteral("OriginalEPD"), OriginalEPD) + QList<CPrintBox>{
         {"AccDocDate", info.AccDocDate},
         {"AccDocNo", info.AccDocNo},
         {"PayerAcc", info.PayerAcc},
         {"PayeeAcc", info.PayeeAcc},
         {"Sum", formatAmount(info.Sum)},
+        {"PayerName", info.PayerName, true},
+        {"PayeeName", info.PayeeName, true},
+        {"EDDefineRequestText", info.EDDefineRequestText, true},
     });
-    printLongText(report, kPayerNameLine, QStringLiteral("PayerName"), info.PayerName);
-    printLongText(report, kPayeeNameLine, QStringLiteral("PayeeName"), info.PayeeName);
-    printLongText(report, kTextLine, QStringLiteral("EDDefineRequestText"), info.EDDefineRequestText);
-    report.setWordWrap(false);
     printFieldTables(report, info, kFieldRow, kReestrFirst);
     return report.text();
 }

@@ -34,27 +34,9 @@ const CAttr<CED244> kAttrs[] = {
     {"EDDefineAnswerCode", &CED244::EDDefineAnswerCode, W::Always},
 };
 
-// Template lines of the form: the code lines, the long texts in order,
-// the field table and the first register section.
-const int kRequestCodeLine = 7;
-const int kAnswerCodeLine = 9;
+// Template lines of the field table and the first register section.
 const int kFieldRow = 45;
 const int kReestrFirst = 48;
-
-struct LongText
-{
-    int line;
-    const char *key;
-    QString Info::*field;
-};
-
-const LongText kLongTexts[] = {
-    {32, "PayerLongName", &Info::PayerLongName},
-    {34, "PayeeLongName", &Info::PayeeLongName},
-    {36, "Purpose", &Info::Purpose},
-    {38, "Address", &Info::Address},
-    {40, "EDDefineAnswerText", &Info::EDDefineAnswerText},
-};
 
 } // namespace
 
@@ -78,19 +60,19 @@ CED244::CED244()
     InitialED.nodeName = QStringLiteral("InitialED");
 }
 
-DEFINE_SERVICE_MESSAGE(CED244, CESID, HeaderKind::All, kAttrs, kNoTexts,
+DEFINE_SERVICE_MESSAGE(CED244, CESID, HeaderKind::All, kAttrs, kNone,
                        &OriginalEPD, &EDDefineAnswerInfo, &InitialED)
 
 QString CED244::printForm()
 {
     const CEDDefineAnswerInfo &info = EDDefineAnswerInfo;
     CSimpleRep report = serviceReport(*this, kPrintFormED244());
-    report.setWordWrap(true);
-    printLongText(report, kRequestCodeLine, QStringLiteral("EDDefineRequestCode"),
-                  lookup(QStringLiteral("EDDefineRequestCode"), EDDefineRequestCode));
-    printLongText(report, kAnswerCodeLine, QStringLiteral("EDDefineAnswerCode"),
-                  lookup(QStringLiteral("EDDefineAnswerCode"), EDDefineAnswerCode));
-    report.resetBlock();
+    fillBoxes(report, {
+                          {"EDDefineRequestCode",
+                           lookup(QStringLiteral("EDDefineRequestCode"), EDDefineRequestCode), true},
+                          {"EDDefineAnswerCode",
+                           lookup(QStringLiteral("EDDefineAnswerCode"), EDDefineAnswerCode), true},
+                      });
     fillBoxes(report, refBoxes(QStringLiteral("OriginalEPD"), OriginalEPD)
                           + refBoxes(QStringLiteral("InitialED"), InitialED) + QList<CPrintBox>{
         {"AccDocDate", info.AccDocDate},
@@ -103,10 +85,12 @@ QString CED244::printForm()
         {"EnterDate", info.EnterDate},
         {"PayeeCorrAcc", info.PayeeCorrAcc},
         {"PayeeBIC", info.PayeeBIC},
+        {"PayerLongName", info.PayerLongName, true},
+        {"PayeeLongName", info.PayeeLongName, true},
+        {"Purpose", info.Purpose, true},
+        {"Address", info.Address, true},
+        {"EDDefineAnswerText", info.EDDefineAnswerText, true},
     });
-    for (const LongText &text : kLongTexts)
-        printLongText(report, text.line, QLatin1String(text.key), info.*text.field);
-    report.setWordWrap(false);
     printFieldTables(report, info, kFieldRow, kReestrFirst);
     return report.text();
 }

@@ -1,7 +1,6 @@
 #include "messages/service/ed273.h"
 
-#include "messages/payment/ed113.h"
-#include "messages/payment/ed114.h"
+#include "messages/statement/edcopy.h"
 #include "model/factory.h"
 #include "model/templates.h"
 
@@ -13,29 +12,6 @@ const int kRowLine = 13;
 bool isDocumentName(const QString &name)
 {
     return name == QLatin1String("ED113") || name == QLatin1String("ED114");
-}
-
-template <class Document>
-QList<CPrintBox> rowBoxes(const Document &d)
-{
-    return {
-        {"#02", d.EDNo},
-        {"#03", d.EDDate},
-        {"#04", d.EDAuthor},
-        {"#05", d.TransKind},
-        {"#06", d.AccDoc.AccDocNo},
-        {"#07", d.AccDoc.AccDocDate},
-        {"#08", formatSum(d.Sum, QStringLiteral(".")), false, 2},
-    };
-}
-
-QList<CPrintBox> documentBoxes(const CED *document)
-{
-    if (auto *request = dynamic_cast<const CED113 *>(document))
-        return rowBoxes(*request);
-    if (auto *order = dynamic_cast<const CED114 *>(document))
-        return rowBoxes(*order);
-    return {};
 }
 
 } // namespace
@@ -63,11 +39,6 @@ bool CED273::writeXml(QXmlStreamWriter *writer, const QString &ns)
     return true;
 }
 
-bool CED273::copyTo(CNode *dest)
-{
-    return copyNode(*this, dest);
-}
-
 CED *&CED273::item(int index)
 {
     return index >= 0 && index < items.size() ? items[index] : nullItem();
@@ -93,9 +64,7 @@ bool CED273::appendDocument(CED *document)
 QString CED273::printForm()
 {
     CSimpleRep report = serviceReport(*this, kPrintFormED273());
-    QList<CED *> documents = items;
-    documents.removeAll(nullptr);
-    fillRows(report, kRowLine, documents.size(),
-             [&](int i) { fillBoxes(report, documentBoxes(documents.at(i))); });
+    fillRows(report, kRowLine, kRowLine, items,
+             [&](const CED &document) { fillBoxes(report, paymentBoxes(paymentInfo(&document))); });
     return report.text();
 }

@@ -12,7 +12,7 @@ public:
     CNode *getChild(const QString &name) override;
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
     QString printForm() override;
-    bool copyTo(CNode *dest) override;
+    bool copyTo(CNode *dest) override { return copyNode(*this, dest); }
 
     // Document index of the list; an index out of range gives a null
     // pointer that is not part of the list.

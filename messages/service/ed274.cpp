@@ -35,17 +35,13 @@ DEFINE_SERVICE_MESSAGE(CED274, CESID, HeaderKind::All, kAttrs, kTexts, &InitialE
 
 QString CED274::printForm()
 {
-    CSimpleRep report = serviceReport(*this, kPrintFormED274());
-    // The code text and the explanation run on over the lines of their group.
-    report.setWordWrap(true);
-    fillBoxes(report, QList<CPrintBox>{
-                          {"InfoCode", lookup(QStringLiteral("InfoCode"), InfoCode), true},
-                          {"Annotation", Annotation, true},
-                          {"SumPT", formatAmount(SumPT)},
-                          {"AcptSum", formatAmount(AcptSum)},
-                          {"AcptDate", fromXmlDate(AcptDate)},
-                      }
-                          + refBoxes(QStringLiteral("InitialED"), InitialED)
-                          + refBoxes(QStringLiteral("EDRefID"), EDRefID));
-    return report.text();
+    return serviceForm(*this, kPrintFormED274(),
+                       QList<CPrintBox>{
+                           {"InfoCode", lookup(QStringLiteral("InfoCode"), InfoCode), true},
+                           {"SumPT", formatAmount(SumPT)},
+                           {"AcptSum", formatAmount(AcptSum)},
+                           {"AcptDate", fromXmlDate(AcptDate)},
+                           {"Annotation", Annotation, true},
+                       } + refBoxes(QStringLiteral("InitialED"), InitialED)
+                           + refBoxes(QStringLiteral("EDRefID"), EDRefID));
 }

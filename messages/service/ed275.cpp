@@ -28,7 +28,7 @@ CED275::CED275()
     EDRefID.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED275, CESID, HeaderKind::All, kAttrs, kNoTexts, &EDRefID)
+DEFINE_SERVICE_MESSAGE(CED275, CESID, HeaderKind::All, kAttrs, kNone, &EDRefID)
 
 QString CED275::printForm()
 {

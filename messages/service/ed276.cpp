@@ -19,17 +19,13 @@ CED276::CED276()
     EDRefID.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED276, CESID, HeaderKind::All, kAttrs, kNoTexts, &InitialED, &EDRefID)
+DEFINE_SERVICE_MESSAGE(CED276, CESID, HeaderKind::All, kAttrs, kNone, &InitialED, &EDRefID)
 
 QString CED276::printForm()
 {
-    CSimpleRep report = serviceReport(*this, kPrintFormED276());
-    // The result text runs on over the three lines of its group.
-    report.setWordWrap(true);
-    fillBoxes(report, QList<CPrintBox>{
-                          {"InfoCode", lookup(QStringLiteral("InfoCode"), InfoCode), true},
-                      }
-                          + refBoxes(QStringLiteral("InitialED"), InitialED)
-                          + refBoxes(QStringLiteral("EDRefID"), EDRefID));
-    return report.text();
+    return serviceForm(*this, kPrintFormED276(),
+                       QList<CPrintBox>{
+                           {"InfoCode", lookup(QStringLiteral("InfoCode"), InfoCode), true},
+                       } + refBoxes(QStringLiteral("InitialED"), InitialED)
+                           + refBoxes(QStringLiteral("EDRefID"), EDRefID));
 }

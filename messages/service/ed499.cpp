@@ -7,11 +7,7 @@ CED499::CED499()
     nodeName = QStringLiteral("ED499");
 }
 
-bool CED499::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    openMessage(*this, writer, ns, HeaderKind::All);
-    return closeMessage(writer, ns, {});
-}
+DEFINE_SERVICE_MESSAGE(CED499, CESID, HeaderKind::All, kNone, kNone)
 
 QString CED499::printForm()
 {

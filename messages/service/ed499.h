@@ -7,8 +7,6 @@ class CED499 : public CESID
 {
 public:
     CED499();
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    QString printForm() override;
-    bool copyTo(CNode *dest) override { return copyNode(*this, dest); }
+    SERVICE_MESSAGE_IO
     int docType() override { return 5; }
 };

@@ -9,10 +9,6 @@ namespace {
 const QString kDocument = QStringLiteral("ProprietoryDocument");
 const QString kAttachment = QStringLiteral("ProprietoryAttachment");
 
-// The rows of the form that take the document and the attachment.
-const int kDocumentLine = 7;
-const int kAttachmentLine = 10;
-
 // The print form shows no more of a content than this.
 const int kShownBytes = 64 * 1024;
 
@@ -81,12 +77,9 @@ bool CED501::writeXml(QXmlStreamWriter *writer, const QString &ns)
     writeAttrs(*this, writer, kAttrs);
     writer->writeTextElement(ns, kDocument, elementText(ProprietoryDocument));
     writeTextElementOpt(writer, ns, kAttachment, elementText(ProprietoryAttachment));
-    return closeMessage(writer, ns, {&InitialED});
-}
-
-bool CED501::copyTo(CNode *dest)
-{
-    return copyNode(*this, dest);
+    InitialED.writeXml(writer, ns);
+    writer->writeEndElement();
+    return true;
 }
 
 QByteArray &CED501::setProprietoryDocument(const QByteArray &raw)
@@ -123,14 +116,10 @@ QString CED501::shownContent(const QByteArray &base64) const
 
 QString CED501::printForm()
 {
-    CSimpleRep report = serviceReport(*this, kPrintFormED501());
-    report.setValue(QStringLiteral("ActualReceiver"), ActualReceiver);
-    report.setWordWrap(true);
-    report.setBlock(kDocumentLine, 1);
-    report.setValue(kDocument, shownContent(ProprietoryDocument), true);
-    report.setBlock(kAttachmentLine, 1);
-    report.setValue(kAttachment, shownContent(ProprietoryAttachment), true);
-    report.resetBlock();
-    fillBoxes(report, refBoxes(QStringLiteral("InitialED"), InitialED));
-    return report.text();
+    return serviceForm(*this, kPrintFormED501(),
+                       QList<CPrintBox>{
+                           {"ActualReceiver", ActualReceiver},
+                           {kDocument, shownContent(ProprietoryDocument), true},
+                           {kAttachment, shownContent(ProprietoryAttachment), true},
+                       } + refBoxes(QStringLiteral("InitialED"), InitialED));
 }

@@ -7,11 +7,7 @@ CED999::CED999()
     nodeName = QStringLiteral("ED999");
 }
 
-bool CED999::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    openMessage(*this, writer, ns, HeaderKind::Triple);
-    return closeMessage(writer, ns, {});
-}
+DEFINE_SERVICE_MESSAGE(CED999, CEDRefID, HeaderKind::Triple, kNone, kNone)
 
 QString CED999::printForm()
 {

@@ -4,15 +4,14 @@
 // and its answer ED244 carry, the lists both of their detail elements own,
 // and the tables their print forms share.
 
-#include "model/schema.h"
+#include "messages/service/service.h"
 
-class CSimpleRep;
-
-// One field number with its value ("EDFieldList" or "EDReestrFieldList").
+// One field number with its value ("EDFieldList" or "EDReestrFieldList";
+// its list names it).
 class CFieldInfo : public CNode
 {
 public:
-    explicit CFieldInfo(const QString &nodeName);
+    explicit CFieldInfo(const QString &nodeName = QString());
     void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
     CNode *getChild(const QString &name) override;
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
@@ -47,12 +46,6 @@ public:
 
     CNodeList<CFieldInfo> EDFieldList{"EDFieldList"};
     CNodeList<CEDReestrInfo> EDReestrInfo{"EDReestrInfo"};
-
-protected:
-    // A new item for a list element name, or nullptr.
-    CNode *newListItem(const QString &name);
-    bool listsEmpty() const;
-    void writeLists(QXmlStreamWriter *writer, const QString &ns) const;
 };
 
 // Declares the overrides of a detail element.
@@ -68,33 +61,24 @@ protected:
 #define DEFINE_DETAIL_ELEMENT(Class, attrs, texts)                                     \
     void Class::readAttributes(const QString &name, const CXmlAttributes &attributes)  \
     {                                                                                  \
-        readNode<CNode>(*this, name, attributes, texts, attrs);                        \
+        readMessage<CNode>(*this, name, attributes, attrs, texts);                     \
     }                                                                                  \
     CNode *Class::getChild(const QString &name)                                        \
     {                                                                                  \
-        if (name == nodeName || isText(name, texts))                                   \
-            return this;                                                               \
-        return newListItem(name);                                                      \
+        return messageChild(*this, name, texts, {EDFieldList, EDReestrInfo});          \
     }                                                                                  \
     bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)                  \
     {                                                                                  \
         if (isEmpty())                                                                 \
             return true;                                                               \
-        writer->writeStartElement(ns, nodeName);                                       \
-        writeAttrs(*this, writer, attrs);                                              \
-        writeTexts(*this, writer, ns, texts);                                          \
-        writeLists(writer, ns);                                                        \
-        writer->writeEndElement();                                                     \
-        return true;                                                                   \
+        return writeMessage(*this, writer, ns, HeaderKind::None, attrs, texts,         \
+                            {EDFieldList, EDReestrInfo});                              \
     }                                                                                  \
     bool Class::isEmpty() const                                                        \
     {                                                                                  \
-        return allEmpty(*this, attrs) && allEmpty(*this, texts) && listsEmpty();       \
+        return allEmpty(*this, attrs) && allEmpty(*this, texts) && EDFieldList.isEmpty() \
+               && EDReestrInfo.isEmpty();                                              \
     }
-
-// A text that has a template line of its own, continued on lines inserted
-// below it.
-void printLongText(CSimpleRep &report, int line, const QString &key, const QString &value);
 
 // The field table (its row line and the dashed line below it at fieldRow)
 // and one section of seven lines from reestrFirst per register record; a

@@ -12,33 +12,40 @@ const CAttr<CEDRefID> kTriple[] = {
 
 } // namespace
 
-void openMessage(CED &message, QXmlStreamWriter *writer, const QString &ns, HeaderKind kind)
+CNode *CChild::child(const QString &name) const
 {
-    writer->writeStartElement(ns, message.nodeName);
-    auto *esid = dynamic_cast<CESID *>(&message);
+    if (m_member)
+        return m_member->nodeName == name ? m_member : nullptr;
+    return m_list && name == m_itemName ? m_append(m_list) : nullptr;
+}
+
+void CChild::writeXml(QXmlStreamWriter *writer, const QString &ns) const
+{
+    if (m_member)
+        m_member->writeXml(writer, ns);
+    else if (m_list)
+        m_write(m_list, writer, ns);
+}
+
+void openMessage(CNode &node, QXmlStreamWriter *writer, const QString &ns, HeaderKind kind)
+{
+    writer->writeStartElement(ns, node.nodeName);
+    auto *ref = dynamic_cast<CEDRefID *>(&node);
+    if (kind == HeaderKind::None || !ref)
+        return;
+    auto *esid = dynamic_cast<CESID *>(&node);
     if (kind == HeaderKind::Esid && esid) {
         esid->CESID::writeXml(writer, ns);
         return;
     }
-    writeAttrs<CEDRefID>(message, writer, kTriple);
+    writeAttrs(*ref, writer, kTriple);
     if (kind == HeaderKind::All && esid)
         writer->writeAttribute(QStringLiteral("EDReceiver"), esid->EDReceiver);
-}
-
-bool closeMessage(QXmlStreamWriter *writer, const QString &ns,
-                  std::initializer_list<CNode *> members)
-{
-    for (CNode *member : members)
-        member->writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
 }
 
 CSimpleRep serviceReport(CED &message, const QByteArray &templateText, const QString &titleKey)
 {
     CSimpleRep report(QString::fromUtf8(templateText));
-    // A long text stays within its own lines instead of overwriting the
-    // captions and values below them.
     report.setFlowingWrap(true);
     fillBoxes(report, {
                           {titleKey, message.nodeName},
@@ -57,6 +64,16 @@ QString serviceForm(CED &message, const QByteArray &templateText, const QList<CP
     return report.text();
 }
 
+QString dottedAmount(const QString &amount)
+{
+    return formatSum(amount, QStringLiteral("."));
+}
+
+CPrintBox amountBox(const QString &key, const QString &amount)
+{
+    return {key, dottedAmount(amount), false, kAlignRight};
+}
+
 QList<CPrintBox> refBoxes(const QString &prefix, const CEDRefID &ref)
 {
     return {
@@ -66,19 +83,16 @@ QList<CPrintBox> refBoxes(const QString &prefix, const CEDRefID &ref)
     };
 }
 
-QList<CPrintBox> partBoxes(const CESIDWithPartInfo &message)
+QList<CPrintBox> partBoxes(const CPartInfo &part)
 {
-    return QList<CPrintBox>{
-               {"PartNo", message.PartInfo.PartNo},
-               {"PartQuantity", message.PartInfo.PartQuantity},
-               {"PartAggregateID", message.PartInfo.PartAggregateID},
-           }
-           + refBoxes(QStringLiteral("InitialED"), message.InitialED);
+    return {
+        {"PartNo", part.PartNo},
+        {"PartQuantity", part.PartQuantity},
+        {"PartAggregateID", part.PartAggregateID},
+    };
 }
 
-void fillTextRows(CSimpleRep &report, int line, const QString &key, const QString &text)
+QList<CPrintBox> partBoxes(const CESIDWithPartInfo &message)
 {
-    const QStringList rows = text.split(QLatin1Char('\n'));
-    fillRows(report, line, rows.size(),
-             [&](int i) { report.setValue(key, rows.at(i), true); });
+    return partBoxes(message.PartInfo) + refBoxes(QStringLiteral("InitialED"), message.InitialED);
 }

@@ -31,35 +31,16 @@ CED206::CED206()
     EDRefID.mandatory = true;
 }
 
-void CED206::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED206::getChild(const QString &name)
-{
-    return childOf(*this, name, {&AccDoc, &EDRefID});
-}
-
-bool CED206::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    startMessage(*this, writer, ns, kAttrs);
-    AccDoc.writeXml(writer, ns);
-    EDRefID.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED206, CESID, HeaderKind::Esid, kAttrs, kNone, &AccDoc, &EDRefID)
 
 QString CED206::printForm()
 {
-    CSimpleRep report(QString::fromUtf8(kPrintFormED206()));
-    fillBoxes(report, headerBoxes(*this));
-    fillBoxes(report, {
+    return serviceForm(*this, kPrintFormED206(), QList<CPrintBox>{
                           {"ActualReceiver", ActualReceiver},
                           {"SessionID", SessionID},
                           {"Acc", Acc},
                           {"BICCorr", BICCorr},
-                          {"Sum", statementAmount(Sum)},
+                          {"Sum", dottedAmount(Sum)},
                           {"TransDate", TransDate},
                           {"TransTime", TransTime},
                           {"CorrAcc", CorrAcc},
@@ -68,7 +49,5 @@ QString CED206::printForm()
                           {"PaytKind", PaytKind + QStringLiteral(" - ") + paytKindText(PaytKind, false)},
                           {"AccDoc_AccDocNo", AccDoc.AccDocNo},
                           {"AccDoc_AccDocDate", AccDoc.AccDocDate},
-                      });
-    fillBoxes(report, referenceBoxes(QStringLiteral("EDRefID"), EDRefID));
-    return report.text();
+                      } + refBoxes(QStringLiteral("EDRefID"), EDRefID));
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "messages/statement/statement.h"
+#include "messages/service/service.h"
 
 // Debit/credit confirmation. The reconciliation keys it by EDRefID.
 class CED206 : public CESID
 {
 public:
     CED206();
-    STATEMENT_MESSAGE_IO
+    SERVICE_MESSAGE_IO
 
     QString Acc;
     QString BICCorr;

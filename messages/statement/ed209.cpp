@@ -29,40 +29,20 @@ CED209::CED209()
     InitialED.nodeName = QStringLiteral("InitialED");
 }
 
-void CED209::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kTexts, kAttrs);
-}
-
-CNode *CED209::getChild(const QString &name)
-{
-    return childOf(*this, name, kTexts, {&InitialED});
-}
-
-bool CED209::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    startMessage(*this, writer, ns, kAttrs);
-    writeTexts(*this, writer, ns, kTexts);
-    InitialED.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED209, CESID, HeaderKind::Esid, kAttrs, kTexts, &InitialED)
 
 QString CED209::printForm()
 {
-    CSimpleRep report(QString::fromUtf8(kPrintFormED209()));
-    fillBoxes(report, headerBoxes(*this));
-    setWrapped(report, QStringLiteral("OperatingModeCode"),
-               lookup(QStringLiteral("OperatingModeCode"), OperatingModeCode));
-    fillBoxes(report, {
-                          {"BeginDate", BeginDate},
-                          {"EndDate", EndDate},
-                          {"BIC", BIC},
-                          {"UIS", UIS},
-                          {"Acc", Acc},
-                      });
-    setWrapped(report, QStringLiteral("StoppageReason"), lookup(QStringLiteral("StoppageReason"), StoppageReason));
-    setWrapped(report, QStringLiteral("Annotation"), Annotation);
-    fillBoxes(report, referenceBoxes(QStringLiteral("InitialED"), InitialED));
-    return report.text();
+    return serviceForm(
+        *this, kPrintFormED209(),
+        QList<CPrintBox>{
+            {"OperatingModeCode", lookup(QStringLiteral("OperatingModeCode"), OperatingModeCode), true},
+            {"BeginDate", BeginDate},
+            {"EndDate", EndDate},
+            {"BIC", BIC},
+            {"UIS", UIS},
+            {"Acc", Acc},
+            {"StoppageReason", lookup(QStringLiteral("StoppageReason"), StoppageReason), true},
+            {"Annotation", Annotation, true},
+        } + refBoxes(QStringLiteral("InitialED"), InitialED));
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "messages/statement/statement.h"
+#include "messages/service/service.h"
 
 // Notice of an account's exchange or operating mode.
 class CED209 : public CESID
 {
 public:
     CED209();
-    STATEMENT_MESSAGE_IO
+    SERVICE_MESSAGE_IO
 
     QString OperatingModeCode;
     QString BeginDate;

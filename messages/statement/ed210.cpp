@@ -23,28 +23,11 @@ CED210::CED210()
     nodeName = QStringLiteral("ED210");
 }
 
-void CED210::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED210::getChild(const QString &name)
-{
-    return childOf(*this, name, {});
-}
-
-bool CED210::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    startMessage(*this, writer, ns, kAttrs);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED210, CESID, HeaderKind::Esid, kAttrs, kNone)
 
 QString CED210::printForm()
 {
-    CSimpleRep report(QString::fromUtf8(kPrintFormED210()));
-    fillBoxes(report, headerBoxes(*this));
-    fillBoxes(report, {
+    return serviceForm(*this, kPrintFormED210(), {
                           {"#2", lookup(QStringLiteral("AbstractRequest"), AbstractRequest)},
                           {"#3", AbstractDate},
                           {"#4", BeginTime},
@@ -52,5 +35,4 @@ QString CED210::printForm()
                           {"#6", Acc},
                           {"SessionID", SessionID},
                       });
-    return report.text();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "messages/statement/statement.h"
+#include "messages/service/service.h"
 
 // Statement request.
 class CED210 : public CESID
 {
 public:
     CED210();
-    STATEMENT_MESSAGE_IO
+    SERVICE_MESSAGE_IO
 
     QString AbstractRequest;
     QString AbstractDate;

@@ -81,16 +81,16 @@ QList<CPrintBox> entryBoxes(const CTransInfo &e, int n)
 {
     const bool debit = e.DC == QLatin1String("1");
     return {
-        {"#01", e.CashDocNo.isEmpty() ? e.AccDocNo : e.CashDocNo, false, 2},
+        {"#01", e.CashDocNo.isEmpty() ? e.AccDocNo : e.CashDocNo, false, kAlignRight},
         {"#02", e.TransKind},
-        {"#03", e.BICCorr, false, 2},
+        {"#03", e.BICCorr, false, kAlignRight},
         {"#04", e.CorrAccBrf},
         {"#05", e.PayerPersonalAcc},
         {"#06", e.PayeePersonalAcc},
         {"#07", turnoverMark(e.TurnoverKind)},
         amountBox("#08", debit ? e.Sum : QString()),
         amountBox("#09", debit ? QString() : e.Sum),
-        {"#10", QString::number(n), false, 2},
+        {"#10", QString::number(n), false, kAlignRight},
     };
 }
 
@@ -104,21 +104,7 @@ CTransInfo::CTransInfo()
     EDRefID.nodeName = QStringLiteral("EDRefID");
 }
 
-void CTransInfo::readAttributes(const QString &, const CXmlAttributes &attributes)
-{
-    readAttrs(*this, attributes, kEntryAttrs);
-}
-
-CNode *CTransInfo::getChild(const QString &name)
-{
-    return childOf(*this, name, {&EDRefID});
-}
-
-bool CTransInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writeElement(*this, writer, ns, kEntryAttrs, {&EDRefID});
-    return true;
-}
+DEFINE_SERVICE_ELEMENT(CTransInfo, kEntryAttrs, kNone, &EDRefID)
 
 // CED211
 
@@ -127,31 +113,13 @@ CED211::CED211()
     nodeName = QStringLiteral("ED211");
 }
 
-void CED211::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED211::getChild(const QString &name)
-{
-    if (name == QLatin1String("TransInfo"))
-        return TransInfo.appendNew();
-    return childOf(*this, name, {&PartInfo, &InitialED});
-}
-
-bool CED211::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    startMessage(*this, writer, ns, kAttrs);
-    CESIDWithPartInfo::writeXml(writer, ns);
-    TransInfo.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED211, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED,
+                       TransInfo)
 
 QString CED211::printForm()
 {
-    CSimpleRep report(QString::fromUtf8(kPrintFormED211()));
-    fillBoxes(report, headerBoxes(*this) + partInfoBoxes(*this));
+    CSimpleRep report = serviceReport(*this, kPrintFormED211());
+    fillBoxes(report, partBoxes(*this));
     fillBoxes(report, {
                           {"AbstractKind", lookup(QStringLiteral("AbstractKind"), AbstractKind)},
                           {"AbstractDate", AbstractDate},
@@ -171,14 +139,13 @@ QString CED211::printForm()
                           {"Acc", Acc},
                       });
     fillBoxes(report, balanceBoxes(EnterBal, "InType", "EnterBal_d", "EnterBal_c"));
-    report.setBlock(kEntryLine, 1);
-    const bool anyEntry = fillListRows(report, TransInfo, [&report](const CTransInfo &entry, int n) {
-        fillBoxes(report, entryBoxes(entry, n));
-    });
-    report.resetBlock();
-    fillBoxes(report, {amountBox("DebetSum", DebetSum), amountBox("CreditSum", CreditSum)});
+    int n = 0;
+    fillRows(report, kEntryLine, kEntryLine, TransInfo,
+             [&](const CTransInfo &entry) { fillBoxes(report, entryBoxes(entry, ++n)); });
+    fillBoxes(report, {
+                          amountBox("DebetSum", DebetSum),
+                          amountBox("CreditSum", CreditSum),
+                      });
     fillBoxes(report, balanceBoxes(OutBal, "OutType", "OutBal_d", "OutBal_c"));
-    if (!anyEntry)
-        report.clearUnfilled();
     return report.text();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/statement/statement.h"
+#include "messages/service/service.h"
 
 // One entry of a statement: an operation on the account and the payment
 // document behind it. The reconciliation reads these members directly.
@@ -30,7 +30,7 @@ class CED211 : public CESIDWithPartInfo
 {
 public:
     CED211();
-    STATEMENT_MESSAGE_IO
+    SERVICE_MESSAGE_IO
 
     QString ReservedSum;
     QString CreditLimitSum;
@@ -49,5 +49,5 @@ public:
     QString RTGSUnconfirmedED;
     QString RTGSTULiquidity;
     QString RTGSRedistLiquidCode;
-    CNodeList<CTransInfo> TransInfo;
+    CNodeList<CTransInfo> TransInfo{"TransInfo"};
 };

@@ -123,26 +123,7 @@ CCreditInfo::CCreditInfo()
     nodeName = QStringLiteral("CreditInfo");
 }
 
-void CCreditInfo::readAttributes(const QString &, const CXmlAttributes &attributes)
-{
-    readAttrs(*this, attributes, kEntryAttrs);
-}
-
-CNode *CCreditInfo::getChild(const QString &name)
-{
-    if (name == QLatin1String("AccDocInfo"))
-        return AccDocInfo.appendNew();
-    return childOf(*this, name, {});
-}
-
-bool CCreditInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeAttrs(*this, writer, kEntryAttrs);
-    AccDocInfo.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_ELEMENT(CCreditInfo, kEntryAttrs, kNone, AccDocInfo)
 
 // CED217
 
@@ -151,43 +132,20 @@ CED217::CED217()
     nodeName = QStringLiteral("ED217");
 }
 
-void CED217::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED217::getChild(const QString &name)
-{
-    if (name == QLatin1String("CreditInfo"))
-        return CreditInfo.appendNew();
-    return childOf(*this, name, {&PartInfo, &InitialED});
-}
-
-bool CED217::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    startMessage(*this, writer, ns, kAttrs);
-    CESIDWithPartInfo::writeXml(writer, ns);
-    CreditInfo.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED217, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED,
+                       CreditInfo)
 
 QString CED217::printForm()
 {
-    CSimpleRep report(QString::fromUtf8(kPrintFormED217()));
-    fillBoxes(report, headerBoxes(*this) + referenceBoxes(QStringLiteral("InitialED"), InitialED));
+    CSimpleRep report = serviceReport(*this, kPrintFormED217());
+    fillBoxes(report, refBoxes(QStringLiteral("InitialED"), InitialED));
     fillBoxes(report, {{"InfoDate", InfoDate}, {"BIC", BIC}, {"CorrespAcc", CorrespAcc}});
-    report.setBlockRange(kRowLine, kRowLine);
     Totals totals;
-    const bool anyEntry = fillListRows(report, CreditInfo, [&](const CCreditInfo &entry, int) {
-        fillEntry(report, entry, &totals);
-    });
-    report.resetBlock();
+    fillRows(report, kRowLine, kRowLine, CreditInfo,
+             [&](const CCreditInfo &entry) { fillEntry(report, entry, &totals); });
     fillBoxes(report, {
                           {"#CreditSum", formatSumNumber(totals.credit, QStringLiteral("."))},
                           {"#BespCreditSum", formatSumNumber(totals.besp, QStringLiteral("."))},
                       });
-    if (!anyEntry)
-        report.clearUnfilled();
     return report.text();
 }

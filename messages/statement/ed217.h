@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/statement/statement.h"
+#include "messages/service/service.h"
 
 // A settlement document of a credit operation.
 class CAccDocInfo : public CNode
@@ -30,7 +30,7 @@ public:
     QString EndTime;
     QString DebtBefore;
     QString DebtAfter;
-    CNodeList<CAccDocInfo> AccDocInfo;
+    CNodeList<CAccDocInfo> AccDocInfo{"AccDocInfo"};
 };
 
 // Intraday credit debt notice. The credit entries are not items.
@@ -38,10 +38,10 @@ class CED217 : public CESIDWithPartInfo
 {
 public:
     CED217();
-    STATEMENT_MESSAGE_IO
+    SERVICE_MESSAGE_IO
 
     QString InfoDate;
     QString BIC;
     QString CorrespAcc;
-    CNodeList<CCreditInfo> CreditInfo;
+    CNodeList<CCreditInfo> CreditInfo{"CreditInfo"};
 };

@@ -35,17 +35,7 @@ const int kRowLine = 36;
 
 QList<CPrintBox> copyBoxes(const CEDCopy &copy)
 {
-    const CEDCopyInfo info = copy.info();
-    return {
-        {"#01", copy.CtrlCode},
-        {"#02", info.EDNo},
-        {"#03", info.EDDate},
-        {"#04", info.EDAuthor},
-        {"#05", info.TransKind},
-        {"#06", info.AccDocNo},
-        {"#07", info.AccDocDate},
-        amountBox("#08", info.Sum),
-    };
+    return QList<CPrintBox>{{"#01", copy.CtrlCode}} + paymentBoxes(copy.info());
 }
 
 } // namespace
@@ -59,21 +49,7 @@ CEDCopyBrf::CEDCopyBrf()
     EDRefID.mandatory = true;
 }
 
-void CEDCopyBrf::readAttributes(const QString &, const CXmlAttributes &attributes)
-{
-    readAttrs(*this, attributes, kBriefAttrs);
-}
-
-CNode *CEDCopyBrf::getChild(const QString &name)
-{
-    return childOf(*this, name, {&EDRefID});
-}
-
-bool CEDCopyBrf::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writeElement(*this, writer, ns, kBriefAttrs, {&EDRefID});
-    return true;
-}
+DEFINE_SERVICE_ELEMENT(CEDCopyBrf, kBriefAttrs, kNone, &EDRefID)
 
 // CED221
 
@@ -82,54 +58,30 @@ CED221::CED221()
     nodeName = QStringLiteral("ED221");
 }
 
-void CED221::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED221::getChild(const QString &name)
-{
-    if (name == QLatin1String("EDCopy"))
-        return EDCopy.appendNew();
-    if (name == QLatin1String("EDCopyBrf"))
-        return EDCopyBrf.appendNew();
-    return childOf(*this, name, {&PartInfo, &InitialED});
-}
-
-bool CED221::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    startMessage(*this, writer, ns, kAttrs);
-    CESIDWithPartInfo::writeXml(writer, ns);
-    EDCopy.writeXml(writer, ns);
-    EDCopyBrf.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_SERVICE_MESSAGE(CED221, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED,
+                       EDCopy, EDCopyBrf)
 
 QString CED221::printForm()
 {
-    CSimpleRep report(QString::fromUtf8(kPrintFormED221()));
-    fillBoxes(report, headerBoxes(*this));
+    CSimpleRep report = serviceReport(*this, kPrintFormED221());
     fillBoxes(report, {
                           {"ExcludedEDQuantity", ExcludedEDQuantity},
-                          {"ExcludedEDSum", statementAmount(ExcludedEDSum)},
+                          {"ExcludedEDSum", dottedAmount(ExcludedEDSum)},
                           {"CreditQuantity", CreditQuantity},
-                          {"CreditSum", statementAmount(CreditSum)},
+                          {"CreditSum", dottedAmount(CreditSum)},
                           {"DebetQuantity", DebetQuantity},
-                          {"DebetSum", statementAmount(DebetSum)},
-                          {"CreditLimitSum", statementAmount(CreditLimitSum)},
-                          {"ReservedSum", statementAmount(ReservedSum)},
-                          {"EnterBal", statementAmount(EnterBal)},
-                          {"OutBal", statementAmount(OutBal)},
+                          {"DebetSum", dottedAmount(DebetSum)},
+                          {"CreditLimitSum", dottedAmount(CreditLimitSum)},
+                          {"ReservedSum", dottedAmount(ReservedSum)},
+                          {"EnterBal", dottedAmount(EnterBal)},
+                          {"OutBal", dottedAmount(OutBal)},
                           {"Acc", Acc},
                           {"AbstractDate", AbstractDate},
                           {"EndTime", EndTime},
                           {"TransDate", TransDate},
                       });
-    fillBoxes(report, partInfoBoxes(*this));
-    report.setBlockRange(kRowLine, kRowLine);
-    fillListRows(report, EDCopy, [&report](const CEDCopy &copy, int) { fillBoxes(report, copyBoxes(copy)); });
-    report.resetBlock();
-    report.clearUnfilled();
+    fillBoxes(report, partBoxes(*this));
+    fillRows(report, kRowLine, kRowLine, EDCopy,
+             [&report](const CEDCopy &copy) { fillBoxes(report, copyBoxes(copy)); });
     return report.text();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "messages/statement/edcopy.h"
-#include "messages/statement/statement.h"
 
 // A brief copy of a document: control code, amount and reference.
 class CEDCopyBrf : public CNode
@@ -22,7 +21,7 @@ class CED221 : public CESIDWithPartInfo
 {
 public:
     CED221();
-    STATEMENT_MESSAGE_IO
+    SERVICE_MESSAGE_IO
 
     QString ExcludedEDQuantity;
     QString ExcludedEDSum;
@@ -38,6 +37,6 @@ public:
     QString AbstractDate;
     QString EndTime;
     QString TransDate;
-    CNodeList<CEDCopy> EDCopy;
-    CNodeList<CEDCopyBrf> EDCopyBrf;
+    CNodeList<CEDCopy> EDCopy{"EDCopy"};
+    CNodeList<CEDCopyBrf> EDCopyBrf{"EDCopyBrf"};
 };

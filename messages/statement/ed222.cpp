@@ -27,39 +27,19 @@ CED222::CED222()
     EDRefID.mandatory = true;
 }
 
-void CED222::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CESID>(*this, name, attributes, kAttrs);
-}
+DEFINE_SERVICE_MESSAGE(CED222, CESID, HeaderKind::Esid, kAttrs, kNone, &EDRefID)
 
-CNode *CED222::getChild(const QString &name)
-{
-    return childOf(*this, name, {&EDRefID});
-}
-
-bool CED222::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    startMessage(*this, writer, ns, kAttrs);
-    EDRefID.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
-
+// The template labels the referenced message as the originating one.
 QString CED222::printForm()
 {
-    CSimpleRep report(QString::fromUtf8(kPrintFormED222()));
-    fillBoxes(report, headerBoxes(*this));
-    fillBoxes(report, {
+    return serviceForm(*this, kPrintFormED222(), QList<CPrintBox>{
                           {"BIC", BIC},
                           {"CashDocNo", CashDocNo},
                           {"CashDocDate", CashDocDate},
                           {"CashAcc", CashAcc},
                           {"CashDC", lookup(QStringLiteral("CashDC"), CashDC)},
-                          {"Sum", statementAmount(Sum)},
+                          {"Sum", dottedAmount(Sum)},
                           {"CorrAcc", CorrAcc},
                           {"SessionID", SessionID},
-                      });
-    // The template labels the referenced message as the originating one.
-    fillBoxes(report, referenceBoxes(QStringLiteral("InitialED"), EDRefID));
-    return report.text();
+                      } + refBoxes(QStringLiteral("InitialED"), EDRefID));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/statement/statement.h"
+#include "messages/service/service.h"
 
 // Debit/credit notice for cash documents. The reconciliation matches cash
 // entries by CashDocNo and Sum and keys the notice by EDRefID.
@@ -8,7 +8,7 @@ class CED222 : public CESID
 {
 public:
     CED222();
-    STATEMENT_MESSAGE_IO
+    SERVICE_MESSAGE_IO
 
     QString BIC;
     QString CashDocNo;

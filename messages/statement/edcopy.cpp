@@ -7,6 +7,8 @@
 #include "messages/payment/ed108.h"
 #include "messages/payment/ed110.h"
 #include "messages/payment/ed111.h"
+#include "messages/payment/ed113.h"
+#include "messages/payment/ed114.h"
 #include "model/factory.h"
 
 namespace {
@@ -113,26 +115,40 @@ CNode *CEDCopy::getChild(const QString &name)
 
 bool CEDCopy::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
-    writer->writeStartElement(ns, nodeName);
-    writeAttrs(*this, writer, kAttrs);
-    if (ed)
-        ed->writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
+    return writeMessage(*this, writer, ns, HeaderKind::None, kAttrs, kNone, {ed});
 }
 
 CEDCopyInfo CEDCopy::info() const
 {
+    return paymentInfo(ed);
+}
+
+CEDCopyInfo paymentInfo(const CED *payment)
+{
     CEDCopyInfo info;
-    if (!ed)
+    if (!payment)
         return info;
-    info.EDNo = ed->EDNo;
-    info.EDDate = ed->EDDate;
-    info.EDAuthor = ed->EDAuthor;
+    info.EDNo = payment->EDNo;
+    info.EDDate = payment->EDDate;
+    info.EDAuthor = payment->EDAuthor;
     // ED108 is an ED101 too, so it is tried first.
-    describe<CED108>(ed, &info, false) || describe<CED101>(ed, &info, true)
-        || describe<CED103>(ed, &info, true) || describe<CED104>(ed, &info, true)
-        || describe<CED105>(ed, &info, true) || describe<CED107>(ed, &info, false)
-        || describe<CED110>(ed, &info, true) || describe<CED111>(ed, &info, true);
+    describe<CED108>(payment, &info, false) || describe<CED101>(payment, &info, true)
+        || describe<CED103>(payment, &info, true) || describe<CED104>(payment, &info, true)
+        || describe<CED105>(payment, &info, true) || describe<CED107>(payment, &info, false)
+        || describe<CED110>(payment, &info, true) || describe<CED111>(payment, &info, true)
+        || describe<CED113>(payment, &info, true) || describe<CED114>(payment, &info, true);
     return info;
+}
+
+QList<CPrintBox> paymentBoxes(const CEDCopyInfo &payment)
+{
+    return {
+        {"#02", payment.EDNo},
+        {"#03", payment.EDDate},
+        {"#04", payment.EDAuthor},
+        {"#05", payment.TransKind},
+        {"#06", payment.AccDocNo},
+        {"#07", payment.AccDocDate},
+        amountBox("#08", payment.Sum),
+    };
 }

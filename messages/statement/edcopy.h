@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/ced.h"
+#include "messages/service/service.h"
 
-// What a print form shows of a copied payment message; empty where the copy
-// holds none, or where its kind has no such field or the form leaves it out.
+// What a print form shows of a carried payment message; empty where there
+// is none, or where its kind has no such field or the form leaves it out.
 struct CEDCopyInfo
 {
     QString EDNo;
@@ -14,6 +14,14 @@ struct CEDCopyInfo
     QString AccDocDate;
     QString Sum;
 };
+
+// The summary of a payment message of the kinds ED101 to ED111, ED113 and
+// ED114; of its identity only for any other message.
+CEDCopyInfo paymentInfo(const CED *payment);
+
+// A row of a table of payments: "#02" to "#08", the identity, transaction
+// kind, document number and date, and the amount right-aligned.
+QList<CPrintBox> paymentBoxes(const CEDCopyInfo &payment);
 
 // The element "EDCopy": a control result code and one owned payment message
 // of the kinds ED101, ED103, ED104, ED105, ED107, ED108, ED110 and ED111.
