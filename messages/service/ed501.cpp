@@ -60,7 +60,7 @@ void CED501::readAttributes(const QString &name, const CXmlAttributes &attribute
     } else if (name == kAttachment) {
         ProprietoryAttachment = storedText(attributes.value(name));
     } else {
-        readNode<CEDRefID>(*this, name, attributes, kAttrs);
+        readMessage<CEDRefID>(*this, name, attributes, kAttrs, kNone);
     }
 }
 
@@ -68,7 +68,7 @@ CNode *CED501::getChild(const QString &name)
 {
     if (name == kDocument || name == kAttachment)
         return this;
-    return childOf(*this, name, {&InitialED});
+    return messageChild(*this, name, kNone, {&InitialED});
 }
 
 bool CED501::writeXml(QXmlStreamWriter *writer, const QString &ns)
