@@ -26,6 +26,22 @@ const CFieldRef<Self> kEpdFields[] = {
 
 } // namespace
 
+void openMessage(CNode &node, QXmlStreamWriter *writer, const QString &ns, HeaderKind kind)
+{
+    writer->writeStartElement(ns, node.nodeName);
+    auto *ref = dynamic_cast<CEDRefID *>(&node);
+    if (kind == HeaderKind::None || !ref)
+        return;
+    auto *esid = dynamic_cast<CESID *>(&node);
+    if (kind == HeaderKind::Esid && esid) {
+        esid->CESID::writeXml(writer, ns);
+        return;
+    }
+    writeAttrs(*ref, writer, kRefAttrs);
+    if (kind == HeaderKind::All && esid)
+        writer->writeAttribute(QStringLiteral("EDReceiver"), esid->EDReceiver);
+}
+
 // CEDRefID
 
 void CEDRefID::readAttributes(const QString &, const CXmlAttributes &attributes)

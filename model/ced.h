@@ -6,6 +6,8 @@
 #include "model/fields.h"
 #include "model/node.h"
 
+#include <algorithm>
+
 // The identification triple; also the class of every reference element.
 class CEDRefID : public CNode
 {
@@ -146,3 +148,55 @@ QString &ownFieldOf(T &node, int id, const CFieldRef<T> (&table)[N])
     QString *value = findField(node, id, table);
     return value ? *value : CED::emptyField();
 }
+
+// How a node writes its header attributes.
+enum class HeaderKind {
+    None,   // an element: none
+    Esid,   // EDNo, EDDate, EDAuthor always; EDReceiver as CESID::writeXml decides
+    All,    // EDNo, EDDate, EDAuthor and EDReceiver, all four always
+    Triple, // EDNo, EDDate and EDAuthor only
+};
+
+// Opens the element of a node in ns and writes its header.
+void openMessage(CNode &node, QXmlStreamWriter *writer, const QString &ns, HeaderKind kind);
+
+// A writer override: the header, the attributes, the texts (or where
+// kTextsHere stands among the children) and the children; true.
+template <class T, class Attrs, class Texts>
+bool writeMessage(T &node, QXmlStreamWriter *writer, const QString &ns, HeaderKind kind,
+                  const Attrs &attrs, const Texts &texts, std::initializer_list<CChild> children)
+{
+    openMessage(node, writer, ns, kind);
+    writeAttrs(node, writer, attrs);
+    if (std::none_of(children.begin(), children.end(), [](const CChild &c) { return c.isTexts(); }))
+        writeTexts(node, writer, ns, texts);
+    for (const CChild &c : children) {
+        if (c.isTexts())
+            writeTexts(node, writer, ns, texts);
+        else
+            c.writeXml(writer, ns);
+    }
+    writer->writeEndElement();
+    return true;
+}
+
+// Defines the reader, child lookup and writer of a message from its
+// attribute and text tables (or kNone) and its children listed last, in
+// writing order; Base reads the header.
+#define DEFINE_NODE_IO(Class, Base, kind, attrs, texts, ...)                           \
+    void Class::readAttributes(const QString &name, const CXmlAttributes &attributes)  \
+    {                                                                                  \
+        readNode<Base>(*this, name, attributes, texts, attrs);                         \
+    }                                                                                  \
+    CNode *Class::getChild(const QString &name)                                        \
+    {                                                                                  \
+        return childOf(*this, name, texts, {__VA_ARGS__});                             \
+    }                                                                                  \
+    bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)                  \
+    {                                                                                  \
+        return writeMessage(*this, writer, ns, kind, attrs, texts, {__VA_ARGS__});     \
+    }
+
+// The same for an element, which has no header.
+#define DEFINE_ELEMENT_IO(Class, attrs, texts, ...)                                    \
+    DEFINE_NODE_IO(Class, CNode, HeaderKind::None, attrs, texts, __VA_ARGS__)

@@ -120,20 +120,43 @@ void writeTexts(const T &node, QXmlStreamWriter *writer, const QString &ns,
         writeText(writer, ns, t.name, node.*t.field, t.rule);
 }
 
-// The member whose element name is the given name, or nullptr.
-inline CNode *pickChild(const QString &name, std::initializer_list<CNode *> members)
+// Stands for the attribute or text table of a class that has none.
+struct CNoTable
 {
-    for (CNode *m : members)
-        if (m->nodeName == name)
-            return m;
-    return nullptr;
+};
+constexpr CNoTable kNone{};
+
+template <class T>
+void readAttrs(T &, const CXmlAttributes &, CNoTable)
+{
+}
+
+template <class T>
+void writeAttrs(const T &, QXmlStreamWriter *, CNoTable)
+{
+}
+
+template <class T>
+bool readText(T &, const QString &, const CXmlAttributes &, CNoTable)
+{
+    return false;
+}
+
+inline bool isText(const QString &, CNoTable)
+{
+    return false;
+}
+
+template <class T>
+void writeTexts(const T &, QXmlStreamWriter *, const QString &, CNoTable)
+{
 }
 
 // A reader override: the text of a text child, or else the base part's
-// attributes and then the class's own.
-template <class Base, class T, std::size_t N, std::size_t M>
-void readNode(T &node, const QString &name, const CXmlAttributes &attributes,
-              const CAttr<T> (&texts)[N], const CAttr<T> (&attrs)[M])
+// attributes and then the class's own; either table may be kNone.
+template <class Base, class T, class Texts, class Attrs>
+void readNode(T &node, const QString &name, const CXmlAttributes &attributes, const Texts &texts,
+              const Attrs &attrs)
 {
     if (!readText(node, name, attributes, texts)) {
         node.Base::readAttributes(name, attributes);
@@ -142,28 +165,10 @@ void readNode(T &node, const QString &name, const CXmlAttributes &attributes,
 }
 
 // The same for a class without text children.
-template <class Base, class T, std::size_t M>
-void readNode(T &node, const QString &name, const CXmlAttributes &attributes,
-              const CAttr<T> (&attrs)[M])
+template <class Base, class T, class Attrs>
+void readNode(T &node, const QString &name, const CXmlAttributes &attributes, const Attrs &attrs)
 {
-    node.Base::readAttributes(name, attributes);
-    readAttrs(node, attributes, attrs);
-}
-
-// A child lookup override: the node itself for its own name and the names
-// of its text children, else the member of that element name.
-template <class T, std::size_t N>
-CNode *childOf(T &node, const QString &name, const CAttr<T> (&texts)[N],
-               std::initializer_list<CNode *> members)
-{
-    if (name == node.nodeName || isText(name, texts))
-        return &node;
-    return pickChild(name, members);
-}
-
-inline CNode *childOf(CNode &node, const QString &name, std::initializer_list<CNode *> members)
-{
-    return name == node.nodeName ? &node : pickChild(name, members);
+    readNode<Base>(node, name, attributes, kNone, attrs);
 }
 
 template <class T, std::size_t N>
@@ -261,3 +266,81 @@ private:
 
     QString m_elementName;
 };
+
+// Stands, in the children of a node, where its text children are written
+// when they follow other children.
+struct CTextsHere
+{
+};
+constexpr CTextsHere kTextsHere{};
+
+// One child of a node, in writing order: a member element, an owned list
+// whose element name gives a new item, or kTextsHere. A null member stands
+// for an absent one.
+class CChild
+{
+public:
+    CChild(CNode *member) : m_member(member) {}
+    CChild(CTextsHere) : m_texts(true) {}
+    template <class T>
+    CChild(CNodeList<T> &list)
+        : m_list(&list)
+        , m_itemName(list.elementName())
+        , m_append([](void *l) -> CNode * { return static_cast<CNodeList<T> *>(l)->appendNew(); })
+        , m_write([](void *l, QXmlStreamWriter *w, const QString &ns) {
+            static_cast<CNodeList<T> *>(l)->writeXml(w, ns);
+        })
+    {
+    }
+
+    bool isTexts() const { return m_texts; }
+
+    // The member, or a new item of the list, for an element name; else nullptr.
+    CNode *child(const QString &name) const
+    {
+        if (m_member)
+            return m_member->nodeName == name ? m_member : nullptr;
+        return m_list && name == m_itemName ? m_append(m_list) : nullptr;
+    }
+
+    void writeXml(QXmlStreamWriter *writer, const QString &ns) const
+    {
+        if (m_member)
+            m_member->writeXml(writer, ns);
+        else if (m_list)
+            m_write(m_list, writer, ns);
+    }
+
+private:
+    CNode *m_member = nullptr;
+    bool m_texts = false;
+    void *m_list = nullptr;
+    QString m_itemName;
+    CNode *(*m_append)(void *) = nullptr;
+    void (*m_write)(void *, QXmlStreamWriter *, const QString &) = nullptr;
+};
+
+// The child of an element name, or nullptr.
+inline CNode *pickChild(const QString &name, std::initializer_list<CChild> children)
+{
+    for (const CChild &c : children)
+        if (CNode *found = c.child(name))
+            return found;
+    return nullptr;
+}
+
+// A child lookup override: the node itself for its own name and the names
+// of its text children (a table or kNone), else the child of that name.
+template <class T, class Texts>
+CNode *childOf(T &node, const QString &name, const Texts &texts,
+               std::initializer_list<CChild> children)
+{
+    if (name == node.nodeName || isText(name, texts))
+        return &node;
+    return pickChild(name, children);
+}
+
+inline CNode *childOf(CNode &node, const QString &name, std::initializer_list<CChild> children)
+{
+    return childOf(node, name, kNone, children);
+}

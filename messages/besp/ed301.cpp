@@ -19,7 +19,7 @@ CED301::CED301()
     EDRefID.nodeName = QStringLiteral("EDRefID");
 }
 
-DEFINE_SERVICE_MESSAGE(CED301, CESID, HeaderKind::Esid, kAttrs, kNone, &EDRefID)
+DEFINE_NODE_IO(CED301, CESID, HeaderKind::Esid, kAttrs, kNone, &EDRefID)
 
 QString CED301::printForm()
 {

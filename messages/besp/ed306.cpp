@@ -19,7 +19,7 @@ CED306::CED306()
     InitialED.nodeName = QStringLiteral("InitialED");
 }
 
-DEFINE_SERVICE_MESSAGE(CED306, CESID, HeaderKind::Esid, kAttrs, kNone, &InitialED)
+DEFINE_NODE_IO(CED306, CESID, HeaderKind::Esid, kAttrs, kNone, &InitialED)
 
 QString CED306::printForm()
 {

@@ -19,8 +19,8 @@ CED318::CED318()
     InitialED.nodeName = QStringLiteral("InitialED");
 }
 
-DEFINE_SERVICE_MESSAGE(CED318, CEDRefID, HeaderKind::Triple, kAttrs, kNone, &ShortPayeeInfo,
-                       &InitialED)
+DEFINE_NODE_IO(CED318, CEDRefID, HeaderKind::Triple, kAttrs, kNone, &ShortPayeeInfo,
+               &InitialED)
 
 QString CED318::printForm()
 {

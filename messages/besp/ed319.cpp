@@ -22,8 +22,8 @@ CED319::CED319()
     InitialED.nodeName = QStringLiteral("InitialED");
 }
 
-DEFINE_SERVICE_MESSAGE(CED319, CEDRefID, HeaderKind::Triple, kAttrs, kNone, &EDRefID,
-                       &ShortPayeeInfo, &InitialED)
+DEFINE_NODE_IO(CED319, CEDRefID, HeaderKind::Triple, kAttrs, kNone, &EDRefID,
+               &ShortPayeeInfo, &InitialED)
 
 QString CED319::printForm()
 {

@@ -21,7 +21,7 @@ CED330::CED330()
 }
 
 // The description follows the part information.
-DEFINE_SERVICE_MESSAGE(CED330, CESID, HeaderKind::Esid, kAttrs, kTexts, &PartInfo, kTextsHere)
+DEFINE_NODE_IO(CED330, CESID, HeaderKind::Esid, kAttrs, kTexts, &PartInfo, kTextsHere)
 
 QString CED330::printForm()
 {

@@ -20,7 +20,7 @@ CED331::CED331()
     EDRefID.nodeName = QStringLiteral("EDRefID");
 }
 
-DEFINE_SERVICE_MESSAGE(CED331, CESID, HeaderKind::Esid, kAttrs, kNone, PURBICInfo, &EDRefID)
+DEFINE_NODE_IO(CED331, CESID, HeaderKind::Esid, kAttrs, kNone, PURBICInfo, &EDRefID)
 
 QString CED331::printForm()
 {

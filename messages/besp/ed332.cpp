@@ -72,8 +72,8 @@ CLiquidityRecord::CLiquidityRecord(const QString &name)
     nodeName = name;
 }
 
-DEFINE_SERVICE_ELEMENT(CLiquidityRecord, kRecordAttrs, kNone, &Liquidity, &CorrespAccBal,
-                       &RTGSLiquidity, &PaytTurnState, &EstimatedIncome)
+DEFINE_ELEMENT_IO(CLiquidityRecord, kRecordAttrs, kNone, &Liquidity, &CorrespAccBal,
+                  &RTGSLiquidity, &PaytTurnState, &EstimatedIncome)
 
 bool CLiquidityRecord::isEmpty() const
 {
@@ -108,8 +108,8 @@ CED332::CED332()
     InitialED.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED332, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &TotalLiquidity,
-                       PURLiquidity, &InitialED)
+DEFINE_NODE_IO(CED332, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &TotalLiquidity,
+               PURLiquidity, &InitialED)
 
 // One copy of the record lines per record: the total first when it holds
 // anything, then every branch record. Without records the branch title

@@ -17,7 +17,7 @@ CED333::CED333()
     nodeName = QStringLiteral("ED333");
 }
 
-DEFINE_SERVICE_MESSAGE(CED333, CESID, HeaderKind::Esid, kAttrs, kNone)
+DEFINE_NODE_IO(CED333, CESID, HeaderKind::Esid, kAttrs, kNone)
 
 QString CED333::printForm()
 {

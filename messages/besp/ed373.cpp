@@ -24,7 +24,7 @@ CED373::CED373()
     nodeName = QStringLiteral("ED373");
 }
 
-DEFINE_SERVICE_MESSAGE(CED373, CESID, HeaderKind::Esid, kAttrs, kNone)
+DEFINE_NODE_IO(CED373, CESID, HeaderKind::Esid, kAttrs, kNone)
 
 QString CED373::printForm()
 {

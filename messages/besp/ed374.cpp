@@ -175,7 +175,7 @@ CUFCOInfo::CUFCOInfo()
     nodeName = QStringLiteral("UFCOInfo");
 }
 
-DEFINE_SERVICE_ELEMENT(CUFCOInfo, kUFCOAttrs, kNone, CFCOInfo)
+DEFINE_ELEMENT_IO(CUFCOInfo, kUFCOAttrs, kNone, CFCOInfo)
 
 // CTUInfo
 
@@ -184,7 +184,7 @@ CTUInfo::CTUInfo()
     nodeName = QStringLiteral("TUInfo");
 }
 
-DEFINE_SERVICE_ELEMENT(CTUInfo, kTUAttrs, kTUTexts, CustomerInfo)
+DEFINE_ELEMENT_IO(CTUInfo, kTUAttrs, kTUTexts, CustomerInfo)
 
 // CED374
 
@@ -193,8 +193,8 @@ CED374::CED374()
     nodeName = QStringLiteral("ED374");
 }
 
-DEFINE_SERVICE_MESSAGE(CED374, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED, TUInfo,
-                       UFCOInfo)
+DEFINE_NODE_IO(CED374, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED, TUInfo,
+               UFCOInfo)
 
 QString CED374::printForm()
 {

@@ -31,8 +31,8 @@ CED375::CED375()
     InitialED.nodeName = QStringLiteral("InitialED");
 }
 
-DEFINE_SERVICE_MESSAGE(CED375, CESID, HeaderKind::Esid, kNone, kNone, &InitialED,
-                       CancelledLimitInfo)
+DEFINE_NODE_IO(CED375, CESID, HeaderKind::Esid, kNone, kNone, &InitialED,
+               CancelledLimitInfo)
 
 // The form shows the reference under the keys of an EDRefID.
 QString CED375::printForm()

@@ -25,7 +25,7 @@ CED378::CED378()
     EDRefID.nodeName = QStringLiteral("EDRefID");
 }
 
-DEFINE_SERVICE_MESSAGE(CED378, CESID, HeaderKind::Esid, kAttrs, kNone, LimitInfo, &EDRefID)
+DEFINE_NODE_IO(CED378, CESID, HeaderKind::Esid, kAttrs, kNone, LimitInfo, &EDRefID)
 
 QString CED378::printForm()
 {

@@ -17,8 +17,8 @@ CED379::CED379()
     nodeName = QStringLiteral("ED379");
 }
 
-DEFINE_SERVICE_MESSAGE(CED379, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED,
-                       LimitInfo)
+DEFINE_NODE_IO(CED379, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED,
+               LimitInfo)
 
 QString CED379::printForm()
 {

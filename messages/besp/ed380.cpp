@@ -18,7 +18,7 @@ CED380::CED380()
     nodeName = QStringLiteral("ED380");
 }
 
-DEFINE_SERVICE_MESSAGE(CED380, CESID, HeaderKind::Esid, kAttrs, kNone)
+DEFINE_NODE_IO(CED380, CESID, HeaderKind::Esid, kAttrs, kNone)
 
 QString CED380::printForm()
 {

@@ -33,8 +33,8 @@ CED381::CED381()
     nodeName = QStringLiteral("ED381");
 }
 
-DEFINE_SERVICE_MESSAGE(CED381, CESID, HeaderKind::Esid, kNone, kNone, &PartInfo, &InitialED,
-                       LimitInfoExt)
+DEFINE_NODE_IO(CED381, CESID, HeaderKind::Esid, kNone, kNone, &PartInfo, &InitialED,
+               LimitInfoExt)
 
 // The direction of each limit is shown as its bare code.
 QString CED381::printForm()

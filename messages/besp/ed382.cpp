@@ -18,7 +18,7 @@ CED382::CED382()
     EDRefID.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED382, CESID, HeaderKind::Esid, kAttrs, kNone, &EDRefID)
+DEFINE_NODE_IO(CED382, CESID, HeaderKind::Esid, kAttrs, kNone, &EDRefID)
 
 QString CED382::printForm()
 {

@@ -9,7 +9,7 @@ CED383::CED383()
     EDRefID.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED383, CESID, HeaderKind::Esid, kNone, kNone, &EDRefID)
+DEFINE_NODE_IO(CED383, CESID, HeaderKind::Esid, kNone, kNone, &EDRefID)
 
 QString CED383::printForm()
 {

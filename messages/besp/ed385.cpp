@@ -20,7 +20,7 @@ CED385::CED385()
     EDRefID.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED385, CESID, HeaderKind::Esid, kAttrs, kNone, &InitialED, &EDRefID)
+DEFINE_NODE_IO(CED385, CESID, HeaderKind::Esid, kAttrs, kNone, &InitialED, &EDRefID)
 
 QString CED385::printForm()
 {

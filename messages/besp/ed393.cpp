@@ -16,7 +16,7 @@ CED393::CED393()
     nodeName = QStringLiteral("ED393");
 }
 
-DEFINE_SERVICE_MESSAGE(CED393, CESID, HeaderKind::Esid, kAttrs, kNone)
+DEFINE_NODE_IO(CED393, CESID, HeaderKind::Esid, kAttrs, kNone)
 
 QString CED393::printForm()
 {

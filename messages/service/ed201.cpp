@@ -26,7 +26,7 @@ CED201::CED201()
     EDRefID.nodeName = QStringLiteral("EDRefID");
 }
 
-DEFINE_SERVICE_MESSAGE(CED201, CESID, HeaderKind::Esid, kAttrs, kTexts, &EDRefID)
+DEFINE_NODE_IO(CED201, CESID, HeaderKind::Esid, kAttrs, kTexts, &EDRefID)
 
 QString CED201::printForm()
 {

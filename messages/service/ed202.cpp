@@ -19,7 +19,7 @@ CED202::CED202()
     EDRefID.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED202, CESID, HeaderKind::Esid, kAttrs, kNone, &EDRefID)
+DEFINE_NODE_IO(CED202, CESID, HeaderKind::Esid, kAttrs, kNone, &EDRefID)
 
 QString inquiryForm(CED &message, const QByteArray &templateText, const QString &codeName,
                     const QString &code, const CEDRefID &ref)

@@ -47,7 +47,7 @@ CED203::CED203()
     EDQueryMask.nodeName = QStringLiteral("EDQueryMask");
 }
 
-DEFINE_SERVICE_MESSAGE(CED203, CESID, HeaderKind::Esid, kAttrs, kNone, &EDQueryMask)
+DEFINE_NODE_IO(CED203, CESID, HeaderKind::Esid, kAttrs, kNone, &EDQueryMask)
 
 QString CED203::printForm()
 {

@@ -20,7 +20,7 @@ CED204::CED204()
     EDRefID.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED204, CESID, HeaderKind::Esid, kAttrs, kNone, &EDRefID)
+DEFINE_NODE_IO(CED204, CESID, HeaderKind::Esid, kAttrs, kNone, &EDRefID)
 
 QString CED204::printForm()
 {

@@ -30,7 +30,7 @@ CED205::CED205()
     EDRefID.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED205, CESID, HeaderKind::Esid, kAttrs, kTexts, &InitialED, &EDRefID)
+DEFINE_NODE_IO(CED205, CESID, HeaderKind::Esid, kAttrs, kTexts, &InitialED, &EDRefID)
 
 QString CED205::printForm()
 {

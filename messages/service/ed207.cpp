@@ -35,7 +35,7 @@ CEDInfo::CEDInfo()
     EDRefID.mandatory = true;
 }
 
-DEFINE_SERVICE_ELEMENT(CEDInfo, kInfoAttrs, kNone, &EDRefID)
+DEFINE_ELEMENT_IO(CEDInfo, kInfoAttrs, kNone, &EDRefID)
 
 // CED207
 
@@ -44,7 +44,7 @@ CED207::CED207()
     nodeName = QStringLiteral("ED207");
 }
 
-DEFINE_SERVICE_MESSAGE(CED207, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED, EDInfo)
+DEFINE_NODE_IO(CED207, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED, EDInfo)
 
 QString CED207::printForm()
 {

@@ -24,7 +24,7 @@ CED208::CED208()
     EDRefID.nodeName = QStringLiteral("EDRefID");
 }
 
-DEFINE_SERVICE_MESSAGE(CED208, CESID, HeaderKind::Esid, kAttrs, kTexts, &EDRefID)
+DEFINE_NODE_IO(CED208, CESID, HeaderKind::Esid, kAttrs, kTexts, &EDRefID)
 
 QString CED208::printForm()
 {

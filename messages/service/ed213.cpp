@@ -10,7 +10,7 @@ CED213::CED213()
 
 // The payment request is always written whole, from its defaults when the
 // file held none.
-DEFINE_SERVICE_MESSAGE(CED213, CESID, HeaderKind::Esid, kNone, kNone, &ED103)
+DEFINE_NODE_IO(CED213, CESID, HeaderKind::Esid, kNone, kNone, &ED103)
 
 QString CED213::printForm()
 {

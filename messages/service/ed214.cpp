@@ -27,7 +27,7 @@ CED214::CED214()
     InitialED.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED214, CESID, HeaderKind::Esid, kAttrs, kTexts, &InitialED)
+DEFINE_NODE_IO(CED214, CESID, HeaderKind::Esid, kAttrs, kTexts, &InitialED)
 
 QString CED214::printForm()
 {

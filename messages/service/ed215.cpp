@@ -23,7 +23,7 @@ CED215::CED215()
     nodeName = QStringLiteral("ED215");
 }
 
-DEFINE_SERVICE_MESSAGE(CED215, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED, EDCopy)
+DEFINE_NODE_IO(CED215, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED, EDCopy)
 
 QString CED215::printForm()
 {

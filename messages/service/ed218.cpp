@@ -20,7 +20,7 @@ CED218::CED218()
     nodeName = QStringLiteral("ED218");
 }
 
-DEFINE_SERVICE_MESSAGE(CED218, CESID, HeaderKind::Esid, kAttrs, kNone)
+DEFINE_NODE_IO(CED218, CESID, HeaderKind::Esid, kAttrs, kNone)
 
 QString CED218::printForm()
 {

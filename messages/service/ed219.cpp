@@ -24,8 +24,8 @@ CED219::CED219()
 }
 
 // The content follows the part information.
-DEFINE_SERVICE_MESSAGE(CED219, CESID, HeaderKind::Esid, kAttrs, kTexts, &PartInfo, &InitialED,
-                       kTextsHere)
+DEFINE_NODE_IO(CED219, CESID, HeaderKind::Esid, kAttrs, kTexts, &PartInfo, &InitialED,
+               kTextsHere)
 
 QString CED219::printForm()
 {

@@ -18,7 +18,7 @@ CED220::CED220()
     nodeName = QStringLiteral("ED220");
 }
 
-DEFINE_SERVICE_MESSAGE(CED220, CESID, HeaderKind::Esid, kAttrs, kNone)
+DEFINE_NODE_IO(CED220, CESID, HeaderKind::Esid, kAttrs, kNone)
 
 QString CED220::printForm()
 {

@@ -22,7 +22,7 @@ CED240::CED240()
     nodeName = QStringLiteral("ED240");
 }
 
-DEFINE_SERVICE_MESSAGE(CED240, CEDRefID, HeaderKind::Triple, kAttrs, kNone)
+DEFINE_NODE_IO(CED240, CEDRefID, HeaderKind::Triple, kAttrs, kNone)
 
 QString CED240::printForm()
 {

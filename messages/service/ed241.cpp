@@ -42,7 +42,7 @@ CEDRequisiteList::CEDRequisiteList()
     EDRefID.nodeName = QStringLiteral("EDRefID");
 }
 
-DEFINE_SERVICE_MESSAGE(CEDRequisiteList, CEDRefID, HeaderKind::Triple, kItemAttrs, kNone, &EDRefID)
+DEFINE_NODE_IO(CEDRequisiteList, CEDRefID, HeaderKind::Triple, kItemAttrs, kNone, &EDRefID)
 
 // CED241
 
@@ -51,8 +51,8 @@ CED241::CED241()
     nodeName = QStringLiteral("ED241");
 }
 
-DEFINE_SERVICE_MESSAGE(CED241, CESID, HeaderKind::Esid, kNone, kNone, &PartInfo, &InitialED,
-                       EDRequisiteList)
+DEFINE_NODE_IO(CED241, CESID, HeaderKind::Esid, kNone, kNone, &PartInfo, &InitialED,
+               EDRequisiteList)
 
 QString CED241::printForm()
 {

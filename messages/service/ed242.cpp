@@ -23,7 +23,7 @@ CED242::CED242()
     EDRefID.nodeName = QStringLiteral("EDRefID");
 }
 
-DEFINE_SERVICE_MESSAGE(CED242, CEDRefID, HeaderKind::Triple, kAttrs, kNone, &EDRefID)
+DEFINE_NODE_IO(CED242, CEDRefID, HeaderKind::Triple, kAttrs, kNone, &EDRefID)
 
 QString CED242::printForm()
 {

@@ -51,8 +51,8 @@ CED243::CED243()
     OriginalEPD.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED243, CESID, HeaderKind::All, kAttrs, kNone,
-                       &OriginalEPD, &EDDefineRequestInfo)
+DEFINE_NODE_IO(CED243, CESID, HeaderKind::All, kAttrs, kNone,
+               &OriginalEPD, &EDDefineRequestInfo)
 
 QString CED243::printForm()
 {

@@ -60,8 +60,8 @@ CED244::CED244()
     InitialED.nodeName = QStringLiteral("InitialED");
 }
 
-DEFINE_SERVICE_MESSAGE(CED244, CESID, HeaderKind::All, kAttrs, kNone,
-                       &OriginalEPD, &EDDefineAnswerInfo, &InitialED)
+DEFINE_NODE_IO(CED244, CESID, HeaderKind::All, kAttrs, kNone,
+               &OriginalEPD, &EDDefineAnswerInfo, &InitialED)
 
 QString CED244::printForm()
 {

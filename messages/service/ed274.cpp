@@ -31,7 +31,7 @@ CED274::CED274()
     EDRefID.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED274, CESID, HeaderKind::All, kAttrs, kTexts, &InitialED, &EDRefID)
+DEFINE_NODE_IO(CED274, CESID, HeaderKind::All, kAttrs, kTexts, &InitialED, &EDRefID)
 
 QString CED274::printForm()
 {

@@ -28,7 +28,7 @@ CED275::CED275()
     EDRefID.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED275, CESID, HeaderKind::All, kAttrs, kNone, &EDRefID)
+DEFINE_NODE_IO(CED275, CESID, HeaderKind::All, kAttrs, kNone, &EDRefID)
 
 QString CED275::printForm()
 {

@@ -19,7 +19,7 @@ CED276::CED276()
     EDRefID.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED276, CESID, HeaderKind::All, kAttrs, kNone, &InitialED, &EDRefID)
+DEFINE_NODE_IO(CED276, CESID, HeaderKind::All, kAttrs, kNone, &InitialED, &EDRefID)
 
 QString CED276::printForm()
 {

@@ -7,7 +7,7 @@ CED499::CED499()
     nodeName = QStringLiteral("ED499");
 }
 
-DEFINE_SERVICE_MESSAGE(CED499, CESID, HeaderKind::All, kNone, kNone)
+DEFINE_NODE_IO(CED499, CESID, HeaderKind::All, kNone, kNone)
 
 QString CED499::printForm()
 {

@@ -60,7 +60,7 @@ void CED501::readAttributes(const QString &name, const CXmlAttributes &attribute
     } else if (name == kAttachment) {
         ProprietoryAttachment = storedText(attributes.value(name));
     } else {
-        readMessage<CEDRefID>(*this, name, attributes, kAttrs, kNone);
+        readNode<CEDRefID>(*this, name, attributes, kAttrs);
     }
 }
 
@@ -68,7 +68,7 @@ CNode *CED501::getChild(const QString &name)
 {
     if (name == kDocument || name == kAttachment)
         return this;
-    return messageChild(*this, name, kNone, {&InitialED});
+    return childOf(*this, name, kNone, {&InitialED});
 }
 
 bool CED501::writeXml(QXmlStreamWriter *writer, const QString &ns)

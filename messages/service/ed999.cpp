@@ -7,7 +7,7 @@ CED999::CED999()
     nodeName = QStringLiteral("ED999");
 }
 
-DEFINE_SERVICE_MESSAGE(CED999, CEDRefID, HeaderKind::Triple, kNone, kNone)
+DEFINE_NODE_IO(CED999, CEDRefID, HeaderKind::Triple, kNone, kNone)
 
 QString CED999::printForm()
 {

@@ -38,7 +38,7 @@ CFieldInfo::CFieldInfo(const QString &name)
     nodeName = name;
 }
 
-DEFINE_SERVICE_ELEMENT(CFieldInfo, kNone, kFieldTexts)
+DEFINE_ELEMENT_IO(CFieldInfo, kNone, kFieldTexts)
 
 // CEDReestrInfo
 
@@ -47,7 +47,7 @@ CEDReestrInfo::CEDReestrInfo()
     nodeName = QStringLiteral("EDReestrInfo");
 }
 
-DEFINE_SERVICE_ELEMENT(CEDReestrInfo, kReestrAttrs, kNone, EDReestrFieldList)
+DEFINE_ELEMENT_IO(CEDReestrInfo, kReestrAttrs, kNone, EDReestrFieldList)
 
 void CEDReestrInfo::appendFieldInfo(CFieldInfo *item)
 {

@@ -61,11 +61,11 @@ public:
 #define DEFINE_DETAIL_ELEMENT(Class, attrs, texts)                                     \
     void Class::readAttributes(const QString &name, const CXmlAttributes &attributes)  \
     {                                                                                  \
-        readMessage<CNode>(*this, name, attributes, attrs, texts);                     \
+        readNode<CNode>(*this, name, attributes, texts, attrs);                        \
     }                                                                                  \
     CNode *Class::getChild(const QString &name)                                        \
     {                                                                                  \
-        return messageChild(*this, name, texts, {EDFieldList, EDReestrInfo});          \
+        return childOf(*this, name, texts, {EDFieldList, EDReestrInfo});               \
     }                                                                                  \
     bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)                  \
     {                                                                                  \
@@ -76,8 +76,8 @@ public:
     }                                                                                  \
     bool Class::isEmpty() const                                                        \
     {                                                                                  \
-        return allEmpty(*this, attrs) && allEmpty(*this, texts) && EDFieldList.isEmpty() \
-               && EDReestrInfo.isEmpty();                                              \
+        return allEmpty(*this, attrs) && allEmpty(*this, texts)                        \
+               && EDFieldList.isEmpty() && EDReestrInfo.isEmpty();                     \
     }
 
 // The field table (its row line and the dashed line below it at fieldRow)

@@ -2,47 +2,6 @@
 
 #include "model/fields.h"
 
-namespace {
-
-const CAttr<CEDRefID> kTriple[] = {
-    {"EDNo", &CEDRefID::EDNo, Write::Always},
-    {"EDDate", &CEDRefID::EDDate, Write::Always},
-    {"EDAuthor", &CEDRefID::EDAuthor, Write::Always},
-};
-
-} // namespace
-
-CNode *CChild::child(const QString &name) const
-{
-    if (m_member)
-        return m_member->nodeName == name ? m_member : nullptr;
-    return m_list && name == m_itemName ? m_append(m_list) : nullptr;
-}
-
-void CChild::writeXml(QXmlStreamWriter *writer, const QString &ns) const
-{
-    if (m_member)
-        m_member->writeXml(writer, ns);
-    else if (m_list)
-        m_write(m_list, writer, ns);
-}
-
-void openMessage(CNode &node, QXmlStreamWriter *writer, const QString &ns, HeaderKind kind)
-{
-    writer->writeStartElement(ns, node.nodeName);
-    auto *ref = dynamic_cast<CEDRefID *>(&node);
-    if (kind == HeaderKind::None || !ref)
-        return;
-    auto *esid = dynamic_cast<CESID *>(&node);
-    if (kind == HeaderKind::Esid && esid) {
-        esid->CESID::writeXml(writer, ns);
-        return;
-    }
-    writeAttrs(*ref, writer, kTriple);
-    if (kind == HeaderKind::All && esid)
-        writer->writeAttribute(QStringLiteral("EDReceiver"), esid->EDReceiver);
-}
-
 CSimpleRep serviceReport(CED &message, const QByteArray &templateText, const QString &titleKey)
 {
     CSimpleRep report(QString::fromUtf8(templateText));

@@ -31,7 +31,7 @@ CED206::CED206()
     EDRefID.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED206, CESID, HeaderKind::Esid, kAttrs, kNone, &AccDoc, &EDRefID)
+DEFINE_NODE_IO(CED206, CESID, HeaderKind::Esid, kAttrs, kNone, &AccDoc, &EDRefID)
 
 QString CED206::printForm()
 {

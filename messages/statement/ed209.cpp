@@ -29,7 +29,7 @@ CED209::CED209()
     InitialED.nodeName = QStringLiteral("InitialED");
 }
 
-DEFINE_SERVICE_MESSAGE(CED209, CESID, HeaderKind::Esid, kAttrs, kTexts, &InitialED)
+DEFINE_NODE_IO(CED209, CESID, HeaderKind::Esid, kAttrs, kTexts, &InitialED)
 
 QString CED209::printForm()
 {

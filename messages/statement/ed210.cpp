@@ -23,7 +23,7 @@ CED210::CED210()
     nodeName = QStringLiteral("ED210");
 }
 
-DEFINE_SERVICE_MESSAGE(CED210, CESID, HeaderKind::Esid, kAttrs, kNone)
+DEFINE_NODE_IO(CED210, CESID, HeaderKind::Esid, kAttrs, kNone)
 
 QString CED210::printForm()
 {

@@ -104,7 +104,7 @@ CTransInfo::CTransInfo()
     EDRefID.nodeName = QStringLiteral("EDRefID");
 }
 
-DEFINE_SERVICE_ELEMENT(CTransInfo, kEntryAttrs, kNone, &EDRefID)
+DEFINE_ELEMENT_IO(CTransInfo, kEntryAttrs, kNone, &EDRefID)
 
 // CED211
 
@@ -113,8 +113,8 @@ CED211::CED211()
     nodeName = QStringLiteral("ED211");
 }
 
-DEFINE_SERVICE_MESSAGE(CED211, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED,
-                       TransInfo)
+DEFINE_NODE_IO(CED211, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED,
+               TransInfo)
 
 QString CED211::printForm()
 {

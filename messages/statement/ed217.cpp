@@ -123,7 +123,7 @@ CCreditInfo::CCreditInfo()
     nodeName = QStringLiteral("CreditInfo");
 }
 
-DEFINE_SERVICE_ELEMENT(CCreditInfo, kEntryAttrs, kNone, AccDocInfo)
+DEFINE_ELEMENT_IO(CCreditInfo, kEntryAttrs, kNone, AccDocInfo)
 
 // CED217
 
@@ -132,8 +132,8 @@ CED217::CED217()
     nodeName = QStringLiteral("ED217");
 }
 
-DEFINE_SERVICE_MESSAGE(CED217, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED,
-                       CreditInfo)
+DEFINE_NODE_IO(CED217, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED,
+               CreditInfo)
 
 QString CED217::printForm()
 {

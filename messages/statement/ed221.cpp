@@ -49,7 +49,7 @@ CEDCopyBrf::CEDCopyBrf()
     EDRefID.mandatory = true;
 }
 
-DEFINE_SERVICE_ELEMENT(CEDCopyBrf, kBriefAttrs, kNone, &EDRefID)
+DEFINE_ELEMENT_IO(CEDCopyBrf, kBriefAttrs, kNone, &EDRefID)
 
 // CED221
 
@@ -58,8 +58,8 @@ CED221::CED221()
     nodeName = QStringLiteral("ED221");
 }
 
-DEFINE_SERVICE_MESSAGE(CED221, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED,
-                       EDCopy, EDCopyBrf)
+DEFINE_NODE_IO(CED221, CESID, HeaderKind::Esid, kAttrs, kNone, &PartInfo, &InitialED,
+               EDCopy, EDCopyBrf)
 
 QString CED221::printForm()
 {

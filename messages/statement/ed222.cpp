@@ -27,7 +27,7 @@ CED222::CED222()
     EDRefID.mandatory = true;
 }
 
-DEFINE_SERVICE_MESSAGE(CED222, CESID, HeaderKind::Esid, kAttrs, kNone, &EDRefID)
+DEFINE_NODE_IO(CED222, CESID, HeaderKind::Esid, kAttrs, kNone, &EDRefID)
 
 // The template labels the referenced message as the originating one.
 QString CED222::printForm()
