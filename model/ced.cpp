@@ -13,12 +13,6 @@ const CAttr<CEDRefID> kRefAttrs[] = {
 };
 
 using Self = CEPDComplete;
-const CAttr<Self> kEpdAttrs[] = {
-    {"EDReceiver", &Self::EDReceiver, Write::Optional},
-    {"PaytKind", &Self::PaytKind, Write::Optional},
-    {"Sum", &Self::Sum, Write::Always},
-};
-
 const CFieldRef<Self> kEpdFields[] = {
     PARTY_FIELDS,
     NODE_FIELD(Field::PaytKind, PaytKind),
@@ -212,20 +206,6 @@ CEPDComplete::CEPDComplete()
     AccDoc.nodeName = QStringLiteral("AccDoc");
     Payer.nodeName = QStringLiteral("Payer");
     Payee.nodeName = QStringLiteral("Payee");
-}
-
-void CEPDComplete::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CEDRefID>(*this, name, attributes, kEpdAttrs);
-}
-
-bool CEPDComplete::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writeAttrs(*this, writer, kEpdAttrs);
-    AccDoc.writeXml(writer, ns);
-    Payer.writeXml(writer, ns);
-    Payee.writeXml(writer, ns);
-    return true;
 }
 
 QString &CEPDComplete::field(int id)

@@ -100,9 +100,6 @@ class CEPDComplete : public CED
 {
 public:
     CEPDComplete();
-    void readAttributes(const QString &name, const CXmlAttributes &attributes) override;
-    // Writes EDReceiver, PaytKind, Sum and the AccDoc, Payer, Payee children.
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
     QString &field(int id) override;
     int docType() override { return 4; }
 
@@ -113,6 +110,13 @@ public:
     CCustomerRU Payer;
     CCustomerRU Payee;
 };
+
+// Attribute-table rows of EDReceiver, PaytKind and Sum, which a full payment
+// writes after its own attributes and before AccDoc, Payer and Payee.
+#define EPD_COMPLETE_ATTRS                                             \
+    {"EDReceiver", &Self::EDReceiver, Write::Optional},                \
+    {"PaytKind", &Self::PaytKind, Write::Optional},                    \
+    {"Sum", &Self::Sum, Write::Always}
 
 // Field-table rows of the members AccDoc, Payer and Payee and of Sum, for
 // CEPDComplete and the payments that carry them without it.

@@ -16,6 +16,7 @@ const CAttr<Self> kAttrs[] = {
     {"SystemCode", &Self::SystemCode, Write::Optional},
     {"SessionID", &Self::SessionID, Write::Optional},
     {"PaymentID", &Self::PaymentID, Write::Optional},
+    EPD_COMPLETE_ATTRS,
 };
 
 const CAttr<Self> kTexts[] = {
@@ -47,7 +48,7 @@ CED101::CED101()
 
 void CED101::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
-    readNode<CEPDComplete>(*this, name, attributes, kTexts, kAttrs);
+    readNode<CEDRefID>(*this, name, attributes, kTexts, kAttrs);
 }
 
 CNode *CED101::getChild(const QString &name)
@@ -67,15 +68,12 @@ void CED101::writeContent(QXmlStreamWriter *writer, const QString &ns)
 {
     writeRefAttributes(writer);
     writeAttrs(*this, writer, kAttrs);
-    CEPDComplete::writeXml(writer, ns);
+    AccDoc.writeXml(writer, ns);
+    Payer.writeXml(writer, ns);
+    Payee.writeXml(writer, ns);
     writeTexts(*this, writer, ns, kTexts);
     DepartmentalInfo.writeXml(writer, ns);
     InitialED.writeXml(writer, ns);
-}
-
-bool CED101::copyTo(CNode *dest)
-{
-    return copyNode(*this, dest);
 }
 
 QString &CED101::field(int id)

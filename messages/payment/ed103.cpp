@@ -24,6 +24,7 @@ const CAttr<Self> kAttrs[] = {
     {"SystemCode", &Self::SystemCode, W::Optional},
     {"SessionID", &Self::SessionID, W::Optional},
     {"PaymentID", &Self::PaymentID, W::Optional},
+    EPD_COMPLETE_ATTRS,
 };
 
 const CAttr<Self> kTexts[] = {
@@ -56,31 +57,8 @@ CED103::CED103()
     TransKind = QStringLiteral("02");
 }
 
-void CED103::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CEPDComplete>(*this, name, attributes, kTexts, kAttrs);
-}
-
-CNode *CED103::getChild(const QString &name)
-{
-    return childOf(*this, name, kTexts, {&AccDoc, &Payer, &Payee});
-}
-
-bool CED103::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeRefAttributes(writer);
-    writeAttrs(*this, writer, kAttrs);
-    CEPDComplete::writeXml(writer, ns);
-    writeTexts(*this, writer, ns, kTexts);
-    writer->writeEndElement();
-    return true;
-}
-
-bool CED103::copyTo(CNode *dest)
-{
-    return copyNode(*this, dest);
-}
+DEFINE_NODE_IO(CED103, CEDRefID, HeaderKind::Triple, kAttrs, kTexts, &AccDoc, &Payer, &Payee,
+               kTextsHere)
 
 QString &CED103::field(int id)
 {

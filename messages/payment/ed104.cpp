@@ -19,6 +19,7 @@ const CAttr<Self> kAttrs[] = {
     {"SystemCode", &Self::SystemCode, W::Optional},
     {"SessionID", &Self::SessionID, W::Optional},
     {"PaymentID", &Self::PaymentID, W::Optional},
+    EPD_COMPLETE_ATTRS,
 };
 
 const CAttr<Self> kTexts[] = {
@@ -47,32 +48,8 @@ CED104::CED104()
     TransKind = QStringLiteral("06");
 }
 
-void CED104::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CEPDComplete>(*this, name, attributes, kTexts, kAttrs);
-}
-
-CNode *CED104::getChild(const QString &name)
-{
-    return childOf(*this, name, kTexts, {&AccDoc, &Payer, &Payee, &DepartmentalInfo});
-}
-
-bool CED104::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeRefAttributes(writer);
-    writeAttrs(*this, writer, kAttrs);
-    CEPDComplete::writeXml(writer, ns);
-    writeTexts(*this, writer, ns, kTexts);
-    DepartmentalInfo.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
-
-bool CED104::copyTo(CNode *dest)
-{
-    return copyNode(*this, dest);
-}
+DEFINE_NODE_IO(CED104, CEDRefID, HeaderKind::Triple, kAttrs, kTexts, &AccDoc, &Payer, &Payee,
+               kTextsHere, &DepartmentalInfo)
 
 QString &CED104::field(int id)
 {

@@ -23,6 +23,7 @@ const CAttr<Self> kAttrs[] = {
     {"SystemCode", &Self::SystemCode, W::Optional},
     {"SessionID", &Self::SessionID, W::Optional},
     {"PaymentID", &Self::PaymentID, W::Optional},
+    EPD_COMPLETE_ATTRS,
 };
 
 const CAttr<Self> kTexts[] = {
@@ -55,24 +56,7 @@ CPartialPayt::CPartialPayt()
     AccDoc.nodeName = QStringLiteral("AccDoc");
 }
 
-void CPartialPayt::readAttributes(const QString &, const CXmlAttributes &attributes)
-{
-    readAttrs(*this, attributes, kPartialAttrs);
-}
-
-CNode *CPartialPayt::getChild(const QString &name)
-{
-    return childOf(*this, name, {&AccDoc});
-}
-
-bool CPartialPayt::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeAttrs(*this, writer, kPartialAttrs);
-    AccDoc.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_ELEMENT_IO(CPartialPayt, kPartialAttrs, kNone, &AccDoc)
 
 // CED105
 
@@ -84,34 +68,8 @@ CED105::CED105()
     TransKind = QStringLiteral("16");
 }
 
-void CED105::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CEPDComplete>(*this, name, attributes, kTexts, kAttrs);
-}
-
-CNode *CED105::getChild(const QString &name)
-{
-    return childOf(*this, name, kTexts, {&AccDoc, &Payer, &Payee, &DepartmentalInfo, &InitialED, &PartialPayt});
-}
-
-bool CED105::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeRefAttributes(writer);
-    writeAttrs(*this, writer, kAttrs);
-    CEPDComplete::writeXml(writer, ns);
-    writeTexts(*this, writer, ns, kTexts);
-    DepartmentalInfo.writeXml(writer, ns);
-    InitialED.writeXml(writer, ns);
-    PartialPayt.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
-
-bool CED105::copyTo(CNode *dest)
-{
-    return copyNode(*this, dest);
-}
+DEFINE_NODE_IO(CED105, CEDRefID, HeaderKind::Triple, kAttrs, kTexts, &AccDoc, &Payer, &Payee,
+               kTextsHere, &DepartmentalInfo, &InitialED, &PartialPayt)
 
 QString &CED105::field(int id)
 {

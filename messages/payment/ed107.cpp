@@ -260,11 +260,6 @@ bool CED107::writeXml(QXmlStreamWriter *writer, const QString &ns)
     return true;
 }
 
-bool CED107::copyTo(CNode *dest)
-{
-    return copyNode(*this, dest);
-}
-
 QString &CED107::field(int id)
 {
     return fieldOf<CEPDFinOrg>(*this, id, kFields);

@@ -176,28 +176,8 @@ CCreditTransferTransactionInfo::CCreditTransferTransactionInfo()
     CTTDepartmentalInfo.nodeName = QStringLiteral("CTTDepartmentalInfo");
 }
 
-void CCreditTransferTransactionInfo::readAttributes(const QString &name,
-                                                    const CXmlAttributes &attributes)
-{
-    readNode<CNode>(*this, name, attributes, kTexts, kAttrs);
-}
-
-CNode *CCreditTransferTransactionInfo::getChild(const QString &name)
-{
-    return childOf(*this, name, kTexts, {&TransactionPayerInfo, &TransactionPayeeInfo, &CTTDepartmentalInfo});
-}
-
-bool CCreditTransferTransactionInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeAttrs(*this, writer, kAttrs);
-    TransactionPayerInfo.writeXml(writer, ns);
-    TransactionPayeeInfo.writeXml(writer, ns);
-    writeTexts(*this, writer, ns, kTexts);
-    CTTDepartmentalInfo.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_ELEMENT_IO(CCreditTransferTransactionInfo, kAttrs, kTexts, &TransactionPayerInfo,
+                  &TransactionPayeeInfo, kTextsHere, &CTTDepartmentalInfo)
 
 QString &CCreditTransferTransactionInfo::field(int id)
 {

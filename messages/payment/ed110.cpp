@@ -44,24 +44,7 @@ const CFieldRef<Self> kFields[] = {
 
 // CCustomerRUBrf
 
-void CCustomerRUBrf::readAttributes(const QString &, const CXmlAttributes &attributes)
-{
-    readAttrs(*this, attributes, kCustomerAttrs);
-}
-
-CNode *CCustomerRUBrf::getChild(const QString &name)
-{
-    return childOf(*this, name, {&Bank});
-}
-
-bool CCustomerRUBrf::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeAttrs(*this, writer, kCustomerAttrs);
-    Bank.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_ELEMENT_IO(CCustomerRUBrf, kCustomerAttrs, kNone, &Bank)
 
 // CED110
 
@@ -73,32 +56,7 @@ CED110::CED110()
     PayeeBrf.nodeName = QStringLiteral("PayeeBrf");
 }
 
-void CED110::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CEDRefID>(*this, name, attributes, kAttrs);
-}
-
-CNode *CED110::getChild(const QString &name)
-{
-    return childOf(*this, name, {&AccDoc, &PayerBrf, &PayeeBrf});
-}
-
-bool CED110::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeRefAttributes(writer);
-    writeAttrs(*this, writer, kAttrs);
-    AccDoc.writeXml(writer, ns);
-    PayerBrf.writeXml(writer, ns);
-    PayeeBrf.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
-
-bool CED110::copyTo(CNode *dest)
-{
-    return copyNode(*this, dest);
-}
+DEFINE_NODE_IO(CED110, CEDRefID, HeaderKind::Triple, kAttrs, kNone, &AccDoc, &PayerBrf, &PayeeBrf)
 
 QString &CED110::field(int id)
 {

@@ -59,24 +59,7 @@ CInitialAccDoc::CInitialAccDoc()
 
 // CCustomerMemoOrder
 
-void CCustomerMemoOrder::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CNode>(*this, name, attributes, kSideTexts, kSideAttrs);
-}
-
-CNode *CCustomerMemoOrder::getChild(const QString &name)
-{
-    return childOf(*this, name, kSideTexts, {});
-}
-
-bool CCustomerMemoOrder::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeAttrs(*this, writer, kSideAttrs);
-    writeTexts(*this, writer, ns, kSideTexts);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_ELEMENT_IO(CCustomerMemoOrder, kSideAttrs, kSideTexts)
 
 // CED111
 
@@ -89,34 +72,8 @@ CED111::CED111()
     TransKind = QStringLiteral("09");
 }
 
-void CED111::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CEDRefID>(*this, name, attributes, kTexts, kAttrs);
-}
-
-CNode *CED111::getChild(const QString &name)
-{
-    return childOf(*this, name, kTexts, {&InitialAccDoc, &MemoOrderPayer, &MemoOrderPayee, &InitialED});
-}
-
-bool CED111::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeRefAttributes(writer);
-    writeAttrs(*this, writer, kAttrs);
-    InitialAccDoc.writeXml(writer, ns);
-    MemoOrderPayer.writeXml(writer, ns);
-    MemoOrderPayee.writeXml(writer, ns);
-    writeTexts(*this, writer, ns, kTexts);
-    InitialED.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
-
-bool CED111::copyTo(CNode *dest)
-{
-    return copyNode(*this, dest);
-}
+DEFINE_NODE_IO(CED111, CEDRefID, HeaderKind::Triple, kAttrs, kTexts, &InitialAccDoc, &MemoOrderPayer,
+               &MemoOrderPayee, kTextsHere, &InitialED)
 
 QString &CED111::field(int id)
 {

@@ -53,33 +53,8 @@ CED113::CED113()
     TransKind = QStringLiteral("02");
 }
 
-void CED113::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CEDRefID>(*this, name, attributes, kTexts, kAttrs);
-}
-
-CNode *CED113::getChild(const QString &name)
-{
-    return childOf(*this, name, kTexts, {&AccDoc, &Payer, &Payee});
-}
-
-bool CED113::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeRefAttributes(writer);
-    writeAttrs(*this, writer, kAttrs);
-    AccDoc.writeXml(writer, ns);
-    Payer.writeXml(writer, ns);
-    Payee.writeXml(writer, ns);
-    writeTexts(*this, writer, ns, kTexts);
-    writer->writeEndElement();
-    return true;
-}
-
-bool CED113::copyTo(CNode *dest)
-{
-    return copyNode(*this, dest);
-}
+DEFINE_NODE_IO(CED113, CEDRefID, HeaderKind::Triple, kAttrs, kTexts, &AccDoc, &Payer, &Payee,
+               kTextsHere)
 
 QString &CED113::field(int id)
 {

@@ -43,34 +43,8 @@ CED114::CED114()
     TransKind = QStringLiteral("06");
 }
 
-void CED114::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    readNode<CEDRefID>(*this, name, attributes, kTexts, kAttrs);
-}
-
-CNode *CED114::getChild(const QString &name)
-{
-    return childOf(*this, name, kTexts, {&AccDoc, &Payer, &Payee, &DepartmentalInfo});
-}
-
-bool CED114::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeRefAttributes(writer);
-    writeAttrs(*this, writer, kAttrs);
-    AccDoc.writeXml(writer, ns);
-    Payer.writeXml(writer, ns);
-    Payee.writeXml(writer, ns);
-    writeTexts(*this, writer, ns, kTexts);
-    DepartmentalInfo.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
-
-bool CED114::copyTo(CNode *dest)
-{
-    return copyNode(*this, dest);
-}
+DEFINE_NODE_IO(CED114, CEDRefID, HeaderKind::Triple, kAttrs, kTexts, &AccDoc, &Payer, &Payee,
+               kTextsHere, &DepartmentalInfo)
 
 QString &CED114::field(int id)
 {

@@ -9,7 +9,7 @@
 #define PAYMENT_MESSAGE_IO                                                     \
     NODE_ELEMENT_IO                                                            \
     CNode *getChild(const QString &name) override;                             \
-    bool copyTo(CNode *dest) override;                                         \
+    bool copyTo(CNode *dest) override { return copyNode(*this, dest); }        \
     void clearSystemCode() override { SystemCode = QString(); }                \
     void setSystemCode(const QString &code) override { SystemCode = code; }    \
     QString &field(int id) override;
