@@ -8,15 +8,11 @@ namespace {
 
 using Self = CED101;
 const CAttr<Self> kAttrs[] = {
-    {"TransKind", &Self::TransKind, Write::Always},
-    {"Priority", &Self::Priority, Write::Always},
+    ORDER_HEAD_ATTRS,
     {"ReceiptDate", &Self::ReceiptDate, Write::Optional},
     {"FileDate", &Self::FileDate, Write::Optional},
     {"ChargeOffDate", &Self::ChargeOffDate, Write::Optional},
-    {"SystemCode", &Self::SystemCode, Write::Optional},
-    {"SessionID", &Self::SessionID, Write::Optional},
-    {"PaymentID", &Self::PaymentID, Write::Optional},
-    EPD_COMPLETE_ATTRS,
+    ORDER_TAIL_ATTRS,
 };
 
 const CAttr<Self> kTexts[] = {
@@ -24,15 +20,11 @@ const CAttr<Self> kTexts[] = {
 };
 
 const CFieldRef<Self> kFields[] = {
-    NODE_FIELD(Field::TransKind, TransKind),
-    NODE_FIELD(Field::Priority, Priority),
-    NODE_FIELD(Field::Purpose, Purpose),
+    ORDER_FIELDS,
     NODE_FIELD(Field::ReceiptDate, ReceiptDate),
     NODE_FIELD(Field::FileDate, FileDate),
     NODE_FIELD(Field::ChargeOffDate, ChargeOffDate),
-    NODE_FIELD(Field::SystemCode, SystemCode),
     NODE_FIELD(Field::SessionID, SessionID),
-    NODE_FIELD(Field::PaymentID, PaymentID),
     DEPARTMENTAL_INFO_FIELDS,
 };
 

@@ -10,8 +10,7 @@ using Self = CED103;
 using W = Write;
 
 const CAttr<Self> kAttrs[] = {
-    {"TransKind", &Self::TransKind, W::Always},
-    {"Priority", &Self::Priority, W::Always},
+    ORDER_HEAD_ATTRS,
     {"PaytCondition", &Self::PaytCondition, W::Optional},
     {"AcptTerm", &Self::AcptTerm, W::Optional},
     {"DocDispatchDate", &Self::DocDispatchDate, W::Optional},
@@ -21,10 +20,7 @@ const CAttr<Self> kAttrs[] = {
     {"ChargeOffDate", &Self::ChargeOffDate, W::Optional},
     {"MaturityDate", &Self::MaturityDate, W::Optional},
     {"AcptSum", &Self::AcptSum, W::Optional},
-    {"SystemCode", &Self::SystemCode, W::Optional},
-    {"SessionID", &Self::SessionID, W::Optional},
-    {"PaymentID", &Self::PaymentID, W::Optional},
-    EPD_COMPLETE_ATTRS,
+    ORDER_TAIL_ATTRS,
 };
 
 const CAttr<Self> kTexts[] = {
@@ -32,21 +28,11 @@ const CAttr<Self> kTexts[] = {
 };
 
 const CFieldRef<Self> kFields[] = {
-    NODE_FIELD(Field::TransKind, TransKind),
-    NODE_FIELD(Field::Priority, Priority),
-    NODE_FIELD(Field::Purpose, Purpose),
-    NODE_FIELD(Field::PaytCondition, PaytCondition),
-    NODE_FIELD(Field::AcptTerm, AcptTerm),
-    NODE_FIELD(Field::DocDispatchDate, DocDispatchDate),
+    ORDER_FIELDS,
+    REQUEST_FIELDS,
     NODE_FIELD(Field::ReceiptDate, ReceiptDate),
-    NODE_FIELD(Field::FileDate, FileDate),
     NODE_FIELD(Field::ChargeOffDate, ChargeOffDate),
-    NODE_FIELD(Field::MaturityDate, MaturityDate),
-    NODE_FIELD(Field::ReceiptDateCollectBank, ReceiptDateCollectBank),
-    NODE_FIELD(Field::AcptSum, AcptSum),
-    NODE_FIELD(Field::SystemCode, SystemCode),
     NODE_FIELD(Field::SessionID, SessionID),
-    NODE_FIELD(Field::PaymentID, PaymentID),
 };
 
 } // namespace

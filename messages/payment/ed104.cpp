@@ -10,16 +10,12 @@ using Self = CED104;
 using W = Write;
 
 const CAttr<Self> kAttrs[] = {
-    {"TransKind", &Self::TransKind, W::Always},
-    {"Priority", &Self::Priority, W::Always},
+    ORDER_HEAD_ATTRS,
     {"ReceiptDateCollectBank", &Self::ReceiptDateCollectBank, W::Optional},
     {"ReceiptDate", &Self::ReceiptDate, W::Optional},
     {"FileDate", &Self::FileDate, W::Optional},
     {"ChargeOffDate", &Self::ChargeOffDate, W::Optional},
-    {"SystemCode", &Self::SystemCode, W::Optional},
-    {"SessionID", &Self::SessionID, W::Optional},
-    {"PaymentID", &Self::PaymentID, W::Optional},
-    EPD_COMPLETE_ATTRS,
+    ORDER_TAIL_ATTRS,
 };
 
 const CAttr<Self> kTexts[] = {
@@ -27,16 +23,12 @@ const CAttr<Self> kTexts[] = {
 };
 
 const CFieldRef<Self> kFields[] = {
-    NODE_FIELD(Field::TransKind, TransKind),
-    NODE_FIELD(Field::Priority, Priority),
-    NODE_FIELD(Field::Purpose, Purpose),
+    ORDER_FIELDS,
     NODE_FIELD(Field::ReceiptDate, ReceiptDate),
     NODE_FIELD(Field::FileDate, FileDate),
     NODE_FIELD(Field::ChargeOffDate, ChargeOffDate),
     NODE_FIELD(Field::ReceiptDateCollectBank, ReceiptDateCollectBank),
-    NODE_FIELD(Field::SystemCode, SystemCode),
     NODE_FIELD(Field::SessionID, SessionID),
-    NODE_FIELD(Field::PaymentID, PaymentID),
     DEPARTMENTAL_INFO_FIELDS,
 };
 

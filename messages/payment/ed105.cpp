@@ -17,13 +17,9 @@ const CAttr<Partial> kPartialAttrs[] = {
 
 using Self = CED105;
 const CAttr<Self> kAttrs[] = {
-    {"TransKind", &Self::TransKind, W::Always},
-    {"Priority", &Self::Priority, W::Always},
+    ORDER_HEAD_ATTRS,
     {"TransContent", &Self::TransContent, W::Optional},
-    {"SystemCode", &Self::SystemCode, W::Optional},
-    {"SessionID", &Self::SessionID, W::Optional},
-    {"PaymentID", &Self::PaymentID, W::Optional},
-    EPD_COMPLETE_ATTRS,
+    ORDER_TAIL_ATTRS,
 };
 
 const CAttr<Self> kTexts[] = {
@@ -31,18 +27,14 @@ const CAttr<Self> kTexts[] = {
 };
 
 const CFieldRef<Self> kFields[] = {
-    NODE_FIELD(Field::TransKind, TransKind),
-    NODE_FIELD(Field::Priority, Priority),
-    NODE_FIELD(Field::Purpose, Purpose),
+    ORDER_FIELDS,
     NODE_FIELD(Field::PartialPaytNo, PartialPayt.PaytNo),
     NODE_FIELD(Field::PartialTransKind, PartialPayt.TransKind),
     NODE_FIELD(Field::PartialAccDocNo, PartialPayt.AccDoc.AccDocNo),
     NODE_FIELD(Field::PartialAccDocDate, PartialPayt.AccDoc.AccDocDate),
     NODE_FIELD(Field::SumResidualPayt, PartialPayt.SumResidualPayt),
     NODE_FIELD(Field::TransContent, TransContent),
-    NODE_FIELD(Field::SystemCode, SystemCode),
     NODE_FIELD(Field::SessionID, SessionID),
-    NODE_FIELD(Field::PaymentID, PaymentID),
     DEPARTMENTAL_INFO_FIELDS,
 };
 

@@ -9,8 +9,7 @@ using W = Write;
 
 const CAttr<Self> kAttrs[] = {
     {"Sum", &Self::Sum, W::Always},
-    {"TransKind", &Self::TransKind, W::Always},
-    {"Priority", &Self::Priority, W::Always},
+    ORDER_HEAD_ATTRS,
     {"PaytCondition", &Self::PaytCondition, W::Optional},
     {"AcptTerm", &Self::AcptTerm, W::Optional},
     {"DocDispatchDate", &Self::DocDispatchDate, W::Optional},
@@ -28,18 +27,8 @@ const CAttr<Self> kTexts[] = {
 
 const CFieldRef<Self> kFields[] = {
     PARTY_FIELDS,
-    NODE_FIELD(Field::TransKind, TransKind),
-    NODE_FIELD(Field::Priority, Priority),
-    NODE_FIELD(Field::Purpose, Purpose),
-    NODE_FIELD(Field::PaytCondition, PaytCondition),
-    NODE_FIELD(Field::AcptTerm, AcptTerm),
-    NODE_FIELD(Field::DocDispatchDate, DocDispatchDate),
-    NODE_FIELD(Field::FileDate, FileDate),
-    NODE_FIELD(Field::MaturityDate, MaturityDate),
-    NODE_FIELD(Field::ReceiptDateCollectBank, ReceiptDateCollectBank),
-    NODE_FIELD(Field::AcptSum, AcptSum),
-    NODE_FIELD(Field::SystemCode, SystemCode),
-    NODE_FIELD(Field::PaymentID, PaymentID),
+    ORDER_FIELDS,
+    REQUEST_FIELDS,
 };
 
 } // namespace

@@ -9,8 +9,7 @@ using W = Write;
 
 const CAttr<Self> kAttrs[] = {
     {"Sum", &Self::Sum, W::Always},
-    {"TransKind", &Self::TransKind, W::Always},
-    {"Priority", &Self::Priority, W::Always},
+    ORDER_HEAD_ATTRS,
     {"ReceiptDateCollectBank", &Self::ReceiptDateCollectBank, W::Optional},
     {"FileDate", &Self::FileDate, W::Optional},
     {"SystemCode", &Self::SystemCode, W::Optional},
@@ -23,13 +22,9 @@ const CAttr<Self> kTexts[] = {
 
 const CFieldRef<Self> kFields[] = {
     PARTY_FIELDS,
-    NODE_FIELD(Field::TransKind, TransKind),
-    NODE_FIELD(Field::Priority, Priority),
-    NODE_FIELD(Field::Purpose, Purpose),
+    ORDER_FIELDS,
     NODE_FIELD(Field::FileDate, FileDate),
     NODE_FIELD(Field::ReceiptDateCollectBank, ReceiptDateCollectBank),
-    NODE_FIELD(Field::SystemCode, SystemCode),
-    NODE_FIELD(Field::PaymentID, PaymentID),
 };
 
 } // namespace

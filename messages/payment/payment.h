@@ -25,6 +25,35 @@
     NODE_FIELD(Field::DocDate, DepartmentalInfo.DocDate),              \
     NODE_FIELD(Field::TaxPaytKind, DepartmentalInfo.TaxPaytKind)
 
+// Attribute-table rows that the orders, requests and warrants ED101, ED103,
+// ED104 and ED105 start with, and those they end with.
+#define ORDER_HEAD_ATTRS                                               \
+    {"TransKind", &Self::TransKind, Write::Always},                    \
+    {"Priority", &Self::Priority, Write::Always}
+#define ORDER_TAIL_ATTRS                                               \
+    {"SystemCode", &Self::SystemCode, Write::Optional},                \
+    {"SessionID", &Self::SessionID, Write::Optional},                  \
+    {"PaymentID", &Self::PaymentID, Write::Optional},                  \
+    EPD_COMPLETE_ATTRS
+
+// Field-table rows those and ED113 and ED114 share.
+#define ORDER_FIELDS                                                   \
+    NODE_FIELD(Field::TransKind, TransKind),                           \
+    NODE_FIELD(Field::Priority, Priority),                             \
+    NODE_FIELD(Field::Purpose, Purpose),                               \
+    NODE_FIELD(Field::SystemCode, SystemCode),                         \
+    NODE_FIELD(Field::PaymentID, PaymentID)
+
+// Field-table rows of the payment requests ED103 and ED113.
+#define REQUEST_FIELDS                                                 \
+    NODE_FIELD(Field::PaytCondition, PaytCondition),                   \
+    NODE_FIELD(Field::AcptTerm, AcptTerm),                             \
+    NODE_FIELD(Field::DocDispatchDate, DocDispatchDate),               \
+    NODE_FIELD(Field::FileDate, FileDate),                             \
+    NODE_FIELD(Field::MaturityDate, MaturityDate),                     \
+    NODE_FIELD(Field::ReceiptDateCollectBank, ReceiptDateCollectBank), \
+    NODE_FIELD(Field::AcptSum, AcptSum)
+
 class CSimpleRep;
 
 // One box of a payment print form.
