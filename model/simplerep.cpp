@@ -116,6 +116,9 @@ void CSimpleRep::insertBlock()
     for (const QString &blockLine : qAsConst(blockLines))
         insertLine(lines.size() - tailCount, blockLine);
     extraLines = 0;
+    // The new copy lies at the end of the range: lines that values flowed
+    // into above it need no longer be reached.
+    flowedLines = 0;
 }
 
 void CSimpleRep::insertBlockRange(int first, int last)
