@@ -7,12 +7,10 @@
 // account and a payee with two accounts. Also times writing, reading and
 // cloning the directory.
 
+#include "bench/bench.h"
 #include "messages/besp/ed374.h"
-#include "transport/ufebsreader.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QScopedPointer>
 #include <QTextStream>
 
 namespace {
@@ -79,9 +77,9 @@ void build(CED374 &message, int count)
     branch->CFCOInfo.appendNew()->CFBIC = QStringLiteral("044030786");
 }
 
-void report(QTextStream &out, const char *phase, qint64 ms)
+void report(QTextStream &out, const char *phase, qint64 ns)
 {
-    out << phase << ": " << ms << " ms\n";
+    out << phase << ": " << milliseconds(ns) << " ms\n";
     out.flush();
 }
 
@@ -91,40 +89,31 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    const int count = args.size() > 1 ? args.at(1).toInt() : 2000;
-    if (count <= 0) {
+    const QList<int> sizes = benchSizes(app.arguments().mid(0, 2), {2000}, 1000000);
+    if (sizes.isEmpty()) {
         out << "usage: besp_bench [N > 0]\n";
         return 1;
     }
+    const int count = sizes.first();
 
     CED374 message;
     build(message, count);
 
-    QElapsedTimer timer;
-    timer.start();
-    const QString form = message.printForm();
-    report(out, "print", timer.elapsed());
+    QString form;
+    report(out, "print", timed([&] { form = message.printForm(); }));
     out << count << " participants, " << form.count(QStringLiteral("\r\n")) + 1 << " form lines\n";
 
     QByteArray text;
-    timer.restart();
-    message.saveToBuffer(&text);
-    report(out, "write", timer.elapsed());
+    report(out, "write", timed([&] { message.saveToBuffer(&text); }));
 
-    CUfebsReader reader(true);
-    timer.restart();
-    QScopedPointer<CNode> read(reader.readData(&text, false));
-    report(out, "read", timer.elapsed());
+    CRoundTrip trip;
+    roundTrip(text, &trip);
+    report(out, "read", trip.readNs);
 
-    timer.restart();
-    QScopedPointer<CNode> copy(message.clone());
-    report(out, "clone", timer.elapsed());
+    QScopedPointer<CNode> copy;
+    report(out, "clone", timed([&] { copy.reset(message.clone()); }));
 
-    QByteArray again;
-    if (read)
-        read->saveToBuffer(&again);
-    if (again != text) {
+    if (!trip.same) {
         out << "the directory read back differs from the one written\n";
         return 1;
     }

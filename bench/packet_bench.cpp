@@ -6,18 +6,13 @@
 // file holding one message is given. Prints messages per second for each
 // phase and the peak resident memory.
 
+#include "bench/bench.h"
 #include "model/ced.h"
-#include "model/factory.h"
 #include "transport/packetepd.h"
-#include "transport/ufebsreader.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QScopedPointer>
 #include <QTextStream>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -36,18 +31,11 @@ const char kMember[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </ed:ED101>
 )";
 
-long peakKilobytes()
+void report(QTextStream &out, const char *phase, int count, qint64 ns)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-void report(QTextStream &out, const char *phase, int count, qint64 ms)
-{
-    const double seconds = qMax<qint64>(ms, 1) / 1000.0;
-    out << phase << ": " << ms << " ms, " << qRound64(count / seconds) << " messages/s, peak "
-        << peakKilobytes() / 1024 << " MiB\n";
+    const double seconds = qMax<qint64>(ns, 1) / 1e9;
+    out << phase << ": " << milliseconds(ns) << " ms, " << qRound64(count / seconds)
+        << " messages/s, peak " << peakMiB() << " MiB\n";
     out.flush();
 }
 
@@ -58,7 +46,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList args = app.arguments();
-    const int count = args.size() > 1 ? args.at(1).toInt() : 100000;
+    const QList<int> sizes = benchSizes(args.mid(0, 2), {100000}, 10000000);
+    const int count = sizes.value(0);
 
     CUfebsReader reader(true);
     QByteArray memberText(kMember);
@@ -85,22 +74,16 @@ int main(int argc, char **argv)
     packet.saveToBuffer(&text);
     out << count << " x " << message->nodeName << ", " << text.size() / 1024 << " KiB\n";
 
-    QElapsedTimer timer;
-    timer.start();
-    QScopedPointer<CNode> read(reader.readData(&text, false));
-    const qint64 readMs = timer.elapsed();
-    auto *readPacket = dynamic_cast<CED *>(read.data());
+    CRoundTrip trip;
+    roundTrip(text, &trip);
+    auto *readPacket = dynamic_cast<CED *>(trip.node.data());
     if (!readPacket || readPacket->itemCount() != count) {
-        out << "read failed: " << reader.errorString() << "\n";
+        out << "read failed: " << trip.error << "\n";
         return 1;
     }
-    report(out, "read", count, readMs);
-
-    QByteArray again;
-    timer.restart();
-    read->saveToBuffer(&again);
-    report(out, "write", count, timer.elapsed());
-    if (again != text) {
+    report(out, "read", count, trip.readNs);
+    report(out, "write", count, trip.writeNs);
+    if (!trip.same) {
         out << "written packet differs from the one read\n";
         return 1;
     }

@@ -7,12 +7,10 @@
 // time of each phase and its cost per entry, which stays flat when the
 // phase is linear.
 
+#include "bench/bench.h"
 #include "messages/statement/ed211.h"
-#include "transport/ufebsreader.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QScopedPointer>
 #include <QTextStream>
 
 namespace {
@@ -58,7 +56,7 @@ void report(QTextStream &out, int count, const QList<Phase> &phases)
 {
     out << count << " entries:";
     for (const Phase &phase : phases)
-        out << "  " << phase.name << " " << phase.ns / 1000000.0 << " ms (" << phase.ns / count / 1000.0
+        out << "  " << phase.name << " " << milliseconds(phase.ns) << " ms (" << phase.ns / count / 1000.0
             << " us/entry)";
     out << "\n";
     out.flush();
@@ -71,34 +69,25 @@ bool run(QTextStream &out, int count)
     QByteArray text;
     source->saveToBuffer(&text);
 
-    QElapsedTimer timer;
-    CUfebsReader reader(true);
-    timer.start();
-    QScopedPointer<CNode> read(reader.readData(&text, false));
-    const qint64 readNs = timer.nsecsElapsed();
-    auto *statement = dynamic_cast<CED211 *>(read.data());
+    CRoundTrip trip;
+    roundTrip(text, &trip);
+    auto *statement = dynamic_cast<CED211 *>(trip.node.data());
     if (!statement || statement->TransInfo.size() != count) {
-        out << "read failed: " << reader.errorString() << "\n";
+        out << "read failed: " << trip.error << "\n";
         return false;
     }
-
-    QByteArray again;
-    timer.restart();
-    statement->saveToBuffer(&again);
-    const qint64 writeNs = timer.nsecsElapsed();
-    if (again != text) {
+    if (!trip.same) {
         out << "written statement differs from the one read\n";
         return false;
     }
 
-    timer.restart();
-    const QString form = statement->printForm();
-    const qint64 printNs = timer.nsecsElapsed();
+    QString form;
+    const qint64 printNs = timed([&] { form = statement->printForm(); });
     if (!form.contains(QStringLiteral("|%1|").arg(count, 5))) {
         out << "the print form lacks its last entry\n";
         return false;
     }
-    report(out, count, {{"read", readNs}, {"write", writeNs}, {"print", printNs}});
+    report(out, count, {{"read", trip.readNs}, {"write", trip.writeNs}, {"print", printNs}});
     return true;
 }
 
@@ -108,18 +97,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QList<int> sizes;
-    for (const QString &arg : app.arguments().mid(1))
-        sizes << arg.toInt();
-    if (sizes.isEmpty())
-        sizes = {1000, 2000, 4000, 8000};
-    for (int count : qAsConst(sizes)) {
-        if (count <= 0 || count > 99999) {
-            out << "usage: statement_bench [N ...] with 0 < N < 100000\n";
-            return 1;
-        }
+    const QList<int> sizes = benchSizes(app.arguments(), {1000, 2000, 4000, 8000}, 99999);
+    if (sizes.isEmpty()) {
+        out << "usage: statement_bench [N ...] with 0 < N < 100000\n";
+        return 1;
+    }
+    for (int count : sizes)
         if (!run(out, count))
             return 1;
-    }
     return 0;
 }

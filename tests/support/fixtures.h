@@ -4,10 +4,11 @@
 // folder of the test's own folder (tests/data/<folder>).
 
 #include "model/ced.h"
+#include "model/factory.h"
 #include "transport/ufebsreader.h"
 
 #include <QFile>
-#include <QtGlobal>
+#include <QtTest>
 
 inline QString fixturePath(const QString &name)
 {
@@ -54,6 +55,21 @@ inline CED *readDocument(const QByteArray &text)
     if (!message)
         delete node;
     return message;
+}
+
+// Records a failure unless the message, its clone, a copy into a fresh
+// object of its kind and a copy onto itself each write the expected text.
+inline void verifyCopies(CED &message, const QByteArray &expected)
+{
+    QCOMPARE(saved(message), expected);
+    QScopedPointer<CNode> clone(message.clone());
+    QVERIFY(clone);
+    QCOMPARE(saved(*clone), expected);
+    QScopedPointer<CNode> copy(createED(message.nodeName));
+    QVERIFY(message.copyTo(copy.data()));
+    QCOMPARE(saved(*copy), expected);
+    QVERIFY(message.copyTo(&message));
+    QCOMPARE(saved(message), expected);
 }
 
 // Sets writeEmptyValues for one scope.

@@ -136,18 +136,9 @@ void TestMessageHarness::roundTrip()
     QScopedPointer<CED> message(readFixture(file));
     QVERIFY(message);
     QCOMPARE(message->nodeName, file.section(QLatin1Char('.'), 0, 0));
-    QCOMPARE(saved(*message), expected);
-
-    QScopedPointer<CNode> clone(message->clone());
-    QVERIFY(clone);
-    QCOMPARE(saved(*clone), expected);
-
-    QScopedPointer<CNode> copy(createED(message->nodeName));
-    QVERIFY(message->copyTo(copy.data()));
-    QCOMPARE(saved(*copy), expected);
-
-    QVERIFY(message->copyTo(message.data()));
-    QCOMPARE(saved(*message), expected);
+    verifyCopies(*message, expected);
+    if (QTest::currentTestFailed())
+        return;
 
     // A destination of another class is refused and left as it was.
     const QString other = message->nodeName == QLatin1String("ED101") ? "ED103" : "ED101";

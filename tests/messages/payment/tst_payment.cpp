@@ -95,18 +95,7 @@ void TestPayment::roundTrip()
     const QByteArray expected = fixture(file);
     QScopedPointer<CED> message(readFixture(file));
     QVERIFY(message);
-    QCOMPARE(saved(*message), expected);
-
-    QScopedPointer<CNode> clone(message->clone());
-    QVERIFY(clone);
-    QCOMPARE(saved(*clone), expected);
-
-    QScopedPointer<CNode> copy(createED(message->nodeName));
-    QVERIFY(message->copyTo(copy.data()));
-    QCOMPARE(saved(*copy), expected);
-
-    QVERIFY(message->copyTo(message.data()));
-    QCOMPARE(saved(*message), expected);
+    verifyCopies(*message, expected);
 }
 
 void TestPayment::newMessage_data()
