@@ -22,6 +22,11 @@ CED273::CED273()
     mandatory = true;
 }
 
+void CED273::readAttributes(const QString &name, const CXmlAttributes &attributes)
+{
+    readNode<CESID>(*this, name, attributes, kNone);
+}
+
 CNode *CED273::getChild(const QString &name)
 {
     if (name == nodeName)

@@ -9,10 +9,7 @@ class CED273 : public CESID
 {
 public:
     CED273();
-    CNode *getChild(const QString &name) override;
-    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    QString printForm() override;
-    bool copyTo(CNode *dest) override { return copyNode(*this, dest); }
+    SERVICE_MESSAGE_IO
 
     // Document index of the list; an index out of range gives a null
     // pointer that is not part of the list.
