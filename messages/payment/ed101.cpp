@@ -83,12 +83,10 @@ QString CED101::printForm()
 void CED101::fillOrderForm(CSimpleRep &report) const
 {
     report.setWordWrap(true);
-    fillBoxes(report, orderBoxes(*this, PaytKind));
-    fillBoxes(report, {
-                          {"#60", Payer.INN},
-                          {"#61", Payee.INN},
-                          {"#62", fromXmlDate(ReceiptDate)},
-                          {"#71", fromXmlDate(ChargeOffDate)},
-                      });
-    fillBoxes(report, taxBoxes(*this));
+    fillBoxes(report, orderBoxes(*this, PaytKind) + QList<CPrintBox>{
+                                                        {"#60", Payer.INN},
+                                                        {"#61", Payee.INN},
+                                                        {"#62", fromXmlDate(ReceiptDate)},
+                                                        {"#71", fromXmlDate(ChargeOffDate)},
+                                                    } + taxBoxes(*this));
 }

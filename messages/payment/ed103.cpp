@@ -1,7 +1,6 @@
 #include "messages/payment/ed103.h"
 
 #include "messages/payment/ed113.h"
-#include "model/simplerep.h"
 #include "model/templates.h"
 
 namespace {
@@ -55,10 +54,7 @@ template <class Request>
 QString paymentRequestForm(const Request &m, const QString &paytKind, const QString &receiptDate,
                            const QString &chargeOffDate)
 {
-    CSimpleRep report(QString::fromUtf8(kPrintFormED103_ED113()));
-    report.setWordWrap(true);
-    fillBoxes(report, orderBoxes(m, paytKind));
-    fillBoxes(report, {
+    return paymentForm(kPrintFormED103_ED113(), orderBoxes(m, paytKind) + QList<CPrintBox>{
                           {"#35", m.lookup(QStringLiteral("PaytCondition"), m.PaytCondition), true},
                           {"#36", m.AcptTerm},
                           {"#45", QString()},
@@ -71,7 +67,6 @@ QString paymentRequestForm(const Request &m, const QString &paytKind, const QStr
                           {"#71", fromXmlDate(chargeOffDate)},
                           {"#72", fromXmlDate(m.MaturityDate)},
                       });
-    return report.text();
 }
 
 template QString paymentRequestForm(const CED113 &, const QString &, const QString &,

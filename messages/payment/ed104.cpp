@@ -1,7 +1,6 @@
 #include "messages/payment/ed104.h"
 
 #include "messages/payment/ed114.h"
-#include "model/simplerep.h"
 #include "model/templates.h"
 
 namespace {
@@ -52,19 +51,14 @@ template <class Order>
 QString collectionOrderForm(const Order &m, const QString &paytKind, const QString &receiptDate,
                             const QString &chargeOffDate)
 {
-    CSimpleRep report(QString::fromUtf8(kPrintFormED104_ED114()));
-    report.setWordWrap(true);
-    fillBoxes(report, orderBoxes(m, paytKind));
-    fillBoxes(report, {
+    return paymentForm(kPrintFormED104_ED114(), orderBoxes(m, paytKind) + QList<CPrintBox>{
                           {"#48", fromXmlDate(m.ReceiptDateCollectBank)},
                           {"#60", m.Payer.INN},
                           {"#61", m.Payee.INN},
                           {"#62", fromXmlDate(receiptDate)},
                           {"#71", fromXmlDate(chargeOffDate)},
                           {"#63", fromXmlDate(m.FileDate)},
-                      });
-    fillBoxes(report, taxBoxes(m));
-    return report.text();
+                      } + taxBoxes(m));
 }
 
 template QString collectionOrderForm(const CED114 &, const QString &, const QString &,

@@ -1,7 +1,6 @@
 #include "messages/payment/ed105.h"
 
 #include "model/formatting.h"
-#include "model/simplerep.h"
 #include "model/templates.h"
 
 namespace {
@@ -70,10 +69,7 @@ QString &CED105::field(int id)
 
 QString CED105::printForm()
 {
-    CSimpleRep report(QString::fromUtf8(kPrintFormED105()));
-    report.setWordWrap(true);
-    fillBoxes(report, orderBoxes(*this, PaytKind));
-    fillBoxes(report, {
+    return paymentForm(kPrintFormED105(), orderBoxes(*this, PaytKind) + QList<CPrintBox>{
                           {"#38", PartialPayt.PaytNo},
                           {"#39", PartialPayt.TransKind},
                           {"#40", PartialPayt.AccDoc.AccDocNo},
@@ -82,7 +78,5 @@ QString CED105::printForm()
                           {"#60", Payer.INN},
                           {"#61", Payee.INN},
                           {"#70", TransContent},
-                      });
-    fillBoxes(report, taxBoxes(*this));
-    return report.text();
+                      } + taxBoxes(*this));
 }

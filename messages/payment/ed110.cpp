@@ -1,6 +1,5 @@
 #include "messages/payment/ed110.h"
 
-#include "model/simplerep.h"
 #include "model/templates.h"
 
 namespace {
@@ -67,9 +66,7 @@ QString &CED110::field(int id)
 // message does not carry: they stay blank.
 QString CED110::printForm()
 {
-    CSimpleRep report(QString::fromUtf8(kPrintFormED110()));
-    report.setWordWrap(true);
-    fillBoxes(report, {
+    return paymentForm(kPrintFormED110(), {
                           {"#3", AccDoc.AccDocNo},
                           {"#4", fromXmlDate(AccDoc.AccDocDate)},
                           {"#5", paytKindText(PaytKind, true)},
@@ -89,5 +86,4 @@ QString CED110::printForm()
                           {"#60", PayerBrf.INN},
                           {"#61", PayeeBrf.INN},
                       });
-    return report.text();
 }

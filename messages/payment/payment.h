@@ -71,6 +71,10 @@ QString formatAmount(const QString &amount);
 // Fills the boxes in list order.
 void fillBoxes(CSimpleRep &report, const QList<CPrintBox> &boxes);
 
+// A payment form: its template with word wrap on and the boxes filled in
+// list order, as text.
+QString paymentForm(const QByteArray &templateText, const QList<CPrintBox> &boxes);
+
 // The boxes "#3" to "#24" that the order-like forms share: number, date
 // and kind, amount in words and figures, payer, banks, payee, transaction
 // kind, priority, payment id and purpose. A message without a payment kind
