@@ -1,0 +1,45 @@
+#pragma once
+
+// The editor of the ED107 bank order for settlements with CLS Bank
+// International. It changes its message in place; print shows a copy with
+// the form's contents.
+
+#include "ui_ClsEpdForm.h"
+
+#include <QDialog>
+
+class CED;
+class CEdGuard;
+class CFormBinding;
+class QTableView;
+class ViewForm;
+
+class ClsEpdForm : public QDialog, private Ui::ClsEpdForm
+{
+    Q_OBJECT
+
+public:
+    ClsEpdForm(ViewForm *viewForm, QWidget *parent);
+
+    // Loads ed, shown at row of view, and shows the dialog.
+    void setEd(QTableView *view, CED *ed, int row);
+
+signals:
+    // The message at row was changed in place.
+    void edChanged(int row);
+
+private slots:
+    void saveSlot();
+    void printSlot();
+    void edLost();
+
+private:
+    // The edited message, or null with a message to the user when it is gone.
+    CED *edited(const QString &operation) const;
+    void store(CED *target) const;
+
+    CEdGuard *guard;
+    ViewForm *viewForm;
+    CFormBinding *binding;
+    QString title;
+};
