@@ -34,20 +34,24 @@ const int kTransactionCodes[] = {
     Field::F106R, Field::F107R, Field::F108R, Field::F109R, Field::F110R, Field::F111R, Field::F112R,
 };
 
-// The register's columns: header and cell text of an entry.
+// The register's columns: header, cell text of an entry, alignment.
 struct CRegisterColumn
 {
     const char *title;
     QString (*cell)(const CTransaction &entry);
+    Qt::Alignment alignment;
 };
 
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+
 const CRegisterColumn kRegisterColumns[] = {
-    {"Ном.", [](const CTransaction &e) { return e.value(Field::PayerDocNo); }},
-    {"Дата", [](const CTransaction &e) { return fromXmlDate(e.value(Field::PayerDocDate)); }},
-    {"Сумма", [](const CTransaction &e) { return kopecksToAmount(e.value(Field::TransactionSum)); }},
-    {"Счет плательщика", [](const CTransaction &e) { return e.value(Field::TransactionPayerAcc); }},
-    {"Счет получателя", [](const CTransaction &e) { return e.value(Field::TransactionPayeeAcc); }},
-    {"Индекс", [](const CTransaction &e) { return e.value(Field::PaymentID); }},
+    {"Ном.", [](const CTransaction &e) { return e.value(Field::PayerDocNo); }, kLeft},
+    {"Дата", [](const CTransaction &e) { return fromXmlDate(e.value(Field::PayerDocDate)); }, kLeft},
+    {"Сумма", [](const CTransaction &e) { return kopecksToAmount(e.value(Field::TransactionSum)); },
+     Qt::AlignRight | Qt::AlignVCenter},
+    {"Счет плательщика", [](const CTransaction &e) { return e.value(Field::TransactionPayerAcc); }, kLeft},
+    {"Счет получателя", [](const CTransaction &e) { return e.value(Field::TransactionPayeeAcc); }, kLeft},
+    {"Индекс", [](const CTransaction &e) { return e.value(Field::PaymentID); }, kLeft},
 };
 
 // The class a kind calls for; null for a kind no class has.
@@ -331,8 +335,11 @@ void EpdForm::storeTransactions(CED *target) const
 
 void EpdForm::setTransactionRow(int row, const CTransaction &entry)
 {
-    for (int column = 0; column < int(std::size(kRegisterColumns)); ++column)
-        tableWidget->setItem(row, column, new QTableWidgetItem(kRegisterColumns[column].cell(entry)));
+    for (int column = 0; column < int(std::size(kRegisterColumns)); ++column) {
+        auto *item = new QTableWidgetItem(kRegisterColumns[column].cell(entry));
+        item->setTextAlignment(kRegisterColumns[column].alignment);
+        tableWidget->setItem(row, column, item);
+    }
 }
 
 void EpdForm::updateRegisterSum()

@@ -47,11 +47,17 @@ void setStart(QLineEdit *edit, const QString &text)
     edit->setCursorPosition(0);
 }
 
-// The first item that starts with the value; an empty value takes the
-// first item.
+// The first item that starts with the value, letter case aside; an empty
+// value takes the first item, an empty one included.
 int comboIndex(const QComboBox *combo, const QString &value)
 {
-    return combo->findData(value, Qt::DisplayRole, Qt::MatchStartsWith);
+    if (value.isEmpty())
+        return combo->count() > 0 ? 0 : -1;
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).startsWith(value, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
 }
 
 } // namespace

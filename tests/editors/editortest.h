@@ -22,6 +22,12 @@ inline QString paymentFixture(const QString &name)
     return QStringLiteral("../messages/payment/") + name;
 }
 
+// A message's print form as the view window shows it.
+inline QString shownPrint(CNode *ed)
+{
+    return ed->printForm().remove(QLatin1Char('\r'));
+}
+
 // The store, model and view of the payment messages; a message handed back
 // by an editor replaces its row as the main window does it.
 struct CPaymentTable
@@ -47,6 +53,18 @@ struct CPaymentTable
     QTableView view;
     QList<int> replaced;
 };
+
+// Types text key by key; characters beyond ASCII go as key events that
+// carry only their text, as an input method delivers them.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
 
 // Keys and clicks on the widgets of a form, found by object name.
 struct CFormUser
@@ -80,7 +98,7 @@ struct CFormUser
         focus(edit);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        typeText(edit, text);
     }
     void typePlain(const char *name, const QString &text) const
     {
@@ -88,7 +106,7 @@ struct CFormUser
         focus(edit);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, text);
+        typeText(edit, text);
     }
     // Chooses the combo box item that starts with prefix, as from its list.
     void choose(const char *name, const QString &prefix) const
