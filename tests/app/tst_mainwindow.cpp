@@ -2,6 +2,7 @@
 #include "app/viewform.h"
 #include "app/workdatamodel.h"
 #include "messages/payment/ed101.h"
+#include "model/factory.h"
 #include "tests/app/inifile.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/windowtest.h"
@@ -12,11 +13,14 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
 
@@ -41,6 +45,18 @@ QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A saved file read back as a T; null when it cannot be read as one.
+template <class T = CED>
+T *readSaved(const QString &path)
+{
+    CUfebsReader reader(true);
+    CNode *node = reader.readFile(path, false);
+    T *typed = dynamic_cast<T *>(node);
+    if (!typed)
+        delete node;
+    return typed;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -155,6 +171,20 @@ private slots:
     void init();
     void form();
     void endToEnd();
+    void openSkipOrStop_data();
+    void openSkipOrStop();
+    void refusedDocuments_data();
+    void refusedDocuments();
+    void saveFailuresReported();
+    void saveFromPackets();
+    void visibleTabOnly();
+    void editedDocument_data();
+    void editedDocument();
+    void newDocuments();
+    void removeRuns();
+    void bindingWarnings();
+    void actionStates();
+    void focusAndStatus();
 
 private:
     QString outDir() const { return appDir.filePath(QStringLiteral("out")); }
@@ -300,6 +330,339 @@ void TestMainWindow::endToEnd()
     w.tabs()->setCurrentIndex(1);
     w.select("tableViewEsid", {2});
     QVERIFY(saveScreenshot(&w.window, QStringLiteral("mainwindow_service")));
+}
+
+void TestMainWindow::openSkipOrStop_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QStringList>("filed");
+
+    QTest::newRow("skip") << QMessageBox::Ok << QStringList{"ED101", "ED103"};
+    QTest::newRow("stop") << QMessageBox::Cancel << QStringList{"ED101"};
+}
+
+// A file that cannot be read, second of three: skipped, or the end of the
+// open with the text read so far on the console.
+void TestMainWindow::openSkipOrStop()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QStringList, filed);
+    Window w;
+    const QString broken = appDir.filePath(QStringLiteral("half.xml"));
+    QVERIFY(writeFile(broken, "<?xml version=\"1.0\"?>\n<ed:ED101 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"7\"><ed:AccDoc"));
+    CUfebsReader reader(true);
+    QVERIFY(!reader.readFile(broken, true));
+
+    w.answers.buttons.enqueue(answer);
+    w.open({paymentFixture("ed101.xml"), broken, paymentFixture("ed103.xml")}, "actionOpenAddEd");
+    QCOMPARE(w.names("tableViewEpd"), filed);
+    QCOMPARE(w.answers.messages.size(), 1);
+    const CMessage &box = w.answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Добавить файл ЭС"));
+    QCOMPARE(box.text, broken + QStringLiteral(":\n") + reader.errorString());
+    QCOMPARE(box.labels.value(QMessageBox::Ok), QStringLiteral("Пропустить"));
+    QCOMPARE(w.console()->toPlainText(), answer == QMessageBox::Cancel ? reader.rawData : QString());
+}
+
+void TestMainWindow::refusedDocuments_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("envelope") << "Envelope" << "Невозможно прочесть содержимое служебного конверта \"Envelope\".";
+    QTest::newRow("element") << "" << "ЭС неизвестного типа.";
+}
+
+void TestMainWindow::refusedDocuments()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, text);
+    Window w;
+    CNode *node = root.isEmpty() ? new CNode : createED(root);
+    QVERIFY(node);
+    QVERIFY(!w.window.addEd(node, false));
+    QCOMPARE(w.boxTexts(), QStringList{text});
+    QCOMPARE(w.answers.messages.first().title, QStringLiteral("Открытие файла ЭС"));
+    QCOMPARE(w.model("tableViewEpd")->rowCount() + w.model("tableViewEsid")->rowCount(), 0);
+}
+
+// Files that cannot be written are named in one box and none is taken
+// for written.
+void TestMainWindow::saveFailuresReported()
+{
+    Window w;
+    w.open({paymentFixture("ed101.xml"), paymentFixture("ed103.xml")});
+    w.select("tableViewEpd", {0, 1});
+    const QString missing = appDir.filePath(QStringLiteral("missing"));
+    w.save(missing + QStringLiteral("/first.xml"), kSingleFilter);
+    QCOMPARE(w.answers.messages.size(), 1);
+    const CMessage &box = w.answers.messages.first();
+    QCOMPARE(box.title, QStringLiteral("Сохранение ЭС"));
+    const QStringList lines = box.text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(1), missing + QStringLiteral("/first.xml"));
+    QVERIFY2(lines.at(2).startsWith(missing + QStringLiteral("/ED_20140506_")), qPrintable(lines.at(2)));
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+// Packets taken apart into single files, and a packet saved whole with the
+// filter the packet table offers.
+void TestMainWindow::saveFromPackets()
+{
+    Window w;
+    const QString dir = appDir.filePath(QStringLiteral("packets"));
+    QVERIFY(QDir().mkpath(dir));
+    w.open({fixturePath(QStringLiteral("packetepd.xml")), fixturePath(QStringLiteral("packetepd.xml"))});
+    w.select("tableViewEpdPack", {0});
+    w.answers.files.enqueue(dir + QStringLiteral("/whole.xml"));
+    w.action("actionSaveEd")->trigger();
+    auto *whole = readSaved<CPacketEPD>(dir + QStringLiteral("/whole.xml"));
+    QVERIFY(whole);
+    QCOMPARE(whole->itemCount(), 3);
+    delete whole;
+
+    w.select("tableViewEpdPack", {0, 1});
+    w.save(dir + QStringLiteral("/six.dat"), kSingleFilter);
+    const QStringList files = QDir(dir).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 7);
+    QSet<QString> numbers;
+    for (const QString &file : files) {
+        if (file == QLatin1String("whole.xml"))
+            continue;
+        QVERIFY2(file == QLatin1String("six.dat") || file.endsWith(QLatin1String(".dat")), qPrintable(file));
+        CED *message = readSaved(dir + QLatin1Char('/') + file);
+        QVERIFY(message);
+        QCOMPARE(message->nodeName, QStringLiteral("ED101"));
+        numbers << message->EDNo;
+        delete message;
+    }
+    QCOMPARE(numbers.size(), 6);
+}
+
+// After the focus left the tables and the tab changed, the hidden tab's
+// table is out of reach of Save and Remove.
+void TestMainWindow::visibleTabOnly()
+{
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    QVERIFY(w.window.addEd(readFixture(QStringLiteral("ed205.xml")), false));
+    w.select("tableViewEpd", {0});
+    w.widget("scriptTree")->setFocus();
+    w.tabs()->setCurrentIndex(1);
+    QVERIFY(!w.action("actionSaveEd")->isEnabled());
+    QVERIFY(!w.action("actionRemoveEd")->isEnabled());
+    QMetaObject::invokeMethod(&w.window, "saveEdSlot");
+    QMetaObject::invokeMethod(&w.window, "removeEdSlot");
+    QCOMPARE(w.boxTexts(),
+             QStringList{"Выберите табличное представление (ЭПД или ЭСИД), содержащее нужные ЭС."});
+    QVERIFY(w.answers.proposedPaths.isEmpty());
+    QCOMPARE(w.model("tableViewEpd")->rowCount(), 1);
+
+    // A table of the visible tab, once chosen, is the one acted on.
+    w.select("tableViewEsid", {0});
+    const QString file = appDir.filePath(QStringLiteral("visible.xml"));
+    w.save(file, kSingleFilter);
+    CED *written = readSaved(file);
+    QVERIFY(written);
+    QCOMPARE(written->nodeName, QStringLiteral("ED205"));
+    delete written;
+    w.action("actionRemoveEd")->trigger();
+    QCOMPARE(w.model("tableViewEsid")->rowCount(), 0);
+    QCOMPARE(w.model("tableViewEpd")->rowCount(), 1);
+}
+
+void TestMainWindow::editedDocument_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<bool>("box");
+
+    QTest::newRow("its own row") << "tableViewEpd" << 0 << true << false;
+    QTest::newRow("a row that is gone") << "tableViewEpd" << 5 << false << true;
+    QTest::newRow("the other store's table") << "tableViewEsid" << 0 << false << true;
+    QTest::newRow("no table") << "" << 0 << false << false;
+}
+
+// An edited document takes its row, or is deleted: never filed elsewhere,
+// never leaked.
+void TestMainWindow::editedDocument()
+{
+    QFETCH(QString, table);
+    QFETCH(int, row);
+    QFETCH(bool, taken);
+    QFETCH(bool, box);
+    Window w;
+    w.open({paymentFixture("ed103.xml"), fixturePath(QStringLiteral("ed205.xml"))});
+    auto *edited = new CCountedED101;
+    edited->EDNo = QStringLiteral("900");
+    deletedPayments = 0;
+    QTableView *view = table.isEmpty() ? nullptr : w.table(table.toLatin1().constData());
+    emit w.window.findChild<ViewForm *>()->edChanged(view, edited, row);
+    QCOMPARE(deletedPayments, taken ? 0 : 1);
+    QCOMPARE(w.answers.messages.size(), box ? 1 : 0);
+    QCOMPARE(w.numbers("tableViewEpd"), QStringList{taken ? "900" : "1031"});
+    QCOMPARE(w.names("tableViewEsid"), QStringList{"ED205"});
+    if (taken)
+        QCOMPARE(w.table("tableViewEpd")->currentIndex().row(), 0);
+}
+
+void TestMainWindow::newDocuments()
+{
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    CED *original = w.node("tableViewEpd", 0);
+    const QByteArray before = saved(*original);
+    w.action("actionNewEd")->trigger();
+    QCOMPARE(w.names("tableViewEpd"), (QStringList{"ED101", "ED101"}));
+    CED *copy = w.node("tableViewEpd", 1);
+    QCOMPARE(copy->EDNo, QStringLiteral("100"));
+    QCOMPARE(copy->field(Field::Sum), original->field(Field::Sum));
+    QCOMPARE(saved(*original), before);
+    QCOMPARE(w.table("tableViewEpd")->currentIndex().row(), 1);
+
+    // A bank order is never copied into a payment order, nor the reverse.
+    w.action("actionNewClsEpd")->trigger();
+    QCOMPARE(w.names("tableViewEpd").last(), QStringLiteral("ED107"));
+    w.action("actionNewEd")->trigger();
+    QCOMPARE(w.names("tableViewEpd").last(), QStringLiteral("ED101"));
+    QVERIFY(w.node("tableViewEpd", 3)->field(Field::Sum).isEmpty());
+
+    // A packet copies its header only.
+    w.open({fixturePath(QStringLiteral("packetepd.xml"))}, "actionOpenAddEd");
+    w.select("tableViewEpdPack", {0});
+    w.action("actionNewEd")->trigger();
+    auto *packet = dynamic_cast<CPacketEPD *>(w.node("tableViewEpdPack", 1));
+    QVERIFY(packet);
+    QCOMPARE(packet->itemCount(), 0);
+    QCOMPARE(packet->EDReceiver, QStringLiteral("4583001999"));
+
+    // An empty service table gets a new ED202; the script tab nothing.
+    w.focus("tableViewEsid");
+    w.action("actionNewEd")->trigger();
+    QCOMPARE(w.names("tableViewEsid"), QStringList{"ED202"});
+    w.tabs()->setCurrentIndex(2);
+    QVERIFY(!w.action("actionNewEd")->isEnabled());
+}
+
+// Rows 5, 6 and 3 go in two passes; the row after them is selected.
+void TestMainWindow::removeRuns()
+{
+    Window w;
+    w.open({fixturePath(QStringLiteral("packetepd.xml")), paymentFixture("ed101.xml"), paymentFixture("ed103.xml"),
+            paymentFixture("ed104.xml"), paymentFixture("ed105.xml")});
+    const QStringList numbers = w.numbers("tableViewEpd");
+    QCOMPARE(numbers.size(), 7);
+    w.select("tableViewEpd", {5, 6, 3});
+    w.action("actionRemoveEd")->trigger();
+    QCOMPARE(w.numbers("tableViewEpd"), (QStringList{numbers[0], numbers[1], numbers[2], numbers[4]}));
+    QCOMPARE(w.table("tableViewEpd")->currentIndex().row(), 3);
+
+    w.action("actionRemoveEd")->trigger();
+    QCOMPARE(w.table("tableViewEpd")->currentIndex().row(), 2);
+    w.select("tableViewEpd", {0, 1, 2});
+    w.action("actionRemoveEd")->trigger();
+    QCOMPARE(w.model("tableViewEpd")->rowCount(), 0);
+    QVERIFY(!w.table("tableViewEpd")->currentIndex().isValid());
+    // The packet lost its messages, not itself.
+    QCOMPARE(w.model("tableViewEpdPack")->rowCount(), 1);
+}
+
+void TestMainWindow::bindingWarnings()
+{
+    Window w;
+    w.open({paymentFixture("ed101.xml"), paymentFixture("ed103.xml")});
+    const auto lastBox = [&w](const char *slot) {
+        w.answers.messages.clear();
+        QMetaObject::invokeMethod(&w.window, slot);
+        return w.boxTexts().value(0);
+    };
+    w.select("tableViewEpd", {0});
+    QCOMPARE(lastBox("bindEdSlot"),
+             QStringLiteral("Не создано ни одного пакета ЭС. Перейдите в левую таблицу и создайте новый пакет."));
+    w.open({fixturePath(QStringLiteral("packetepd.xml")), fixturePath(QStringLiteral("packetepd.xml"))},
+           "actionOpenAddEd");
+    w.select("tableViewEpdPack", {0, 1});
+    QCOMPARE(lastBox("bindEdSlot"), QStringLiteral("Выберите в табличном представлении один из пакетов."));
+    w.select("tableViewEpd", {});
+    w.select("tableViewEpdPack", {0});
+    QCOMPARE(lastBox("bindEdSlot"), QStringLiteral("Выделите одиночные ЭС, которые необходимо включить в пакет."));
+    QCOMPARE(lastBox("unbindEdSlot"), QStringLiteral("Выделите ЭС, которые необходимо исключить из пакетов."));
+    w.select("tableViewEpd", {0, 1});
+    QCOMPARE(lastBox("moveUpSlot"), QStringLiteral("Допускается перемещение только одного документа."));
+    QCOMPARE(w.answers.messages.first().title, QStringLiteral("Перемещение документа в пакете"));
+}
+
+void TestMainWindow::actionStates()
+{
+    Window w;
+    w.open({fixturePath(QStringLiteral("packetepd.xml")), paymentFixture("ed101.xml")});
+    const auto enabled = [&w](std::initializer_list<const char *> names) {
+        QStringList on;
+        for (const char *name : names)
+            if (w.action(name)->isEnabled())
+                on << QLatin1String(name);
+        return on;
+    };
+    const auto binding = {"actionBindEd", "actionUnbindEd", "actionMoveUp", "actionMoveDown"};
+    w.select("tableViewEpd", {1});
+    QCOMPARE(enabled(binding), (QStringList{"actionUnbindEd", "actionMoveUp", "actionMoveDown"}));
+    w.select("tableViewEpd", {3});
+    QCOMPARE(enabled(binding), QStringList{"actionBindEd"});
+    w.select("tableViewEpd", {});
+    QCOMPARE(enabled(binding), QStringList());
+    w.select("tableViewEpd", {3});
+    QCOMPARE(enabled({"actionSaveEd", "actionReport", "actionEditXml", "actionRemoveEd", "actionNewEd",
+                      "actionNewClsEpd", "actionRemoveAll"})
+                 .size(),
+             7);
+    // No editor has landed yet: editing stays disabled.
+    QVERIFY(!w.action("actionEditEd")->isEnabled());
+    w.tabs()->setCurrentIndex(2);
+    QCOMPARE(enabled({"actionSaveEd", "actionReport", "actionEditXml", "actionGenScript", "actionRemoveEd",
+                      "actionEditEd", "actionNewEd", "actionNewClsEpd", "actionRemoveAll", "actionBindEd",
+                      "actionUnbindEd", "actionMoveUp", "actionMoveDown"}),
+             QStringList());
+}
+
+void TestMainWindow::focusAndStatus()
+{
+    Window w;
+    QCOMPARE(w.label(0), QStringLiteral("ОД: 06.05.2014"));
+    QCOMPARE(w.label(1), QStringLiteral("Система: 01-НОП"));
+    QCOMPARE(w.label(2), QStringLiteral("Режим: РУЧНОЙ"));
+    w.open({fixturePath(QStringLiteral("packetepd.xml")), paymentFixture("ed101.xml"), paymentFixture("ed103.xml")});
+    w.focus("tableViewEpdPack");
+    QCOMPARE(w.tabs()->tabText(0), QStringLiteral("Пакет ЭПС"));
+    w.select("tableViewEpd", {2});
+    QCOMPARE(w.tabs()->tabText(0), QStringLiteral("ЭПС"));
+    QCOMPARE(w.label(4), QStringLiteral("3 / 5"));
+    w.table("tableViewEpd")->selectionModel()->clearCurrentIndex();
+    QCOMPARE(w.label(4), QStringLiteral("0 / 5"));
+    QVERIFY(w.action("actionSaveEd")->isVisible());
+    QVERIFY(!w.action("actionSaveScript")->isVisible());
+
+    // The script tab: its save, its removal, the cursor's line and column.
+    w.tabs()->setCurrentIndex(2);
+    auto *editor = w.widget<QPlainTextEdit>("scriptEditor");
+    editor->setFocus();
+    editor->setPlainText(QStringLiteral("a = 1\nb = 2\nc = 3\nprint(a)\n"));
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(editor->document()->findBlockByNumber(3).position());
+    editor->setTextCursor(cursor);
+    QCOMPARE(w.label(4), QStringLiteral("4 : 1"));
+    QVERIFY(w.action("actionSaveScript")->isVisible());
+    QVERIFY(!w.action("actionSaveEd")->isVisible());
+    QVERIFY(w.action("actionRemoveTreeNode")->isVisible());
+    QVERIFY(!w.action("actionRemoveEd")->isVisible());
+
+    // A click on a status field opens the settings at its page.
+    QTest::mouseClick(w.window.statusBar()->findChildren<QLabel *>().at(2), Qt::LeftButton);
+    auto *options = w.window.findChild<QDialog *>(QStringLiteral("OptionsForm"));
+    QVERIFY(options && options->isVisible());
+    QCOMPARE(options->findChild<QTabWidget *>()->currentIndex(), 3);
+    options->hide();
 }
 
 QTEST_MAIN(TestMainWindow)
