@@ -389,7 +389,7 @@ void MainWindow::updateCursorPosition(QPlainTextEdit *edit)
     positionLabel->setText(QStringLiteral("%2 : %3")
                                .arg(block.blockNumber() + 1)
                                .arg(cursor.position() - block.position() + 1));
-    modifiedLabel->setText(scriptModified ? QStringLiteral("*") : QStringLiteral(" "));
+    modifiedLabel->setText(scriptModified ? QStringLiteral("*") : QString());
 }
 
 void MainWindow::logMessage(const QString &text, bool clear)
