@@ -1,9 +1,9 @@
-#include "app/mainwindow.h"
 #include "app/viewform.h"
 #include "app/workdatamodel.h"
 #include "messages/payment/ed101.h"
 #include "model/factory.h"
 #include "tests/app/inifile.h"
+#include "tests/app/mainwindowtest.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/windowtest.h"
 #include "transport/packetepd.h"
@@ -67,30 +67,16 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 // The main window as a user drives it: its widgets by name, focus, clicks
 // on rows, and dialogs answered through the seam.
-struct Window
+struct Window : MainWindowDriver
 {
-    Window()
-    {
-        window.resize(1100, 640);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-    }
+    Window() : MainWindowDriver(QSize(1100, 640)) {}
 
-    template <class T = QWidget>
-    T *widget(const char *name) const
-    {
-        return window.findChild<T *>(QLatin1String(name));
-    }
-    QAction *action(const char *name) const { return widget<QAction>(name); }
     QTableView *table(const char *name) const { return widget<QTableView>(name); }
     CWorkDataModel *model(const char *name) const
     {
         return static_cast<CWorkDataModel *>(table(name)->model());
     }
-    QPlainTextEdit *console() const { return widget<QPlainTextEdit>("messageConsole"); }
-    QTabWidget *tabs() const { return widget<QTabWidget>("tabWidget"); }
-    QString label(int i) const { return window.statusBar()->findChildren<QLabel *>().value(i)->text(); }
+    QString label(int i) const { return field(i)->text(); }
 
     void focus(const char *name)
     {
@@ -155,9 +141,6 @@ struct Window
             texts << box.text;
         return texts;
     }
-
-    CScriptedDialogs answers;
-    MainWindow window;
 };
 
 } // namespace
@@ -658,7 +641,7 @@ void TestMainWindow::focusAndStatus()
     QVERIFY(!w.action("actionRemoveEd")->isVisible());
 
     // A click on a status field opens the settings at its page.
-    QTest::mouseClick(w.window.statusBar()->findChildren<QLabel *>().at(2), Qt::LeftButton);
+    QTest::mouseClick(w.field(2), Qt::LeftButton);
     auto *options = w.window.findChild<QDialog *>(QStringLiteral("OptionsForm"));
     QVERIFY(options && options->isVisible());
     QCOMPARE(options->findChild<QTabWidget *>()->currentIndex(), 3);

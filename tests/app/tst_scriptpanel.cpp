@@ -1,10 +1,10 @@
-#include "app/mainwindow.h"
 #include "app/workdatamodel.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptdatabase.h"
 #include "scripting/scriptinterpreter.h"
 #include "tests/app/documents.h"
 #include "tests/app/inifile.h"
+#include "tests/app/mainwindowtest.h"
 #include "tests/support/windowtest.h"
 
 #include <QComboBox>
@@ -24,27 +24,14 @@ Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 namespace {
 
 // The main window's script panel as a user drives it.
-struct Panel
+struct Panel : MainWindowDriver
 {
-    Panel()
-    {
-        window.resize(1000, 600);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-    }
+    Panel() : MainWindowDriver(QSize(1000, 600)) {}
 
-    template <class T = QWidget>
-    T *widget(const char *name) const
-    {
-        return window.findChild<T *>(QLatin1String(name));
-    }
-    QAction *action(const char *name) const { return widget<QAction>(name); }
     QTreeView *tree() const { return widget<QTreeView>("scriptTree"); }
     CScriptCollectionModel *model() const { return static_cast<CScriptCollectionModel *>(tree()->model()); }
     QPlainTextEdit *editor() const { return widget<QPlainTextEdit>("scriptEditor"); }
-    QPlainTextEdit *console() const { return widget<QPlainTextEdit>("messageConsole"); }
-    QString mark() const { return window.statusBar()->findChildren<QLabel *>().at(3)->text(); }
+    QString mark() const { return field(3)->text(); }
     QStringList consoleLines() const { return console()->toPlainText().split(QLatin1Char('\n')); }
 
     // A new script after the current node, selected, holding text stored.
@@ -63,9 +50,6 @@ struct Panel
         editor()->moveCursor(QTextCursor::End);
         editor()->insertPlainText(text);
     }
-
-    CScriptedDialogs answers;
-    MainWindow window;
 };
 
 } // namespace
@@ -118,7 +102,7 @@ void TestScriptPanel::storedScriptOnConsole()
     p.select(p.model()->refresh(stored));
     QVERIFY(p.editor()->toPlainText().startsWith(QStringLiteral("print('Выписка")));
 
-    p.widget<QTabWidget>("tabWidget")->setCurrentIndex(2);
+    p.tabs()->setCurrentIndex(2);
     QTest::keyClick(p.editor(), Qt::Key_F9);
     const QStringList lines = p.consoleLines();
     QCOMPARE(lines.first(), QStringLiteral("Выписка ED211 получена"));
@@ -227,7 +211,7 @@ void TestScriptPanel::scriptProducts()
     auto *table = p.widget<QTableView>("tableViewEpd");
     auto *model = static_cast<CWorkDataModel *>(table->model());
     QCOMPARE(model->rowCount(), 2);
-    QCOMPARE(p.widget<QTabWidget>("tabWidget")->currentIndex(), 0);
+    QCOMPARE(p.tabs()->currentIndex(), 0);
     QCOMPARE(table->currentIndex().row(), 1);
     QCOMPARE(model->nodeAt(table->currentIndex())->EDNo, QStringLiteral("12"));
     QCOMPARE(outList.size(), 2);
@@ -264,13 +248,13 @@ void TestScriptPanel::automaticMode()
     // the action is a plain command again.
     p.select(ticking);
     exec->trigger();
-    QTest::mouseClick(p.window.statusBar()->findChildren<QLabel *>().at(2), Qt::LeftButton);
+    QTest::mouseClick(p.field(2), Qt::LeftButton);
     auto *options = p.window.findChild<QDialog *>(QStringLiteral("OptionsForm"));
     options->findChild<QComboBox *>(QStringLiteral("comboBoxMode"))->setCurrentIndex(0);
     options->accept();
     QVERIFY(!exec->isCheckable());
     QCOMPARE(p.answers.messages.last().text, QStringLiteral("Выполнение сценария остановлено."));
-    QCOMPARE(p.window.statusBar()->findChildren<QLabel *>().at(2)->text(), QStringLiteral("Режим: РУЧНОЙ"));
+    QCOMPARE(p.field(2)->text(), QStringLiteral("Режим: РУЧНОЙ"));
 }
 
 void TestScriptPanel::consoleShownAndHidden()
