@@ -112,8 +112,9 @@ MainWindow::~MainWindow()
     qApp->disconnect(this);
     for (QObject *child : findChildren<QObject *>())
         child->disconnect(this);
-    timer.stop();
-    gateway.cleanup();
+    // The members go in reverse order: the timer, the gateway, then the
+    // stores with every document.
+    CScriptGateway::setViewPairs(nullptr, nullptr);
 }
 
 void MainWindow::createChildWindows()
