@@ -1,5 +1,7 @@
 #include "app/childwindows.h"
 
+#include "reconciliation/abstractform.h"
+
 namespace {
 
 // One line per kind, in the order of ChildWindow, as each window lands.
@@ -8,7 +10,7 @@ ChildWindowMaker makers[kChildWindowKinds] = {
     nullptr, // BankOrderEditor
     nullptr, // TreeEditor
     nullptr, // Finder
-    nullptr, // Reconciliation
+    &makeChildWindow<AbstractForm>, // Reconciliation
 };
 
 ScriptGeneratorMaker generatorMaker = nullptr;

@@ -434,8 +434,11 @@ void MainWindow::optionsSlot()
 
 void MainWindow::abstractSlot()
 {
-    if (abstractForm)
-        abstractForm->show();
+    if (!abstractForm)
+        return;
+    abstractForm->show();
+    abstractForm->raise();
+    abstractForm->activateWindow();
 }
 
 void MainWindow::findSlot()

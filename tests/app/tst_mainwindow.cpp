@@ -215,8 +215,11 @@ void TestMainWindow::form()
     QVERIFY(w.console()->isHidden());
     QCOMPARE(w.console()->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::black));
     // Windows that have not landed leave their actions disabled.
-    QVERIFY(!w.action("actionAbstract")->isEnabled());
     QVERIFY(!w.action("actionFind")->isEnabled());
+    w.action("actionAbstract")->trigger();
+    auto *reconciliation = w.window.findChild<QMainWindow *>(QStringLiteral("AbstractForm"));
+    QVERIFY(reconciliation && reconciliation->isVisible());
+    reconciliation->close();
 }
 
 // The user's day: open files, build a packet, save it and the messages,
