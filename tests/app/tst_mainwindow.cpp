@@ -619,7 +619,7 @@ void TestMainWindow::focusAndStatus()
     QCOMPARE(w.label(1), QStringLiteral("Система: 01-НОП"));
     QCOMPARE(w.label(2), QStringLiteral("Режим: РУЧНОЙ"));
     w.open({fixturePath(QStringLiteral("packetepd.xml")), paymentFixture("ed101.xml"), paymentFixture("ed103.xml")});
-    w.focus("tableViewEpdPack");
+    w.select("tableViewEpdPack", {0});
     QCOMPARE(w.tabs()->tabText(0), QStringLiteral("Пакет ЭПС"));
     w.select("tableViewEpd", {2});
     QCOMPARE(w.tabs()->tabText(0), QStringLiteral("ЭПС"));
@@ -649,6 +649,13 @@ void TestMainWindow::focusAndStatus()
     QVERIFY(options && options->isVisible());
     QCOMPARE(options->findChild<QTabWidget *>()->currentIndex(), 3);
     options->hide();
+
+    // Return on a packet row shows its print form.
+    w.select("tableViewEpdPack", {0});
+    QTest::keyClick(w.table("tableViewEpdPack"), Qt::Key_Return);
+    auto *view = w.window.findChild<ViewForm *>();
+    QVERIFY(view->isVisible());
+    QVERIFY(view->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"))->toPlainText().contains(QStringLiteral("27")));
 }
 
 QTEST_MAIN(TestMainWindow)
