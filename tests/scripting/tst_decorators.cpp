@@ -1,0 +1,192 @@
+#include "messages/payment/ed101.h"
+#include "messages/payment/ed103.h"
+#include "scripting/scriptdocuments.h"
+#include "scriptrunner.h"
+#include "transport/packetepd.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// What scripts do with messages, elements and packets through the
+// decorators, run as the script panel runs them.
+
+namespace {
+
+// One table pair with a fixed document per kind.
+class CFixedDocuments : public CScriptDocuments
+{
+public:
+    CED *current(int kind) override { return documents.value(kind); }
+    int selectedCount(int) override { return 0; }
+    CED *selected(int, int) override { return nullptr; }
+    CED *focused() override { return nullptr; }
+    void clearStore() override {}
+
+    QMap<int, CED *> documents;
+};
+
+} // namespace
+
+class TestDecorators : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void scripts_data();
+    void scripts();
+    void saveListsCopies();
+    void loadFromTheCurrentRow();
+    void loadFromFile();
+
+private:
+    QStringList run(const QString &script) { return runner.run(prelude + script); }
+
+    QTemporaryDir dir;
+    QString prelude;
+    ScriptRunner runner;
+};
+
+void TestDecorators::initTestCase()
+{
+    // xml(o): the document o.save(file) writes, as text.
+    prelude = QStringLiteral("def xml(o):\n"
+                             "    path = '%1/out.xml'\n"
+                             "    o.save(path)\n"
+                             "    with open(path, 'rb') as f:\n"
+                             "        return o.toUnicode(f.read())\n")
+                  .arg(dir.path());
+}
+
+void TestDecorators::scripts_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("lines");
+
+    // Messages
+    QTest::newRow("element name cannot be assigned")
+        << "ed = CED101()\ned.nodeName = 'ED103'\nprint(ed.nodeName)" << QStringList{"ED101"};
+    QTest::newRow("a text read is a copy")
+        << "ed = CED101()\ned.EDNo = '5'\nn = ed.EDNo\ned.EDNo = '6'\nprint(n, ed.EDNo)" << QStringList{"5 6"};
+    QTest::newRow("constructor defaults")
+        << "print(CED104().TransKind, CED104().nodeName, repr(CED110().TransKind), CED107().TransKind,"
+           " CED107().Priority, CED108().TransKind, CPacketEPD().nodeName)"
+        << QStringList{"06 ED104 '' 01 5 01 PacketEPD"};
+    QTest::newRow("ED113 has no EDReceiver")
+        << "try:\n    CED113().EDReceiver = '1'\nexcept AttributeError:\n    print('refused')"
+        << QStringList{"refused"};
+    QTest::newRow("base decorators serve derived objects")
+        << "ed = CED108()\ned.EDNo = '7'\ned.Sum = '100'\ned.Purpose = 'p'\nprint(ed.EDNo, ed.Sum, ed.Purpose)"
+        << QStringList{"7 100 p"};
+
+    // Encodings
+    QTest::newRow("Base64 through the codec")
+        << "ed = CED101()\nb = ed.toBase64('Платёж')\nprint(b, ed.fromBase64(b), ed.fromUnicode('Я'))"
+        << QStringList{"b'z+vg8rjm' Платёж b'\\xdf'"};
+    QTest::newRow("another codec")
+        << "ed = CED101()\nprint(ed.encoding())\ned.setEncoding('UTF-8')\n"
+           "print(ed.encoding(), ed.fromBase64(ed.toBase64('Платёж')), '\"UTF-8\"' in xml(ed))"
+        << QStringList{"windows-1251", "UTF-8 Платёж True"};
+    QTest::newRow("an unknown codec keeps the old one")
+        << "ed = CED101()\ned.setEncoding('KOI8-R')\ned.setEncoding('no-such-codec')\n"
+           "print(ed.encoding(), ed.toUnicode(ed.fromUnicode('Сумма')))"
+        << QStringList{"Кодировка \"no-such-codec\" неизвестна, оставлена KOI8-R.", "KOI8-R Сумма"};
+
+    // Elements
+    QTest::newRow("an element read is the member itself")
+        << "ed = CED101()\np = ed.Payer\np.INN = '7707083893'\nb = ed.Payer.Bank\nb.BIC = '044525225'\n"
+           "print(ed.Payer.INN, ed.Payer.Bank.BIC)"
+        << QStringList{"7707083893 044525225"};
+    QTest::newRow("assigned payer to payee keeps the payee's name")
+        << "ed = CED101()\ned.Payer.INN = '7707083893'\ned.Payer.Bank.BIC = '044525225'\ned.Payee = ed.Payer\n"
+           "t = xml(ed)\nprint(t.count('INN=\"7707083893\"'), t.count('<ed:Payer '), t.count('<ed:Payee '),"
+           " t.count('<ed:Bank BIC=\"044525225\"'))"
+        << QStringList{"2 1 1 2"};
+    QTest::newRow("a script's element keeps the member's name")
+        << "ed = CED105()\np = CPartialPayt()\np.PaytNo = '2'\np.AccDoc.AccDocNo = '17'\n"
+           "a = CAccDocRefID()\na.AccDocNo = '44'\ned.PartialPayt = p\ned.AccDoc = a\nt = xml(ed)\n"
+           "print('<ed:PartialPayt PaytNo=\"2\"' in t, '<ed:AccDoc AccDocNo=\"17\"' in t,"
+           " '<ed:AccDoc AccDocNo=\"44\"' in t)"
+        << QStringList{"True True True"};
+    QTest::newRow("a mandatory member stays mandatory")
+        << "ed = CED206()\ned.EDRefID.EDNo = '5'\ned.EDRefID = CEDRefID()\n"
+           "print('<ed:EDRefID EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>' in xml(ed))"
+        << QStringList{"True"};
+    QTest::newRow("an assigned value stays the script's")
+        << "ed = CED111()\nm = CCustomerMemoOrder()\nm.Acc = '1'\ned.MemoOrderPayer = m\nm.Acc = '2'\n"
+           "ed.MemoOrderPayee = ed.MemoOrderPayer\nprint(ed.MemoOrderPayer.Acc, ed.MemoOrderPayee.Acc, m.Acc)"
+        << QStringList{"1 1 2"};
+    QTest::newRow("elements have no message members")
+        << "print([hasattr(CEDRefID(), n) for n in ('nodeName', 'save', 'load')])"
+        << QStringList{"[False, False, False]"};
+
+    // Register of transfers
+    QTest::newRow("transactions are copies, in order")
+        << "ed = CED108()\nt = CCreditTransferTransactionInfo()\nt.TransactionSum = '100'\n"
+           "t.TransactionPayerInfo = CED108CustomerInfo()\nt.TransactionPayerInfo.Acc = '1'\ned.append(t)\n"
+           "t.TransactionSum = '250'\ned.append(t)\nt.TransactionSum = '999'\nx = xml(ed)\n"
+           "print(x.count('<ed:CreditTransferTransactionInfo'), x.index('\"100\"') < x.index('\"250\"'),"
+           " '999' in x, x.count('<ed:TransactionPayerInfo Acc=\"1\"/>'), repr(ed.Sum))"
+        << QStringList{"2 True False 2 ''"};
+    QTest::newRow("transaction None is refused")
+        << "try:\n    CED108().append(None)\nexcept ValueError as e:\n    print(e)"
+        << QStringList{"an object is needed, not None"};
+}
+
+void TestDecorators::scripts()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, lines);
+    QCOMPARE(run(script), lines);
+}
+
+// save() lists copies; save(file) lists nothing; a nameless object is
+// neither listed nor written.
+void TestDecorators::saveListsCopies()
+{
+    const QString file = dir.filePath(QStringLiteral("saved.xml"));
+    QCOMPARE(run(QStringLiteral("ed = CED101()\ned.Sum = '1'\nn1 = ed.save()\ned.Sum = '2'\n"
+                                "n2 = ed.save('%1')\nn3 = ed.save()\nn4 = CED().save()\nn5 = CEPDFinOrg().save('%2')\n"
+                                "print(n1, n2, n3, n4, n5)")
+                     .arg(file, dir.filePath(QStringLiteral("nameless.xml")))),
+             QStringList({QStringLiteral("Объект без имени элемента не записан в файл \"%1\".")
+                              .arg(dir.filePath(QStringLiteral("nameless.xml"))),
+                          "1 1 2 2 2"}));
+    QCOMPARE(outList.size(), 2);
+    QCOMPARE(static_cast<CED101 *>(outList[0])->Sum, QStringLiteral("1"));
+    QCOMPARE(static_cast<CED101 *>(outList[1])->Sum, QStringLiteral("2"));
+    QVERIFY(QFile::exists(file));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("nameless.xml"))));
+    QCOMPARE(run(QStringLiteral("print(CED101().save('%1/no/such/dir/x.xml'))").arg(dir.path())),
+             QStringList({QStringLiteral("Файл \"%1/no/such/dir/x.xml\" не записан.").arg(dir.path()), "0"}));
+}
+
+// load() copies the current document of its own kind and element name.
+void TestDecorators::loadFromTheCurrentRow()
+{
+    CFixedDocuments epd, esid;
+    CED101 payment;
+    payment.Sum = QStringLiteral("500");
+    CPacketEPD packet;
+    packet.EDNo = QStringLiteral("77");
+    epd.documents = {{4, &payment}, {1, &packet}};
+    CScriptGateway::setViewPairs(&epd, &esid);
+    QCOMPARE(run(QStringLiteral("a = CED101()\na.load()\nb = CED103()\nb.Sum = '3'\nb.load()\n"
+                                "p = CPacketEPD()\np.load()\ns = CPacketESID()\ns.EDNo = '1'\ns.load()\n"
+                                "print(a.Sum, b.Sum, p.EDNo, s.EDNo)")),
+             QStringList{"500 3 77 1"});
+    CScriptGateway::setViewPairs(nullptr, nullptr);
+    QCOMPARE(run(QStringLiteral("a = CED101()\na.load()\nprint(repr(a.Sum))")), QStringList{"''"});
+}
+
+void TestDecorators::loadFromFile()
+{
+    QCOMPARE(run(QStringLiteral("a = CED101()\na.load('%1')\nb = CED101()\nb.load('%2')\nprint(a.EDNo, a.Payer.INN)")
+                     .arg(QStringLiteral(PELMORA_FIXTURE_DIR "/../messages/payment/ed101.xml"),
+                          dir.filePath(QStringLiteral("missing.xml")))),
+             QStringList({QStringLiteral("Файл \"%1\" не открыт.").arg(dir.filePath(QStringLiteral("missing.xml"))),
+                          "1001 7707083893"}));
+}
+
+QTEST_MAIN(TestDecorators)
+#include "tst_decorators.moc"
