@@ -37,6 +37,9 @@ bool closeMessage(QXmlStreamWriter *writer, const QString &ns,
 CSimpleRep serviceReport(CED &message, const QByteArray &templateText, const QString &titleKey)
 {
     CSimpleRep report(QString::fromUtf8(templateText));
+    // A long text stays within its own lines instead of overwriting the
+    // captions and values below them.
+    report.setWrapOnKeyLinesOnly(true);
     fillBoxes(report, {
                           {titleKey, message.nodeName},
                           {"EDNo", message.EDNo},

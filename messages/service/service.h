@@ -75,6 +75,50 @@ bool writeMessage(T &m, QXmlStreamWriter *writer, const QString &ns, HeaderKind 
     return closeMessage(writer, ns, members);
 }
 
+// A multi-part message: header, attributes, PartInfo, InitialED, then the
+// items of its list.
+template <class T, std::size_t N, class Item>
+bool writePartMessage(T &m, QXmlStreamWriter *writer, const QString &ns,
+                      const CAttr<T> (&attrs)[N], const CNodeList<Item> &items)
+{
+    openMessage(m, writer, ns, HeaderKind::Esid);
+    writeAttrs(m, writer, attrs);
+    m.CESIDWithPartInfo::writeXml(writer, ns);
+    items.writeXml(writer, ns);
+    writer->writeEndElement();
+    return true;
+}
+
+// The child lookup of such a message: a new item for the item element name.
+template <class Item>
+CNode *partMessageChild(CESIDWithPartInfo &m, const QString &name, const char *itemName,
+                        CNodeList<Item> &items)
+{
+    if (name == QLatin1String(itemName))
+        return items.appendNew();
+    return childOf(m, name, {&m.PartInfo, &m.InitialED});
+}
+
+// Defines the reader, child lookup, writer and copy of a multi-part message
+// whose content is its attribute table and a list of items.
+#define DEFINE_PART_MESSAGE(Class, attrs, itemName, items)                             \
+    void Class::readAttributes(const QString &name, const CXmlAttributes &attributes)  \
+    {                                                                                  \
+        readMessage<CESID>(*this, name, attributes, attrs, kNoTexts);                  \
+    }                                                                                  \
+    CNode *Class::getChild(const QString &name)                                        \
+    {                                                                                  \
+        return partMessageChild(*this, name, itemName, items);                         \
+    }                                                                                  \
+    bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)                  \
+    {                                                                                  \
+        return writePartMessage(*this, writer, ns, attrs, items);                      \
+    }                                                                                  \
+    bool Class::copyTo(CNode *dest)                                                    \
+    {                                                                                  \
+        return copyNode(*this, dest);                                                  \
+    }
+
 // Declares the overrides of a service message.
 #define SERVICE_MESSAGE_IO                                                     \
     NODE_ELEMENT_IO                                                            \
@@ -103,9 +147,13 @@ bool writeMessage(T &m, QXmlStreamWriter *writer, const QString &ns, HeaderKind 
         return copyNode(*this, dest);                                                  \
     }
 
+// The alignment of a print box shown against the right edge of its field.
+constexpr int kAlignRight = 2;
+
 // A report over a template with the title key (the node name) and the
 // header lines EDNo, EDDate, EDAuthor and, where the message has it,
-// EDReceiver filled as stored.
+// EDReceiver filled as stored. A wrapped value goes on only over the lines
+// that hold its key.
 CSimpleRep serviceReport(CED &message, const QByteArray &templateText,
                          const QString &titleKey = QStringLiteral("#1"));
 // The same report with the boxes filled in order, as text.
@@ -115,6 +163,19 @@ QString serviceForm(CED &message, const QByteArray &templateText, const QList<CP
 QList<CPrintBox> refBoxes(const QString &prefix, const CEDRefID &ref);
 // PartNo, PartQuantity, PartAggregateID and the InitialED boxes.
 QList<CPrintBox> partBoxes(const CESIDWithPartInfo &message);
+
+// The head of a group notice: its status through the StatusCode
+// dictionary, the count and total of its payments, and its part boxes.
+template <class Notice>
+QList<CPrintBox> groupBoxes(Notice &m)
+{
+    return QList<CPrintBox>{
+               {"StatusCode", m.lookup(QStringLiteral("StatusCode"), m.StatusCode)},
+               {"QuantityED", m.QuantityED},
+               {"Sum", formatSum(m.Sum, QStringLiteral("."))},
+           }
+           + partBoxes(m);
+}
 
 // Repeats the one-line row block at the template line once per row,
 // fillRow(i) filling row i; no rows leave one blank row.
