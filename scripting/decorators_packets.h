@@ -4,15 +4,16 @@
 // class a packet accepts; each packet's classes are an X-macro list that
 // applies OP(P, M) to every class M, in the order of the overloads.
 
-#include "messages/statement/ed206.h"
-#include "messages/statement/ed209.h"
-#include "messages/statement/ed210.h"
+#include "messages/besp/ed373.h"
+#include "messages/besp/ed374.h"
+#include "messages/service/ed207.h"
+#include "messages/service/ed214.h"
+#include "messages/service/ed215.h"
 #include "messages/statement/ed211.h"
 #include "messages/statement/ed217.h"
 #include "messages/statement/ed221.h"
-#include "messages/statement/ed222.h"
-#include "messages/service/ed201.h"
 #include "scripting/decorators_payment.h"
+#include "scripting/decorators_service.h"
 #include "transport/packeteid.h"
 #include "transport/packetepd.h"
 #include "transport/packetesid.h"
@@ -22,8 +23,10 @@
     OP(P, CED110) OP(P, CED111)
 
 #define PACKET_ESID_ITEMS(OP, P)                                                                   \
-    OP(P, CED201) OP(P, CED206) OP(P, CED209) OP(P, CED210) OP(P, CED211) OP(P, CED217)            \
-    OP(P, CED221) OP(P, CED222)
+    OP(P, CED201) OP(P, CED202) OP(P, CED203) OP(P, CED204) OP(P, CED205) OP(P, CED206)            \
+    OP(P, CED207) OP(P, CED209) OP(P, CED210) OP(P, CED211) OP(P, CED214) OP(P, CED215)            \
+    OP(P, CED217) OP(P, CED218) OP(P, CED219) OP(P, CED220) OP(P, CED221) OP(P, CED222)            \
+    OP(P, CED373) OP(P, CED374)
 
 // clear() deletes every message, update() recomputes the totals.
 #define DECORATE_TOTALS(P)                                                                         \

@@ -1,5 +1,6 @@
 #include "scripting/scriptclasses.h"
 
+#include "scripting/decorators_besp.h"
 #include "scripting/decorators_elements.h"
 #include "scripting/decorators_packets.h"
 #include "scripting/decorators_payment.h"
@@ -31,10 +32,34 @@ const CScriptClassTable &scriptClasses()
         SCRIPT_CLASS(CED114),
         // Control, status, information and statement messages
         SCRIPT_CLASS(CED201),
+        SCRIPT_CLASS(CED202),
+        SCRIPT_CLASS(CED203),
+        SCRIPT_CLASS(CED204),
+        SCRIPT_CLASS(CED205),
         SCRIPT_CLASS(CED206),
+        SCRIPT_CLASS(CED208),
         SCRIPT_CLASS(CED209),
         SCRIPT_CLASS(CED210),
+        SCRIPT_CLASS(CED218),
+        SCRIPT_CLASS(CED219),
+        SCRIPT_CLASS(CED220),
         SCRIPT_CLASS(CED222),
+        SCRIPT_CLASS(CED275),
+        // BESP and RTGS service messages
+        SCRIPT_CLASS(CED301),
+        SCRIPT_CLASS(CED306),
+        SCRIPT_CLASS(CED318),
+        SCRIPT_CLASS(CED319),
+        SCRIPT_CLASS(CED330),
+        SCRIPT_CLASS(CED331),
+        SCRIPT_CLASS(CED333),
+        SCRIPT_CLASS(CED373),
+        SCRIPT_CLASS(CED378),
+        SCRIPT_CLASS(CED380),
+        SCRIPT_CLASS(CED382),
+        SCRIPT_CLASS(CED383),
+        SCRIPT_CLASS(CED385),
+        SCRIPT_CLASS(CED393),
         // Element classes
         SCRIPT_CLASS(CEDRefID),
         SCRIPT_CLASS(CAccDocRefID),
@@ -56,13 +81,18 @@ const CScriptClassTable &scriptClasses()
         SCRIPT_CLASS(CED108CustomerInfo),
         SCRIPT_CLASS(CCTTDepartmentalInfo),
         SCRIPT_CLASS(CCreditTransferTransactionInfo),
+        SCRIPT_CLASS(CEDQueryMask),
         // Bases that slots take as the object, and packet items that
         // scripts cannot make
         SCRIPT_BASE(CESID),
         SCRIPT_BASE(CEPDComplete),
+        SCRIPT_BASE(CED207),
         SCRIPT_BASE(CED211),
+        SCRIPT_BASE(CED214),
+        SCRIPT_BASE(CED215),
         SCRIPT_BASE(CED217),
         SCRIPT_BASE(CED221),
+        SCRIPT_BASE(CED374),
     };
     return table;
 }

@@ -128,6 +128,34 @@ void TestDecorators::scripts_data()
            "print(x.count('<ed:CreditTransferTransactionInfo'), x.index('\"100\"') < x.index('\"250\"'),"
            " '999' in x, x.count('<ed:TransactionPayerInfo Acc=\"1\"/>'), repr(ed.Sum))"
         << QStringList{"2 True False 2 ''"};
+    // Lists of the BESP messages
+    QTest::newRow("limits are copies")
+        << "ed = CED378()\nl = CLimitInfo()\nl.PURBIC = '044525225'\nl.LimitSum = '100'\ned.append(l)\ned.append(l)\n"
+           "l.LimitSum = '999'\nx = xml(ed)\nprint(x.count('<ed:LimitInfo PURBIC=\"044525225\" LimitSum=\"100\"/>'), '999' in x)\n"
+           "ed.clear()\nprint(xml(ed).count('<ed:LimitInfo'))\ned.append(l)\nprint(xml(ed).count('LimitSum=\"999\"'), l.PURBIC)"
+        << QStringList{"2 False", "0", "1 044525225"};
+    QTest::newRow("clear deletes only the message's copies")
+        << "ed = CED331()\nb = CBICInfo()\nb.BIC = '044525593'\ned.append(b)\ned.clear()\ned.clear()\nb.BIC = '1'\n"
+           "print(b.BIC, '<ed:PURBICInfo' in xml(ed))"
+        << QStringList{"1 False"};
+    QTest::newRow("None is no list entry")
+        << "ed = CED331()\nfor call in (lambda: ed.append(None), lambda: CED378().append(None)):\n"
+           "    try:\n        call()\n    except ValueError as e:\n        print(e)"
+        << QStringList{"an object is needed, not None", "an object is needed, not None"};
+    QTest::newRow("reference read and assigned")
+        << "ed = CED382()\ned.EDRefID.EDNo = '5'\nr = CEDRefID()\nr.EDDate = '2015-04-02'\nprint(ed.EDRefID.EDNo)\n"
+           "ed.EDRefID = r\nr.EDDate = '2015-04-03'\nprint(repr(ed.EDRefID.EDNo), ed.EDRefID.EDDate)"
+        << QStringList{"5", "'' 2015-04-02"};
+    QTest::newRow("payee limits keep their names")
+        << "ed = CED318()\ns = ed.ShortPayeeInfo\ns.TotalPaytsSum.Sum = '300'\ns.TotalPaytsSum.UnlimitedFundsMode = '2'\n"
+           "s.MaxPaytSum = s.TotalPaytsSum\nx = xml(ed)\n"
+           "print(s.MaxPaytSum.Sum, s.MaxPaytSum.UnlimitedFundsMode, x.count('<ed:MaxPaytSum'), x.count('<ed:TotalPaytsSum'))"
+        << QStringList{"300 2 1 1"};
+    QTest::newRow("a multi-part message's part information")
+        << "ed = CED219()\np = CPartInfo()\np.PartNo = '1'\np.PartQuantity = '2'\ned.PartInfo = p\n"
+           "ed.InitialED.EDNo = '41'\nx = xml(ed)\nprint('<ed:PartInfo PartNo=\"1\" PartQuantity=\"2\"' in x, '<ed:InitialED EDNo=\"41\"' in x)"
+        << QStringList{"True True"};
+
     QTest::newRow("transaction None is refused")
         << "try:\n    CED108().append(None)\nexcept ValueError as e:\n    print(e)"
         << QStringList{"an object is needed, not None"};
