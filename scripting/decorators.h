@@ -60,8 +60,10 @@ inline void checkPosition(int index, int count, bool inserting = false)
 {
     if (index >= 0 && (index < count || (inserting && index == count)))
         return;
-    const QString what = inserting ? QStringLiteral("cannot insert at position %1") : QStringLiteral("no item at position %1");
-    throw std::out_of_range((what.arg(index) + QStringLiteral(" of a list of %1").arg(count)).toStdString());
+    const QString what = inserting ? QStringLiteral("cannot insert at position %1")
+                                   : QStringLiteral("no item at position %1");
+    throw std::out_of_range(
+        (what.arg(index) + QStringLiteral(" of a list of %1").arg(count)).toStdString());
 }
 
 // A copy of a script's element for an owned list, named as the list's

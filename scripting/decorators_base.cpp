@@ -65,7 +65,8 @@ int BaseWrapper::save(CED *ed, const QString &filename)
 {
     // Without an element name the document would not be well-formed XML.
     if (ed->nodeName.isEmpty())
-        warn(QStringLiteral("Объект без имени элемента не записан в файл \"%1\".").arg(filename));
+        warn(QStringLiteral("Объект без имени элемента не записан в файл \"%1\".")
+                 .arg(filename));
     else if (!ed->saveToFile(filename))
         warn(QStringLiteral("Файл \"%1\" не записан.").arg(filename));
     return outList.size();
@@ -76,7 +77,8 @@ void BaseWrapper::setEncoding(CED *ed, const QString &name)
     if (QTextCodec *codec = QTextCodec::codecForName(name.toLatin1()))
         ed->setCodec(codec);
     else
-        warn(QStringLiteral("Кодировка \"%1\" неизвестна, оставлена %2.").arg(name, encoding(ed)));
+        warn(QStringLiteral("Кодировка \"%1\" неизвестна, оставлена %2.")
+                 .arg(name, encoding(ed)));
 }
 
 QString BaseWrapper::encoding(CED *ed)
