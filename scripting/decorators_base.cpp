@@ -56,8 +56,12 @@ void BaseWrapper::load(CED *ed, const QString &filename)
 
 int BaseWrapper::save(CED *ed)
 {
+    // Only a message of a kind the factory knows can be copied: a nameless
+    // base object (CED(), CEPDFinOrg()) is not.
     if (auto *copy = dynamic_cast<CED *>(ed->clone()))
         outList.append(copy);
+    else
+        warn(QStringLiteral("Объект без имени элемента не сохранён."));
     return outList.size();
 }
 
@@ -65,8 +69,7 @@ int BaseWrapper::save(CED *ed, const QString &filename)
 {
     // Without an element name the document would not be well-formed XML.
     if (ed->nodeName.isEmpty())
-        warn(QStringLiteral("Объект без имени элемента не записан в файл \"%1\".")
-                 .arg(filename));
+        warn(QStringLiteral("Объект без имени элемента не записан в файл \"%1\".").arg(filename));
     else if (!ed->saveToFile(filename))
         warn(QStringLiteral("Файл \"%1\" не записан.").arg(filename));
     return outList.size();

@@ -74,7 +74,7 @@ void TestDecoratorPackets::scripts_data()
     QTest::newRow("the base of the service packet")
         << "p = CPacketESIDWithEPDInfo()\np.EDReceiver = '4583001999'\np.InitialPacketED.EDNo = '3'\n"
            "print(repr(p.nodeName), p.EDReceiver, p.InitialPacketED.EDNo, p.save())"
-        << QStringList{"'' 4583001999 3 0"};
+        << QStringList{"Объект без имени элемента не сохранён.", "'' 4583001999 3 0"};
 }
 
 void TestDecoratorPackets::scripts()

@@ -177,7 +177,8 @@ void TestDecorators::saveListsCopies()
                                 "n2 = ed.save('%1')\nn3 = ed.save()\nn4 = CED().save()\nn5 = CEPDFinOrg().save('%2')\n"
                                 "print(n1, n2, n3, n4, n5)")
                      .arg(file, dir.filePath(QStringLiteral("nameless.xml")))),
-             QStringList({QStringLiteral("Объект без имени элемента не записан в файл \"%1\".")
+             QStringList({QStringLiteral("Объект без имени элемента не сохранён."),
+                          QStringLiteral("Объект без имени элемента не записан в файл \"%1\".")
                               .arg(dir.filePath(QStringLiteral("nameless.xml"))),
                           "1 1 2 2 2"}));
     QCOMPARE(outList.size(), 2);
