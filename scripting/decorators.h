@@ -35,6 +35,9 @@
     E *py_get_##F(X *o) { return &o->F; }                                                          \
     void py_set_##F(X *o, const E &value) { assignElement(o->F, value); }
 
+// A line on the script's standard error, for what a slot could not do.
+void scriptWarning(const QString &line);
+
 // A script's element assigned to a member: the member takes every field of
 // the value (embedded elements and lists as deep copies) but keeps its own
 // element name and mandatory flag, which say how it is written.

@@ -23,13 +23,12 @@ CScriptDocuments *pairOf(int kind)
     }
 }
 
-// A line on the script's standard error.
-void warn(const QString &text)
-{
-    emit CScriptInterpreter::instance()->pythonStdErr(text + QLatin1Char('\n'));
-}
-
 } // namespace
+
+void scriptWarning(const QString &line)
+{
+    emit CScriptInterpreter::instance()->pythonStdErr(line + QLatin1Char('\n'));
+}
 
 QString BaseWrapper::py_get_nodeName(CED *o)
 {
@@ -51,7 +50,7 @@ void BaseWrapper::load(CED *ed)
 void BaseWrapper::load(CED *ed, const QString &filename)
 {
     if (!ed->loadFromFile(filename))
-        warn(QStringLiteral("Файл \"%1\" не открыт.").arg(filename));
+        scriptWarning(QStringLiteral("Файл \"%1\" не открыт.").arg(filename));
 }
 
 int BaseWrapper::save(CED *ed)
@@ -61,7 +60,7 @@ int BaseWrapper::save(CED *ed)
     if (auto *copy = dynamic_cast<CED *>(ed->clone()))
         outList.append(copy);
     else
-        warn(QStringLiteral("Объект без имени элемента не сохранён."));
+        scriptWarning(QStringLiteral("Объект без имени элемента не сохранён."));
     return outList.size();
 }
 
@@ -69,9 +68,9 @@ int BaseWrapper::save(CED *ed, const QString &filename)
 {
     // Without an element name the document would not be well-formed XML.
     if (ed->nodeName.isEmpty())
-        warn(QStringLiteral("Объект без имени элемента не записан в файл \"%1\".").arg(filename));
+        scriptWarning(QStringLiteral("Объект без имени элемента не записан в файл \"%1\".").arg(filename));
     else if (!ed->saveToFile(filename))
-        warn(QStringLiteral("Файл \"%1\" не записан.").arg(filename));
+        scriptWarning(QStringLiteral("Файл \"%1\" не записан.").arg(filename));
     return outList.size();
 }
 
@@ -80,7 +79,7 @@ void BaseWrapper::setEncoding(CED *ed, const QString &name)
     if (QTextCodec *codec = QTextCodec::codecForName(name.toLatin1()))
         ed->setCodec(codec);
     else
-        warn(QStringLiteral("Кодировка \"%1\" неизвестна, оставлена %2.")
+        scriptWarning(QStringLiteral("Кодировка \"%1\" неизвестна, оставлена %2.")
                  .arg(name, encoding(ed)));
 }
 

@@ -28,6 +28,10 @@
     OP(P, CED217) OP(P, CED218) OP(P, CED219) OP(P, CED220) OP(P, CED221) OP(P, CED222)            \
     OP(P, CED373) OP(P, CED374)
 
+#define PACKET_EID_ITEMS(OP, P)                                                                    \
+    OP(P, CED208) OP(P, CED243) OP(P, CED244) OP(P, CED273) OP(P, CED274) OP(P, CED275)            \
+    OP(P, CED276)
+
 // clear() deletes every message, update() recomputes the totals.
 #define DECORATE_TOTALS(P)                                                                         \
     void clear(P *o) { o->clearItems(true); }                                                      \
@@ -94,4 +98,18 @@ public slots:
     PACKET_ESID_ITEMS(DECORATE_INSERT, CPacketESID)
     DECORATE_COUNT(CPacketESID)
     PACKET_ESID_ITEMS(DECORATE_READ, CPacketESID)
+};
+
+class CPacketEIDWrapper : public CESIDWrapper
+{
+    Q_OBJECT
+
+public slots:
+    DECORATE_LIFE(CPacketEID)
+    DECORATE_TEXT(CPacketEID, EDCreationTime)
+    DECORATE_TOTALS(CPacketEID)
+    PACKET_EID_ITEMS(DECORATE_APPEND, CPacketEID)
+    PACKET_EID_ITEMS(DECORATE_INSERT, CPacketEID)
+    DECORATE_COUNT(CPacketEID)
+    PACKET_EID_ITEMS(DECORATE_READ, CPacketEID)
 };

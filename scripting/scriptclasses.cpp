@@ -19,6 +19,7 @@ const CScriptClassTable &scriptClasses()
         SCRIPT_CLASS(CPacketEPD),
         SCRIPT_CLASS(CPacketESID),
         SCRIPT_CLASS(CPacketESIDWithEPDInfo),
+        SCRIPT_CLASS(CPacketEID),
         // Payment messages
         SCRIPT_CLASS(CED101),
         SCRIPT_CLASS(CED103),
@@ -44,7 +45,17 @@ const CScriptClassTable &scriptClasses()
         SCRIPT_CLASS(CED219),
         SCRIPT_CLASS(CED220),
         SCRIPT_CLASS(CED222),
+        SCRIPT_CLASS(CED240),
+        SCRIPT_CLASS(CED242),
+        SCRIPT_CLASS(CED243),
+        SCRIPT_CLASS(CED244),
+        SCRIPT_CLASS(CED273),
+        SCRIPT_CLASS(CED274),
         SCRIPT_CLASS(CED275),
+        SCRIPT_CLASS(CED276),
+        SCRIPT_CLASS(CED499),
+        SCRIPT_CLASS(CED501),
+        SCRIPT_CLASS(CED999),
         // BESP and RTGS service messages
         SCRIPT_CLASS(CED301),
         SCRIPT_CLASS(CED306),
@@ -82,6 +93,10 @@ const CScriptClassTable &scriptClasses()
         SCRIPT_CLASS(CCTTDepartmentalInfo),
         SCRIPT_CLASS(CCreditTransferTransactionInfo),
         SCRIPT_CLASS(CEDQueryMask),
+        SCRIPT_CLASS(CFieldInfo),
+        SCRIPT_CLASS(CEDReestrInfo),
+        SCRIPT_CLASS(CEDDefineRequestInfo),
+        SCRIPT_CLASS(CEDDefineAnswerInfo),
         // Bases that slots take as the object, and packet items that
         // scripts cannot make
         SCRIPT_BASE(CESID),

@@ -37,6 +37,13 @@ void TestDecoratorLifetime::scripts_data()
            "t.TransactionPayerInfo = c\ned.append(t)\ned.append(t)\ndel ed\nc.Acc = '1'\nt.TransactionSum = '2'\n"
            "p = CPacketEPD()\nm = CED101()\np.append(m)\np.clear()\nm.Sum = '3'\nprint(c.Acc, t.TransactionSum, m.Sum)"
         << QStringList{"1 2 3"};
+    QTest::newRow("assigned details keep the script's entries")
+        << "ed = CED243()\ni = CEDDefineRequestInfo()\nf = CFieldInfo('EDFieldList')\ni.append(f)\nr = CEDReestrInfo()\n"
+           "r.append(f)\ni.append(r)\ned.EDDefineRequestInfo = i\ned.EDDefineRequestInfo = i\n"
+           "ed.EDDefineRequestInfo = ed.EDDefineRequestInfo\ndetails = ed.EDDefineRequestInfo\ndel ed\n"
+           "i.append(f)\ni.append(r)\nanswer = CED244()\nanswer.EDDefineAnswerInfo = CEDDefineAnswerInfo()\n"
+           "details.append(r)\nanswer.append(r)\nf.FieldNo = '8'\nprint(f.FieldNo, details.Sum == '')"
+        << QStringList{"8 True"};
 }
 
 void TestDecoratorLifetime::scripts()

@@ -71,6 +71,19 @@ void TestDecoratorPackets::scripts_data()
         << "p = CPacketESID()\nr = CEDRefID()\nr.EDNo = '7'\np.InitialPacketED = r\nr.EDNo = '8'\n"
            "p.InitialPacketED.EDDate = '2014-03-07'\nprint(p.InitialPacketED.EDNo, p.InitialPacketED.EDDate, r.EDNo)"
         << QStringList{"7 2014-03-07 8"};
+    QTest::newRow("a new information packet")
+        << "p = CPacketEID()\nprint(p.nodeName, repr(p.EDCreationTime), p.count(), p.EDReceiver == '')"
+        << QStringList{"PacketEID '' 0 True"};
+    QTest::newRow("information packet items")
+        << "p = CPacketEID()\nn = CED208()\nn.ResultCode = '1'\np.append(n)\nq = CED243()\nq.EDDefineRequestCode = '04'\n"
+           "p.insert(0, q)\nn.ResultCode = '2'\nm = CED243()\np.ed(0, m)\nk = CED243()\nk.EDNo = '5'\np.ed(1, k)\n"
+           "r = CED208()\np.ed(1, r)\np.EDCreationTime = '10:16:00'\np.update()\n"
+           "print(p.type(0), p.type(1), p.count(), m.EDDefineRequestCode, k.EDNo, r.ResultCode, p.EDCreationTime)\n"
+           "p.load()\np.clear()\nprint(p.count(), n.ResultCode, m.nodeName)"
+        << QStringList{"ED243 ED208 2 04 5 1 10:16:00", "0 2 ED243"};
+    QTest::newRow("information packet classes only")
+        << "try:\n    CPacketEID().append(CED201())\nexcept TypeError:\n    print('refused')"
+        << QStringList{"refused"};
     QTest::newRow("the base of the service packet")
         << "p = CPacketESIDWithEPDInfo()\np.EDReceiver = '4583001999'\np.InitialPacketED.EDNo = '3'\n"
            "print(repr(p.nodeName), p.EDReceiver, p.InitialPacketED.EDNo, p.save())"

@@ -2,7 +2,9 @@
 #include "messages/payment/ed103.h"
 #include "scripting/scriptdocuments.h"
 #include "scriptrunner.h"
+#include "transport/packeteid.h"
 #include "transport/packetepd.h"
+#include "transport/packetesid.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,6 +40,7 @@ private slots:
     void saveListsCopies();
     void loadFromTheCurrentRow();
     void loadFromFile();
+    void attachmentFiles();
 
 private:
     QStringList run(const QString &script) { return runner.run(prelude + script); }
@@ -156,6 +159,41 @@ void TestDecorators::scripts_data()
            "ed.InitialED.EDNo = '41'\nx = xml(ed)\nprint('<ed:PartInfo PartNo=\"1\" PartQuantity=\"2\"' in x, '<ed:InitialED EDNo=\"41\"' in x)"
         << QStringList{"True True"};
 
+    // Lists of the request and answer details
+    QTest::newRow("field entries are copies under the list's name")
+        << "ed = CED243()\nf = CFieldInfo('EDReestrFieldList')\nf.FieldNo = '8'\ned.append(f)\ned.append(f)\n"
+           "f.FieldNo = '9'\ned.EDDefineRequestInfo.append(CFieldInfo(''))\nx = xml(ed)\n"
+           "print(x.count('<ed:FieldNo>8<'), x.count('<ed:EDFieldList'), 'EDReestrFieldList' in x,"
+           " '<ed: ' in x or '<ed:>' in x, f.FieldNo)"
+        << QStringList{"2 3 False False 9"};
+    QTest::newRow("register records are deep copies")
+        << "ed = CED244()\nr = CEDReestrInfo()\nr.TransactionID = '1'\nfor n in ('Acc', ''):\n"
+           "    f = CFieldInfo(n)\n    f.FieldNo = n or 'INN'\n    r.append(f)\ned.append(r)\nr.TransactionID = '2'\n"
+           "r.append(CFieldInfo('EDReestrFieldList'))\ndel r, f\nx = xml(ed)\n"
+           "print(x.count('<ed:EDReestrInfo TransactionID=\"1\"'), x.count('<ed:EDReestrFieldList'), 'TransactionID=\"2\"' in x)"
+        << QStringList{"1 2 False"};
+    QTest::newRow("assigned details copy their lists")
+        << "ed = CED243()\ni = CEDDefineRequestInfo()\ni.Sum = '100'\nfor n in '123':\n    f = CFieldInfo('EDFieldList')\n"
+           "    f.FieldNo = n\n    i.append(f)\ned.EDDefineRequestInfo = i\ni.append(f)\ni.Sum = '5'\ndel i\nx = xml(ed)\n"
+           "print(x.count('<ed:EDFieldList'), '<ed:EDDefineRequestInfo Sum=\"100\"' in x)"
+        << QStringList{"3 True"};
+    QTest::newRow("collection orders are copies")
+        << "ed = CED273()\nd = CED113()\nd.Sum = '100'\ned.append(d)\ned.append(CED114())\nd.Sum = '200'\nx = xml(ed)\n"
+           "print('Sum=\"100\"' in x, 'Sum=\"200\"' in x, x.count('<ed:ED114'))\ned.clear()\n"
+           "print('<ed:ED113' in xml(ed), d.Sum, d.nodeName)"
+        << QStringList{"True False 1", "False 200 ED113"};
+    QTest::newRow("header-only messages")
+        << "a, b = CED499(), CED999()\na.EDReceiver = '4583001999'\nprint(a.nodeName, b.nodeName, a.EDReceiver,"
+           " hasattr(b, 'EDReceiver'))"
+        << QStringList{"ED499 ED999 4583001999 False"};
+
+    // Proprietary document and attachment
+    QTest::newRow("document as text in the message's codec")
+        << "ed = CED501()\ned.ProprietoryDocument = 'Схема проезда'\nprint(ed.ProprietoryDocument,"
+           " 'ProprietoryDocument>' + ed.toBase64('Схема проезда').decode() + '<' in xml(ed))\n"
+           "ed.setEncoding('UTF-8')\nprint(ed.ProprietoryDocument == 'Схема проезда')"
+        << QStringList{"Схема проезда True", "False"};
+
     QTest::newRow("transaction None is refused")
         << "try:\n    CED108().append(None)\nexcept ValueError as e:\n    print(e)"
         << QStringList{"an object is needed, not None"};
@@ -198,12 +236,18 @@ void TestDecorators::loadFromTheCurrentRow()
     payment.Sum = QStringLiteral("500");
     CPacketEPD packet;
     packet.EDNo = QStringLiteral("77");
+    CPacketESID service;
+    service.EDNo = QStringLiteral("12");
+    CPacketEID information;
+    information.EDNo = QStringLiteral("13");
     epd.documents = {{4, &payment}, {1, &packet}};
+    esid.documents = {{2, &service}, {3, &information}};
     CScriptGateway::setViewPairs(&epd, &esid);
     QCOMPARE(run(QStringLiteral("a = CED101()\na.load()\nb = CED103()\nb.Sum = '3'\nb.load()\n"
-                                "p = CPacketEPD()\np.load()\ns = CPacketESID()\ns.EDNo = '1'\ns.load()\n"
-                                "print(a.Sum, b.Sum, p.EDNo, s.EDNo)")),
-             QStringList{"500 3 77 1"});
+                                "p = CPacketEPD()\np.load()\ns = CPacketESID()\ns.load()\n"
+                                "e = CPacketEID()\ne.EDNo = '1'\ne.load()\nm = CED201()\nm.EDNo = '2'\nm.load()\n"
+                                "print(a.Sum, b.Sum, p.EDNo, s.EDNo, e.EDNo, m.EDNo)")),
+             QStringList{"500 3 77 12 1 2"});
     CScriptGateway::setViewPairs(nullptr, nullptr);
     QCOMPARE(run(QStringLiteral("a = CED101()\na.load()\nprint(repr(a.Sum))")), QStringList{"''"});
 }
@@ -215,6 +259,30 @@ void TestDecorators::loadFromFile()
                           dir.filePath(QStringLiteral("missing.xml")))),
              QStringList({QStringLiteral("Файл \"%1\" не открыт.").arg(dir.filePath(QStringLiteral("missing.xml"))),
                           "1001 7707083893"}));
+}
+
+// The attachment's bytes go to and from files unchanged, whatever the
+// codec makes of them as text.
+void TestDecorators::attachmentFiles()
+{
+    const QByteArray bytes("\x98\x00\xff\xcf\xeb\r\n", 7);
+    QFile source(dir.filePath(QStringLiteral("source.bin")));
+    QVERIFY(source.open(QIODevice::WriteOnly) && source.write(bytes) == bytes.size());
+    source.close();
+    QFile stale(dir.filePath(QStringLiteral("empty.bin")));
+    QVERIFY(stale.open(QIODevice::WriteOnly) && stale.write("old") == 3);
+    stale.close();
+    QCOMPARE(run(QStringLiteral("ed = CED501()\ned.saveAttachment('%1/empty.bin')\ned.loadAttachment('%1/source.bin')\n"
+                                "ed.loadAttachment('%1/missing.bin')\nprint(ed.ProprietoryAttachment[2:5])\n"
+                                "ed.saveAttachment('%1/copy.bin')")
+                     .arg(dir.path())),
+             QStringList({QStringLiteral("Файл \"%1/missing.bin\" не открыт.").arg(dir.path()), "яПл"}));
+    QFile empty(stale.fileName());
+    QVERIFY(empty.open(QIODevice::ReadOnly));
+    QCOMPARE(empty.readAll(), QByteArray());
+    QFile copy(dir.filePath(QStringLiteral("copy.bin")));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), bytes);
 }
 
 QTEST_MAIN(TestDecorators)

@@ -47,14 +47,17 @@ void TestDecoratorScripts::savedAsTheFixture_data()
     for (const char *name : {"ED206", "ED209", "ED210", "ED222"})
         QTest::newRow(name) << name << statement.arg(QLatin1String(name));
     const QString service = QStringLiteral("../messages/service/harness/%1.xml");
-    for (const char *name : {"ED201", "ED202", "ED203", "ED204", "ED205", "ED208", "ED218", "ED219", "ED220", "ED275"})
+    for (const char *name : {"ED201", "ED202", "ED203", "ED204", "ED205", "ED208", "ED218", "ED219", "ED220",
+                             "ED240", "ED242", "ED243", "ED244", "ED273", "ED274", "ED275", "ED276", "ED499",
+                             "ED999"})
         QTest::newRow(name) << name << service.arg(QLatin1String(name));
+    QTest::newRow("ED501") << "ED501" << service.arg(QStringLiteral("ED501.binary-attachment"));
     const QString besp = QStringLiteral("../messages/besp/harness/%1.xml");
     for (const char *name : {"ED301", "ED306", "ED318", "ED319", "ED330", "ED331", "ED333", "ED373", "ED378",
                              "ED380", "ED382", "ED383", "ED385", "ED393"})
         QTest::newRow(name) << name << besp.arg(QLatin1String(name));
     const QString transport = QStringLiteral("../transport/%1.xml");
-    for (const char *name : {"packetepd", "packetesid"})
+    for (const char *name : {"packetepd", "packetesid", "packeteid"})
         QTest::newRow(name) << name << transport.arg(QLatin1String(name));
 }
 
