@@ -1,8 +1,8 @@
 #include "app/workdatamodel.h"
+#include "model/ced.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptdatabase.h"
 #include "scripting/scriptinterpreter.h"
-#include "tests/app/documents.h"
 #include "tests/app/inifile.h"
 #include "tests/app/mainwindowtest.h"
 #include "tests/support/windowtest.h"
@@ -199,14 +199,10 @@ void TestScriptPanel::closeQuestion()
 void TestScriptPanel::scriptProducts()
 {
     Panel p;
-    // The test stands in for a script's save(): each "save" printed lists
-    // a payment.
-    QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut, &p.window,
-                     [](const QString &text) {
-                         if (text.startsWith(QLatin1String("save")))
-                             outList << payment(text.mid(5).trimmed(), 150000);
-                     });
-    p.script(QStringLiteral("print('save 11')\nprint('save 12')\n"));
+    p.script(QStringLiteral("for number in ('11', '12'):\n"
+                            "    ed = CED101()\n"
+                            "    ed.EDNo = number\n"
+                            "    ed.save()\n"));
     p.action("actionExecScript")->trigger();
     auto *table = p.widget<QTableView>("tableViewEpd");
     auto *model = static_cast<CWorkDataModel *>(table->model());
