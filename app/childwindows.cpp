@@ -1,13 +1,15 @@
 #include "app/childwindows.h"
 
+#include "editors/clsepdform.h"
+#include "editors/epdform.h"
 #include "reconciliation/abstractform.h"
 
 namespace {
 
 // One line per kind, in the order of ChildWindow, as each window lands.
 ChildWindowMaker makers[kChildWindowKinds] = {
-    nullptr, // PaymentEditor
-    nullptr, // BankOrderEditor
+    &makeChildWindow<EpdForm>, // PaymentEditor
+    &makeChildWindow<ClsEpdForm>, // BankOrderEditor
     nullptr, // TreeEditor
     nullptr, // Finder
     &makeChildWindow<AbstractForm>, // Reconciliation

@@ -77,8 +77,11 @@ ClsEpdForm::ClsEpdForm(ViewForm *viewForm, QWidget *parent)
         setWidgetCode(bound.widget, bound.code, bound.type);
 }
 
-void ClsEpdForm::setEd(QTableView *view, CED *ed, int row)
+void ClsEpdForm::setEd(QTableView *view, CNode *node, int row)
 {
+    auto *ed = dynamic_cast<CED *>(node);
+    if (!ed)
+        return;
     guard->watch(view, ed, row);
     setWindowTitle(title);
     binding->loadWidgets([ed](int code) -> QString & { return ed->field(code); });

@@ -4,6 +4,7 @@
 // International. It changes its message in place; print shows a copy with
 // the form's contents.
 
+#include "app/childwindows.h"
 #include "ui_ClsEpdForm.h"
 
 #include <QDialog>
@@ -14,15 +15,16 @@ class CFormBinding;
 class QTableView;
 class ViewForm;
 
-class ClsEpdForm : public QDialog, private Ui::ClsEpdForm
+class ClsEpdForm : public QDialog, public CEdEditor, private Ui::ClsEpdForm
 {
     Q_OBJECT
 
 public:
     ClsEpdForm(ViewForm *viewForm, QWidget *parent);
 
-    // Loads ed, shown at row of view, and shows the dialog.
-    void setEd(QTableView *view, CED *ed, int row);
+    // Loads ed, shown at row of view, and shows the dialog; anything but a
+    // message is ignored.
+    void setEd(QTableView *view, CNode *ed, int row) override;
 
 signals:
     // The message at row was changed in place.

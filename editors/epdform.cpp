@@ -191,8 +191,11 @@ void EpdForm::bindWidgets()
         setWidgetCode(bound.widget, bound.code, bound.type);
 }
 
-void EpdForm::setEd(QTableView *view, CED *ed, int row)
+void EpdForm::setEd(QTableView *view, CNode *node, int row)
 {
+    auto *ed = dynamic_cast<CED *>(node);
+    if (!ed)
+        return;
     guard->watch(view, ed, row);
     setWindowTitle(title);
     binding->loadWidgets([ed](int code) -> QString & { return ed->field(code); });

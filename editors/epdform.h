@@ -7,6 +7,7 @@
 // changed is saved as a new message of the class they call for and handed
 // to the main window through edChanged; otherwise it changes in place.
 
+#include "app/childwindows.h"
 #include "editors/transactionform.h"
 #include "ui_EpdForm.h"
 
@@ -19,7 +20,7 @@ class CNode;
 class QTableView;
 class ViewForm;
 
-class EpdForm : public QDialog, private Ui::EpdForm
+class EpdForm : public QDialog, public CEdEditor, private Ui::EpdForm
 {
     Q_OBJECT
 
@@ -27,8 +28,9 @@ public:
     EpdForm(ViewForm *viewForm, QWidget *parent);
     ~EpdForm() override;
 
-    // Loads ed, shown at row of view, and shows the dialog.
-    void setEd(QTableView *view, CED *ed, int row);
+    // Loads ed, shown at row of view, and shows the dialog; anything but a
+    // message is ignored.
+    void setEd(QTableView *view, CNode *ed, int row) override;
 
     // The kind the form stands for: the loaded code while the kind was not
     // changed, else the first two characters of the chosen item.
