@@ -1,16 +1,10 @@
 #include "editors/clsepdform.h"
 
-#include "app/dialogs.h"
-#include "app/viewform.h"
 #include "editors/edguard.h"
 #include "editors/formbinding.h"
-#include "messages/payment/ed107.h"
+#include "model/ced.h"
 #include "model/fields.h"
 #include "resources/images/images.h"
-
-#include <QApplication>
-
-#include <memory>
 
 namespace {
 
@@ -20,27 +14,17 @@ const QString kPrintTitle = QStringLiteral("Печать ЭС");
 } // namespace
 
 ClsEpdForm::ClsEpdForm(ViewForm *viewForm, QWidget *parent)
-    : QDialog(parent)
-    , guard(new CEdGuard(this))
-    , viewForm(viewForm)
+    : CEditorDialog(viewForm, parent)
 {
     registerImages();
     setupUi(this);
-    title = windowTitle();
-    binding = new CFormBinding(this);
     binding->addAmountField(lineEdit_Sum);
     binding->spellAmount(lineEdit_Sum, plainTextEdit_SumPropis);
     connect(pushButtonSave, &QPushButton::clicked, this, &ClsEpdForm::saveSlot);
     connect(pushButtonCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(pushButtonPrint, &QPushButton::clicked, this, &ClsEpdForm::printSlot);
-    connect(guard, &CEdGuard::lost, this, &ClsEpdForm::edLost);
 
-    const struct
-    {
-        QWidget *widget;
-        int code;
-        int type;
-    } bindings[] = {
+    setWidgetCodes({
         {lineEdit_AccDocNo, Field::AccDocNo, TypeText},
         {lineEdit_AccDocDate, Field::AccDocDate, TypeDate},
         {comboBox_PaytKind, Field::PaytKind, TypePaytKind},
@@ -72,36 +56,16 @@ ClsEpdForm::ClsEpdForm(ViewForm *viewForm, QWidget *parent)
         {lineEdit_Beneficiary_BankAccount, Field::BeneficiaryAccount, TypeText},
         {plainTextEdit_Beneficiary_Name, Field::BeneficiaryName, TypePlain},
         {plainTextEdit_Sndr2RecvrInfo, Field::Sndr2RecvrInfo, TypePlain},
-    };
-    for (const auto &bound : bindings)
-        setWidgetCode(bound.widget, bound.code, bound.type);
+    });
 }
 
 void ClsEpdForm::setEd(QTableView *view, CNode *node, int row)
 {
-    auto *ed = dynamic_cast<CED *>(node);
-    if (!ed)
+    if (!open(view, node, row))
         return;
-    guard->watch(view, ed, row);
-    setWindowTitle(title);
-    binding->loadWidgets([ed](int code) -> QString & { return ed->field(code); });
     show();
     raise();
     activateWindow();
-}
-
-CED *ClsEpdForm::edited(const QString &operation) const
-{
-    CED *ed = guard->ed();
-    if (!ed)
-        warningBox(operation, QStringLiteral("Редактируемый ЭС удален из таблицы, "
-                                             "изменения сохранить некуда."));
-    return ed;
-}
-
-void ClsEpdForm::store(CED *target) const
-{
-    binding->storeWidgets([target](int code) -> QString & { return target->field(code); });
 }
 
 void ClsEpdForm::saveSlot()
@@ -118,16 +82,6 @@ void ClsEpdForm::saveSlot()
 void ClsEpdForm::printSlot()
 {
     CED *ed = edited(kPrintTitle);
-    if (!ed || !binding->datesComplete(kPrintTitle))
-        return;
-    std::unique_ptr<CED> printed(static_cast<CED *>(ed->clone()));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    store(printed.get());
-    viewForm->report(printed.get());
-    QApplication::restoreOverrideCursor();
-}
-
-void ClsEpdForm::edLost()
-{
-    setWindowTitle(title + QStringLiteral(" (ЭС удален из таблицы)"));
+    if (ed && binding->datesComplete(kPrintTitle))
+        print(static_cast<CED *>(ed->clone()));
 }

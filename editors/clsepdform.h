@@ -4,18 +4,10 @@
 // International. It changes its message in place; print shows a copy with
 // the form's contents.
 
-#include "app/childwindows.h"
+#include "editors/editordialog.h"
 #include "ui_ClsEpdForm.h"
 
-#include <QDialog>
-
-class CED;
-class CEdGuard;
-class CFormBinding;
-class QTableView;
-class ViewForm;
-
-class ClsEpdForm : public QDialog, public CEdEditor, private Ui::ClsEpdForm
+class ClsEpdForm : public CEditorDialog, private Ui::ClsEpdForm
 {
     Q_OBJECT
 
@@ -33,15 +25,4 @@ signals:
 private slots:
     void saveSlot();
     void printSlot();
-    void edLost();
-
-private:
-    // The edited message, or null with a message to the user when it is gone.
-    CED *edited(const QString &operation) const;
-    void store(CED *target) const;
-
-    CEdGuard *guard;
-    ViewForm *viewForm;
-    CFormBinding *binding;
-    QString title;
 };

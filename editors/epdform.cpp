@@ -1,7 +1,6 @@
 #include "editors/epdform.h"
 
 #include "app/dialogs.h"
-#include "app/viewform.h"
 #include "editors/edguard.h"
 #include "editors/formbinding.h"
 #include "messages/payment/ed108.h"
@@ -10,12 +9,10 @@
 #include "model/formatting.h"
 #include "resources/images/images.h"
 
-#include <QApplication>
 #include <QScopedValueRollback>
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 
 namespace {
 
@@ -94,15 +91,11 @@ qint64 number(const QString &text)
 } // namespace
 
 EpdForm::EpdForm(ViewForm *viewForm, QWidget *parent)
-    : QDialog(parent)
-    , guard(new CEdGuard(this))
-    , viewForm(viewForm)
+    : CEditorDialog(viewForm, parent)
 {
     registerImages();
     setupUi(this);
-    title = windowTitle();
     transactionForm = new TransactionForm(this, this);
-    binding = new CFormBinding(this);
     binding->addAmountField(lineEdit_Sum);
     binding->addAmountField(lineEdit_PartialPayt_SumResidualPayt);
     binding->spellAmount(lineEdit_Sum, plainTextEdit_SumPropis);
@@ -120,7 +113,6 @@ EpdForm::EpdForm(ViewForm *viewForm, QWidget *parent)
     connect(pushButtonCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(comboBox_TransKind, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &EpdForm::updatePanels);
-    connect(guard, &CEdGuard::lost, this, &EpdForm::edLost);
 
     QStringList headers;
     for (const CRegisterColumn &column : kRegisterColumns)
@@ -138,12 +130,7 @@ EpdForm::~EpdForm()
 
 void EpdForm::bindWidgets()
 {
-    const struct
-    {
-        QWidget *widget;
-        int code;
-        int type;
-    } bindings[] = {
+    setWidgetCodes({
         {lineEdit_AccDocNo, Field::AccDocNo, TypeText},
         {lineEdit_AccDocDate, Field::AccDocDate, TypeDate},
         {comboBox_TransKind, Field::TransKind, TypeCode2},
@@ -186,19 +173,14 @@ void EpdForm::bindWidgets()
         {lineEdit_DepartmentalInfo_DocNo, Field::DocNo, TypeText},
         {lineEdit_DepartmentalInfo_DocDate, Field::DocDate, TypeText},
         {lineEdit_DepartmentalInfo_TaxPaytKind, Field::TaxPaytKind, TypeText},
-    };
-    for (const auto &bound : bindings)
-        setWidgetCode(bound.widget, bound.code, bound.type);
+    });
 }
 
 void EpdForm::setEd(QTableView *view, CNode *node, int row)
 {
-    auto *ed = dynamic_cast<CED *>(node);
+    CED *ed = open(view, node, row);
     if (!ed)
         return;
-    guard->watch(view, ed, row);
-    setWindowTitle(title);
-    binding->loadWidgets([ed](int code) -> QString & { return ed->field(code); });
     loadTransactions(ed);
     updatePanels();
     show();
@@ -235,12 +217,9 @@ bool EpdForm::needsNewEd() const
 
 CED *EpdForm::target(bool forPrint, const QString &operation) const
 {
-    CED *ed = guard->ed();
-    if (!ed) {
-        warningBox(operation, QStringLiteral("Редактируемый ЭС удален из таблицы, "
-                                             "изменения сохранить некуда."));
+    CED *ed = edited(operation);
+    if (!ed)
         return nullptr;
-    }
     if (comboBox_TransKind->currentIndex() < 0) {
         warningBox(operation, QStringLiteral("Не выбран вид операции. Выберите вид операции."));
         return nullptr;
@@ -253,7 +232,7 @@ CED *EpdForm::target(bool forPrint, const QString &operation) const
 // A new message takes the kind its class was chosen by.
 void EpdForm::store(CED *target) const
 {
-    binding->storeWidgets([target](int code) -> QString & { return target->field(code); });
+    CEditorDialog::store(target);
     if (needsNewEd())
         target->field(Field::TransKind) = transKind();
     storeTransactions(target);
@@ -276,18 +255,8 @@ void EpdForm::printSlot()
 {
     if (!binding->datesComplete(kPrintTitle))
         return;
-    std::unique_ptr<CED> printed(target(true, kPrintTitle));
-    if (!printed)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    store(printed.get());
-    viewForm->report(printed.get());
-    QApplication::restoreOverrideCursor();
-}
-
-void EpdForm::edLost()
-{
-    setWindowTitle(title + QStringLiteral(" (ЭС удален из таблицы)"));
+    if (CED *printed = target(true, kPrintTitle))
+        print(printed);
 }
 
 // The register

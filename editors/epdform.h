@@ -7,20 +7,11 @@
 // changed is saved as a new message of the class they call for and handed
 // to the main window through edChanged; otherwise it changes in place.
 
-#include "app/childwindows.h"
+#include "editors/editordialog.h"
 #include "editors/transactionform.h"
 #include "ui_EpdForm.h"
 
-#include <QDialog>
-
-class CED;
-class CEdGuard;
-class CFormBinding;
-class CNode;
-class QTableView;
-class ViewForm;
-
-class EpdForm : public QDialog, public CEdEditor, private Ui::EpdForm
+class EpdForm : public CEditorDialog, private Ui::EpdForm
 {
     Q_OBJECT
 
@@ -56,7 +47,6 @@ private slots:
     void delTransaction();
     void editTransaction();
     void saveTransaction(int row);
-    void edLost();
 
 private:
     void bindWidgets();
@@ -65,8 +55,9 @@ private:
     bool needsNewEd() const;
     // The message Save stores into (forPrint: a copy of it); null, with a
     // message to the user, when there is none.
-    CED *target(bool forPrint, const QString &title) const;
-    void store(CED *target) const;
+    CED *target(bool forPrint, const QString &operation) const;
+    // The widgets, the kind of a new message and the register.
+    void store(CED *target) const override;
 
     void loadTransactions(CED *ed);
     void storeTransactions(CED *target) const;
@@ -74,11 +65,7 @@ private:
     void updateRegisterSum();
     void clearRegister();
 
-    CEdGuard *guard;
-    ViewForm *viewForm;
-    CFormBinding *binding;
     TransactionForm *transactionForm;
     bool registerLoaded = false;
     QList<CTransaction *> transactions; // owned
-    QString title;
 };

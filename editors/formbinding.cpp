@@ -69,6 +69,12 @@ void setWidgetCode(QWidget *widget, int code, int type)
         widget->setProperty(kType, type);
 }
 
+void setWidgetCodes(std::initializer_list<CBinding> bindings)
+{
+    for (const CBinding &bound : bindings)
+        setWidgetCode(bound.widget, bound.code, bound.type);
+}
+
 QString amountToKopecks(QString text)
 {
     const int point = text.indexOf(kPoint);

@@ -14,6 +14,7 @@
 #include <QValidator>
 
 #include <functional>
+#include <initializer_list>
 
 class QAction;
 class QComboBox;
@@ -35,6 +36,16 @@ extern const QString kDateMask;
 extern const QString kAccountMask;
 
 void setWidgetCode(QWidget *widget, int code, int type = TypeText);
+
+struct CBinding
+{
+    QWidget *widget;
+    int code;
+    int type;
+};
+
+// setWidgetCode for each row of a form's binding table.
+void setWidgetCodes(std::initializer_list<CBinding> bindings);
 
 // "1.25", "1.2", "125" (kopecks) to "125"; no leading zeros, zero is empty.
 QString amountToKopecks(QString text);

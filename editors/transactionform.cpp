@@ -18,12 +18,7 @@ TransactionForm::TransactionForm(EpdForm *editor, QWidget *parent)
     binding->setupKeyActions(actionKeyUbr, actionKeyKo, lineEdit_Payer_Acc, lineEdit_Payee_Acc,
                              [this](bool payer) { return this->editor->focusedBic(payer); });
 
-    const struct
-    {
-        QWidget *widget;
-        int code;
-        int type;
-    } bindings[] = {
+    setWidgetCodes({
         {lineEdit_TransactionID, Field::TransactionID, TypeText},
         {lineEdit_PayerDocNo, Field::PayerDocNo, TypeText},
         {lineEdit_PayerDocDate, Field::PayerDocDate, TypeDate},
@@ -53,9 +48,7 @@ TransactionForm::TransactionForm(EpdForm *editor, QWidget *parent)
         {lineEdit_F110R, Field::F110R, TypeText},
         {lineEdit_F111R, Field::F111R, TypeText},
         {lineEdit_F112R, Field::F112R, TypeText},
-    };
-    for (const auto &bound : bindings)
-        setWidgetCode(bound.widget, bound.code, bound.type);
+    });
 }
 
 void TransactionForm::setTransaction(CTransaction *transaction, int at)

@@ -92,17 +92,14 @@ struct CFormUser
         widget->setFocus();
     }
     // Replaces the field's text as a user would: select all, delete, type.
-    void type(const char *name, const QString &text) const
-    {
-        QLineEdit *edit = find(name);
-        focus(edit);
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Delete);
-        typeText(edit, text);
-    }
+    void type(const char *name, const QString &text) const { retype(find(name), text); }
     void typePlain(const char *name, const QString &text) const
     {
-        auto *edit = find<QPlainTextEdit>(name);
+        retype(find<QPlainTextEdit>(name), text);
+    }
+    template <class Edit>
+    void retype(Edit *edit, const QString &text) const
+    {
         focus(edit);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
