@@ -123,6 +123,7 @@ private slots:
     void removedMessageIsNeverWritten_data();
     void removedMessageIsNeverWritten();
     void rowFollowsMovedMessage();
+    void keys();
     void screenshots();
 };
 
@@ -609,6 +610,26 @@ void TestEpdForm::rowFollowsMovedMessage()
     QCOMPARE(editor.table.replaced, QList<int>{0});
     QCOMPARE(editor.table.at(0)->nodeName, QStringLiteral("ED104"));
     QCOMPARE(editor.table.at(0)->EDNo, QStringLiteral("1001"));
+}
+
+// Return in a field clicks no button; Ctrl+P prints and Ctrl+S saves from
+// any field.
+void TestEpdForm::keys()
+{
+    Editor editor;
+    editor.type("lineEdit_AccDocNo", QStringLiteral("4321"));
+    QTest::keyClick(editor.find("lineEdit_AccDocNo"), Qt::Key_Return);
+    QVERIFY(editor.form.isVisible());
+    QCOMPARE(editor.transfers()->rowCount(), 0);
+    QVERIFY(editor.printed().isEmpty());
+    // A button's shortcut clicks it after a short flash.
+    QTest::keySequence(editor.find("lineEdit_AccDocNo"), QKeySequence(QStringLiteral("Ctrl+P")));
+    QTRY_VERIFY(editor.printed().contains(QStringLiteral("4321")));
+    // The view window came up; the user goes back to the editor.
+    editor.focus(editor.find("lineEdit_Payer_INN"));
+    QTest::keySequence(editor.find("lineEdit_Payer_INN"), QKeySequence(QStringLiteral("Ctrl+S")));
+    QTRY_VERIFY(!editor.form.isVisible());
+    QCOMPARE(editor.field(Field::AccDocNo), QStringLiteral("4321"));
 }
 
 void TestEpdForm::screenshots()
