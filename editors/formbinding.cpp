@@ -41,6 +41,14 @@ QString dateText(const QLineEdit *edit)
     return text == QLatin1String("..") || text == QLatin1String("00.00.0000") ? QString() : text;
 }
 
+QString withoutLeadingZeros(const QString &text)
+{
+    int zeros = 0;
+    while (zeros < text.size() && text.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    return text.mid(zeros);
+}
+
 void setStart(QLineEdit *edit, const QString &text)
 {
     edit->setText(text);
@@ -82,19 +90,12 @@ QString amountToKopecks(QString text)
     // Roubles typed with fewer than two decimals get their kopecks padded.
     if (point >= 0 && text.count(kPoint) == 1 && decimals < 2)
         text += QString(2 - decimals, QLatin1Char('0'));
-    text.remove(kPoint);
-    int zeros = 0;
-    while (zeros < text.size() && text.at(zeros) == QLatin1Char('0'))
-        ++zeros;
-    return text.mid(zeros);
+    return withoutLeadingZeros(text.remove(kPoint));
 }
 
 QString kopecksToAmount(QString text)
 {
-    int zeros = 0;
-    while (zeros < text.size() && text.at(zeros) == QLatin1Char('0'))
-        ++zeros;
-    text = text.mid(zeros);
+    text = withoutLeadingZeros(text);
     if (text.size() < 3)
         text.prepend(QString(3 - text.size(), QLatin1Char('0')));
     return text.insert(text.size() - 2, kPoint);
