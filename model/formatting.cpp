@@ -63,8 +63,8 @@ int currencyDigit(QChar c)
 QTextCodec *declaredCodec(QByteArray bytes)
 {
     CUfebsReader reader(true);
-    QTextCodec *codec = QTextCodec::codecForName(reader.encoding(&bytes).toLatin1());
-    return codec ? codec : QTextCodec::codecForName("UTF-8");
+    QTextCodec *codec = codecNamed(reader.encoding(&bytes));
+    return codec ? codec : QTextCodec::codecForMib(106);
 }
 
 const int kAccountLength = 20;

@@ -2,6 +2,7 @@
 
 #include "model/constants.h"
 #include "model/schema.h"
+#include "transport/xmldriver.h"
 
 #include "model/xmlattributes.h"
 #include <QXmlStreamWriter>
@@ -46,10 +47,10 @@ QByteArray inflateObject(const QByteArray &data, QString *error)
         return QByteArray();
     }
     const quint32 declared = qFromLittleEndian<quint32>(data.constData());
-    if (declared > quint32(kMaxObjectSize)) {
+    if (declared > kMaxInputSize) {
         *error = QStringLiteral("заявленная длина содержания %1 байт больше допустимой %2 байт")
                      .arg(declared)
-                     .arg(kMaxObjectSize);
+                     .arg(kMaxInputSize);
         return QByteArray();
     }
     QByteArray out(int(declared), Qt::Uninitialized);

@@ -12,6 +12,10 @@
 namespace {
 
 const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n";
+const QByteArray kUtf8Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const QByteArray kEdNamespace = "xmlns:ed=\"urn:cbr-ru:ed:v2.0\"";
+const QString kPrematureEnd = QStringLiteral("Premature end of document.");
+const QString kBadBytesUtf8 = QStringLiteral("байты, недопустимые в кодировке UTF-8");
 
 QByteArray sigEnvelopeDocument(const QByteArray &objectBytes)
 {
@@ -53,6 +57,53 @@ QString syntaxError(int line, int column, const QString &message)
         .arg(line)
         .arg(column)
         .arg(message);
+}
+
+// An ED101 whose Purpose holds the given text (already escaped).
+QByteArray payment(const QByteArray &declaration, const QByteArray &purpose)
+{
+    return declaration + "<ed:ED101 " + kEdNamespace + " EDNo=\"1\">\n    <ed:Purpose>" + purpose
+           + "</ed:Purpose>\n</ed:ED101>\n";
+}
+
+QByteArray encoded(const char *codec, const QString &text)
+{
+    return QTextCodec::codecForName(codec)->fromUnicode(text);
+}
+
+// Rows of TestReader::badInput: input that is no well-formed XML 1.0 in its
+// declared encoding.
+void addMalformedRows()
+{
+    QTest::newRow("duplicate attribute")
+        << kDeclaration + "<ed:ED101 " + kEdNamespace + " EDNo=\"1\" EDNo=\"2\"/>\n" << false
+        << syntaxError(2, 59, "Attribute 'EDNo' redefined.") << QByteArray();
+    QTest::newRow("windows-1251 declared as UTF-8")
+        << payment(kUtf8Declaration, encoded("windows-1251", "Оплата")) << false
+        << syntaxError(3, 17, kBadBytesUtf8) << QByteArray();
+    QTest::newRow("bad byte beyond the first chunks")
+        << payment(kUtf8Declaration, QByteArray(200000, 'a') + "\xff") << false
+        << syntaxError(3, 200017, kBadBytesUtf8) << QByteArray();
+    QTest::newRow("character cut off at the end") << payment(kUtf8Declaration, "a") + "\xd0" << false
+                                                   << syntaxError(5, 1, kBadBytesUtf8) << QByteArray();
+    QTest::newRow("unknown encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?>\n<ed:PacketEID "
+                      "xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>\n")
+        << false << syntaxError(1, 31, "кодировка x-no-such не поддерживается") << QByteArray();
+    QTest::newRow("control character in text")
+        << payment(kDeclaration, "a\x01" "b") << false
+        << syntaxError(3, 18, "символ U+0001 не допускается в XML") << QByteArray();
+    QTest::newRow("control character in an attribute")
+        << kDeclaration + "<ed:ED101 " + kEdNamespace + " EDNo=\"1\x02\"/>\n" << false
+        << syntaxError(2, 48, "символ U+0002 не допускается в XML") << QByteArray();
+    QTest::newRow("forbidden character reference") << payment(kDeclaration, "a&#1;b") << false
+        << syntaxError(3, 21, "Invalid character reference.") << QByteArray();
+    QString lone = QString::fromUtf8(payment("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n", "ab"));
+    lone[lone.indexOf("ab") + 1] = QChar(0xd800);
+    QTest::newRow("unpaired surrogate in UTF-16") << encoded("UTF-16", lone) << false
+        << syntaxError(3, 18, "байты, недопустимые в кодировке UTF-16") << QByteArray();
+    QTest::newRow("undeclared entity") << payment(kDeclaration, "&nbsp;") << false
+        << syntaxError(3, 22, "Entity 'nbsp' not declared.") << QByteArray();
 }
 
 // Restores the locale codec when the scope ends.
@@ -139,23 +190,18 @@ void TestReader::badInput_data()
     QTest::newRow("missing file") << QByteArray() << false << "Не удалось открыть файл %1:\n%2"
                                   << QByteArray();
     QTest::newRow("empty file") << QByteArray("") << false
-                                << syntaxError(1, 1, "unexpected end of file") << QByteArray();
+                                << syntaxError(1, 1, kPrematureEnd) << QByteArray();
     QTest::newRow("declaration only") << kDeclaration << false
-                                      << syntaxError(2, 1, "unexpected end of file") << QByteArray();
+                                      << syntaxError(2, 1, kPrematureEnd) << QByteArray();
     QTest::newRow("truncated") << packet.left(150) << false
-                               << syntaxError(2, 105, "unexpected end of file") << QByteArray();
+                               << syntaxError(2, 105, kPrematureEnd) << QByteArray();
     QTest::newRow("mismatched tag")
         << kDeclaration + "<ed:PacketEID xmlns:ed=\"urn:cbr-ru:ed:v2.0\">\n  <a></b>\n</ed:PacketEID>\n"
-        << false << syntaxError(3, 9, "tag mismatch") << QByteArray();
+        << false << syntaxError(3, 9, "Opening and ending tag mismatch.") << QByteArray();
     QTest::newRow("unknown root") << kDeclaration + "<ed:ED000 xmlns:ed=\"urn:cbr-ru:ed:v2.0\"/>\n"
-                                  << false << syntaxError(2, 40, "документ неизвестного типа: ED000")
+                                  << false << syntaxError(2, 41, "документ неизвестного типа: ED000")
                                   << QByteArray();
-    QTest::newRow("unknown encoding")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?>\n<ed:PacketEID "
-                      "xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>\n")
-        << false << QString()
-        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ed:PacketEID "
-                      "xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>\n");
+    addMalformedRows();
     QByteArray mixed = packet;
     mixed.replace("\">\n    <ed:Init", "\">stray text\n    <ed:Init");
     mixed.replace("/>\n</ed:", "/>more text\n</ed:");
@@ -177,7 +223,7 @@ void TestReader::badInput_data()
                                     << QByteArray();
     QTest::newRow("plain content not XML")
         << sigEnvelopeDocument("<?xml version=\"1.0\"?>\n<oops") << true
-        << syntaxError(2, 6, "unexpected end of file") << QByteArray();
+        << syntaxError(2, 6, kPrematureEnd) << QByteArray();
     QTest::newRow("compressed too short") << sigEnvelopeDocument("\x01\x02\x03\x04") << true
         << unwrapError("SigEnvelope", "сжатое содержание короче заголовка длины") << QByteArray();
     QTest::newRow("corrupt zlib") << sigEnvelopeDocument(packed(100, "not a zlib stream")) << true
@@ -200,7 +246,7 @@ void TestReader::badInput_data()
     QTest::newRow("declared length above the cap")
         << sigEnvelopeDocument(packed(0xffffffffu, zlibStream(big))) << true
         << unwrapError("SigEnvelope", "заявленная длина содержания 4294967295 байт больше "
-                                      "допустимой 67108864 байт")
+                                      "допустимой 536870912 байт")
         << QByteArray();
     QTest::newRow("envelope without object")
         << kDeclaration + "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
