@@ -138,7 +138,7 @@ CNode *CUfebsReader::parse()
 
 QString CUfebsReader::inputText(QTextCodec *codec)
 {
-    if (device->isSequential() || !device->seek(0))
+    if (device->isSequential() || device->size() > kMaxInputSize || !device->seek(0))
         return QString();
     const QByteArray bytes = device->read(kMaxRawData);
     return (codec ? codec : QTextCodec::codecForMib(106))->toUnicode(bytes);

@@ -32,12 +32,6 @@ public:
     bool *deleted;
 };
 
-CNode *readText(QByteArray text)
-{
-    CUfebsReader reader(true);
-    return reader.readData(&text, false);
-}
-
 } // namespace
 
 class TestPacket : public QObject
@@ -132,7 +126,9 @@ void TestPacket::foreignItemsSkipped_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QStringList>("warnings");
 
+    const QString tail = " — ЭС такого вида в этом пакете программа не читает";
     const QByteArray ns = "xmlns:ed=\"urn:cbr-ru:ed:v2.0\"";
     const QByteArray content = "<ed:AccDoc AccDocNo=\"9\"/><ed:Name>lost</ed:Name>";
     QTest::newRow("PacketEPD") << "<ed:PacketEPD " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\" "
@@ -140,24 +136,43 @@ void TestPacket::foreignItemsSkipped_data()
                                   + content + "</ed:ED201><ed:ED199>" + content + "</ed:ED199>"
                                   "<ed:InitialPacketED EDNo=\"3\"/></ed:PacketEPD>"
                                << "<ed:PacketEPD " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\" "
-                                  "EDQuantity=\"0\" Sum=\"0\" SystemCode=\"\"/>";
+                                  "EDQuantity=\"0\" Sum=\"0\" SystemCode=\"\"/>"
+                               << QStringList{"Пакет PacketEPD: пропущен элемент ED201 (EDNo 2)" + tail,
+                                              "Пакет PacketEPD: пропущен элемент ED199" + tail,
+                                              "Пакет PacketEPD: пропущен элемент InitialPacketED (EDNo 3)"
+                                                  + tail};
     QTest::newRow("PacketESID") << "<ed:PacketESID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\">"
                                    "<ed:ED101>" + content + "</ed:ED101><ed:ED999>" + content
                                    + "</ed:ED999><ed:ED399/></ed:PacketESID>"
-                                << "<ed:PacketESID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>";
+                                << "<ed:PacketESID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>"
+                                << QStringList{"Пакет PacketESID: пропущен элемент ED101" + tail,
+                                               "Пакет PacketESID: пропущен элемент ED999" + tail,
+                                               "Пакет PacketESID: пропущен элемент ED399" + tail};
     QTest::newRow("PacketEID") << "<ed:PacketEID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\">"
                                   "<ed:InitialPacketED EDNo=\"3\"/><ed:ED101/><ed:ED299/></ed:PacketEID>"
-                               << "<ed:PacketEID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>";
+                               << "<ed:PacketEID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>"
+                               << QStringList{"Пакет PacketEID: пропущен элемент InitialPacketED (EDNo 3)" + tail,
+                                              "Пакет PacketEID: пропущен элемент ED101" + tail,
+                                              "Пакет PacketEID: пропущен элемент ED299" + tail};
 }
 
 void TestPacket::foreignItemsSkipped()
 {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, output);
-    QScopedPointer<CNode> node(readText(kDeclaration + input));
+    QFETCH(QStringList, warnings);
+    CUfebsReader reader(true);
+    QByteArray text = kDeclaration + input;
+    QScopedPointer<CNode> node(reader.readData(&text, false));
     QVERIFY(node);
     QCOMPARE(static_cast<CED *>(node.data())->itemCount(), 0);
     QCOMPARE(saved(*node), kDeclaration + output + "\n");
+    // Nothing is dropped without a word; the next read starts a new list.
+    QCOMPARE(reader.warnings(), warnings);
+    text = fixture("packetepd.xml");
+    node.reset(reader.readData(&text, false));
+    QVERIFY(node);
+    QVERIFY(reader.warnings().isEmpty());
 }
 
 void TestPacket::itemInterface()

@@ -3,6 +3,7 @@
 #include "model/ced.h"
 #include "transport/envelope.h"
 #include "transport/packetesid.h"
+#include "transport/xmldriver.h"
 
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -66,7 +67,7 @@ QByteArray payment(const QByteArray &declaration, const QByteArray &purpose)
            + "</ed:Purpose>\n</ed:ED101>\n";
 }
 
-QByteArray encoded(const char *codec, const QString &text)
+QByteArray encoded(const QByteArray &codec, const QString &text)
 {
     return QTextCodec::codecForName(codec)->fromUnicode(text);
 }
@@ -131,6 +132,11 @@ private slots:
     void probe_data();
     void probe();
     void textDelivery();
+    void lineEndsAlikeInEveryEncoding_data();
+    void lineEndsAlikeInEveryEncoding();
+    void longTextAcrossChunks_data();
+    void longTextAcrossChunks();
+    void inputAboveSizeLimit();
     void rawDataIsDecodedInput();
     void unwrappedContentOwned();
     void asciiTextsIgnoreLocale();
@@ -345,6 +351,75 @@ void TestReader::textDelivery()
     QCOMPARE(info.ResultText, QString("\n  first line\n  second line\n"));
     QCOMPARE(info.ResultCode, QString());
     QCOMPARE(info.AcknowledgementType, QString("1"));
+}
+
+void TestReader::lineEndsAlikeInEveryEncoding_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QString>("lineEnd");
+    QTest::newRow("windows-1251, LF") << QByteArray("windows-1251") << "\n";
+    QTest::newRow("windows-1251, CR LF") << QByteArray("windows-1251") << "\r\n";
+    QTest::newRow("windows-1251, CR") << QByteArray("windows-1251") << "\r";
+    QTest::newRow("UTF-8, CR LF") << QByteArray("UTF-8") << "\r\n";
+    QTest::newRow("UTF-16 with BOM, CR LF") << QByteArray("UTF-16") << "\r\n";
+    QTest::newRow("UTF-16BE, CR LF") << QByteArray("UTF-16BE") << "\r\n";
+    QTest::newRow("UTF-32LE, CR") << QByteArray("UTF-32LE") << "\r";
+}
+
+void TestReader::lineEndsAlikeInEveryEncoding()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QString, lineEnd);
+    QString text = QString::fromUtf8(payment("<?xml version=\"1.0\" encoding=\"" + codec + "\"?>\n",
+                                              "Оплата\n  по счёту\n17"));
+    text.replace("EDNo=\"1\"", "EDNo=\"1\" EDAuthor=\"a\nb\"");
+    text.replace("\n", lineEnd);
+    QScopedPointer<CED> message(readDocument(encoded(codec, text)));
+    QVERIFY(message);
+    QCOMPARE(message->field(Field::Purpose), QString("Оплата\n  по счёту\n17"));
+    // A line end inside an attribute is a blank, as XML has it.
+    QCOMPARE(message->EDAuthor, QString("a b"));
+}
+
+void TestReader::longTextAcrossChunks_data()
+{
+    // The input is read in chunks of 64 KiB: characters of several bytes
+    // fall across their borders.
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QString>("purpose");
+    const QString cyrillic = QString("Ж").repeated(70000);
+    const QString emoji = QString::fromUtf8("😀").repeated(40000);
+    QTest::newRow("windows-1251") << QByteArray("windows-1251") << cyrillic;
+    QTest::newRow("UTF-8") << QByteArray("UTF-8") << cyrillic;
+    QTest::newRow("UTF-8, shifted by one byte") << QByteArray("UTF-8") << "a" + cyrillic;
+    QTest::newRow("UTF-16 pairs") << QByteArray("UTF-16") << emoji;
+    QTest::newRow("UTF-16 pairs, shifted") << QByteArray("UTF-16") << "a" + emoji;
+}
+
+void TestReader::longTextAcrossChunks()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QString, purpose);
+    const QString text = QString::fromUtf8(payment("<?xml version=\"1.0\" encoding=\"" + codec + "\"?>\n", "%1"));
+    QScopedPointer<CED> message(readDocument(encoded(codec, text.arg(purpose))));
+    QVERIFY(message);
+    QCOMPARE(message->field(Field::Purpose), purpose);
+}
+
+void TestReader::inputAboveSizeLimit()
+{
+    // Refused by its size, before a byte is read: no input ends the process.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(kMaxInputSize + 1));
+    file.close();
+    CUfebsReader reader(true);
+    QVERIFY(!reader.readFile(path, false));
+    QCOMPARE(reader.errorString(), QString("Входные данные больше допустимого размера 536870912 байт"));
+    QVERIFY(reader.rawData.isEmpty());
+    QCOMPARE(reader.rootName(path), QString());
 }
 
 void TestReader::rawDataIsDecodedInput()
