@@ -25,9 +25,13 @@ const CFieldRef<Self> kFields[] = {
     NODE_FIELD(Field::SessionID, SessionID),
 };
 
-qint64 amount(CED *ed)
+// Amounts that are not numbers count 0.
+qint64 total(const QList<CED *> &items)
 {
-    return ed->field(Field::Sum).toLongLong();
+    qint64 sum = 0;
+    for (CED *ed : items)
+        sum += ed->field(Field::Sum).toLongLong();
+    return sum;
 }
 
 } // namespace
@@ -40,19 +44,22 @@ CPacketEPD::CPacketEPD()
 void CPacketEPD::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEDRefID>(*this, name, attributes, kAttrs);
+    fileTotals = true;
+    baselineKnown = false;
 }
 
 CNode *CPacketEPD::getChild(const QString &name)
 {
     if (name == nodeName)
         return this;
-    // A message read here keeps the file's totals as they are.
-    totalKnown = false;
+    // Still reading: the items are not complete yet.
+    baselineKnown = false;
     return newItem(name, {"ED1"});
 }
 
 bool CPacketEPD::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
+    syncTotals();
     writer->writeStartElement(ns, nodeName);
     writeRefAttributes(writer);
     writeAttrs(*this, writer, kAttrs);
@@ -63,6 +70,7 @@ bool CPacketEPD::writeXml(QXmlStreamWriter *writer, const QString &ns)
 
 QString CPacketEPD::printForm()
 {
+    syncTotals();
     return printPacket(kPrintFormPacketEPD(),
                        packetIdentity(*this, EDReceiver) + QList<CPrintValue>{
                            {QStringLiteral("EDQuantity"), EDQuantity},
@@ -76,65 +84,72 @@ QString CPacketEPD::printForm()
 
 bool CPacketEPD::copyTo(CNode *dest)
 {
+    settleBaseline();
     if (!copyNode(*this, dest))
         return false;
-    auto *copy = static_cast<CPacketEPD *>(dest);
-    copy->totalKnown = false;
-    if (copy->items.size() != items.size()) {
-        copy->recomputeTotal();
-        copy->publishTotals();
-    }
+    // The copy lacks the messages the factory cannot make.
+    static_cast<CPacketEPD *>(dest)->syncTotals();
     return true;
 }
 
 QString &CPacketEPD::field(int id)
 {
+    if (id == Field::EDQuantity || id == Field::Sum)
+        syncTotals();
     return fieldOf<CED>(*this, id, kFields);
+}
+
+// The way to change a message in place: the totals as read are settled first.
+CED *&CPacketEPD::item(int index)
+{
+    settleBaseline();
+    return CPacket::item(index);
 }
 
 void CPacketEPD::updateTotals()
 {
     for (CED *ed : qAsConst(items))
         ed->clearSystemCode();
-    recomputeTotal();
-    publishTotals();
+    itemsChanged();
 }
 
-void CPacketEPD::itemAdded(CED *ed)
+void CPacketEPD::itemAdded(CED *)
 {
-    if (totalKnown)
-        itemTotal += amount(ed);
-    else
-        recomputeTotal();
-    publishTotals();
+    itemsChanged();
 }
 
-void CPacketEPD::itemRemoved(CED *ed)
+void CPacketEPD::itemRemoved(CED *)
 {
-    if (totalKnown)
-        itemTotal -= amount(ed);
-    else
-        recomputeTotal();
-    publishTotals();
+    itemsChanged();
 }
 
 void CPacketEPD::itemsCleared()
 {
-    itemTotal = 0;
-    totalKnown = true;
-    publishTotals();
+    itemsChanged();
 }
 
-void CPacketEPD::recomputeTotal()
+void CPacketEPD::itemsChanged()
 {
-    itemTotal = 0;
-    for (CED *ed : qAsConst(items))
-        itemTotal += amount(ed);
-    totalKnown = true;
+    fileTotals = false;
+    syncTotals();
 }
 
-void CPacketEPD::publishTotals()
+void CPacketEPD::settleBaseline()
 {
-    Sum = QString::number(itemTotal);
+    if (!fileTotals || baselineKnown)
+        return;
+    baselineCount = items.size();
+    baselineTotal = total(items);
+    baselineKnown = true;
+}
+
+void CPacketEPD::syncTotals()
+{
+    settleBaseline();
+    const qint64 sum = total(items);
+    if (fileTotals && items.size() == baselineCount && sum == baselineTotal)
+        return;
+    fileTotals = false;
+    Sum = QString::number(sum);
     EDQuantity = QString::number(items.size());
 }

@@ -15,6 +15,7 @@ public:
     int docType() override { return 1; }
     void setSystemCode(const QString &code) override { SystemCode = code; }
     QString &field(int id) override;
+    CED *&item(int index) override;
     void updateTotals() override;
 
     QString EDReceiver;
@@ -24,18 +25,22 @@ public:
     QString SessionID;
 
 protected:
-    // The count and total follow every change of the items.
     void itemAdded(CED *ed) override;
     void itemRemoved(CED *ed) override;
     void itemsCleared() override;
 
 private:
-    // Sum and EDQuantity from the running total of the items' amounts.
-    void publishTotals();
-    void recomputeTotal();
+    // EDQuantity and Sum are those of the items, refreshed whenever they are
+    // written or asked for, also after an amount changed inside a message.
+    // A packet read from a file (or copied from one) shows the file's values
+    // until its items' count or total differs from what they were when read.
+    void syncTotals();
+    void itemsChanged();
+    // The items' count and total at the first look after a read.
+    void settleBaseline();
 
-    qint64 itemTotal = 0;
-    // False while the items hold messages not counted in itemTotal (read
-    // from a file or copied): the next change recomputes it whole.
-    bool totalKnown = true;
+    bool fileTotals = false;
+    bool baselineKnown = false;
+    int baselineCount = 0;
+    qint64 baselineTotal = 0;
 };
