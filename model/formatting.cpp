@@ -170,25 +170,38 @@ QString calcAccountKey(QString bic, QString account, bool isUbr)
     return account;
 }
 
-void assignEdIdentity(CED *ed)
+namespace {
+
+// A fresh EDNo and the settings' EDDate and EDAuthor.
+bool stamp(CED *ed, QString *error)
 {
-    ed->EDNo = Settings::nextEdNo();
+    const QString number = Settings::nextEdNo(error);
+    if (number.isEmpty())
+        return false;
+    ed->EDNo = number;
     ed->EDDate = Settings::EDDate;
     ed->EDAuthor = Settings::EDAuthor;
-    ed->setSystemCode(Settings::SystemCode);
-    ed->updateTotals();
-    for (int i = 0; i < ed->itemCount(); ++i) {
-        CED *item = ed->item(i);
-        item->EDNo = Settings::nextEdNo();
-        item->EDDate = Settings::EDDate;
-        item->EDAuthor = Settings::EDAuthor;
-    }
+    return true;
 }
 
-QString nextEdFilePath(const QString &directory, const QString &suffix)
+} // namespace
+
+bool assignEdIdentity(CED *ed, QString *error)
 {
-    return directory + QLatin1Char('/') + Settings::nextFileName(QStringLiteral("ED"))
-           + QLatin1Char('.') + suffix;
+    if (!stamp(ed, error))
+        return false;
+    ed->setSystemCode(Settings::SystemCode);
+    ed->updateTotals();
+    for (int i = 0; i < ed->itemCount(); ++i)
+        if (!stamp(ed->item(i), error))
+            return false;
+    return true;
+}
+
+QString nextEdFilePath(const QString &directory, const QString &suffix, QString *error)
+{
+    const QString name = Settings::nextFileName(QStringLiteral("ED"), error);
+    return name.isEmpty() ? QString() : directory + QLatin1Char('/') + name + QLatin1Char('.') + suffix;
 }
 
 QString sumInWords(const QString &amount)
