@@ -25,13 +25,10 @@ const CFieldRef<Self> kFields[] = {
     NODE_FIELD(Field::SessionID, SessionID),
 };
 
-// Amounts that are not numbers count 0.
-qint64 total(const QList<CED *> &items)
+// An amount that is not a number counts 0.
+qint64 amount(CED *ed)
 {
-    qint64 sum = 0;
-    for (CED *ed : items)
-        sum += ed->field(Field::Sum).toLongLong();
-    return sum;
+    return ed->field(Field::Sum).toLongLong();
 }
 
 } // namespace
@@ -54,6 +51,7 @@ CNode *CPacketEPD::getChild(const QString &name)
         return this;
     // Still reading: the items are not complete yet.
     baselineKnown = false;
+    runningKnown = false;
     return newItem(name, {"ED1"});
 }
 
@@ -110,46 +108,70 @@ void CPacketEPD::updateTotals()
 {
     for (CED *ed : qAsConst(items))
         ed->clearSystemCode();
-    itemsChanged();
+    fileTotals = false;
+    syncTotals();
 }
 
-void CPacketEPD::itemAdded(CED *)
+// A change of the item list: the totals follow at once, counting the
+// messages' amounts as they are now (one changed earlier in place is
+// counted again when the totals are next asked for).
+void CPacketEPD::itemAdded(CED *ed)
 {
-    itemsChanged();
+    itemsChanged(amount(ed));
 }
 
-void CPacketEPD::itemRemoved(CED *)
+void CPacketEPD::itemRemoved(CED *ed)
 {
-    itemsChanged();
+    itemsChanged(-amount(ed));
 }
 
 void CPacketEPD::itemsCleared()
 {
-    itemsChanged();
+    running = 0;
+    runningKnown = true;
+    itemsChanged(0);
 }
 
-void CPacketEPD::itemsChanged()
+void CPacketEPD::itemsChanged(qint64 change)
 {
     fileTotals = false;
-    syncTotals();
+    if (runningKnown)
+        running += change;
+    else
+        recount();
+    publishTotals();
+}
+
+void CPacketEPD::recount()
+{
+    running = 0;
+    for (CED *ed : qAsConst(items))
+        running += amount(ed);
+    runningKnown = true;
 }
 
 void CPacketEPD::settleBaseline()
 {
     if (!fileTotals || baselineKnown)
         return;
+    recount();
     baselineCount = items.size();
-    baselineTotal = total(items);
+    baselineTotal = running;
     baselineKnown = true;
 }
 
 void CPacketEPD::syncTotals()
 {
     settleBaseline();
-    const qint64 sum = total(items);
-    if (fileTotals && items.size() == baselineCount && sum == baselineTotal)
+    recount();
+    if (fileTotals && items.size() == baselineCount && running == baselineTotal)
         return;
     fileTotals = false;
-    Sum = QString::number(sum);
+    publishTotals();
+}
+
+void CPacketEPD::publishTotals()
+{
+    Sum = QString::number(running);
     EDQuantity = QString::number(items.size());
 }

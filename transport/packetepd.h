@@ -30,12 +30,16 @@ protected:
     void itemsCleared() override;
 
 private:
-    // EDQuantity and Sum are those of the items, refreshed whenever they are
-    // written or asked for, also after an amount changed inside a message.
-    // A packet read from a file (or copied from one) shows the file's values
-    // until its items' count or total differs from what they were when read.
+    // EDQuantity and Sum are those of the items whenever they are written
+    // or asked for (field(), printForm(), updateTotals()), also after an
+    // amount changed inside a message; a change of the item list updates
+    // them at once. A packet read from a file (or copied from one) keeps the
+    // file's values until its items' count or total differs from what they
+    // were when read.
     void syncTotals();
-    void itemsChanged();
+    void itemsChanged(qint64 change);
+    void recount();
+    void publishTotals();
     // The items' count and total at the first look after a read.
     void settleBaseline();
 
@@ -43,4 +47,7 @@ private:
     bool baselineKnown = false;
     int baselineCount = 0;
     qint64 baselineTotal = 0;
+    // The items' total as last counted.
+    qint64 running = 0;
+    bool runningKnown = true;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/xmlattributes.h"
+#include "transport/xmlinput.h"
 
 #include <QString>
+#include <QStringRef>
 
 #include <memory>
 
@@ -11,14 +13,9 @@ class QIODevice;
 class QTextCodec;
 class QXmlStreamReader;
 
-// Largest input the program reads, in bytes: a message file, and the
-// content a signature envelope unpacks to.
-constexpr qint64 kMaxInputSize = 512 * 1024 * 1024;
-
 // Streams an XML document from a device into a CXmlHandler (see there for
 // the events and the checks): the one XML reader of the program. The input
-// is read in chunks and decoded in the encoding its declaration names (or
-// its byte order mark shows; UTF-8 otherwise); Qt's QXmlStreamReader parses it.
+// is read in chunks and decoded by CXmlInput; Qt's QXmlStreamReader parses it.
 class CXmlDriver
 {
 public:
@@ -39,11 +36,19 @@ public:
 
 private:
     bool run(CXmlHandler *handler);
+    void fillAttributes();
+    static constexpr int kSlots = 512;
+    static constexpr int kShortValue = 24;
+    QString name(const QStringRef &text);
+    QString value(const QStringRef &text);
+    static QString shared(QString (&cache)[kSlots], const QStringRef &text);
     bool fail(CXmlHandler *handler, const QString &text);
     bool failAt(CXmlHandler *handler, const QString &message, qint64 line, qint64 column);
 
     std::unique_ptr<QXmlStreamReader> m_xml;
     CXmlAttributes m_attributes;
+    QString m_names[kSlots];
+    QString m_values[kSlots];
     QTextCodec *m_codec = nullptr;
     QString m_error;
 };

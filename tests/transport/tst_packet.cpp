@@ -113,10 +113,10 @@ void TestPacket::totalsFollowAmountsChangedInPlace()
     packet.appendItem(a);
     a->Sum = "500";
     packet.appendItem(b);
-    QCOMPARE(packet.Sum, QString("501"));
+    QCOMPARE(packet.field(Field::Sum), QString("501"));
     packet.removeItem(a);
-    QCOMPARE(packet.Sum, QString("1"));
-    QCOMPARE(packet.EDQuantity, QString("1"));
+    QCOMPARE(packet.field(Field::Sum), QString("1"));
+    QCOMPARE(packet.field(Field::EDQuantity), QString("1"));
 
     // Asked for, written or printed without a change of the item list.
     b->Sum = "7";
