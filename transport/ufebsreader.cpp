@@ -140,7 +140,7 @@ QString CUfebsReader::inputText(QTextCodec *codec)
 {
     if (device->isSequential() || device->size() > kMaxInputSize || !device->seek(0))
         return QString();
-    const QByteArray bytes = device->read(kMaxRawData);
+    const QByteArray bytes = device->read(qMin<qint64>(kMaxRawData, device->size()));
     return (codec ? codec : QTextCodec::codecForMib(106))->toUnicode(bytes);
 }
 

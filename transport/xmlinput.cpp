@@ -245,7 +245,11 @@ QString tooLargeText()
 
 } // namespace
 
-CXmlInput::CXmlInput(QIODevice *source) : m_source(source), m_bytes(kChunkSize, Qt::Uninitialized)
+// A small input gets a buffer of its size.
+CXmlInput::CXmlInput(QIODevice *source)
+    : m_source(source),
+      m_bytes(int(source->isSequential() ? kChunkSize : qBound<qint64>(1, source->size(), kChunkSize)),
+              Qt::Uninitialized)
 {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
@@ -310,7 +314,7 @@ void CXmlInput::blankEncoding()
 // -1 on a fault (then stopped).
 int CXmlInput::readChunk()
 {
-    const qint64 size = m_source->read(m_bytes.data(), kChunkSize);
+    const qint64 size = m_source->read(m_bytes.data(), m_bytes.size());
     if (size < 0) {
         stop(QStringLiteral("Ошибка чтения входных данных: ") + m_source->errorString(), false);
         return -1;

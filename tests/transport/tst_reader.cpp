@@ -85,6 +85,16 @@ void addMalformedRows()
     QTest::newRow("bad byte beyond the first chunks")
         << payment(kUtf8Declaration, QByteArray(200000, 'a') + "\xff") << false
         << syntaxError(3, 200017, kBadBytesUtf8) << QByteArray();
+    QTest::newRow("UTF-8 encoded surrogate") << payment(kUtf8Declaration, "a\xed\xa0\x80") << false
+                                             << syntaxError(3, 18, kBadBytesUtf8) << QByteArray();
+    QTest::newRow("UTF-8 overlong form") << payment(kUtf8Declaration, "\xc0\xbc") << false
+                                         << syntaxError(3, 17, kBadBytesUtf8) << QByteArray();
+    QTest::newRow("U+FFFE in UTF-8") << payment(kUtf8Declaration, "ab\xef\xbf\xbe") << false
+                                     << syntaxError(3, 19, "символ U+FFFE не допускается в XML")
+                                     << QByteArray();
+    QTest::newRow("byte undefined in ISO-8859-3")
+        << payment("<?xml version=\"1.0\" encoding=\"ISO-8859-3\"?>\n", "\xa5") << false
+        << syntaxError(3, 17, "байты, недопустимые в кодировке ISO-8859-3") << QByteArray();
     QTest::newRow("character cut off at the end") << payment(kUtf8Declaration, "a") + "\xd0" << false
                                                    << syntaxError(5, 1, kBadBytesUtf8) << QByteArray();
     QTest::newRow("unknown encoding")
@@ -314,6 +324,10 @@ void TestReader::probe_data()
                                     << "SigEnvelope";
     QTest::newRow("no encoding") << QByteArray("<?xml version='1.0'?><PacketEPD/>") << "UTF-8"
                                  << "PacketEPD";
+    QTest::newRow("UTF-8 byte order mark")
+        << QByteArray("\xef\xbb\xbf<?xml version='1.0' encoding='utf-8'?><ED101/>") << "utf-8" << "ED101";
+    QTest::newRow("unknown encoding named") << QByteArray("<?xml version='1.0' encoding='x-none'?><ED101/>")
+                                            << "x-none" << "";
     QTest::newRow("no element") << QByteArray("<?xml version='1.0' encoding='KOI8-R'?>") << "KOI8-R"
                                 << "";
     QTest::newRow("empty") << QByteArray("") << "UTF-8" << "";
