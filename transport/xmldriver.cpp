@@ -31,19 +31,25 @@ bool CXmlDriver::parse(QIODevice *device, CXmlHandler *handler)
 
     m_xml->clear();
     m_xml->setDevice(&input);
-    bool parsed = run(handler);
-    // A fault in the input ends the text the stream reader sees, there. The
-    // column of such an end is that of the character that would come next.
-    if (parsed || m_xml->error() == QXmlStreamReader::PrematureEndOfDocumentError) {
-        if (input.positioned())
-            parsed = failAt(handler, input.failure(), m_xml->lineNumber(), m_xml->columnNumber() + 1);
-        else if (!input.failure().isEmpty())
-            parsed = fail(handler, input.failure());
-        else if (!parsed)
-            failAt(handler, m_xml->errorString(), m_xml->lineNumber(), m_xml->columnNumber() + 1);
-    }
+    const bool parsed = finish(handler, input, run(handler));
     m_xml->clear();
     return parsed;
+}
+
+// A fault in the input ends the text the stream reader sees, there: it has
+// read the whole document, or stopped at a premature end. The column of
+// such an end is that of the character that would come next.
+bool CXmlDriver::finish(CXmlHandler *handler, const CXmlInput &input, bool parsed)
+{
+    if (!parsed && m_xml->error() != QXmlStreamReader::PrematureEndOfDocumentError)
+        return false;
+    const qint64 line = m_xml->lineNumber();
+    const qint64 next = m_xml->columnNumber() + 1;
+    if (input.positioned())
+        return failAt(handler, input.failure(), line, next);
+    if (!input.failure().isEmpty())
+        return fail(handler, input.failure());
+    return parsed || failAt(handler, m_xml->errorString(), line, next);
 }
 
 // The tokens of the document, up to its end or the first fault or refusal.
@@ -65,8 +71,16 @@ bool CXmlDriver::run(CXmlHandler *handler)
         case QXmlStreamReader::Characters:
             accepted = handler->characters(xml.text());
             break;
+        case QXmlStreamReader::DTD:
+            // The stream reader would drop a reference to it without a word;
+            // nothing outside the document is read.
+            for (const QXmlStreamEntityDeclaration &entity : xml.entityDeclarations())
+                if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
+                    return failAt(handler, QStringLiteral("внешняя сущность %1 не читается").arg(entity.name()),
+                                  xml.lineNumber(), xml.columnNumber());
+            break;
         case QXmlStreamReader::EntityReference:
-            return failAt(handler, QStringLiteral("ссылка на необъявленную сущность &%1;").arg(xml.name()),
+            return failAt(handler, QStringLiteral("сущность &%1; не читается").arg(xml.name()),
                           xml.lineNumber(), xml.columnNumber());
         case QXmlStreamReader::EndDocument:
             return true;

@@ -35,10 +35,12 @@ public:
     QString errorString() const { return m_error; }
 
 private:
-    bool run(CXmlHandler *handler);
-    void fillAttributes();
     static constexpr int kSlots = 512;
     static constexpr int kShortValue = 24;
+
+    bool run(CXmlHandler *handler);
+    bool finish(CXmlHandler *handler, const CXmlInput &input, bool parsed);
+    void fillAttributes();
     QString name(const QStringRef &text);
     QString value(const QStringRef &text);
     static QString shared(QString (&cache)[kSlots], const QStringRef &text);

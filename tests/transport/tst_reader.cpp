@@ -115,6 +115,10 @@ void addMalformedRows()
         << syntaxError(3, 18, "байты, недопустимые в кодировке UTF-16") << QByteArray();
     QTest::newRow("undeclared entity") << payment(kDeclaration, "&nbsp;") << false
         << syntaxError(3, 22, "Entity 'nbsp' not declared.") << QByteArray();
+    QByteArray external = payment(kDeclaration, "&x;");
+    external.replace("?>\n", "?>\n<!DOCTYPE ED101 [<!ENTITY x SYSTEM \"/etc/hostname\">]>\n");
+    QTest::newRow("external entity") << external << false
+                                     << syntaxError(2, 53, "внешняя сущность x не читается") << QByteArray();
 }
 
 // Restores the locale codec when the scope ends.
