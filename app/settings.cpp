@@ -206,6 +206,11 @@ bool counterAhead(const QSettings &file, const char *key, const QString &kept)
     return stored && (!valid || value < inFile);
 }
 
+Settings::Counter counterOf(const Key &key)
+{
+    return key.path == kEdNoKey ? EdNoCounter : FileNumCounter;
+}
+
 // The operational day for file names. Path separators from a malformed
 // setting are dropped so that a name stays in its directory.
 QString fileDate()
@@ -269,6 +274,32 @@ bool Settings::save(QString *error)
             return true;
         },
         error);
+}
+
+bool Settings::saveEdited(int counters)
+{
+    return withFile(
+        [counters](QSettings &file, QString *) {
+            for (const Key &key : kKeys) {
+                if (!key.counter || (counters & counterOf(key)))
+                    file.setValue(QLatin1String(key.path), *key.value);
+            }
+            return true;
+        },
+        nullptr);
+}
+
+qint64 Settings::storedCounter(Counter counter)
+{
+    const char *key = counter == EdNoCounter ? kEdNoKey : kFileNumKey;
+    return QSettings(iniPath, QSettings::IniFormat).value(QLatin1String(key)).toLongLong();
+}
+
+int Settings::timeoutInterval()
+{
+    bool whole = false;
+    const int interval = timeout.toInt(&whole);
+    return whole && interval > 0 ? interval : 1000;
 }
 
 QString Settings::nextEdNo(QString *error)

@@ -180,8 +180,9 @@ bool CShortPayeeInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
     writer->writeStartElement(ns, nodeName);
     writeAttrs(*this, writer, kShortPayeeInfoAttrs);
+    // A sum element is left out without its mode, unless it holds an amount.
     for (CSumWithUnlimit *sum : {&MaxPaytSum, &TotalPaytsSum})
-        if (!sum->UnlimitedFundsMode.isEmpty())
+        if (!sum->UnlimitedFundsMode.isEmpty() || !sum->Sum.isEmpty())
             sum->writeXml(writer, ns);
     writer->writeEndElement();
     return true;

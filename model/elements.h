@@ -136,6 +136,8 @@ public:
     QString UnlimitedFundsMode;
 };
 
+// A payee's limits: each sum element only when its mode or amount is set,
+// whatever writeEmptyValues says.
 class CShortPayeeInfo : public CNode
 {
 public:

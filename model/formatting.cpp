@@ -113,14 +113,19 @@ QString toXmlDate(const QString &value)
 
 QString formatSum(QString amount, const QString &separator)
 {
-    int zeros = 0;
-    while (zeros < amount.size() - 1 && amount.at(zeros) == QLatin1Char('0'))
-        ++zeros;
-    amount.remove(0, zeros);
-    if (amount.isEmpty())
+    const bool negative = amount.startsWith(QLatin1Char('-'));
+    QString digits = negative ? amount.mid(1) : amount;
+    // Anything but an optionally signed run of digits is shown as it is.
+    if (digits.isEmpty() || !allDigits(digits))
         return amount;
-    amount = amount.rightJustified(3, QLatin1Char('0'));
-    return amount.insert(amount.size() - 2, separator);
+    int zeros = 0;
+    while (zeros < digits.size() - 1 && digits.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    digits.remove(0, zeros);
+    const bool zero = digits == QLatin1String("0");
+    digits = digits.rightJustified(3, QLatin1Char('0'));
+    digits.insert(digits.size() - 2, separator);
+    return negative && !zero ? QLatin1Char('-') + digits : digits;
 }
 
 QString formatSumNumber(qint64 amount, const QString &separator)
@@ -192,9 +197,11 @@ bool assignEdIdentity(CED *ed, QString *error)
         return false;
     ed->setSystemCode(Settings::SystemCode);
     ed->updateTotals();
-    for (int i = 0; i < ed->itemCount(); ++i)
-        if (!stamp(ed->item(i), error))
+    for (int i = 0; i < ed->itemCount(); ++i) {
+        CED *item = ed->item(i);
+        if (item && !stamp(item, error))
             return false;
+    }
     return true;
 }
 

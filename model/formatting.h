@@ -17,7 +17,8 @@ QString fromXmlDate(const QString &value);
 QString toXmlDate(const QString &value);
 
 // Kopecks for display: no leading zeros, at least three digits, the
-// separator before the last two. An empty amount stays empty.
+// separator before the last two, a minus sign kept in front. An empty
+// amount, or one that is no number, is shown as it is.
 QString formatSum(QString amount, const QString &separator);
 QString formatSumNumber(qint64 amount, const QString &separator);
 

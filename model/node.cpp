@@ -96,7 +96,9 @@ int CNode::docType()
 
 void CNode::setCodec(const QString &name)
 {
-    m_codec = codecNamed(name);
+    // A name Qt does not know keeps the codec the node had.
+    if (QTextCodec *codec = codecNamed(name))
+        m_codec = codec;
 }
 
 QString CNode::lookup(const CDictionary &dictionary, const QString &code) const

@@ -29,10 +29,12 @@ CSimpleRep::~CSimpleRep() = default;
 void CSimpleRep::reset()
 {
     wordWrap = false;
+    blankContinuation = false;
     blockLines.clear();
     tailCount = 0;
     extraLines = 0;
     rawMode = false;
+    keyLinesOnly = false;
 }
 
 void CSimpleRep::setTemplate(const QString &text)
@@ -59,6 +61,8 @@ void CSimpleRep::setValue(const QString &key, QString value, bool wrap, int alig
         if (found.pos >= 0) {
             lines[i] = blankPlaceholder(lines.at(i), found);
             current = found;
+        } else if (current.pos >= 0 && keyLinesOnly && blockLines.isEmpty()) {
+            break;
         }
         if (current.pos < 0)
             continue;
@@ -66,8 +70,10 @@ void CSimpleRep::setValue(const QString &key, QString value, bool wrap, int alig
             break; // a field without width takes nothing
         Chunk chunk = takeChunk(value, offset, current.width);
         QString shown = alignChunk(chunk.text, current.width, align, wrap);
-        if (wrap && (chunk.more || chunk.cutAtNewline)) {
-            const QString continuation = blankAllPlaceholders(blockLineWith(key));
+        // The template's own lines for the key are used before new ones.
+        const bool nextHoldsKey = i + 1 < range.end && hasPlaceholder(i + 1, key);
+        if (wrap && (chunk.more || chunk.cutAtNewline) && !nextHoldsKey) {
+            const QString continuation = continuationLine(key);
             if (!continuation.isEmpty() && ++count > extraLines) {
                 insertLine(i + 1, continuation);
                 ++range.end;
@@ -202,6 +208,9 @@ CSimpleRep::Placeholder CSimpleRep::findPlaceholder(const QString &line, const Q
 {
     Placeholder placeholder;
     placeholder.key = key;
+    // Filled lines hold no placeholder end: skip them without a key search.
+    if (!line.contains(QLatin1Char('>')))
+        return placeholder;
     int open = line.indexOf(QLatin1Char('<'));
     if (!key.isEmpty()) {
         const int at = findKey(line, key);
@@ -224,8 +233,7 @@ CSimpleRep::Placeholder CSimpleRep::findPlaceholder(const QString &line, const Q
 
 QString CSimpleRep::blankPlaceholder(QString line, const Placeholder &placeholder)
 {
-    line.remove(placeholder.pos, placeholder.length);
-    return line.insert(placeholder.pos, blanks(placeholder.width));
+    return line.replace(placeholder.pos, placeholder.length, blanks(placeholder.width));
 }
 
 QString CSimpleRep::blankAllPlaceholders(QString line)
@@ -270,8 +278,13 @@ void CSimpleRep::writeChunk(int i, const Placeholder &placeholder, const QString
     QString &target = lines[i];
     if (target.size() < placeholder.pos)
         target += blanks(placeholder.pos - target.size());
-    target.remove(placeholder.pos, replaced);
-    target.insert(placeholder.pos, rawMode ? chunk : chunk.left(replaced));
+    target.replace(placeholder.pos, replaced, rawMode ? chunk : chunk.left(replaced));
+}
+
+QString CSimpleRep::continuationLine(const QString &key) const
+{
+    const QString line = blockLineWith(key);
+    return blankContinuation ? blanks(line.size()) : blankAllPlaceholders(line);
 }
 
 QString CSimpleRep::blockLineWith(const QString &key) const

@@ -26,6 +26,13 @@ public:
     void setTemplate(const QString &text);
     void setWordWrap(bool on) { wordWrap = on; }
     void setRawMode(bool on) { rawMode = on; }
+    // With wrap on outside a row block, a value goes on only over the
+    // following lines that hold its key; the rest is cut instead of
+    // overwriting the lines below (off after construction).
+    void setWrapOnKeyLinesOnly(bool on) { keyLinesOnly = on; }
+    // Continuation lines of a wrapped value are blank instead of a copy of
+    // the block line with its labels.
+    void setBlankContinuation(bool on) { blankContinuation = on; }
 
     // align: 0 left, 1 centre, 2 right.
     void setValue(const QString &key, QString value, bool wrap = false, int align = 0);
@@ -68,14 +75,17 @@ private:
     QString alignChunk(QString chunk, int width, int align, bool wrap) const;
     static void cutAtWordBreak(Chunk *chunk);
     void writeChunk(int i, const Placeholder &placeholder, const QString &chunk);
+    QString continuationLine(const QString &key) const;
     QString blockLineWith(const QString &key) const;
     bool hasPlaceholder(int i, const QString &key) const;
 
     bool wordWrap = false;
+    bool blankContinuation = false;
     QStringList templateLines;
     QStringList lines;
     QStringList blockLines;
     int tailCount = 0;
     bool rawMode = false;
+    bool keyLinesOnly = false;
     int extraLines = 0;
 };

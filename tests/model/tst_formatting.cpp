@@ -43,6 +43,7 @@ private slots:
     void xmlDates();
     void formatSum_data();
     void formatSum();
+    void formatSumNumber();
     void paytKindText_data();
     void paytKindText();
     void calcAccountKey_data();
@@ -114,7 +115,13 @@ void TestFormatting::formatSum_data()
     QTest::newRow("zero with point") << "0" << "." << "0.00";
     QTest::newRow("one rouble") << "100" << "-" << "1-00";
     QTest::newRow("empty") << "" << "-" << "";
-    QTest::newRow("not validated") << "12a" << "." << "1.2a";
+    QTest::newRow("negative") << "-5" << "." << "-0.05";
+    QTest::newRow("negative with leading zeros") << "-00150" << "-" << "-1-50";
+    QTest::newRow("negative zero") << "-0" << "." << "0.00";
+    QTest::newRow("not a number stays whole") << "12a" << "." << "12a";
+    QTest::newRow("sign alone stays whole") << "-" << "." << "-";
+    QTest::newRow("inner sign stays whole") << "5-0" << "." << "5-0";
+    QTest::newRow("blank stays whole") << " 5" << "." << " 5";
 }
 
 void TestFormatting::formatSum()
@@ -122,6 +129,15 @@ void TestFormatting::formatSum()
     QFETCH(QString, amount);
     QFETCH(QString, separator);
     QTEST(::formatSum(amount, separator), "result");
+}
+
+void TestFormatting::formatSumNumber()
+{
+    QCOMPARE(::formatSumNumber(-5, "."), QStringLiteral("-0.05"));
+    QCOMPARE(::formatSumNumber(-150, "."), QStringLiteral("-1.50"));
+    QCOMPARE(::formatSumNumber(0, "."), QStringLiteral("0.00"));
+    QCOMPARE(::formatSumNumber(std::numeric_limits<qint64>::min(), "."),
+             QStringLiteral("-92233720368547758.08"));
 }
 
 void TestFormatting::paytKindText_data()

@@ -262,11 +262,13 @@ void TestNode::elementAlone_data()
     }) << false << QByteArray("<InitialED EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>");
     QTest::newRow("LimitInfo empty") << Builder([] { return new CLimitInfo; }) << false
                                      << QByteArray("<LimitInfo LimitSum=\"\"/>");
+    // An amount read without its mode is kept; neither sum is written empty.
     QTest::newRow("ShortPayeeInfo sum without mode") << Builder([] {
         auto *e = new CShortPayeeInfo;
         e->MaxPaytSum.Sum = "100";
         return e;
-    }) << true << QByteArray("<ShortPayeeInfo PayeeBIC=\"\"/>");
+    }) << true << QByteArray("<ShortPayeeInfo PayeeBIC=\"\">\n    <MaxPaytSum Sum=\"100\" UnlimitedFundsMode=\"\"/>\n"
+                             "</ShortPayeeInfo>");
     QTest::newRow("PayeeInfo sum without mode") << Builder([] {
         auto *e = new CPayeeInfo;
         e->MaxPaytSum.Sum = "100";
@@ -529,8 +531,9 @@ void TestNode::saveToFileFailures()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("encoding=\"UTF-8\""));
 
+    // A name Qt does not know keeps the codec the message had.
     message.setCodec("no-such-codec");
-    QCOMPARE(message.codec(), nullptr);
+    QCOMPARE(message.codec()->name(), QByteArray("UTF-8"));
 }
 
 void TestNode::saveToFileReplacesAtomically()

@@ -24,11 +24,14 @@ private slots:
     void setValue();
     void secondCallFillsNextPlaceholder();
     void utf8Value();
+    void wrapOnKeyLinesOnly();
     void rows_data();
     void rows();
     void continuationLinesInRow();
     void headOutsideRangeAfterRows();
     void oneLineBlockGrowsByBlankedCopies();
+    void ownLinesBeforeInsertedOnes();
+    void blankContinuationLines();
     void textJoining_data();
     void textJoining();
     void rawMode();
@@ -146,6 +149,15 @@ void TestSimpleRep::setValue()
     QCOMPARE(value, before);
 }
 
+// The value fills the stacked placeholders and leaves the line below alone.
+void TestSimpleRep::wrapOnKeyLinesOnly()
+{
+    CSimpleRep rep(crlf({"A: <Annotation>", "   <Annotation  >", "-------------------"}));
+    rep.setWrapOnKeyLinesOnly(true);
+    rep.setValue(QStringLiteral("Annotation"), "AAAAAAAAAAAABBBBBBBBBBBBBBCCC\nDDD", true);
+    QCOMPARE(rep.text(), crlf({"A: AAAAAAAAAAAA", "   BBBBBBBBBBBBBB", "-------------------"}));
+}
+
 void TestSimpleRep::secondCallFillsNextPlaceholder()
 {
     CSimpleRep rep(crlf({"<A  > <A  >", "<A  >"}));
@@ -244,6 +256,27 @@ void TestSimpleRep::oneLineBlockGrowsByBlankedCopies()
                                  "  one two    " + blanks(3),
                                  "  three four " + blanks(3),
                                  "End"}));
+}
+
+// A value over several template lines of its key fills them first and
+// grows below the last one, leaving the lines after it as they were.
+void TestSimpleRep::ownLinesBeforeInsertedOnes()
+{
+    CSimpleRep rep(crlf({"Kind: <k  >", "  <k  >", "Next: <n>", "End"}));
+    rep.setBlockRange(1, 1);
+    rep.setValue(QStringLiteral("k"), QStringLiteral("aaaaabbbbbcccccdd"), true);
+    rep.resetBlock();
+    rep.setValue(QStringLiteral("n"), QStringLiteral("x"));
+    QCOMPARE(rep.text(), crlf({"Kind: aaaaa", "  bbbbb", "  ccccc", "  dd   ", "Next: x  ", "End"}));
+}
+
+void TestSimpleRep::blankContinuationLines()
+{
+    CSimpleRep rep(crlf({"Label: <v       >", "End"}));
+    rep.setBlankContinuation(true);
+    rep.setBlockRange(0, 0);
+    rep.setValue(QStringLiteral("v"), QStringLiteral("0123456789abcdef"), true);
+    QCOMPARE(rep.text(), crlf({"Label: 0123456789", "       abcdef    ", "End"}));
 }
 
 void TestSimpleRep::textJoining_data()

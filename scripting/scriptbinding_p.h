@@ -1,0 +1,30 @@
+#pragma once
+
+// Between the two sources that call CPython; included first by both, so
+// that Python's headers come before Qt's.
+
+#include <pybind11/pybind11.h>
+
+#include "scripting/scriptinterpreter.h"
+
+namespace py = pybind11;
+
+namespace ScriptBinding {
+
+// Creates the modules PythonQt and PythonQt.QtCore; the first is returned.
+py::module_ createModules();
+
+void registerClasses(const CScriptClassTable &table);
+void registerClass(const QMetaObject *meta, QObject *(*createDecorator)());
+
+// The object as an instance of its nearest registered class, not owned by
+// the script; None when no class of it is registered.
+py::object wrapObject(QObject *object);
+
+QString toQString(py::handle text);
+py::str fromQString(const QString &text);
+// A Python value as a QVariant; false for a value it cannot hold.
+bool toVariant(py::handle value, QVariant &out);
+py::object fromVariant(const QVariant &value);
+
+} // namespace ScriptBinding

@@ -1,0 +1,63 @@
+#pragma once
+
+// The script store as a tree of folders and scripts, with the columns name
+// and alias. Every change made through the model reaches the store at once;
+// when the store refuses one, the user is told and the tree keeps only what
+// was stored.
+
+#include "scripting/scriptitem.h"
+
+#include <QAbstractItemModel>
+#include <QPointer>
+
+class QTreeView;
+
+class CScriptCollectionModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    // Opens the store and loads the tree; view shows whether a folder is
+    // expanded. The store is closed when the model goes.
+    CScriptCollectionModel(QTreeView *view, QObject *parent = nullptr);
+    ~CScriptCollectionModel() override;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &index) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Renames: the store first; a refused name is put back and explained.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // The item of an index; the root for an invalid one.
+    CScriptItem *getItem(const QModelIndex &index) const;
+    // Reloads the tree; the index of the same folder or script afterwards.
+    QModelIndex refresh(const QModelIndex &index);
+    // Each creates a stored folder or script near the selected index and
+    // returns its index; invalid when nothing could be stored.
+    QModelIndex createFolder(const QModelIndex &index);
+    QModelIndex createSubFolder(const QModelIndex &index);
+    QModelIndex createScript(const QModelIndex &index);
+    // Removes the item and everything below it from the store and the tree.
+    bool removeNode(const QModelIndex &index);
+    QString scriptText(const QModelIndex &index) const;
+    bool setScriptText(const QString &text, const QModelIndex &index);
+    bool isScript(const QModelIndex &index) const;
+    QString displayText(const QModelIndex &index) const;
+    // Whether the store is open.
+    bool isOpen() const { return open; }
+
+private:
+    void loadTree(CScriptItem *parentItem);
+    // A new named folder or script at row under parent, stored.
+    QModelIndex addItem(int row, const QModelIndex &parent, bool script);
+
+    CScriptItem *rootItem;
+    QPointer<QTreeView> view;
+    bool open = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+// The script store: the SQLite file of the setting DatabaseName (relative
+// to the application directory) with the tables Folders and Scripts, on the
+// default connection. Every statement binds its values.
+
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+#include <utility>
+
+class QSqlQuery;
+
+// Adds the connection and sets it from the settings; no password is kept.
+void setupScriptDatabase();
+// Opens the store, creating its folder and the tables it lacks; on failure
+// the user is told and false returned.
+bool openScriptDatabase();
+// Closes the store and removes its connection.
+void closeScriptDatabase();
+
+// The text of the script with that alias; empty when none has it.
+QString scriptByAlias(const QString &alias);
+
+// Runs a statement with its named values bound; a failure's text is kept
+// for scriptDatabaseError.
+bool runStatement(QSqlQuery &query, const QString &statement,
+                  std::initializer_list<std::pair<const char *, QVariant>> values = {});
+QString scriptDatabaseError();

@@ -1,0 +1,155 @@
+#pragma once
+
+// The embedded Python 3 interpreter and the binding of C++ classes to it.
+//
+// Start-up
+//   CScriptInterpreter::instance()->init() starts CPython once per process:
+//   isolated from the environment (PYTHONHOME, PYTHONPATH and the user's site
+//   directory are ignored), without the site module, with the standard
+//   library of the Python installation the program was built against.
+//   sys.stdout and sys.stderr deliver every write() as one chunk through the
+//   signals pythonStdOut and pythonStdErr; sys.stdin reads empty lines, so
+//   input() returns "" at once. The interpreter is never finalised.
+//
+// Scripts
+//   evalScript(text) runs statements in the globals of __main__, which persist
+//   from call to call; tracebacks name the text "<script>". An exception ends
+//   the text: its traceback goes to sys.stderr, SystemExit included (it never
+//   ends the program). Coding declarations in the text are ignored.
+//   addObject puts a QObject of a registered class into __main__ under a name.
+//
+// Classes
+//   Every registered class is a Python class of the module PythonQt.QtCore
+//   under its own name. A class is described by the public slots of its
+//   decorator, a stateless QObject that the binding creates once and keeps:
+//
+//     X *new_X(...)                  the constructor X(...); the object belongs
+//                                    to the script
+//     void delete_X(X *o)            run when the script's last reference to an
+//                                    object it constructed goes
+//     R py_get_F(X *o)               reading the attribute F
+//     void py_set_F(X *o, V value)   assigning F (no setter: F is read-only)
+//     R m(X *o, ...)                 the method o.m(...)
+//
+//   Overloads (slots of one name) are tried in declaration order, base
+//   decorators' slots first; the first whose parameters all convert is
+//   called. The first parameter of a non-constructor slot is the object and
+//   is matched loosely: any object that is an X (checked with dynamic_cast)
+//   fits, so a base decorator's slot serves every derived class. Every later
+//   parameter of a registered class matches exactly its class only (a CED101
+//   object is no CED there); None passes a null pointer to an X* parameter. A
+//   parameter "E value" (by value) takes an object of exactly class E and
+//   receives a copy of it.
+//   Other parameter and result types: QString (str), QByteArray (bytes,
+//   bytearray or str as UTF-8), QStringList (list or tuple of str), bool, int,
+//   qlonglong, double, QVariant (None, bool, int, float, str, bytes, list,
+//   dict). A result X* becomes an object of the pointed object's own class
+//   (its dynamic type, when that is registered): from new_X it belongs to the
+//   script; from any other slot it is a member of the called object, and the
+//   result keeps that object alive (b = ed.Payer.Bank; del ed leaves b valid).
+//   Each read makes a new Python object over the same C++ member.
+//   Assigning an attribute that has no py_set_ slot, or reading one that the
+//   class does not have, raises AttributeError; arguments that fit no
+//   overload raise TypeError naming the signatures tried.
+//
+//   C++ classes all derive from CNode and are registered through a table of
+//   CScriptClass rows (SCRIPT_CLASS for a class with a decorator,
+//   SCRIPT_BASE for a base class that slots name as parameter types only; a
+//   base must be listed for every class that a slot takes a pointer to).
+//   QObject classes are registered by their meta-object: their own public
+//   slots are methods called on the object itself, and their decorator may add
+//   py_get_/py_set_ attributes and methods that take the object first.
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <type_traits>
+#include <typeinfo>
+
+#include "model/node.h"
+
+// A C++ class as the binding sees it: its name and the checked casts between
+// a pointer to it and a pointer to CNode.
+struct CScriptType
+{
+    const char *name;
+    const std::type_info *type;
+    void *(*fromNode)(CNode *node); // null when node is no such object
+    CNode *(*toNode)(void *object);
+};
+
+template <class T>
+CScriptType scriptType(const char *name)
+{
+    static_assert(std::is_base_of<CNode, T>::value, "scripted classes derive from CNode");
+    return {name, &typeid(T), [](CNode *node) -> void * { return dynamic_cast<T *>(node); },
+            [](void *object) -> CNode * { return static_cast<T *>(object); }};
+}
+
+template <class Decorator>
+QObject *createDecorator()
+{
+    return new Decorator;
+}
+
+// One row of a registration table.
+struct CScriptClass
+{
+    CScriptType type;
+    QObject *(*createDecorator)(); // null: known to parameter casts only
+};
+
+using CScriptClassTable = QVector<CScriptClass>;
+
+// The class T with its decorator TWrapper.
+#define SCRIPT_CLASS(T) \
+    CScriptClass { scriptType<T>(#T), &createDecorator<T##Wrapper> }
+// A base class that decorator slots take as a parameter.
+#define SCRIPT_BASE(T) \
+    CScriptClass { scriptType<T>(#T), nullptr }
+
+class CScriptInterpreter : public QObject
+{
+    Q_OBJECT
+
+public:
+    static CScriptInterpreter *instance();
+
+    // Starts the interpreter; later calls do nothing. False when it could
+    // not start (the reason is printed on the process's standard error).
+    bool init();
+    bool isRunning() const;
+
+    // Registers a table's classes in PythonQt.QtCore. A class registered
+    // before keeps its first registration. Slots with a parameter or result
+    // type the binding cannot convert are reported as warnings.
+    void registerClasses(const CScriptClassTable &table);
+    // Registers a QObject class; createDecorator may be null.
+    void registerClass(const QMetaObject *meta, QObject *(*createDecorator)());
+
+    // Sets a global of __main__ to the object (of a registered class, the
+    // nearest registered base counts); the script does not own it. False for
+    // an object of no registered class.
+    bool addObject(const QString &name, QObject *object);
+    void removeVariable(const QString &name);
+
+    // Runs statements in __main__; the value of the evaluation (None, as an
+    // empty QVariant, for statements).
+    QVariant evalScript(const QString &text);
+
+signals:
+    void pythonStdOut(const QString &text);
+    void pythonStdErr(const QString &text);
+
+private:
+    CScriptInterpreter() = default;
+    bool running = false;
+};
+
+// The version of the embedded interpreter as it reports it
+// ("3.11.2 (main, ...) [GCC ...]").
+QString pythonVersion();
+// The name and version of this scripting layer.
+QString scriptingLayerName();

@@ -1,0 +1,58 @@
+#pragma once
+
+// One folder or script of the script store's tree. A script has a
+// scriptId; a folder (the root included) has none. The ids tie the item to
+// its row in the store and identify it across reloads.
+
+#include <QList>
+#include <QString>
+
+class CScriptItem
+{
+public:
+    CScriptItem(const QString &name, const QString &alias, CScriptItem *parent);
+    // A detached copy of the texts and ids, to find the item after a reload.
+    CScriptItem(const CScriptItem &other);
+    CScriptItem &operator=(const CScriptItem &) = delete;
+    ~CScriptItem();
+
+    CScriptItem *child(int row) const;
+    int childCount() const;
+    int row() const;
+    int columnCount() const { return 2; }
+    // The name for column 0, the alias for any other.
+    QString data(int column) const;
+    CScriptItem *parent() const { return m_parent; }
+    // A non-zero id replaces the stored one.
+    bool setData(int column, const QString &value, int folderId, int scriptId);
+    // The first item below this one, depth first, with the target's ids.
+    CScriptItem *find(const CScriptItem &target);
+    bool insertChildren(int position, int count);
+    bool removeChildren(int position, int count);
+    bool isScript() const { return scriptId != 0; }
+
+    // Statements on the store; every one reports failure by its result.
+    // The new row's id is taken by the item.
+    bool insertFolder();
+    bool insertScript();
+    // The item's rows, with a folder's whole subtree and its scripts, in
+    // one transaction. An item without a row is refused.
+    bool remove();
+    // The ids of the folders below this one, depth first.
+    QList<int> collectFolderIds() const;
+
+    enum class Update { Stored, AliasTaken, Failed };
+    // Stores the name (column 0) or alias (column 1) the item holds now.
+    Update update(int column);
+    QString loadScript() const;
+    bool saveScript(const QString &text);
+
+    QString name;
+    QString alias;
+    int folderId = 0;
+    int scriptId = 0;
+
+private:
+    CScriptItem *m_parent = nullptr;
+    QList<CScriptItem *> children;
+};

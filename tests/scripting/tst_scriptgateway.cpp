@@ -1,0 +1,223 @@
+#include "app/settings.h"
+#include "model/ced.h"
+#include "scripting/scriptbox.h"
+#include "scripting/scriptcollectionmodel.h"
+#include "scripting/scriptdatabase.h"
+#include "scripting/scriptgateway.h"
+#include "scripting/scriptinterpreter.h"
+
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTreeView>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include <memory>
+
+namespace {
+
+int deletedMessages = 0;
+
+// A listed message that counts its deletion.
+class CCountedED : public CED
+{
+public:
+    ~CCountedED() override { ++deletedMessages; }
+};
+
+// The process's standard error while it lives, read back by text().
+class StderrCapture
+{
+public:
+    StderrCapture()
+    {
+        file.open();
+        std::cerr.flush();
+        saved = dup(STDERR_FILENO);
+        dup2(file.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { restore(); }
+    QString text()
+    {
+        restore();
+        file.seek(0);
+        return QString::fromUtf8(file.readAll());
+    }
+
+private:
+    void restore()
+    {
+        if (saved < 0)
+            return;
+        std::cerr.flush();
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        saved = -1;
+    }
+    QTemporaryFile file;
+    int saved = -1;
+};
+
+} // namespace
+
+class TestScriptGateway : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void lines_data();
+    void lines();
+    void separateBuffers();
+    void cyrillicOnStandardError();
+    void runEmptiesConsoleAndOutList();
+    void globalsAndGate();
+    void errorsReachTheConsole();
+    void outputDroppedWithoutConsole();
+    void storedScript();
+    void cleanupRemovesGate();
+
+private:
+    QStringList consoleLines() const { return console.toPlainText().split(QLatin1Char('\n')); }
+
+    QTemporaryDir appDir;
+    QPlainTextEdit console;
+    std::unique_ptr<CScriptGateway> gateway;
+};
+
+void TestScriptGateway::initTestCase()
+{
+    Settings::init(appDir.path());
+    Settings::load();
+}
+
+void TestScriptGateway::init()
+{
+    gateway.reset(new CScriptGateway);
+    gateway->initPython();
+    gateway->setOutput(&console, &console);
+}
+
+void TestScriptGateway::lines_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("two prints, two paragraphs") << "print('one')\nprint('two')" << QStringList{"one", "two"};
+    QTest::newRow("a partial line ends with the run")
+        << "import sys\nsys.stdout.write('no end')" << QStringList{"no end"};
+    QTest::newRow("chunks join into lines")
+        << "import sys\nfor part in ('a', 'b\\nc', 'd\\n'):\n    sys.stdout.write(part)"
+        << QStringList{"ab", "cd"};
+    QTest::newRow("gate writes as standard output does") << "gate.stdOutSlot('через gate\\n')"
+                                                         << QStringList{"через gate"};
+}
+
+void TestScriptGateway::lines()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, lines);
+    gateway->run(script);
+    QCOMPARE(consoleLines(), lines);
+}
+
+void TestScriptGateway::separateBuffers()
+{
+    gateway->run(QStringLiteral("import sys\nsys.stdout.write('half ')\nprint('error line', file=sys.stderr)\n"
+                                "print('done')\n"));
+    QCOMPARE(consoleLines(), QStringList({"error line", "half done"}));
+}
+
+void TestScriptGateway::cyrillicOnStandardError()
+{
+    StderrCapture capture;
+    gateway->run(QStringLiteral("print('Платёжное поручение №5')"));
+    QCOMPARE(capture.text(), QStringLiteral("Платёжное поручение №5\n"));
+    QCOMPARE(consoleLines(), QStringList{"Платёжное поручение №5"});
+}
+
+void TestScriptGateway::runEmptiesConsoleAndOutList()
+{
+    console.setPlainText(QStringLiteral("old output"));
+    deletedMessages = 0;
+    outList << new CCountedED << new CCountedED;
+    QCOMPARE(gateway->run(QString()), QVariant());
+    QCOMPARE(console.toPlainText(), QString());
+    QCOMPARE(deletedMessages, 2);
+    QVERIFY(outList.isEmpty());
+    outList << new CCountedED;
+    gateway->run(QStringLiteral("gate.clearOutList()"));
+    QCOMPARE(deletedMessages, 3);
+}
+
+void TestScriptGateway::globalsAndGate()
+{
+    gateway->run(QStringLiteral("counter = 1"));
+    gateway->run(QStringLiteral("counter += 1\nprint(counter, type(gate).__name__, CScriptGateway.__module__)"));
+    QCOMPARE(consoleLines(), QStringList{"2 CScriptGateway PythonQt.QtCore"});
+}
+
+void TestScriptGateway::errorsReachTheConsole()
+{
+    gateway->run(QStringLiteral("print('до ошибки')\nraise RuntimeError('Ошибка в сценарии')"));
+    QStringList lines = consoleLines();
+    QCOMPARE(lines.first(), QStringLiteral("до ошибки"));
+    QCOMPARE(lines.last(), QStringLiteral("RuntimeError: Ошибка в сценарии"));
+    QVERIFY(lines.contains(QStringLiteral("Traceback (most recent call last):")));
+    gateway->run(QStringLiteral("import sys\nsys.exit('стоп')"));
+    QCOMPARE(consoleLines().last(), QStringLiteral("SystemExit: стоп"));
+    gateway->run(QStringLiteral("print(input('Номер? ') == '')"));
+    QCOMPARE(consoleLines(), QStringList{"Номер? True"});
+}
+
+void TestScriptGateway::outputDroppedWithoutConsole()
+{
+    gateway->setOutput(nullptr, nullptr);
+    gateway->run(QStringLiteral("import sys\nsys.stdout.write('lost')"));
+    gateway->setOutput(&console, &console);
+    gateway->run(QStringLiteral("print('kept')"));
+    QCOMPARE(consoleLines(), QStringList{"kept"});
+}
+
+// A script kept in the store, run as a panel runs it.
+void TestScriptGateway::storedScript()
+{
+    ScriptBox::setHandler([](QMessageBox::Icon, const QString &, const QString &text) { QFAIL(qPrintable(text)); });
+    QTreeView view;
+    CScriptCollectionModel model(&view);
+    const QModelIndex index = model.createScript(QModelIndex());
+    model.setData(index.sibling(index.row(), 1), QStringLiteral("report"));
+    QVERIFY(model.setScriptText(QStringLiteral("print('Выписка ED211 получена')\n"
+                                               "raise ValueError('Нет счёта 40702810')\n"),
+                                index));
+    gateway->run(scriptByAlias(QStringLiteral("report")));
+    const QStringList lines = consoleLines();
+    QCOMPARE(lines.first(), QStringLiteral("Выписка ED211 получена"));
+    QCOMPARE(lines.last(), QStringLiteral("ValueError: Нет счёта 40702810"));
+    ScriptBox::setHandler({});
+}
+
+void TestScriptGateway::cleanupRemovesGate()
+{
+    outList << new CCountedED;
+    deletedMessages = 0;
+    gateway.reset();
+    QCOMPARE(deletedMessages, 1);
+    CScriptGateway other;
+    other.initPython();
+    other.setOutput(&console, &console);
+    other.run(QStringLiteral("print(gate is not None)"));
+    QCOMPARE(consoleLines(), QStringList{"True"});
+    other.cleanup();
+    console.clear();
+    CScriptInterpreter::instance()->evalScript(QStringLiteral("print('gate' in globals())"));
+    QCOMPARE(console.toPlainText(), QString());
+}
+
+QTEST_MAIN(TestScriptGateway)
+#include "tst_scriptgateway.moc"

@@ -1,0 +1,347 @@
+#include "app/settings.h"
+#include "scripting/scriptbox.h"
+#include "scripting/scriptcollectionmodel.h"
+#include "scripting/scriptdatabase.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Box
+{
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+// A statement run on the store behind the model's back.
+QVariant sql(const QString &statement)
+{
+    QSqlQuery query;
+    if (!query.exec(statement))
+        qWarning("%s", qPrintable(statement));
+    return query.next() ? query.value(0) : QVariant();
+}
+
+int rows(const QString &table)
+{
+    return sql(QStringLiteral("select count(*) from ") + table).toInt();
+}
+
+} // namespace
+
+class TestScriptStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void defaultStoreIsCreated();
+    void unopenableStore();
+    void treeUnderTester();
+    void createPlacesItems();
+    void refreshKeepsCurrent();
+    void renames_data();
+    void renames();
+    void failedRenameNamesTheReason();
+    void removeFolderSubtree();
+    void failedRemovalChangesNothing();
+    void failedInsertShowsNothing();
+    void idZeroIsRefused();
+    void scriptTexts();
+    void headersAndFlags();
+    void screenshot();
+
+private:
+    // A script under parent with a name and an alias, stored.
+    QModelIndex script(const QModelIndex &parent, const QString &name, const QString &alias = QString());
+    QModelIndex folder(const QModelIndex &after, const QString &name);
+
+    QTemporaryDir appDir;
+    QTreeView view;
+    std::unique_ptr<CScriptCollectionModel> model;
+    QList<Box> boxes;
+    int storeNumber = 0;
+};
+
+QModelIndex TestScriptStore::script(const QModelIndex &parent, const QString &name, const QString &alias)
+{
+    const QModelIndex index = model->createScript(parent);
+    model->setData(index, name);
+    if (!alias.isEmpty())
+        model->setData(index.sibling(index.row(), 1), alias);
+    return index;
+}
+
+QModelIndex TestScriptStore::folder(const QModelIndex &after, const QString &name)
+{
+    const QModelIndex index = model->createFolder(after);
+    model->setData(index, name);
+    return index;
+}
+
+void TestScriptStore::initTestCase()
+{
+    Settings::init(appDir.path());
+    Settings::load();
+    ScriptBox::setHandler([this](QMessageBox::Icon icon, const QString &title, const QString &text) {
+        boxes << Box{icon, title, text};
+    });
+}
+
+// Each test has a store of its own, named relative to the application
+// directory as the setting is.
+void TestScriptStore::init()
+{
+    boxes.clear();
+    Settings::DatabaseName = QStringLiteral("./Data/store%1.db3").arg(++storeNumber);
+    model.reset(new CScriptCollectionModel(&view));
+    view.setModel(model.get());
+}
+
+void TestScriptStore::cleanup()
+{
+    view.setModel(nullptr);
+    model.reset();
+    QVERIFY(!QSqlDatabase::contains());
+}
+
+void TestScriptStore::defaultStoreIsCreated()
+{
+    cleanup();
+    Settings::load();
+    QDir::setCurrent(QDir::tempPath());
+    model.reset(new CScriptCollectionModel(&view));
+    QVERIFY(model->isOpen());
+    QVERIFY(QFile::exists(appDir.filePath(QStringLiteral("Data/scripts.db3"))));
+    QCOMPARE(rows(QStringLiteral("Folders")) + rows(QStringLiteral("Scripts")), 0);
+    QVERIFY(boxes.isEmpty());
+}
+
+void TestScriptStore::unopenableStore()
+{
+    cleanup();
+    Settings::DatabaseName = QStringLiteral("./Data");
+    model.reset(new CScriptCollectionModel(&view));
+    QVERIFY(!model->isOpen());
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].title, QStringLiteral("Ошибка открытия БД"));
+    QVERIFY2(boxes[0].text.contains(appDir.filePath(QStringLiteral("Data"))), qPrintable(boxes[0].text));
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(scriptByAlias(QStringLiteral("any")), QString());
+}
+
+void TestScriptStore::treeUnderTester()
+{
+    QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const QModelIndex top = folder(QModelIndex(), QStringLiteral("Платежи"));
+    const QModelIndex sub = model->createSubFolder(top);
+    script(sub, QStringLiteral("ED101 в пакете"), QStringLiteral("pack"));
+    script(QModelIndex(), QStringLiteral("Очистка"));
+    view.expandAll();
+    model->refresh(sub);
+    QVERIFY(model->removeNode(model->index(0, 0)));
+    QCOMPARE(model->rowCount(), 1);
+}
+
+void TestScriptStore::createPlacesItems()
+{
+    const QModelIndex first = model->createFolder(QModelIndex());
+    QCOMPARE(first.row(), 0);
+    QCOMPARE(model->displayText(first), QStringLiteral("Новая папка"));
+    const QModelIndex topScript = model->createScript(QModelIndex());
+    QCOMPARE(topScript.row(), 0);
+    QCOMPARE(model->getItem(topScript)->folderId, 0);
+    // A folder made while a script is selected follows it in the script's folder.
+    const QModelIndex inner = model->createScript(model->index(1, 0));
+    const QModelIndex beside = model->createFolder(inner);
+    QCOMPARE(beside.parent(), inner.parent());
+    QCOMPARE(beside.row(), inner.row() + 1);
+    QCOMPARE(sql(QStringLiteral("select Parent_id from Folders where Folder_id=%1").arg(model->getItem(beside)->folderId)),
+             QVariant(model->getItem(inner.parent())->folderId));
+    // No subfolder of a script.
+    QCOMPARE(model->createSubFolder(inner), inner);
+    QCOMPARE(rows(QStringLiteral("Folders")), 2);
+    QCOMPARE(rows(QStringLiteral("Scripts")), 2);
+    QCOMPARE(sql(QStringLiteral("select Alias is null and Script is null from Scripts where Folder_id=0")), QVariant(1));
+    QVERIFY(boxes.isEmpty());
+}
+
+void TestScriptStore::refreshKeepsCurrent()
+{
+    const QModelIndex a = folder(QModelIndex(), QStringLiteral("Б"));
+    folder(a, QStringLiteral("Б"));
+    const QModelIndex kept = script(model->index(0, 0), QStringLiteral("Выписка"));
+    folder(kept, QStringLiteral("А"));
+    const int scriptId = model->getItem(kept)->scriptId;
+    const QModelIndex found = model->refresh(kept);
+    QCOMPARE(model->getItem(found)->scriptId, scriptId);
+    // Both folders of one name stay; subfolders come before scripts.
+    QCOMPARE(model->rowCount(), 2);
+    const QModelIndex holder = found.parent();
+    QCOMPARE(model->displayText(model->index(0, 0, holder)), QStringLiteral("А"));
+    QCOMPARE(found.row(), 1);
+    QVERIFY(!model->refresh(model->index(0, 0)).parent().isValid());
+}
+
+void TestScriptStore::renames_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("another script's alias") << 1 << "taken" << false;
+    QTest::newRow("its own alias again") << 1 << "mine" << true;
+    QTest::newRow("a new alias") << 1 << "fresh" << true;
+    QTest::newRow("an empty alias, shared") << 1 << "" << true;
+    QTest::newRow("a name equal to an alias") << 0 << "taken" << true;
+}
+
+void TestScriptStore::renames()
+{
+    QFETCH(int, column);
+    QFETCH(QString, value);
+    QFETCH(bool, accepted);
+    script(QModelIndex(), QStringLiteral("Первый"), QStringLiteral("taken"));
+    script(QModelIndex(), QStringLiteral("Пустой"));
+    model->setData(model->index(0, 1), QString());
+    const QModelIndex mine = script(QModelIndex(), QStringLiteral("Мой"), QStringLiteral("mine"));
+    const QModelIndex cell = mine.sibling(mine.row(), column);
+    const QString before = model->displayText(cell);
+    boxes.clear();
+    QCOMPARE(model->setData(cell, value), accepted);
+    QCOMPARE(model->displayText(cell), accepted ? value : before);
+    const QString stored = sql(QStringLiteral("select %1 from Scripts where Script_id=%2")
+                                   .arg(column ? "Alias" : "Name")
+                                   .arg(model->getItem(mine)->scriptId))
+                               .toString();
+    QCOMPARE(stored, model->displayText(cell));
+    QCOMPARE(boxes.size(), accepted ? 0 : 1);
+    if (!accepted) {
+        QCOMPARE(boxes[0].title, QStringLiteral("Изменения отменены"));
+        QCOMPARE(boxes[0].text, QStringLiteral("Сценарий с идентификатором \"taken\" уже существует в хранилище.\n"
+                                               "Введите другое значение идентификатора."));
+    }
+}
+
+void TestScriptStore::failedRenameNamesTheReason()
+{
+    const QModelIndex index = script(QModelIndex(), QStringLiteral("Старое"));
+    sql(QStringLiteral("CREATE TRIGGER frozen BEFORE UPDATE ON Scripts BEGIN SELECT RAISE(ABORT, 'frozen'); END"));
+    QVERIFY(!model->setData(index, QStringLiteral("Новое")));
+    QCOMPARE(model->displayText(index), QStringLiteral("Старое"));
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Не удалось сохранить изменение")), qPrintable(boxes[0].text));
+    QVERIFY(boxes[0].text.contains(QStringLiteral("frozen")));
+    QVERIFY(!model->setScriptText(QStringLiteral("print(1)"), index));
+    QCOMPARE(boxes.size(), 2);
+}
+
+void TestScriptStore::removeFolderSubtree()
+{
+    const QPersistentModelIndex top = folder(QModelIndex(), QStringLiteral("Верх"));
+    QModelIndex level = top;
+    for (int depth = 0; depth < 3; ++depth) {
+        script(level, QStringLiteral("Сценарий %1").arg(depth));
+        level = model->createSubFolder(level);
+    }
+    script(level, QStringLiteral("Самый нижний"));
+    script(QModelIndex(), QStringLiteral("Снаружи"));
+    QCOMPARE(rows(QStringLiteral("Folders")), 4);
+    QVERIFY(model->removeNode(top));
+    QCOMPARE(rows(QStringLiteral("Folders")), 0);
+    QCOMPARE(rows(QStringLiteral("Scripts")), 1);
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->displayText(model->index(0, 0)), QStringLiteral("Снаружи"));
+    QVERIFY(model->removeNode(model->index(0, 0)));
+    QCOMPARE(rows(QStringLiteral("Scripts")), 0);
+}
+
+void TestScriptStore::failedRemovalChangesNothing()
+{
+    const QModelIndex top = folder(QModelIndex(), QStringLiteral("Верх"));
+    script(model->createSubFolder(top), QStringLiteral("Защищённый"));
+    sql(QStringLiteral("CREATE TRIGGER kept BEFORE DELETE ON Scripts BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    QVERIFY(!model->removeNode(top));
+    // The transaction is undone whole: no folder is gone either.
+    QCOMPARE(rows(QStringLiteral("Folders")), 2);
+    QCOMPARE(model->rowCount(top), 1);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].text.contains(QStringLiteral("kept")));
+}
+
+void TestScriptStore::failedInsertShowsNothing()
+{
+    sql(QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON Folders BEGIN SELECT RAISE(ABORT, 'full'); END"));
+    QVERIFY(!model->createFolder(QModelIndex()).isValid());
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Хранилище сценариев"));
+    QVERIFY(boxes[0].text.contains(QStringLiteral("новую папку")));
+}
+
+// An item that has no row must never reach rows of others.
+void TestScriptStore::idZeroIsRefused()
+{
+    script(QModelIndex(), QStringLiteral("Верхний"));
+    CScriptItem stray(QStringLiteral("Без строки"), QString(), model->getItem(QModelIndex()));
+    QVERIFY(!stray.remove());
+    QCOMPARE(stray.update(0), CScriptItem::Update::Failed);
+    QVERIFY(!stray.saveScript(QStringLiteral("x")));
+    QCOMPARE(rows(QStringLiteral("Scripts")), 1);
+}
+
+void TestScriptStore::scriptTexts()
+{
+    const QModelIndex index = script(QModelIndex(), QStringLiteral("Привет"), QStringLiteral("hello"));
+    QCOMPARE(model->scriptText(index), QString());
+    const QString text = QStringLiteral("print('Привет')\n");
+    QVERIFY(model->setScriptText(text, index));
+    QCOMPARE(model->scriptText(index), text);
+    QCOMPARE(scriptByAlias(QStringLiteral("hello")), text);
+    QCOMPARE(scriptByAlias(QStringLiteral("nobody")), QString());
+    QCOMPARE(scriptByAlias(QStringLiteral("hello' or '1'='1")), QString());
+    QVERIFY(!model->setScriptText(text, model->createFolder(index)));
+    QCOMPARE(model->scriptText(QModelIndex()), QString());
+}
+
+void TestScriptStore::headersAndFlags()
+{
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Хранилище сценариев"));
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Идентификатор"));
+    const QPersistentModelIndex folderIndex = model->createFolder(QModelIndex());
+    const QPersistentModelIndex scriptIndex = model->createScript(QModelIndex());
+    QVERIFY(model->flags(folderIndex) & Qt::ItemIsEditable);
+    QVERIFY(!(model->flags(folderIndex.sibling(folderIndex.row(), 1)) & Qt::ItemIsEditable));
+    QVERIFY(model->flags(scriptIndex.sibling(scriptIndex.row(), 1)) & Qt::ItemIsEditable);
+    QCOMPARE(model->displayText(scriptIndex.sibling(scriptIndex.row(), 1)), QString());
+    QVERIFY(!model->setData(folderIndex, QStringLiteral("x"), Qt::DisplayRole));
+}
+
+void TestScriptStore::screenshot()
+{
+    const QModelIndex payments = folder(QModelIndex(), QStringLiteral("Платёжные поручения"));
+    script(payments, QStringLiteral("Пакет из трёх ED101"), QStringLiteral("pack101"));
+    script(payments, QStringLiteral("Срочные платежи БЭСП"), QStringLiteral("besp"));
+    const QModelIndex service = folder(payments, QStringLiteral("Служебные ЭС"));
+    script(service, QStringLiteral("Запрос выписки ED210"), QStringLiteral("ed210"));
+    view.expandAll();
+    view.resize(460, 220);
+    view.setColumnWidth(0, 280);
+    QDir().mkpath(QStringLiteral(PELMORA_BINARY_DIR "/screenshots"));
+    QVERIFY(view.grab().save(QStringLiteral(PELMORA_BINARY_DIR "/screenshots/script_tree.png")));
+}
+
+QTEST_MAIN(TestScriptStore)
+#include "tst_scriptstore.moc"
