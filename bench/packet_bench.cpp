@@ -232,11 +232,12 @@ QString kib(qint64 bytes)
     return QString::number(bytes / 1024) + QStringLiteral(" KiB");
 }
 
-CED *memberMessage(const QStringList &args, QString *error)
+// The member message: the file's, or the built-in one.
+CED *memberMessage(const QString &path, QString *error)
 {
     CUfebsReader reader(true);
     QByteArray builtIn(kMember);
-    CNode *node = args.size() > 1 ? reader.readFile(args.at(1), false) : reader.readData(&builtIn, false);
+    CNode *node = path.isEmpty() ? reader.readData(&builtIn, false) : reader.readFile(path, false);
     auto *message = dynamic_cast<CED *>(node);
     if (!message || !message->nodeName.startsWith(QLatin1String("ED1"))) {
         *error = reader.errorString();
@@ -244,6 +245,16 @@ CED *memberMessage(const QStringList &args, QString *error)
         return nullptr;
     }
     return message;
+}
+
+QString packetName(int count)
+{
+    return QStringLiteral("packet%1.xml").arg(count);
+}
+
+QString envelopeName(int count)
+{
+    return QStringLiteral("envelope%1.xml").arg(count);
 }
 
 bool writePacket(const CED &member, int count, const QString &path)
@@ -271,19 +282,45 @@ bool writeEnvelope(const QString &packetPath, const QString &path)
     return envelope.saveToFile(path);
 }
 
-// The member as kSingleFiles files of their own; their names.
-QStringList writeSingles(CED *member, const QString &folder)
+// The member as kSingleFiles files of their own.
+bool writeSingles(CED *member, const QString &folder)
 {
-    QStringList names;
     QDir().mkpath(folder);
     for (int i = 0; i < kSingleFiles; ++i) {
         member->EDNo = QString::number(i + 1);
         const QString name = QStringLiteral("ED_%1.xml").arg(i + 1, 5, 10, QLatin1Char('0'));
         if (!member->saveToFile(folder + QLatin1Char('/') + name))
-            return QStringList();
-        names << name;
+            return false;
     }
-    return names;
+    return true;
+}
+
+// Writes the files to measure into the folder and prints the member's
+// name. A process of its own does it: a process started later by one that
+// had grown would count that growth in its own peak.
+int writeFiles(const QStringList &args)
+{
+    const QDir dir(args.value(0));
+    QString error;
+    QScopedPointer<CED> member(memberMessage(args.value(1), &error));
+    QTextStream out(stdout);
+    if (!member) {
+        out << error;
+        return 1;
+    }
+    for (int count : kPacketSizes) {
+        const QString path = dir.filePath(packetName(count));
+        if (!writePacket(*member, count, path) || !writeEnvelope(path, dir.filePath(envelopeName(count)))) {
+            out << "cannot write " << path;
+            return 1;
+        }
+    }
+    if (!writeSingles(member.data(), dir.filePath(QStringLiteral("singles")))) {
+        out << "cannot write the single files";
+        return 1;
+    }
+    out << member->nodeName;
+    return 0;
 }
 
 qint64 fileSize(const QString &path)
@@ -293,11 +330,14 @@ qint64 fileSize(const QString &path)
 
 int report(const QStringList &args)
 {
-    QString error;
-    QScopedPointer<CED> member(memberMessage(args, &error));
     QTemporaryDir dir;
-    if (!member || !dir.isValid()) {
-        QTextStream(stdout) << "usage: packet_bench [file holding one payment message]\n" << error << '\n';
+    QProcess writer;
+    writer.start(QCoreApplication::applicationFilePath(),
+                 QStringList{QStringLiteral("--write"), dir.path()} + args.mid(1, 1));
+    const bool written = dir.isValid() && writer.waitForFinished(-1) && writer.exitCode() == 0;
+    const QString member = QString::fromUtf8(writer.readAllStandardOutput());
+    if (!written) {
+        QTextStream(stdout) << "usage: packet_bench [file holding one payment message]\n" << member << '\n';
         return 1;
     }
     const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
@@ -308,18 +348,13 @@ int report(const QStringList &args)
                   .arg(xmllint.isEmpty() ? QStringLiteral("not installed") : xmllint));
 
     for (int count : kPacketSizes) {
-        const QString name = QStringLiteral("packet%1.xml").arg(count);
-        const QString path = dir.filePath(name);
-        const QString envelope = dir.filePath(QStringLiteral("envelope%1.xml").arg(count));
-        if (!writePacket(*member, count, path) || !writeEnvelope(path, envelope)) {
-            out.title(QStringLiteral("cannot write the files"));
-            return 1;
-        }
+        const QString path = dir.filePath(packetName(count));
+        const QString envelope = dir.filePath(envelopeName(count));
         const QString number = QString::number(count);
         out.title(QStringLiteral("PacketEPD of %1 %2, %3; in a compressed SigEnvelope %4")
                       .arg(count)
-                      .arg(member->nodeName, kib(fileSize(path)), kib(fileSize(envelope))));
-        const Measure lint = runXmllint(xmllint, dir.path(), {name});
+                      .arg(member, kib(fileSize(path)), kib(fileSize(envelope))));
+        const Measure lint = runXmllint(xmllint, dir.path(), {packetName(count)});
         out.line(QStringLiteral("read"), runMeasure({QStringLiteral("read"), path, number}), fileSize(path), &lint);
         out.line(QStringLiteral("save"), runMeasure({QStringLiteral("save"), path}), fileSize(path));
         out.line(QStringLiteral("read SigEnvelope"), runMeasure({QStringLiteral("unwrap"), envelope, number}),
@@ -327,11 +362,11 @@ int report(const QStringList &args)
     }
 
     const QString folder = dir.filePath(QStringLiteral("singles"));
-    const QStringList names = writeSingles(member.data(), folder);
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
     qint64 bytes = 0;
     for (const QString &name : names)
         bytes += fileSize(folder + QLatin1Char('/') + name);
-    out.title(QStringLiteral("%1 single %2 files, %3").arg(names.size()).arg(member->nodeName, kib(bytes)));
+    out.title(QStringLiteral("%1 single %2 files, %3").arg(names.size()).arg(member, kib(bytes)));
     const Measure lint = runXmllint(xmllint, folder, names);
     out.line(QStringLiteral("read"), runMeasure({QStringLiteral("singles"), folder}), bytes, &lint);
     return 0;
@@ -345,5 +380,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--measure"))
         return measure(args.mid(2));
+    if (args.value(1) == QLatin1String("--write"))
+        return writeFiles(args.mid(2));
     return report(args);
 }
