@@ -47,13 +47,13 @@ int storeIndex(int docType)
 }
 
 // A fresh pattern name in directory that names no file yet; empty when the
-// file counter does not move past an existing one.
-QString freeEdFilePath(const QString &directory, const QString &suffix)
+// file counter does not move past an existing one, or fails (error says why).
+QString freeEdFilePath(const QString &directory, const QString &suffix, QString *error)
 {
     QString previous;
     for (;;) {
-        const QString path = nextEdFilePath(directory, suffix);
-        if (!QFileInfo::exists(path))
+        const QString path = nextEdFilePath(directory, suffix, error);
+        if (path.isEmpty() || !QFileInfo::exists(path))
             return path;
         if (path == previous)
             return QString();
@@ -62,13 +62,17 @@ QString freeEdFilePath(const QString &directory, const QString &suffix)
 }
 
 // The proposal of the save dialog: a pattern name in the output directory
-// that is free with and without the suffix the dialog adds.
-QString proposedSavePath()
+// that is free with and without the suffix the dialog adds; empty when the
+// file counter fails (error says why).
+QString proposedSavePath(QString *error)
 {
     const QString directory = Settings::absolutePath(Settings::outDir) + QLatin1Char('/');
     QString previous;
     for (;;) {
-        const QString path = directory + Settings::nextFileName(QStringLiteral("ED"));
+        const QString name = Settings::nextFileName(QStringLiteral("ED"), error);
+        if (name.isEmpty())
+            return QString();
+        const QString path = directory + name;
         if (path == previous || (!QFileInfo::exists(path) && !QFileInfo::exists(path + QStringLiteral(".xml"))))
             return path;
         previous = path;
@@ -148,7 +152,11 @@ void MainWindow::openAddEdSlot()
 
 CNode *MainWindow::readEd(CUfebsReader &reader, const QString &path)
 {
-    return reader.readFile(path, true);
+    CNode *node = reader.readFile(path, true);
+    // Packet items the program does not read are named, never dropped silently.
+    for (const QString &warning : reader.warnings())
+        logMessage(path + QStringLiteral(": ") + warning, false);
+    return node;
 }
 
 void MainWindow::openEd(bool replace)
@@ -245,8 +253,14 @@ void MainWindow::saveEdSlot()
         warningBox(kSaveTitle, QStringLiteral("Выберите в таблице ЭС, которые необходимо сохранить в файл."));
         return;
     }
+    QString error;
+    const QString proposed = proposedSavePath(&error);
+    if (proposed.isEmpty()) {
+        warningBox(kSaveTitle, error);
+        return;
+    }
     QString filter = isMessageTable(table) ? kSingleFilter : kPacketFilter;
-    QString fileName = dialogs().saveFileName(this, QStringLiteral("Сохранить ЭС в файл"), proposedSavePath(),
+    QString fileName = dialogs().saveFileName(this, QStringLiteral("Сохранить ЭС в файл"), proposed,
                                               kSingleFilter + QStringLiteral(";;") + kPacketFilter, &filter);
     if (fileName.isEmpty())
         return;
@@ -268,15 +282,20 @@ void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
     // Stamps ed and writes it: the first to the chosen name, every further
     // one to a fresh pattern name that no file has yet.
     const auto write = [&](CED *ed) {
+        QString error;
         if (!first)
-            fileName = freeEdFilePath(directory, suffix);
+            fileName = freeEdFilePath(directory, suffix, &error);
         first = false;
         if (fileName.isEmpty()) {
-            failed << QStringLiteral("%1: счетчик файлов не продвигается, свободное имя не получено")
-                          .arg(QDir::toNativeSeparators(directory));
+            failed << (error.isEmpty() ? QStringLiteral("%1: счетчик файлов не продвигается, свободное имя не получено")
+                                             .arg(QDir::toNativeSeparators(directory))
+                                       : error);
             return;
         }
-        assignEdIdentity(ed);
+        if (!assignEdIdentity(ed, &error)) {
+            failed << error;
+            return;
+        }
         if (!ed->saveToFile(fileName))
             failed << QDir::toNativeSeparators(fileName);
     };

@@ -110,7 +110,12 @@ void MainWindow::newEd(const QString &name)
     } else {
         return;
     }
-    assignEdIdentity(ed);
+    QString error;
+    if (!assignEdIdentity(ed, &error)) {
+        delete ed;
+        warningBox(QStringLiteral("Создание ЭС"), error);
+        return;
+    }
     if (addEd(ed, false))
         selectEd(ed);
 }

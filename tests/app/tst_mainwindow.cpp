@@ -159,6 +159,7 @@ private slots:
     void refusedDocuments_data();
     void refusedDocuments();
     void saveFailuresReported();
+    void counterFailuresReported();
     void saveFromPackets();
     void visibleTabOnly();
     void editedDocument_data();
@@ -310,6 +311,18 @@ void TestMainWindow::endToEnd()
     QCOMPARE(w.tabs()->currentIndex(), 1);
     QCOMPARE(w.table("tableViewEsid")->currentIndex().row(), 3);
 
+    // A packet item of a kind the program does not read is named on the
+    // console; the packet keeps what it could read.
+    const QString foreign = appDir.filePath(QStringLiteral("foreign.xml"));
+    QVERIFY(writeFile(foreign, "<?xml version=\"1.0\"?>\n<ed:PacketEPD xmlns:ed=\"urn:cbr-ru:ed:v2.0\" "
+                               "EDNo=\"9\" EDDate=\"2014-03-07\" EDAuthor=\"4525225000\" EDQuantity=\"1\" "
+                               "Sum=\"0\" SystemCode=\"01\"><ed:ED201 EDNo=\"2\"/></ed:PacketEPD>\n"));
+    w.drop({foreign});
+    QScopedPointer<CNode> read(reader.readFile(foreign, true));
+    QVERIFY(read);
+    QCOMPARE(reader.warnings().size(), 1);
+    QCOMPARE(w.console()->toPlainText(), foreign + QStringLiteral(": ") + reader.warnings().first());
+
     w.tabs()->setCurrentIndex(0);
     w.select("tableViewEpd", {1});
     QVERIFY(saveScreenshot(&w.window, QStringLiteral("mainwindow")));
@@ -390,6 +403,35 @@ void TestMainWindow::saveFailuresReported()
     QCOMPARE(lines.at(1), missing + QStringLiteral("/first.xml"));
     QVERIFY2(lines.at(2).startsWith(missing + QStringLiteral("/ED_20140506_")), qPrintable(lines.at(2)));
     QVERIFY(!QFileInfo::exists(missing));
+}
+
+// A counter that is no number stops the operation that draws from it, in a box.
+void TestMainWindow::counterFailuresReported()
+{
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    const QString counterError = QStringLiteral("Счётчик %1 в файле настроек %2 должен быть неотрицательным "
+                                                "целым числом, а не \"%3\"");
+    writeIni({{"ED/EDNo", "abc"}, {"File/fileNum", "40"}, {"File/outDir", "out"}});
+    w.action("actionNewEd")->trigger();
+    QCOMPARE(w.names("tableViewEpd"), QStringList{"ED101"});
+    w.save(outDir() + QStringLiteral("/first.xml"), kSingleFilter);
+    QVERIFY(!QFileInfo::exists(outDir() + QStringLiteral("/first.xml")));
+
+    writeIni({{"ED/EDNo", "100"}, {"File/fileNum", "-5"}, {"File/outDir", "out"}});
+    w.answers.files.clear();
+    w.answers.filters.clear();
+    w.save(outDir() + QStringLiteral("/second.xml"), kSingleFilter);
+    QVERIFY(!QFileInfo::exists(outDir() + QStringLiteral("/second.xml")));
+
+    QCOMPARE(w.answers.messages.size(), 3);
+    QCOMPARE(w.answers.messages.at(0).title, QStringLiteral("Создание ЭС"));
+    QCOMPARE(w.answers.messages.at(0).text, counterError.arg("ED/EDNo", Settings::iniPath, "abc"));
+    QCOMPARE(w.answers.messages.at(1).title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(w.answers.messages.at(1).text, QStringLiteral("Не удалось записать файлы:\n")
+                                                + counterError.arg("ED/EDNo", Settings::iniPath, "abc"));
+    QCOMPARE(w.answers.messages.at(2).text, counterError.arg("File/fileNum", Settings::iniPath, "-5"));
 }
 
 // Packets taken apart into single files, and a packet saved whole with the
