@@ -1,9 +1,21 @@
 #include "scripting/scriptgateway.h"
 
-#include "model/ced.h"
+#include "app/settings.h"
+#include "messages/besp/ed374.h"
+#include "messages/payment/ed101.h"
+#include "messages/payment/ed103.h"
+#include "messages/payment/ed104.h"
+#include "model/formatting.h"
+#include "scripting/bespgenerator.h"
+#include "scripting/scriptbox.h"
 #include "scripting/scriptclasses.h"
+#include "scripting/scriptdatabase.h"
+#include "scripting/scriptdocuments.h"
 #include "scripting/scriptinterpreter.h"
+#include "transport/ufebsreader.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QPlainTextEdit>
 
 #include <iostream>
@@ -14,6 +26,10 @@ CScriptDocuments *epdViewPair = nullptr;
 CScriptDocuments *esidViewPair = nullptr;
 
 namespace {
+
+const QString kBoxTitle = QStringLiteral("Сценарий");
+// Stored scripts calling each other through evalScript nest at most this deep.
+const int kMaxEvalDepth = 32;
 
 // Each complete line of the buffer becomes a paragraph of the console and a
 // line of the process's standard error, in UTF-8.
@@ -32,7 +48,73 @@ void writeLines(QPlainTextEdit *console, QString &buffer, const QString &text)
     }
 }
 
+// The table pair that shows documents of a kind, or null.
+CScriptDocuments *pairOf(int kind)
+{
+    switch (kind) {
+    case 1:
+    case 4:
+        return epdViewPair;
+    case 2:
+    case 5:
+        return esidViewPair;
+    default:
+        return nullptr;
+    }
+}
+
+QString timeOfDay(const QDateTime &now)
+{
+    return now.toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString bespError(const QString &problem)
+{
+    return QStringLiteral("Ошибка: текущее ЭС %1.\nДля генерации срочных платежей выберите в таблице "
+                          "\"ЭСИД\" ED374 и повторите исполнение сценария.")
+        .arg(problem);
+}
+
 } // namespace
+
+QList<CED *> copyOutList()
+{
+    QList<CED *> copies;
+    for (CED *ed : qAsConst(outList)) {
+        CNode *copy = ed->clone();
+        if (auto *message = dynamic_cast<CED *>(copy))
+            copies << message;
+        else
+            delete copy;
+    }
+    return copies;
+}
+
+int selectedCount(int kind)
+{
+    CScriptDocuments *pair = pairOf(kind);
+    return pair ? pair->selectedCount(kind) : 0;
+}
+
+CED *selectedEd(int i, int kind)
+{
+    CScriptDocuments *pair = pairOf(kind);
+    return pair ? pair->selected(i, kind) : nullptr;
+}
+
+CED *currentEd(int kind)
+{
+    CScriptDocuments *pair = pairOf(kind);
+    return pair ? pair->current(kind) : nullptr;
+}
+
+CED *focusedEd()
+{
+    CED *ed = epdViewPair ? epdViewPair->focused() : nullptr;
+    if (!ed && esidViewPair)
+        ed = esidViewPair->focused();
+    return ed;
+}
 
 CScriptGateway::CScriptGateway() : name(kGatewayName) {}
 
@@ -102,6 +184,18 @@ void CScriptGateway::cleanup()
     clearOutList();
 }
 
+void CScriptGateway::reportError(const QString &text)
+{
+    emit CScriptInterpreter::instance()->pythonStdErr(text + QLatin1Char('\n'));
+}
+
+CScriptGateway *CScriptGateway::attributeOwner(CScriptGateway *o, const char *attribute)
+{
+    if (!o)
+        reportError(QStringLiteral("Ошибка: атрибут %1 запрошен у None вместо gate.").arg(QLatin1String(attribute)));
+    return o;
+}
+
 void CScriptGateway::stdOutSlot(const QString &str)
 {
     writeLines(out, outBuffer, str);
@@ -116,4 +210,223 @@ void CScriptGateway::clearOutList()
 {
     qDeleteAll(outList);
     outList.clear();
+}
+
+void CScriptGateway::clearEpd()
+{
+    if (epdViewPair)
+        epdViewPair->clearStore();
+}
+
+void CScriptGateway::clearEsid()
+{
+    if (esidViewPair)
+        esidViewPair->clearStore();
+}
+
+QString CScriptGateway::updateKey(const QString &bik, const QString &ls, bool isUbr)
+{
+    return calcAccountKey(bik, ls, isUbr);
+}
+
+void CScriptGateway::warning(const QString &message)
+{
+    ScriptBox::show(QMessageBox::Warning, kBoxTitle, message);
+}
+
+void CScriptGateway::error(const QString &message)
+{
+    ScriptBox::show(QMessageBox::Critical, kBoxTitle, message);
+}
+
+void CScriptGateway::info(const QString &message)
+{
+    ScriptBox::show(QMessageBox::Information, kBoxTitle, message);
+}
+
+QByteArray CScriptGateway::toBase64(const QByteArray &array)
+{
+    return array.toBase64();
+}
+
+QByteArray CScriptGateway::fromBase64(const QByteArray &array)
+{
+    return QByteArray::fromBase64(array);
+}
+
+QString CScriptGateway::getFileName(const QString &preffix)
+{
+    return Settings::nextFileName(preffix);
+}
+
+void CScriptGateway::genBesp(CED101 *epd, const QStringList &tuList, const QStringList &typeList)
+{
+    makePayments(epd, tuList, typeList);
+}
+
+void CScriptGateway::genBesp(CED103 *epd, const QStringList &tuList, const QStringList &typeList)
+{
+    makePayments(epd, tuList, typeList);
+}
+
+void CScriptGateway::genBesp(CED104 *epd, const QStringList &tuList, const QStringList &typeList)
+{
+    makePayments(epd, tuList, typeList);
+}
+
+void CScriptGateway::makePayments(CED *epd, const QStringList &tuList, const QStringList &typeList)
+{
+    if (!epd) {
+        reportError(QStringLiteral("Ошибка: genBesp вызван без образца платежа (None)."));
+        return;
+    }
+    CED *ed = currentEd(5);
+    if (!ed) {
+        reportError(bespError(QStringLiteral("отсутствует")));
+        return;
+    }
+    auto *participants = dynamic_cast<CED374 *>(ed);
+    if (!participants || ed->nodeName != QLatin1String("ED374")) {
+        reportError(bespError(ed->nodeName + QStringLiteral(" не является ED374 (\"Информация об участниках БЭСП\")")));
+        return;
+    }
+    CKsnpMap ksnp;
+    readKsnp(ksnp);
+    outList << makeBespPayments(*participants, *epd, tuList, typeList, ksnp);
+}
+
+QString CScriptGateway::getEdNo()
+{
+    return Settings::nextEdNo();
+}
+
+QString CScriptGateway::py_get_edNo(CScriptGateway *o)
+{
+    return attributeOwner(o, "edNo") ? o->getEdNo() : QString();
+}
+
+QString CScriptGateway::getEdDate()
+{
+    return Settings::EDDate;
+}
+
+QString CScriptGateway::py_get_edDate(CScriptGateway *o)
+{
+    return attributeOwner(o, "edDate") ? o->getEdDate() : QString();
+}
+
+QString CScriptGateway::getEdAuthor()
+{
+    return Settings::EDAuthor;
+}
+
+QString CScriptGateway::py_get_edAuthor(CScriptGateway *o)
+{
+    return attributeOwner(o, "edAuthor") ? o->getEdAuthor() : QString();
+}
+
+QString CScriptGateway::getSystemCode()
+{
+    return Settings::SystemCode;
+}
+
+QString CScriptGateway::py_get_systemCode(CScriptGateway *o)
+{
+    return attributeOwner(o, "systemCode") ? o->getSystemCode() : QString();
+}
+
+QString CScriptGateway::getInDir()
+{
+    return Settings::inDir;
+}
+
+QString CScriptGateway::py_get_inDir(CScriptGateway *o)
+{
+    return attributeOwner(o, "inDir") ? o->getInDir() : QString();
+}
+
+QString CScriptGateway::getOutDir()
+{
+    return Settings::outDir;
+}
+
+QString CScriptGateway::py_get_outDir(CScriptGateway *o)
+{
+    return attributeOwner(o, "outDir") ? o->getOutDir() : QString();
+}
+
+QString CScriptGateway::getTime()
+{
+    return timeOfDay(QDateTime::currentDateTime());
+}
+
+QString CScriptGateway::py_get_time(CScriptGateway *o)
+{
+    return attributeOwner(o, "time") ? o->getTime() : QString();
+}
+
+QString CScriptGateway::getTimeUtc()
+{
+    return timeOfDay(QDateTime::currentDateTimeUtc());
+}
+
+QString CScriptGateway::py_get_timeUtc(CScriptGateway *o)
+{
+    return attributeOwner(o, "timeUtc") ? o->getTimeUtc() : QString();
+}
+
+QString CScriptGateway::encoding(const QString &fileName)
+{
+    return CUfebsReader(true).encoding(fileName);
+}
+
+QString CScriptGateway::type(const QString &fileName)
+{
+    return CUfebsReader(true).rootName(fileName);
+}
+
+QVariant CScriptGateway::evalScript(const QString &alias, const QStringList &params)
+{
+    parameters = params;
+    const QString text = scriptByAlias(alias);
+    if (text.isEmpty() || !started)
+        return QVariant();
+    if (evalDepth >= kMaxEvalDepth) {
+        reportError(QStringLiteral("Ошибка: сценарий \"%1\" не выполнен: сценарии вызывают друг друга "
+                                   "глубже %2 уровней.")
+                        .arg(alias)
+                        .arg(kMaxEvalDepth));
+        return QVariant();
+    }
+    ++evalDepth;
+    const QVariant value = CScriptInterpreter::instance()->evalScript(text);
+    --evalDepth;
+    flushOutput();
+    return value;
+}
+
+QStringList CScriptGateway::getParameters()
+{
+    return parameters;
+}
+
+void CScriptGateway::setParameters(const QStringList &value)
+{
+    parameters = value;
+}
+
+QStringList CScriptGateway::py_get_parameters(CScriptGateway *o)
+{
+    return attributeOwner(o, "parameters") ? o->parameters : QStringList();
+}
+
+void CScriptGateway::py_set_parameters(CScriptGateway *o, const QStringList &value)
+{
+    if (attributeOwner(o, "parameters"))
+        o->parameters = value;
+}
+
+void CScriptGateway::beep()
+{
+    QApplication::beep();
 }
