@@ -142,6 +142,11 @@ bool counterAhead(const QSettings &file, const char *key, const QString &kept)
     return stored && (!valid || value < inFile);
 }
 
+Settings::Counter counterOf(const Key &key)
+{
+    return key.path == kEdNoKey ? EdNoCounter : FileNumCounter;
+}
+
 // The operational day for file names. Path separators from a malformed
 // setting are dropped so that a name stays in its directory.
 QString fileDate()
@@ -198,6 +203,33 @@ void Settings::save()
                 file.setValue(QLatin1String(key.path), *key.value);
         }
     });
+}
+
+bool Settings::saveEdited(int counters)
+{
+    bool written = false;
+    withFile([counters, &written](QSettings &file) {
+        for (const Key &key : kKeys) {
+            if (!key.counter || (counters & counterOf(key)))
+                file.setValue(QLatin1String(key.path), *key.value);
+        }
+        file.sync();
+        written = file.status() == QSettings::NoError;
+    });
+    return written;
+}
+
+qint64 Settings::storedCounter(Counter counter)
+{
+    const char *key = counter == EdNoCounter ? kEdNoKey : kFileNumKey;
+    return QSettings(iniPath, QSettings::IniFormat).value(QLatin1String(key)).toLongLong();
+}
+
+int Settings::timeoutInterval()
+{
+    bool whole = false;
+    const int interval = timeout.toInt(&whole);
+    return whole && interval > 0 ? interval : 1000;
 }
 
 QString Settings::nextEdNo()

@@ -45,6 +45,17 @@ QString nextEdNo();
 // prefix_YYYYMMDD_NNNNNN from EDDate and the file counter, which advances.
 QString nextFileName(const QString &prefix);
 
+// The options dialog's write: every value but the counters, and of the
+// counters those flagged, as they stand, even below what the file holds
+// (the dialog has asked the user). False when the file cannot be written.
+enum Counter { EdNoCounter = 1, FileNumCounter = 2 };
+bool saveEdited(int counters);
+// The number a counter holds in the file now (0 when absent or not a number).
+qint64 storedCounter(Counter counter);
+// The automatic-mode interval: timeout when it is a positive whole number
+// of milliseconds, else 1000.
+int timeoutInterval();
+
 QString absolutePath(const QString &path);
 QString systemCodeName();
 QString modeName();

@@ -6,6 +6,8 @@ function(pelmora_folder_library name)
                                       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(${name} STATIC ${sources})
+  # The generated form headers, for whoever includes a window's header.
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/include)
   # The folders call each other (the factory knows every message class),
   # so each library links all of them; CMake repeats the cycle as needed.
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} pelmora_libs)

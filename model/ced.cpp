@@ -126,9 +126,23 @@ int CED::indexOfItem(CED *)
     return -1;
 }
 
+CED *CED::takeItem(int)
+{
+    return nullptr;
+}
+
 CDictionary *CED::dictionary(const QString &name)
 {
     return findDictionary(name);
+}
+
+CED *copyOf(CED &item)
+{
+    CNode *copy = item.clone();
+    CED *message = dynamic_cast<CED *>(copy);
+    if (!message)
+        delete copy;
+    return message;
 }
 
 // CESID

@@ -41,6 +41,9 @@ public:
     virtual void appendItem(CED *item);
     virtual void removeItem(CED *item);
     virtual int indexOfItem(CED *item);
+    // Takes the item at index out of a packet without deleting it; the
+    // caller owns it then. Null for an index out of range or a message.
+    virtual CED *takeItem(int index);
 
     // The code dictionary of an attribute, or nullptr.
     static CDictionary *dictionary(const QString &name);
@@ -52,6 +55,10 @@ protected:
     // The answer for an item index out of range: always null.
     static CED *&nullItem();
 };
+
+// A message held in an owned list is copied as its own kind, through the
+// factory; null when the factory does not make its kind.
+CED *copyOf(CED &item);
 
 // Base of the service and information messages.
 class CESID : public CED

@@ -67,14 +67,14 @@ public:
         itemAdded(ed);
     }
     void appendItem(CED *ed) override { insertItem(items.size(), ed); }
-    void removeItem(CED *ed) override
+    void removeItem(CED *ed) override { delete takeItem(items.indexOf(ed)); }
+    CED *takeItem(int index) override
     {
-        const int index = items.indexOf(ed);
-        if (index < 0)
-            return;
-        items.removeAt(index);
+        if (index < 0 || index >= items.size())
+            return nullptr;
+        CED *ed = items.takeAt(index);
         itemRemoved(ed);
-        delete ed;
+        return ed;
     }
     void clearItems(bool deleteItems) override
     {

@@ -1,4 +1,5 @@
 #include "app/settings.h"
+#include "tests/app/inifile.h"
 
 #include <QProcess>
 #include <QSet>
@@ -9,22 +10,6 @@
 #include <utility>
 
 namespace {
-
-using Entries = std::initializer_list<std::pair<const char *, const char *>>;
-
-// Replaces the whole settings file by the given keys.
-void writeIni(Entries entries)
-{
-    QSettings file(Settings::iniPath, QSettings::IniFormat);
-    file.clear();
-    for (const auto &entry : entries)
-        file.setValue(QLatin1String(entry.first), QString::fromUtf8(entry.second));
-}
-
-QString readIni(const char *key)
-{
-    return QSettings(Settings::iniPath, QSettings::IniFormat).value(QLatin1String(key)).toString();
-}
 
 const char kTakeNumbers[] = "--take-numbers";
 

@@ -1,0 +1,80 @@
+#pragma once
+
+// The one seam for the dialogs a test cannot drive: message boxes, input
+// boxes, file choosers, the print dialog and the print preview. Windows
+// never call Qt's dialogs themselves; they call dialogs(), whose default
+// shows Qt's. A test installs its own CDialogs with setDialogs() and answers
+// from a script.
+//
+//     if (dialogs().message({QMessageBox::Warning, tr("Сохранение ЭС"), text,
+//                            QMessageBox::Yes | QMessageBox::No}) == QMessageBox::Yes)
+//
+// Message boxes have no parent window and a fixed size, and show their text
+// as plain text, so file names, reader errors and script text reach the
+// user as they are.
+
+#include <QMap>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+struct CMessage
+{
+    CMessage(QMessageBox::Icon icon, const QString &title, const QString &text,
+             QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
+        : icon(icon), title(title), text(text), buttons(buttons), defaultButton(defaultButton)
+    {
+    }
+
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton;
+    // Labels in place of the standard ones ("Пропустить" for Ignore, say).
+    // Yes, No and Cancel read "Да", "Нет" and "Отмена" unless given here.
+    QMap<QMessageBox::StandardButton, QString> labels;
+};
+
+class CDialogs
+{
+public:
+    virtual ~CDialogs() = default;
+
+    // The button chosen; the escape button (Cancel, No, the only button)
+    // when the box is closed without one.
+    virtual QMessageBox::StandardButton message(const CMessage &box);
+    // The text entered; ok is false when the box was cancelled.
+    virtual QString inputText(QWidget *parent, const QString &title, const QString &label,
+                              const QString &text, bool *ok);
+
+    // Empty (or an empty list) when cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter);
+    virtual QStringList openFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                                      const QString &filter);
+    // selectedFilter names the filter to offer first and receives the one
+    // chosen.
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &path,
+                                 const QString &filter, QString *selectedFilter);
+
+    // Lets the user set up the printer; false when cancelled.
+    virtual bool printDialog(QPrinter *printer, QWidget *parent);
+    // Shows the pages that paint draws on the printer, for as long as the
+    // user keeps the preview open.
+    virtual void printPreview(QPrinter *printer, const std::function<void(QPrinter *)> &paint);
+};
+
+CDialogs &dialogs();
+// Installs answers in place of the real dialogs (not owned); null restores
+// Qt's.
+void setDialogs(CDialogs *answers);
+
+void warningBox(const QString &title, const QString &text);
+void criticalBox(const QString &title, const QString &text);

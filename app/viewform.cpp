@@ -1,0 +1,221 @@
+#include "app/viewform.h"
+
+#include "app/dialogs.h"
+#include "app/workdatamodel.h"
+#include "model/ced.h"
+#include "model/formatting.h"
+#include "resources/images/images.h"
+#include "transport/ufebsreader.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPrinter>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+const QString kSaveTitle = QStringLiteral("Сохранение ЭС");
+
+// The page margin QTextDocument::print keeps on every side: 2 cm.
+qreal printMargin(QPrinter *printer)
+{
+    return 2 / 2.54 * printer->logicalDpiY();
+}
+
+} // namespace
+
+ViewForm::ViewForm(QWidget *parent)
+    : QMainWindow(parent)
+{
+    registerImages();
+    setupUi(this);
+    // Courier New, or a metric-compatible monospace where it is missing.
+    QFont font = textEdit->font();
+    font.setStyleHint(QFont::TypeWriter);
+    textEdit->setFont(font);
+
+    connect(actionPrint, &QAction::triggered, this, &ViewForm::printSlot);
+    connect(actionPrintPreview, &QAction::triggered, this, &ViewForm::printPreviewSlot);
+    connect(actionClose, &QAction::triggered, this, &QWidget::close);
+    connect(actionSaveXml, &QAction::triggered, this, &ViewForm::saveXmlSlot);
+    connect(textEdit, &QPlainTextEdit::cursorPositionChanged, this,
+            &ViewForm::onCursorPositionChangedSlot);
+
+    nameLabel = new QLabel(this);
+    nameLabel->setMinimumWidth(80);
+    infoLabel = new QLabel(this);
+    for (QLabel *label : {nameLabel, infoLabel})
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    statusbar->addWidget(nameLabel, 0);
+    statusbar->addWidget(infoLabel, 1);
+}
+
+void ViewForm::showText(const QString &text, const QString &name)
+{
+    actionSaveXml->setEnabled(false);
+    setWindowTitle(QStringLiteral("Просмотр и печать ЭС"));
+    textEdit->setPlainText(text);
+    nameLabel->setText(name);
+    bringUp();
+}
+
+void ViewForm::bringUp()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void ViewForm::report(CNode *node)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString text = node ? node->printForm() : QStringLiteral("Отсутствуют данные для отчета.");
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    showText(text, node ? node->nodeName : QString());
+    infoLabel->setText(QStringLiteral(" = %1").arg(seconds, 0, 'g', 6));
+}
+
+void ViewForm::showEd(QTableView *table, CNode *document, int row)
+{
+    setWindowTitle(QStringLiteral("Редактирование ЭС"));
+    actionSaveXml->setEnabled(true);
+    editRow = row;
+    editView = table;
+    editDocument = dynamic_cast<CED *>(document);
+    watchEditModel();
+    if (!document) {
+        textEdit->setPlainText(QStringLiteral("Отсутствует ЭС для просмотра."));
+        nameLabel->clear();
+        return;
+    }
+    QByteArray bytes;
+    document->saveToBuffer(&bytes);
+    textEdit->setPlainText(decodeText(bytes));
+    nameLabel->setText(document->nodeName);
+    bringUp();
+}
+
+CWorkDataModel *ViewForm::editModel() const
+{
+    return editView ? qobject_cast<CWorkDataModel *>(editView->model()) : nullptr;
+}
+
+void ViewForm::watchEditModel()
+{
+    for (const QMetaObject::Connection &connection : qAsConst(editWatch))
+        disconnect(connection);
+    editWatch.clear();
+    if (CWorkDataModel *model = editModel()) {
+        editWatch << connect(model, &QAbstractItemModel::modelReset, this, &ViewForm::checkEditDocument)
+                  << connect(model, &QAbstractItemModel::rowsRemoved, this, &ViewForm::checkEditDocument);
+    }
+}
+
+// Runs right after every removal from the table, before anything new can
+// take a removed document's address.
+void ViewForm::checkEditDocument()
+{
+    CWorkDataModel *model = editModel();
+    if (editDocument && !(model && model->indexOf(editDocument).isValid()))
+        editDocument = nullptr;
+}
+
+QString ViewForm::refusal(CNode *document) const
+{
+    CWorkDataModel *model = editModel();
+    if (!model)
+        return QString();
+    if (!model->accepts(document)) {
+        return QStringLiteral("Документ %1 не может заменить редактируемый ЭС: документы этого вида "
+                              "хранятся в другой таблице.")
+            .arg(document->nodeName);
+    }
+    if (!editDocument)
+        return QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда.");
+    return QString();
+}
+
+void ViewForm::saveXmlSlot()
+{
+    QByteArray data = encodeText(textEdit->toPlainText());
+    CUfebsReader reader(true);
+    std::unique_ptr<CNode> document(reader.readData(&data, false));
+    if (!document) {
+        criticalBox(kSaveTitle, reader.errorString());
+        return;
+    }
+    const QString why = refusal(document.get());
+    if (!why.isEmpty()) {
+        criticalBox(kSaveTitle, why);
+        return;
+    }
+    // The edited document's row now: rows may have moved meanwhile.
+    CWorkDataModel *model = editModel();
+    const int row = model ? model->indexOf(editDocument).row() : editRow;
+    emit edChanged(editView, document.release(), row);
+    close();
+}
+
+void ViewForm::onCursorPositionChangedSlot()
+{
+    const QTextCursor cursor = textEdit->textCursor();
+    const QTextBlock block = cursor.block();
+    infoLabel->setText(QStringLiteral("%1 : %2")
+                           .arg(block.blockNumber() + 1)
+                           .arg(cursor.position() - block.position() + 1));
+}
+
+void ViewForm::printSlot()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (dialogs().printDialog(&printer, this))
+        printPreview(&printer);
+}
+
+void ViewForm::printPreviewSlot()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    dialogs().printPreview(&printer, [this](QPrinter *target) { printPreview(target); });
+}
+
+void ViewForm::printPreview(QPrinter *printer)
+{
+    printDocument(textEdit->toPlainText(), textEdit->font(), printer)->print(printer);
+}
+
+std::unique_ptr<QTextDocument> ViewForm::printDocument(const QString &text, const QFont &font,
+                                                       QPrinter *printer)
+{
+    const qreal body = printer->pageRect(QPrinter::DevicePixel).width() - 2 * printMargin(printer);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    auto widest = [&lines, printer](const QFont &font) {
+        const QFontMetricsF metrics(font, printer);
+        qreal width = 0;
+        for (const QString &line : lines)
+            width = qMax(width, metrics.horizontalAdvance(line));
+        return width;
+    };
+    // Glyph widths do not scale quite linearly, so the size found by
+    // proportion is stepped down until the line fits.
+    QFont printFont = font;
+    for (qreal width = widest(font); width > body; width = widest(printFont))
+        printFont.setPointSizeF(qMin(printFont.pointSizeF() - 0.05, printFont.pointSizeF() * body / width));
+
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(printFont);
+    QTextOption option = document->defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    document->setDefaultTextOption(option);
+    document->setPlainText(text);
+    return document;
+}
+
+void ViewForm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi(this);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// The window that shows text: the print form of a message or packet
+// (report mode), which the user reads, prints and previews, and the XML
+// text of one (edit mode), which the user may change and save back into
+// the table it came from.
+
+#include "ui_viewForm.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class CED;
+class CNode;
+class CWorkDataModel;
+class QLabel;
+class QPrinter;
+class QTableView;
+class QTextDocument;
+
+class ViewForm : public QMainWindow, private Ui::viewForm
+{
+    Q_OBJECT
+
+public:
+    explicit ViewForm(QWidget *parent = nullptr);
+
+    // The print form of node, or a note that there is none.
+    void report(CNode *node);
+    // The XML text of document for editing; a save hands the document read
+    // back to edChanged with table and row. table may be null.
+    void showEd(QTableView *table, CNode *document, int row);
+    void showText(const QString &text, const QString &name);
+
+    // The text laid out for printer in the print font, every line on one
+    // printed line: the font shrinks below its size when the widest line
+    // would not fit the page.
+    static std::unique_ptr<QTextDocument> printDocument(const QString &text, const QFont &font,
+                                                        QPrinter *printer);
+
+signals:
+    // ed is the document read back, owned by the receiver.
+    void edChanged(QTableView *view, CNode *ed, int row);
+
+public slots:
+    void printSlot();
+    void printPreviewSlot();
+    // The print body: the text on printer.
+    void printPreview(QPrinter *printer);
+    void saveXmlSlot();
+    void onCursorPositionChangedSlot();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void bringUp();
+    CWorkDataModel *editModel() const;
+    // Forgets the edited document once its table no longer shows it.
+    void watchEditModel();
+    void checkEditDocument();
+    // Why the document read back cannot take the edited one's place, or
+    // an empty text.
+    QString refusal(CNode *document) const;
+
+    QLabel *nameLabel;
+    QLabel *infoLabel;
+    int editRow = -1;
+    QPointer<QTableView> editView;
+    CED *editDocument = nullptr;
+    QList<QMetaObject::Connection> editWatch;
+};

@@ -1,0 +1,225 @@
+#include "app/workdata.h"
+
+#include "model/ced.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+bool isPacket(int docType)
+{
+    return docType >= 1 && docType <= 3;
+}
+
+bool isMessage(int docType)
+{
+    return docType == 4 || docType == 5;
+}
+
+} // namespace
+
+CWorkData::CWorkData(QObject *parent)
+    : QObject(parent)
+{
+}
+
+CWorkData::~CWorkData()
+{
+    clear();
+}
+
+bool CWorkData::add(CED *ed, bool clearFirst)
+{
+    const int docType = ed ? ed->docType() : -1;
+    if (!isPacket(docType) && !isMessage(docType))
+        return false;
+    if (clearFirst)
+        clear();
+    documents.append(ed);
+    if (isPacket(docType)) {
+        packets.append(ed);
+        for (int i = 0; i < ed->itemCount(); ++i)
+            rows.append(WorkItem{ed, ed->item(i)});
+    } else {
+        rows.append(WorkItem{nullptr, ed});
+    }
+    emit dataChanged();
+    return true;
+}
+
+void CWorkData::clear()
+{
+    qDeleteAll(documents);
+    documents.clear();
+    packets.clear();
+    rows.clear();
+    emit dataChanged();
+}
+
+bool CWorkData::isBound(int row) const
+{
+    return row >= 0 && row < rows.size() && rows.at(row).packet;
+}
+
+int CWorkData::unbind(int row)
+{
+    if (!isBound(row))
+        return -1;
+    WorkItem &item = rows[row];
+    CED *packet = item.packet;
+    item.packet = nullptr;
+    if (CED *message = packet->takeItem(packet->indexOfItem(item.document)))
+        documents.append(message);
+    packet->updateTotals();
+    return packets.indexOf(packet);
+}
+
+int CWorkData::bind(int packetRow, int row)
+{
+    if (packetRow < 0 || packetRow >= packets.size() || row < 0 || row >= rows.size())
+        return -1;
+    unbind(row);
+    CED *packet = packets.at(packetRow);
+    CED *message = rows.at(row).document;
+    packet->insertItem(insertPosition(packet, row), message);
+    packet->updateTotals();
+    rows[row].packet = packet;
+    documents.removeOne(message);
+    return packetRow;
+}
+
+int CWorkData::insertPosition(CED *packet, int row) const
+{
+    const int count = packet->itemCount();
+    if (count == 0)
+        return 0;
+    const int first = rowOf(packet->item(0));
+    const int last = rowOf(packet->item(count - 1));
+    if (row < first)
+        return 0;
+    if (row > last)
+        return count;
+    // The nearer end decides which neighbour the message follows or precedes.
+    const int dir = row - first < last - row ? -1 : 1;
+    int at = row + dir;
+    while (rows.at(at).packet != packet)
+        at += dir;
+    const int neighbour = packet->indexOfItem(rows.at(at).document);
+    return dir < 0 ? neighbour + 1 : neighbour;
+}
+
+int CWorkData::rowOf(CED *document) const
+{
+    return rows.indexOf({nullptr, document});
+}
+
+int CWorkData::move(int row, int step)
+{
+    if (row < 0 || row >= rows.size() || step == 0)
+        return 0;
+    CED *packet = rows.at(row).packet;
+    if (!packet)
+        return 0;
+    int index = packet->indexOfItem(rows.at(row).document);
+    const int target = index + step;
+    if (target < 0 || target >= packet->itemCount())
+        return 0;
+    const int dir = step > 0 ? 1 : -1;
+    int at = row;
+    for (int unit = 0; unit < std::abs(step); ++unit) {
+        std::swap(packet->item(index), packet->item(index + dir));
+        index += dir;
+        // Pass rows of other packets and single messages up to and
+        // including the packet's next row.
+        for (int next = at + dir; next >= 0 && next < rows.size(); next += dir) {
+            rows.swapItemsAt(at, next);
+            const bool passedOwn = rows.at(at).packet == packet;
+            at = next;
+            if (passedOwn)
+                break;
+        }
+    }
+    return at - row;
+}
+
+void CWorkData::remove(int row, int kind)
+{
+    if (isPacket(kind)) {
+        if (row < 0 || row >= packets.size())
+            return;
+        CED *packet = packets.takeAt(row);
+        for (int i = 0; i < rows.size();) {
+            if (rows.at(i).packet == packet)
+                rows.removeAt(i);
+            else
+                ++i;
+        }
+        documents.removeOne(packet);
+        delete packet;
+    } else if (isMessage(kind)) {
+        if (row < 0 || row >= rows.size())
+            return;
+        const WorkItem item = rows.takeAt(row);
+        if (item.packet) {
+            item.packet->removeItem(item.document);
+            item.packet->updateTotals();
+        } else {
+            documents.removeOne(item.document);
+            delete item.document;
+        }
+    }
+}
+
+bool CWorkData::replace(int row, CED *ed)
+{
+    const int docType = ed ? ed->docType() : -1;
+    const bool replaced = isPacket(docType) ? replacePacket(row, ed)
+                          : isMessage(docType) ? replaceMessage(row, ed)
+                                               : false;
+    if (replaced)
+        emit dataChanged();
+    return replaced;
+}
+
+bool CWorkData::replacePacket(int row, CED *ed)
+{
+    if (row < 0 || row >= packets.size())
+        return false;
+    CED *old = packets.at(row);
+    ed->updateTotals();
+    packets[row] = ed;
+    documents[documents.indexOf(old)] = ed;
+    const int count = ed->itemCount();
+    int k = 0;
+    for (int i = 0; i < rows.size();) {
+        if (rows.at(i).packet != old) {
+            ++i;
+        } else if (k < count) {
+            rows[i++] = {ed, ed->item(k++)};
+        } else {
+            rows.removeAt(i);
+        }
+    }
+    for (; k < count; ++k)
+        rows.append(WorkItem{ed, ed->item(k)});
+    delete old;
+    return true;
+}
+
+bool CWorkData::replaceMessage(int row, CED *ed)
+{
+    if (row < 0 || row >= rows.size())
+        return false;
+    WorkItem &item = rows[row];
+    CED *old = item.document;
+    item.document = ed;
+    if (item.packet) {
+        item.packet->item(item.packet->indexOfItem(old)) = ed;
+        item.packet->updateTotals();
+    } else {
+        documents[documents.indexOf(old)] = ed;
+    }
+    delete old;
+    return true;
+}

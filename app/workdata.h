@@ -1,0 +1,62 @@
+#pragma once
+
+// The store behind one pair of tables: the loaded packets and single
+// messages it owns, the packet rows and the message rows.
+
+#include <QList>
+#include <QObject>
+
+class CED;
+
+// One row of a message table. Rows compare by message only.
+struct WorkItem
+{
+    CED *packet = nullptr; // null for a single message
+    CED *document = nullptr;
+
+    bool operator==(const WorkItem &other) const { return document == other.document; }
+};
+
+class CWorkData : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CWorkData(QObject *parent = nullptr);
+    ~CWorkData() override;
+
+    // Takes a packet or a single message (docType 1 to 5) and gives it its
+    // rows; false, and nothing taken, for anything else.
+    bool add(CED *ed, bool clearFirst);
+    void clear();
+
+    bool isBound(int row) const;
+    // Takes a row's message out of its packet; the packet's row, or -1.
+    int unbind(int row);
+    // Puts a row's message into a packet where its row stands among the
+    // packet's rows; the packet's row, or -1 for an index out of range.
+    int bind(int packetRow, int row);
+    // Moves a message step places inside its packet; the signed number of
+    // rows its row moved.
+    int move(int row, int step);
+    // kind 1 to 3: row is a packet row; 4 or 5: a message row.
+    void remove(int row, int kind);
+    // Puts ed in place of the packet (a packet given) or the row's message
+    // (a message given) and deletes the old one. False, with ed not taken
+    // and nothing signalled, when the row is out of range or ed is neither.
+    bool replace(int row, CED *ed);
+
+    QList<CED *> documents; // owned: packets and single messages
+    QList<CED *> packets;   // the packet rows
+    QList<WorkItem> rows;   // the message rows
+
+signals:
+    void dataChanged();
+
+private:
+    bool replacePacket(int row, CED *ed);
+    bool replaceMessage(int row, CED *ed);
+    // Where a message whose row stands at row goes among the packet's items.
+    int insertPosition(CED *packet, int row) const;
+    int rowOf(CED *document) const;
+};

@@ -1,0 +1,379 @@
+#include "app/workdatamodel.h"
+
+#include "app/workdata.h"
+#include "model/ced.h"
+#include "model/fields.h"
+#include "model/formatting.h"
+
+#include <QItemSelectionModel>
+
+namespace {
+
+constexpr Qt::Alignment kCentred = Qt::AlignCenter;
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+QString amount(const QString &kopecks)
+{
+    return formatSum(kopecks, QStringLiteral("-"));
+}
+
+QVariant packetNo(CED *, CED *packet)
+{
+    return packet ? QVariant(packet->EDNo) : QVariant();
+}
+
+QVariant elementName(CED *document, CED *)
+{
+    return document->nodeName;
+}
+
+QVariant edNo(CED *document, CED *)
+{
+    return document->EDNo;
+}
+
+QVariant edDate(CED *document, CED *)
+{
+    return fromXmlDate(document->EDDate);
+}
+
+QVariant edAuthor(CED *document, CED *)
+{
+    return document->EDAuthor;
+}
+
+template <int id>
+QVariant field(CED *document, CED *)
+{
+    return document->field(id);
+}
+
+// Two fields of which each message class has at most one.
+template <int id, int otherId>
+QVariant eitherField(CED *document, CED *)
+{
+    return document->field(id) + document->field(otherId);
+}
+
+const CColumn kPacketEpdColumns[] = {
+    {"Номер", kCentred, edNo},
+    {"Дата", kCentred, edDate},
+    {"УИС", kCentred, edAuthor},
+    {"Кол-во", kCentred, field<Field::EDQuantity>},
+    {"Сумма", kRight, [](CED *document, CED *) -> QVariant { return amount(document->field(Field::Sum)); }},
+    {"Система", kCentred, field<Field::SystemCode>},
+};
+
+const CColumn kEpdColumns[] = {
+    {"Пакет", kCentred, packetNo},
+    {"ЭС", kCentred, elementName},
+    {"№", kCentred, field<Field::AccDocNo>},
+    {"Дата", kCentred, [](CED *document, CED *) -> QVariant { return fromXmlDate(document->field(Field::AccDocDate)); }},
+    {"Сумма", kCentred, [](CED *document, CED *) -> QVariant { return amount(document->field(Field::Sum)); }},
+    {"БИК", kRight, eitherField<Field::PayeeBIC, Field::InstructedAgentBIC>},
+    {"Корр. счет", kCentred, eitherField<Field::PayeeCorrespAcc, Field::InstructedAgentCorrespAcc>},
+    {"Счет", kRight, field<Field::PayeePersonalAcc>},
+};
+
+const CColumn kPacketEsidColumns[] = {
+    {"Номер", kCentred, edNo},
+    {"ЭС", kCentred, elementName},
+    {"Дата", kCentred, edDate},
+    {"УИС", kCentred, edAuthor},
+    {"Время", kCentred, field<Field::EDCreationTime>},
+};
+
+const CColumn kEsidColumns[] = {
+    {"Пакет", kCentred, packetNo},
+    {"ЭС", kCentred, elementName},
+    {"Номер ЭС", kCentred, edNo},
+    {"Дата ЭС", kCentred, edDate},
+    {"УИС", kCentred, edAuthor},
+};
+
+const QString kMarker = QStringLiteral(">");
+const QString kNoMarker = QStringLiteral("  ");
+
+// The row a selection model still has selected after a change that only
+// deselected: its current row when that is selected, else the first.
+int remainingRow(const QItemSelectionModel *selection)
+{
+    if (!selection)
+        return -1;
+    const QModelIndexList rows = selection->selectedRows();
+    if (rows.isEmpty())
+        return -1;
+    const int current = selection->currentIndex().row();
+    for (const QModelIndex &index : rows) {
+        if (index.row() == current)
+            return current;
+    }
+    return rows.first().row();
+}
+
+} // namespace
+
+// CWorkDataModel
+
+CWorkDataModel::CWorkDataModel(CWorkData *store, int kind, QObject *parent)
+    : QAbstractTableModel(parent)
+    , store(store)
+    , tableKind(kind)
+{
+    connect(store, &CWorkData::dataChanged, this, &CWorkDataModel::resetModelSlot);
+}
+
+void CWorkDataModel::unbind(const QModelIndex &)
+{
+}
+
+void CWorkDataModel::bind(const QModelIndex &, const QModelIndex &)
+{
+}
+
+int CWorkDataModel::move(const QModelIndex &, int)
+{
+    return 0;
+}
+
+bool CWorkDataModel::accepts(CNode *node) const
+{
+    const int docType = node ? node->docType() : -1;
+    return docType == tableKind || (tableKind == 2 && docType == 3);
+}
+
+bool CWorkDataModel::replace(int row, CED *document)
+{
+    return accepts(document) && store->replace(row, document);
+}
+
+void CWorkDataModel::clearStore()
+{
+    store->clear();
+}
+
+int CWorkDataModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : titles.size();
+}
+
+QVariant CWorkDataModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return QVariant();
+    const CColumn &column = columns[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return column.cell(nodeAt(index), packetAt(index.row()));
+    case Qt::TextAlignmentRole:
+        return int(column.alignment);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant CWorkDataModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    const int count = orientation == Qt::Horizontal ? titles.size() : rowCount();
+    if (section < 0 || section >= count)
+        return QVariant();
+    if (orientation == Qt::Horizontal)
+        return titles.at(section);
+    return markersVisible && isMarked(section) ? kMarker : kNoMarker;
+}
+
+bool CWorkDataModel::removeRows(int row, int count, const QModelIndex &parent)
+{
+    if (count <= 0 || row < 0 || row + count > rowCount(parent) || parent.isValid())
+        return false;
+    beginRemoveRows(QModelIndex(), row, row + count - 1);
+    emit masterBeginRemove();
+    for (int i = 0; i < count; ++i)
+        store->remove(row, tableKind);
+    emit masterEndRemove();
+    endRemoveRows();
+    return true;
+}
+
+void CWorkDataModel::resetModelSlot()
+{
+    beginResetSlot();
+    endResetSlot();
+}
+
+void CWorkDataModel::beginResetSlot()
+{
+    beginResetModel();
+    partnerRow = -1;
+}
+
+void CWorkDataModel::endResetSlot()
+{
+    endResetModel();
+}
+
+void CWorkDataModel::onRowChangedSlot(int row)
+{
+    rowsChanged(row, row);
+}
+
+void CWorkDataModel::rowsChanged(int first, int last)
+{
+    if (first < 0 || last >= rowCount())
+        return;
+    emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    emit headerDataChanged(Qt::Vertical, first, last);
+}
+
+void CWorkDataModel::onMasterSelectedSlot(const QItemSelection &selected, const QItemSelection &)
+{
+    // A click that only deselects leaves the markers of a row still selected.
+    partnerRow = selected.isEmpty() ? remainingRow(qobject_cast<QItemSelectionModel *>(sender()))
+                                    : selected.indexes().first().row();
+    if (markersVisible)
+        markersChanged();
+}
+
+void CWorkDataModel::onSplitterMovedSlot(int pos, int)
+{
+    const bool visible = pos != 0;
+    if (visible == markersVisible)
+        return;
+    markersVisible = visible;
+    markersChanged();
+}
+
+void CWorkDataModel::markersChanged()
+{
+    if (rowCount() > 0)
+        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+}
+
+// CPacketModel
+
+int CPacketModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : store->packets.size();
+}
+
+CED *CPacketModel::nodeAt(const QModelIndex &index) const
+{
+    return index.isValid() ? store->packets.value(index.row()) : nullptr;
+}
+
+QModelIndex CPacketModel::indexOf(CED *node) const
+{
+    const int row = store->packets.indexOf(node);
+    return row < 0 ? QModelIndex() : index(row, 0);
+}
+
+bool CPacketModel::isBound(const QModelIndex &) const
+{
+    return false;
+}
+
+CED *CPacketModel::packetAt(int) const
+{
+    return nullptr;
+}
+
+bool CPacketModel::isMarked(int row) const
+{
+    return partnerRow >= 0 && partnerRow < store->rows.size()
+           && store->packets.at(row) == store->rows.at(partnerRow).packet;
+}
+
+// CMessageModel
+
+int CMessageModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : store->rows.size();
+}
+
+CED *CMessageModel::nodeAt(const QModelIndex &index) const
+{
+    return index.isValid() ? store->rows.value(index.row()).document : nullptr;
+}
+
+QModelIndex CMessageModel::indexOf(CED *node) const
+{
+    const int row = store->rows.indexOf({nullptr, node});
+    return row < 0 ? QModelIndex() : index(row, 0);
+}
+
+void CMessageModel::unbind(const QModelIndex &index)
+{
+    if (index.isValid())
+        bindingChanged(index.row(), store->unbind(index.row()));
+}
+
+void CMessageModel::bind(const QModelIndex &packetIndex, const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    // A message that moves from another packet changes that one too.
+    const int left = store->packets.indexOf(store->rows.at(index.row()).packet);
+    bindingChanged(index.row(), store->bind(packetIndex.row(), index.row()));
+    if (left >= 0 && left != packetIndex.row())
+        emit rowChanged(left);
+}
+
+void CMessageModel::bindingChanged(int row, int packetRow)
+{
+    rowsChanged(row, row);
+    if (packetRow >= 0)
+        emit rowChanged(packetRow);
+}
+
+int CMessageModel::move(const QModelIndex &index, int step)
+{
+    if (!index.isValid())
+        return 0;
+    const int moved = store->move(index.row(), step);
+    rowsChanged(qMin(index.row(), index.row() + moved), qMax(index.row(), index.row() + moved));
+    return moved;
+}
+
+bool CMessageModel::isBound(const QModelIndex &index) const
+{
+    return index.isValid() && store->isBound(index.row());
+}
+
+CED *CMessageModel::packetAt(int row) const
+{
+    return store->rows.at(row).packet;
+}
+
+bool CMessageModel::isMarked(int row) const
+{
+    return partnerRow >= 0 && partnerRow < store->packets.size()
+           && store->rows.at(row).packet == store->packets.at(partnerRow);
+}
+
+// The four tables
+
+CPacketEPDModel::CPacketEPDModel(CWorkData *store, QObject *parent)
+    : CPacketModel(store, 1, parent)
+{
+    setColumns(kPacketEpdColumns);
+}
+
+CEPDModel::CEPDModel(CWorkData *store, QObject *parent)
+    : CMessageModel(store, 4, parent)
+{
+    setColumns(kEpdColumns);
+}
+
+CPacketESIDModel::CPacketESIDModel(CWorkData *store, QObject *parent)
+    : CPacketModel(store, 2, parent)
+{
+    setColumns(kPacketEsidColumns);
+}
+
+CESIDModel::CESIDModel(CWorkData *store, QObject *parent)
+    : CMessageModel(store, 5, parent)
+{
+    setColumns(kEsidColumns);
+}

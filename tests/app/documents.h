@@ -1,0 +1,53 @@
+#pragma once
+
+// Small documents built in code for the store, model and window tests.
+
+#include "app/workdata.h"
+#include "model/ced.h"
+#include "model/factory.h"
+#include "model/fields.h"
+
+#include <QStringList>
+
+#include <initializer_list>
+
+inline CED *newDocument(const char *name, const QString &edNo)
+{
+    auto *ed = static_cast<CED *>(createED(QLatin1String(name)));
+    ed->EDNo = edNo;
+    ed->EDDate = QStringLiteral("2014-03-07");
+    ed->EDAuthor = QStringLiteral("4525000000");
+    return ed;
+}
+
+inline CED *payment(const QString &edNo, qint64 kopecks = 100)
+{
+    CED *ed = newDocument("ED101", edNo);
+    ed->field(Field::Sum) = QString::number(kopecks);
+    return ed;
+}
+
+inline CED *packetOf(const QString &edNo, std::initializer_list<CED *> items)
+{
+    CED *packet = newDocument("PacketEPD", edNo);
+    for (CED *item : items)
+        packet->appendItem(item);
+    return packet;
+}
+
+inline QStringList numbersOf(CED *packet)
+{
+    QStringList numbers;
+    for (int i = 0; i < packet->itemCount(); ++i)
+        numbers << packet->item(i)->EDNo;
+    return numbers;
+}
+
+// Each message row as "packet:message", the packet part empty for a single.
+inline QStringList rowsOf(const CWorkData &store)
+{
+    QStringList rows;
+    for (const WorkItem &row : store.rows)
+        rows << (row.packet ? row.packet->EDNo : QString()) + QLatin1Char(':') + row.document->EDNo;
+    return rows;
+}

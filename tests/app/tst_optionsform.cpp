@@ -1,0 +1,359 @@
+#include "app/optionsform.h"
+#include "app/settings.h"
+#include "tests/app/inifile.h"
+#include "tests/support/windowtest.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The dialog as the user sees it, opened on the file's current content.
+struct Dialog
+{
+    explicit Dialog(int page = 0)
+    {
+        form.load(page);
+        QApplication::setActiveWindow(&form);
+    }
+
+    template <class T = QLineEdit>
+    T *field(const char *name) const
+    {
+        return form.findChild<T *>(QLatin1String(name));
+    }
+    QString text(const char *name) const { return field(name)->text(); }
+    void type(const char *name, const QString &text)
+    {
+        QLineEdit *edit = field(name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    void press(QDialogButtonBox::StandardButton button)
+    {
+        QTest::mouseClick(form.findChild<QDialogButtonBox *>()->button(button), Qt::LeftButton);
+    }
+    QString combo(const char *name) const { return field<QComboBox>(name)->currentText(); }
+    int tab() const { return field<QTabWidget>("tabWidget")->currentIndex(); }
+
+    OptionsForm form;
+};
+
+const Entries kFilled = {
+    {"ED/EDNo", "41"},
+    {"ED/EDDate", "2014-03-07"},
+    {"ED/EDAuthor", "4525225000"},
+    {"ED/SystemCode", "05"},
+    {"ED/Encoding", "WINDOWS-1251"},
+    {"DB/HostName", "127.0.0.1"},
+    {"DB/DatabaseName", "./Data/scripts.db3"},
+    {"DB/UserName", "operator"},
+    {"Uarm/SndDir", "C:/UARM/Отправленные"},
+    {"Uarm/ChkDir", "C:/UARM/Полученные"},
+    {"File/fileNum", "7"},
+    {"File/inDir", "C:/UARM/in"},
+    {"File/outDir", "C:/UARM/out"},
+    {"Mode/execMode", "1"},
+    {"Mode/timeout", "2500"},
+};
+
+} // namespace
+
+class TestOptionsForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void showsFileContent();
+    void emptyDateShowsToday();
+    void pages_data();
+    void pages();
+    void codes_data();
+    void codes();
+    void cancelStoresNothing();
+    void okStoresEveryKeyOnce();
+    void unchangedCounterIsNotWrittenBack();
+    void raisedCounterIsNextNumber();
+    void lowerCounterNeedsConfirmation();
+    void emptyCounterIsRefused();
+    void badTimeout_data();
+    void badTimeout();
+    void badStoredTimeoutFallsBack();
+    void unwritableFileReportedOnce();
+    void screenshot();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestOptionsForm::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    Settings::init(m_dir.path());
+}
+
+void TestOptionsForm::showsFileContent()
+{
+    writeIni(kFilled);
+    Dialog dialog;
+    QVERIFY(dialog.form.isVisible());
+    QCOMPARE(dialog.form.minimumSize(), dialog.form.maximumSize());
+    QCOMPARE(dialog.text("lineEditEdNo"), QStringLiteral("41"));
+    QCOMPARE(dialog.field<QDateEdit>("dateEditEdDate")->date(), QDate(2014, 3, 7));
+    QCOMPARE(dialog.text("lineEditEdAuthor"), QStringLiteral("4525225000"));
+    QCOMPARE(dialog.combo("comboBoxSystemCode"), QStringLiteral("05 - БЭСП"));
+    QCOMPARE(dialog.text("lineEditSndDir"), QStringLiteral("C:/UARM/Отправленные"));
+    QCOMPARE(dialog.text("lineEditFileNum"), QStringLiteral("7"));
+    QCOMPARE(dialog.text("lineEditUserName"), QStringLiteral("operator"));
+    QCOMPARE(dialog.combo("comboBoxMode"), QStringLiteral("1 - автоматический"));
+    QCOMPARE(dialog.text("lineEditTimeout"), QStringLiteral("2500"));
+}
+
+void TestOptionsForm::emptyDateShowsToday()
+{
+    writeIni({{"ED/EDDate", ""}});
+    Dialog dialog;
+    QCOMPARE(dialog.field<QDateEdit>("dateEditEdDate")->date(), QDate::currentDate());
+    dialog.press(QDialogButtonBox::Ok);
+    QCOMPARE(readIni("ED/EDDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void TestOptionsForm::pages_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("operational day") << 1 << 0 << "dateEditEdDate";
+    QTest::newRow("processing system") << 2 << 0 << "comboBoxSystemCode";
+    QTest::newRow("execution mode") << 3 << 3 << "comboBoxMode";
+    QTest::newRow("options action: the tab last shown") << 0 << 2 << "";
+}
+
+void TestOptionsForm::pages()
+{
+    QFETCH(int, page);
+    QFETCH(int, tab);
+    QFETCH(QString, focus);
+    writeIni(kFilled);
+    OptionsForm form;
+    form.findChild<QTabWidget *>()->setCurrentIndex(2);
+    form.load(page);
+    QCOMPARE(form.findChild<QTabWidget *>()->currentIndex(), tab);
+    if (!focus.isEmpty())
+        QCOMPARE(form.focusWidget()->objectName(), focus);
+}
+
+void TestOptionsForm::codes_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("items");
+    QTest::newRow("listed system") << "ED/SystemCode" << "02" << "02 - дискретная" << 3;
+    QTest::newRow("unlisted system") << "ED/SystemCode" << "5" << "5 - нет в списке" << 4;
+    QTest::newRow("prefix of a listed system") << "ED/SystemCode" << "0" << "0 - нет в списке" << 4;
+    QTest::newRow("empty system") << "ED/SystemCode" << "" << "(не задан)" << 4;
+    QTest::newRow("listed mode") << "Mode/execMode" << "1" << "1 - автоматический" << 2;
+    QTest::newRow("unlisted mode") << "Mode/execMode" << "2" << "2 - нет в списке" << 3;
+}
+
+// A stored code the list lacks is shown and kept by OK; the user may still
+// pick a listed one.
+void TestOptionsForm::codes()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(int, items);
+    const QByteArray keyName = key.toLatin1();
+    const QByteArray value = stored.toUtf8();
+    const bool system = key == QLatin1String("ED/SystemCode");
+    writeIni({{keyName.constData(), value.constData()}});
+    Dialog dialog;
+    auto *combo = dialog.field<QComboBox>(system ? "comboBoxSystemCode" : "comboBoxMode");
+    QCOMPARE(combo->currentText(), shown);
+    dialog.press(QDialogButtonBox::Ok);
+    QCOMPARE(readIni(keyName.constData()), stored);
+
+    dialog.form.load(0);
+    QCOMPARE(combo->count(), items);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    dialog.press(QDialogButtonBox::Ok);
+    QCOMPARE(readIni(keyName.constData()), system ? QStringLiteral("01") : QStringLiteral("0"));
+}
+
+void TestOptionsForm::cancelStoresNothing()
+{
+    writeIni(kFilled);
+    Dialog dialog;
+    QSignalSpy changed(&dialog.form, &OptionsForm::optionsChanged);
+    dialog.type("lineEditEdNo", QStringLiteral("900"));
+    dialog.type("lineEditOutDir", QStringLiteral("D:/other"));
+    dialog.press(QDialogButtonBox::Cancel);
+    QVERIFY(!dialog.form.isVisible());
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("41"));
+    QCOMPARE(readIni("File/outDir"), QStringLiteral("C:/UARM/out"));
+
+    dialog.form.load(0);
+    QCOMPARE(dialog.text("lineEditOutDir"), QStringLiteral("C:/UARM/out"));
+    QTest::keyClick(&dialog.form, Qt::Key_Escape);
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestOptionsForm::okStoresEveryKeyOnce()
+{
+    writeIni({{"ED/EDNo", "3"}, {"File/fileNum", "4"}});
+    Dialog dialog;
+    QSignalSpy changed(&dialog.form, &OptionsForm::optionsChanged);
+    dialog.type("lineEditOutDir", QStringLiteral("  C:/out  "));
+    dialog.press(QDialogButtonBox::Ok);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(QSettings(Settings::iniPath, QSettings::IniFormat).allKeys().size(), 15);
+    QCOMPARE(readIni("File/outDir"), QStringLiteral("C:/out"));
+    QCOMPARE(readIni("DB/HostName"), QStringLiteral("127.0.0.1"));
+    QCOMPARE(readIni("ED/SystemCode"), QStringLiteral("01"));
+    QCOMPARE(Settings::outDir, QStringLiteral("C:/out"));
+}
+
+// Numbers used while the dialog is open stay used.
+void TestOptionsForm::unchangedCounterIsNotWrittenBack()
+{
+    writeIni(kFilled);
+    Dialog dialog;
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("41"));
+    Settings::nextFileName(QStringLiteral("ED"));
+    dialog.press(QDialogButtonBox::Ok);
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("42"));
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("8"));
+}
+
+void TestOptionsForm::raisedCounterIsNextNumber()
+{
+    writeIni(kFilled);
+    CScriptedDialogs answers;
+    Dialog dialog;
+    dialog.type("lineEditEdNo", QStringLiteral("500"));
+    dialog.type("lineEditFileNum", QStringLiteral("70"));
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(answers.messages.isEmpty());
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("500"));
+    QCOMPARE(Settings::nextFileName(QStringLiteral("ED")), QStringLiteral("ED_20140307_000070"));
+}
+
+void TestOptionsForm::lowerCounterNeedsConfirmation()
+{
+    writeIni(kFilled);
+    CScriptedDialogs answers;
+    Dialog dialog;
+    dialog.type("lineEditEdNo", QStringLiteral("10"));
+    answers.buttons << QMessageBox::No;
+    dialog.press(QDialogButtonBox::Ok);
+    QCOMPARE(answers.messages.size(), 1);
+    const CMessage &question = answers.messages.first();
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(question.defaultButton, QMessageBox::No);
+    QVERIFY2(question.text.contains(QStringLiteral("номера с 10 по 40")), qPrintable(question.text));
+    QVERIFY(dialog.form.isVisible());
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("41"));
+
+    answers.buttons << QMessageBox::Yes;
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(!dialog.form.isVisible());
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("10"));
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("7"));
+}
+
+void TestOptionsForm::emptyCounterIsRefused()
+{
+    writeIni(kFilled);
+    CScriptedDialogs answers;
+    Dialog dialog;
+    dialog.type("lineEditFileNum", QString());
+    dialog.press(QDialogButtonBox::Ok);
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(dialog.tab(), 1);
+    QVERIFY(dialog.form.isVisible());
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("7"));
+}
+
+void TestOptionsForm::badTimeout_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("text") << "abc" << false;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("negative") << "-5" << false;
+    QTest::newRow("fraction") << "1.5" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("beyond int") << "99999999999" << false;
+    QTest::newRow("whole") << "250" << true;
+}
+
+void TestOptionsForm::badTimeout()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    writeIni(kFilled);
+    CScriptedDialogs answers;
+    Dialog dialog;
+    dialog.type("lineEditTimeout", typed);
+    dialog.press(QDialogButtonBox::Ok);
+    QCOMPARE(dialog.form.isVisible(), !accepted);
+    QCOMPARE(answers.messages.size(), accepted ? 0 : 1);
+    QCOMPARE(readIni("Mode/timeout"), accepted ? typed : QStringLiteral("2500"));
+    if (!accepted) {
+        QCOMPARE(dialog.tab(), 3);
+        QCOMPARE(dialog.form.focusWidget(), dialog.field("lineEditTimeout"));
+    }
+}
+
+void TestOptionsForm::badStoredTimeoutFallsBack()
+{
+    writeIni({{"Mode/timeout", "0"}});
+    Settings::load();
+    QCOMPARE(Settings::timeoutInterval(), 1000);
+    Dialog dialog;
+    QCOMPARE(dialog.text("lineEditTimeout"), QStringLiteral("1000"));
+    dialog.press(QDialogButtonBox::Ok);
+    QCOMPARE(readIni("Mode/timeout"), QStringLiteral("1000"));
+}
+
+void TestOptionsForm::unwritableFileReportedOnce()
+{
+    writeIni(kFilled);
+    CScriptedDialogs answers;
+    Dialog dialog;
+    // A directory where the file should be cannot be written, not even by root.
+    QVERIFY(QFile::remove(Settings::iniPath));
+    QVERIFY(QDir().mkdir(Settings::iniPath));
+    dialog.press(QDialogButtonBox::Ok);
+    dialog.form.load(0);
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(QDir().rmdir(Settings::iniPath));
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY(answers.messages.first().text.contains(QDir::toNativeSeparators(Settings::iniPath)));
+}
+
+void TestOptionsForm::screenshot()
+{
+    writeIni(kFilled);
+    Dialog dialog(1);
+    QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform")));
+    dialog.field<QTabWidget>("tabWidget")->setCurrentIndex(1);
+    QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform_directories")));
+}
+
+QTEST_MAIN(TestOptionsForm)
+#include "tst_optionsform.moc"

@@ -1,0 +1,366 @@
+#include "app/viewform.h"
+#include "app/workdatamodel.h"
+#include "model/formatting.h"
+#include "tests/app/documents.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/windowtest.h"
+
+#include <QLabel>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(CNode *)
+Q_DECLARE_METATYPE(QTableView *)
+
+namespace {
+
+// The window's widgets as the user sees them.
+struct Window
+{
+    Window()
+    {
+        view.resize(760, 560);
+    }
+
+    QPlainTextEdit *text() const { return view.findChild<QPlainTextEdit *>(QStringLiteral("textEdit")); }
+    QAction *action(const char *name) const { return view.findChild<QAction *>(QLatin1String(name)); }
+    QStringList status() const
+    {
+        QStringList texts;
+        for (QLabel *label : view.statusBar()->findChildren<QLabel *>())
+            texts << label->text();
+        return texts;
+    }
+    // Keys reach the window's shortcuts only while it is the active one.
+    void type(const QKeySequence &keys)
+    {
+        QApplication::setActiveWindow(&view);
+        QTest::keySequence(text(), keys);
+    }
+
+    ViewForm view;
+};
+
+// The payment tables with the view window editing one of their documents,
+// and the main window's answer to an edit: the document takes its row.
+struct EditSession
+{
+    EditSession()
+    {
+        store.add(readFixture(QStringLiteral("packetepd.xml")), false);
+        store.add(readFixture(QStringLiteral("../messages/payment/ed107.xml")), false);
+        store.add(readFixture(QStringLiteral("../messages/payment/ed101.xml")), false);
+        packetTable.setModel(&packets);
+        messageTable.setModel(&messages);
+        QObject::connect(&window.view, &ViewForm::edChanged, [this](QTableView *table, CNode *ed, int row) {
+            auto *model = static_cast<CWorkDataModel *>(table->model());
+            replaced = model->replace(row, static_cast<CED *>(ed));
+            if (!replaced)
+                delete ed;
+        });
+    }
+
+    void edit(QTableView *table, int row)
+    {
+        auto *model = static_cast<CWorkDataModel *>(table->model());
+        window.view.showEd(table, model->nodeAt(model->index(row, 0)), row);
+    }
+
+    CWorkData store;
+    CPacketEPDModel packets{&store, nullptr};
+    CEPDModel messages{&store, nullptr};
+    QTableView packetTable;
+    QTableView messageTable;
+    Window window;
+    bool replaced = false;
+};
+
+QString changed(QString text, const char *from, const char *to)
+{
+    return text.replace(QLatin1String(from), QLatin1String(to));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestViewForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void reportShowsFormTimingAndCursor();
+    void reportWithoutDocument();
+    void showEdShowsXml();
+    void escapeClosesBothModes();
+    void saveReplacesRow();
+    void saveRefuses_data();
+    void saveRefuses();
+    void saveFollowsMovedRow();
+    void saveWithoutTableHandsBackEnvelope();
+    void printWritesPdf();
+    void printDocumentFitsWidestLine_data();
+    void printDocumentFitsWidestLine();
+    void screenshots();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestViewForm::initTestCase()
+{
+    qRegisterMetaType<CNode *>();
+    qRegisterMetaType<QTableView *>();
+    QVERIFY(m_dir.isValid());
+}
+
+void TestViewForm::reportShowsFormTimingAndCursor()
+{
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+
+    QVERIFY(window.view.isVisible());
+    QCOMPARE(window.view.windowTitle(), QStringLiteral("Просмотр и печать ЭС"));
+    QCOMPARE(window.text()->toPlainText(), QTextDocument(order->printForm()).toPlainText());
+    QCOMPARE(window.status().at(0), QStringLiteral("ED101"));
+    const QString timing = window.status().at(1);
+    QVERIFY2(timing.startsWith(QLatin1String(" = ")), qPrintable(timing));
+    bool number = false;
+    QVERIFY(timing.mid(3).toDouble(&number) >= 0 && number);
+    QVERIFY(!window.action("actionSaveXml")->isEnabled());
+
+    window.text()->setFocus();
+    window.type(QKeySequence(Qt::Key_Down));
+    window.type(QKeySequence(Qt::Key_Right));
+    window.type(QKeySequence(Qt::Key_Right));
+    QCOMPARE(window.status().at(1), QStringLiteral("2 : 3"));
+    QSignalSpy saved(&window.view, &ViewForm::edChanged);
+    window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(saved.count(), 0);
+    QVERIFY(window.view.isVisible());
+}
+
+void TestViewForm::reportWithoutDocument()
+{
+    Window window;
+    window.view.report(nullptr);
+    QCOMPARE(window.text()->toPlainText(), QStringLiteral("Отсутствуют данные для отчета."));
+    QCOMPARE(window.status().at(0), QString());
+}
+
+void TestViewForm::showEdShowsXml()
+{
+    Window window;
+    std::unique_ptr<CED> packet(readFixture(QStringLiteral("packetepd.xml")));
+    window.view.showEd(nullptr, packet.get(), 3);
+    QCOMPARE(window.view.windowTitle(), QStringLiteral("Редактирование ЭС"));
+    QVERIFY(window.action("actionSaveXml")->isEnabled());
+    QCOMPARE(window.text()->toPlainText(), decodeText(saved(*packet)));
+    QVERIFY(window.text()->toPlainText().contains(QStringLiteral("ООО &quot;Северная звезда&quot;")));
+    QCOMPARE(window.status().at(0), QStringLiteral("PacketEPD"));
+
+    Window hidden;
+    hidden.view.showEd(nullptr, nullptr, 0);
+    QVERIFY(!hidden.view.isVisible());
+    QCOMPARE(hidden.text()->toPlainText(), QStringLiteral("Отсутствует ЭС для просмотра."));
+}
+
+void TestViewForm::escapeClosesBothModes()
+{
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    window.type(QKeySequence(Qt::Key_Escape));
+    QVERIFY(!window.view.isVisible());
+    window.view.showEd(nullptr, order.get(), 0);
+    QVERIFY(window.view.isVisible());
+    window.type(QKeySequence(Qt::Key_Escape));
+    QVERIFY(!window.view.isVisible());
+}
+
+// Another payment type in the same table takes the row's place.
+void TestViewForm::saveReplacesRow()
+{
+    EditSession session;
+    session.edit(&session.messageTable, 4);
+    QPlainTextEdit *text = session.window.text();
+    text->setPlainText(changed(text->toPlainText(), "ED101", "ED103"));
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QVERIFY(session.replaced);
+    QVERIFY(!session.window.view.isVisible());
+    QCOMPARE(session.messages.index(4, 1).data().toString(), QStringLiteral("ED103"));
+    QCOMPARE(session.messages.index(4, 4).data().toString(), QStringLiteral("12345-67"));
+}
+
+void TestViewForm::saveRefuses_data()
+{
+    QTest::addColumn<bool>("fromPacketTable");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not well formed") << false << 4 << "</ed:ED101>" << "</ed:ED10>"
+                                     << "в строке 15, символ 10";
+    QTest::newRow("packet into the message table")
+        << false << 4 << "ED101" << "PacketEPD" << "Документ PacketEPD не может заменить";
+    QTest::newRow("message into the packet table")
+        << true << 0 << "PacketEPD" << "ED101" << "Документ ED101 не может заменить";
+    QTest::newRow("service packet into the payment store")
+        << true << 0 << "PacketEPD" << "PacketESID" << "Документ PacketESID не может заменить";
+}
+
+// The box explains, the window stays open with the text, the tables stay.
+void TestViewForm::saveRefuses()
+{
+    QFETCH(bool, fromPacketTable);
+    QFETCH(int, row);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, message);
+    CScriptedDialogs answers;
+    EditSession session;
+    session.edit(fromPacketTable ? &session.packetTable : &session.messageTable, row);
+    QSignalSpy saved(&session.window.view, &ViewForm::edChanged);
+    QPlainTextEdit *text = session.window.text();
+    const QString edited = text->toPlainText().replace(from, to);
+    text->setPlainText(edited);
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(answers.messages.size(), 1);
+    const CMessage &box = answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Сохранение ЭС"));
+    QVERIFY2(box.text.contains(message), qPrintable(box.text));
+    QVERIFY(session.window.view.isVisible());
+    QCOMPARE(text->toPlainText(), edited);
+    QCOMPARE(session.packets.index(0, 3).data().toString(), QStringLiteral("3"));
+    QCOMPARE(session.messages.index(4, 1).data().toString(), QStringLiteral("ED101"));
+}
+
+// Rows may move or go while the window is open: a save finds the edited
+// document's row again, and refuses once it is gone.
+void TestViewForm::saveFollowsMovedRow()
+{
+    CScriptedDialogs answers;
+    EditSession session;
+    session.edit(&session.messageTable, 4);
+    QVERIFY(session.messages.removeRows(0, 1));
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QVERIFY(session.replaced);
+    QCOMPARE(session.store.rows.size(), 4);
+    QCOMPARE(session.messages.index(3, 2).data().toString(), QStringLiteral("12345"));
+
+    session.edit(&session.messageTable, 3);
+    QVERIFY(session.messages.removeRows(3, 1));
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY(answers.messages.first().text.contains(QStringLiteral("удален")));
+    QCOMPARE(session.store.rows.size(), 3);
+
+    session.edit(&session.packetTable, 0);
+    session.packets.clearStore();
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(answers.messages.size(), 2);
+}
+
+void TestViewForm::saveWithoutTableHandsBackEnvelope()
+{
+    Window window;
+    std::unique_ptr<CNode> envelope(readFixture<CNode>(QStringLiteral("../transport/envelope.xml")));
+    QVERIFY(envelope);
+    window.view.showEd(nullptr, envelope.get(), 7);
+    QSignalSpy saved(&window.view, &ViewForm::edChanged);
+    window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(saved.count(), 1);
+    std::unique_ptr<CNode> back(saved.at(0).at(1).value<CNode *>());
+    QCOMPARE(back->docType(), 0);
+    QCOMPARE(saved.at(0).at(2).toInt(), 7);
+    QVERIFY(!saved.at(0).at(0).value<QTableView *>());
+}
+
+void TestViewForm::printWritesPdf()
+{
+    CScriptedDialogs answers;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+
+    window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+    QCOMPARE(answers.printDialogs, 1);
+    answers.pdfPath = m_dir.filePath(QStringLiteral("print.pdf"));
+    window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+    const QByteArray printed = fileBytes(answers.pdfPath);
+    QVERIFY(printed.startsWith("%PDF"));
+    // The form prints in the metric-compatible monospace.
+    QVERIFY(printed.contains("LiberationMono"));
+
+    answers.pdfPath = m_dir.filePath(QStringLiteral("preview.pdf"));
+    window.action("actionPrintPreview")->trigger();
+    QCOMPARE(answers.previews, 1);
+    QVERIFY(fileBytes(answers.pdfPath).size() > 1000);
+}
+
+void TestViewForm::printDocumentFitsWidestLine_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<bool>("shrinks");
+    QTest::newRow("payment order") << "ed101.xml" << true;
+    QTest::newRow("register of transfers") << "ed108.xml" << true;
+    QTest::newRow("short text") << "" << false;
+}
+
+void TestViewForm::printDocumentFitsWidestLine()
+{
+    QFETCH(QString, fixture);
+    QFETCH(bool, shrinks);
+    Window window;
+    std::unique_ptr<CED> message(fixture.isEmpty() ? nullptr
+                                                   : readFixture(QStringLiteral("../messages/payment/") + fixture));
+    window.view.report(message.get());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QFont font = window.text()->font();
+    const QString text = window.text()->toPlainText();
+
+    std::unique_ptr<QTextDocument> document = ViewForm::printDocument(text, font, &printer);
+    const QFont printFont = document->defaultFont();
+    QCOMPARE(printFont.family(), font.family());
+    QCOMPARE(printFont.pointSizeF() < font.pointSizeF(), shrinks);
+    const qreal body = printer.pageRect(QPrinter::DevicePixel).width() - 2 * 2 / 2.54 * printer.logicalDpiY();
+    const QFontMetricsF metrics(printFont, &printer);
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        QVERIFY2(metrics.horizontalAdvance(line) <= body, qPrintable(line));
+    QCOMPARE(document->defaultTextOption().wrapMode(), QTextOption::NoWrap);
+}
+
+void TestViewForm::screenshots()
+{
+    Window report;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    report.view.resize(820, 700);
+    report.view.report(order.get());
+    QVERIFY(saveScreenshot(&report.view, QStringLiteral("viewform_report")));
+
+    EditSession session;
+    session.window.view.resize(820, 600);
+    session.edit(&session.packetTable, 0);
+    QVERIFY(saveScreenshot(&session.window.view, QStringLiteral("viewform_edit")));
+}
+
+QTEST_MAIN(TestViewForm)
+#include "tst_viewform.moc"

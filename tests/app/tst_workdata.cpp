@@ -1,0 +1,326 @@
+#include "tests/app/documents.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+CED *byNumber(const QList<CED *> &list, const QString &edNo)
+{
+    for (CED *ed : list) {
+        if (ed->EDNo == edNo)
+            return ed;
+    }
+    return nullptr;
+}
+
+int rowOf(const CWorkData &store, const QString &edNo)
+{
+    for (int i = 0; i < store.rows.size(); ++i) {
+        if (store.rows.at(i).document->EDNo == edNo)
+            return i;
+    }
+    return -1;
+}
+
+int packetRowOf(const CWorkData &store, const QString &edNo)
+{
+    return store.packets.indexOf(byNumber(store.packets, edNo));
+}
+
+// Rows a, P:p1, x, s, y, y2, p2, with the packet P and the empty packet E.
+void fillLayout(CWorkData &store)
+{
+    store.add(payment(QStringLiteral("a")), false);
+    store.add(packetOf(QStringLiteral("P"), {payment(QStringLiteral("p1"))}), false);
+    store.add(packetOf(QStringLiteral("E"), {}), false);
+    for (const char *edNo : {"x", "s", "y", "y2", "p2"})
+        store.add(payment(QLatin1String(edNo)), false);
+}
+
+// "P:p2" binds p2 into the packet P.
+void bindAll(CWorkData &store, const QStringList &binds)
+{
+    for (const QString &bind : binds) {
+        const QStringList parts = bind.split(QLatin1Char(':'));
+        QCOMPARE(store.bind(packetRowOf(store, parts.at(0)), rowOf(store, parts.at(1))),
+                 packetRowOf(store, parts.at(0)));
+    }
+}
+
+} // namespace
+
+class TestWorkData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addFilesRowsAndSignals();
+    void addRefusesOtherKinds();
+    void bind_data();
+    void bind();
+    void bindMovesBetweenPacketsAndTotals();
+    void unbind();
+    void move_data();
+    void move();
+    void remove();
+    void replacePacket_data();
+    void replacePacket();
+    void replaceMessage();
+    void replaceRefusesWithoutTaking();
+};
+
+void TestWorkData::addFilesRowsAndSignals()
+{
+    CWorkData store;
+    QSignalSpy changed(&store, &CWorkData::dataChanged);
+    store.clear();
+    QCOMPARE(changed.count(), 1);
+
+    QVERIFY(store.add(packetOf(QStringLiteral("P"), {payment(QStringLiteral("1")), payment(QStringLiteral("2"))}),
+                      false));
+    QVERIFY(store.add(payment(QStringLiteral("3")), false));
+    QVERIFY(store.add(packetOf(QStringLiteral("E"), {}), false));
+    QCOMPARE(rowsOf(store), (QStringList{QStringLiteral("P:1"), QStringLiteral("P:2"), QStringLiteral(":3")}));
+    QCOMPARE(store.packets.size(), 2);
+    QCOMPARE(store.documents.size(), 3);
+    QVERIFY(store.isBound(0));
+    QVERIFY(!store.isBound(2));
+    QVERIFY(!store.isBound(3));
+    QVERIFY(!store.isBound(-1));
+
+    changed.clear();
+    store.add(payment(QStringLiteral("4")), true);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(rowsOf(store), QStringList{QStringLiteral(":4")});
+    QVERIFY(store.packets.isEmpty());
+}
+
+void TestWorkData::addRefusesOtherKinds()
+{
+    CWorkData store;
+    QSignalSpy changed(&store, &CWorkData::dataChanged);
+    CED bare; // a CED of no kind
+    QVERIFY(!store.add(&bare, true));
+    QVERIFY(!store.add(nullptr, false));
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(store.documents.isEmpty());
+}
+
+void TestWorkData::bind_data()
+{
+    QTest::addColumn<QStringList>("binds");
+    QTest::addColumn<QString>("packet");
+    QTest::addColumn<QStringList>("items");
+    const QString p = QStringLiteral("P");
+    QTest::newRow("after last") << QStringList{"P:p2"} << p << QStringList{"p1", "p2"};
+    QTest::newRow("before first") << QStringList{"P:a"} << p << QStringList{"a", "p1"};
+    QTest::newRow("nearer first: after previous") << QStringList{"P:p2", "P:s"} << p
+                                                  << QStringList{"p1", "s", "p2"};
+    QTest::newRow("nearest first row") << QStringList{"P:p2", "P:x"} << p << QStringList{"p1", "x", "p2"};
+    QTest::newRow("nearer last: before next") << QStringList{"P:p2", "P:y2"} << p
+                                              << QStringList{"p1", "y2", "p2"};
+    QTest::newRow("as near to both: before next") << QStringList{"P:p2", "P:x", "P:y"} << p
+                                                  << QStringList{"p1", "x", "y", "p2"};
+    QTest::newRow("rows keep packet order") << QStringList{"P:p2", "P:y", "P:x", "P:y2", "P:s"} << p
+                                            << QStringList{"p1", "x", "s", "y", "y2", "p2"};
+    QTest::newRow("empty packet") << QStringList{"E:s"} << QStringLiteral("E") << QStringList{"s"};
+    QTest::newRow("rebind to the same packet") << QStringList{"P:p2", "P:s", "P:s"} << p
+                                               << QStringList{"p1", "s", "p2"};
+}
+
+void TestWorkData::bind()
+{
+    QFETCH(QStringList, binds);
+    QFETCH(QString, packet);
+    QFETCH(QStringList, items);
+    CWorkData store;
+    fillLayout(store);
+    const QStringList rowsBefore = rowsOf(store);
+    QSignalSpy changed(&store, &CWorkData::dataChanged);
+
+    bindAll(store, binds);
+    CED *target = byNumber(store.packets, packet);
+    QCOMPARE(numbersOf(target), items);
+    QCOMPARE(changed.count(), 0);
+    for (const QString &edNo : items) {
+        QCOMPARE(store.rows.at(rowOf(store, edNo)).packet, target);
+        QVERIFY(!byNumber(store.documents, edNo));
+    }
+    // Rows stay where they were.
+    QCOMPARE(store.rows.size(), rowsBefore.size());
+    for (int i = 0; i < rowsBefore.size(); ++i)
+        QCOMPARE(store.rows.at(i).document->EDNo, rowsBefore.at(i).section(QLatin1Char(':'), 1));
+}
+
+void TestWorkData::bindMovesBetweenPacketsAndTotals()
+{
+    CWorkData store;
+    store.add(packetOf(QStringLiteral("A"), {payment(QStringLiteral("1"), 1000), payment(QStringLiteral("2"), 250)}),
+              false);
+    store.add(packetOf(QStringLiteral("B"), {}), false);
+    CED *a = store.packets.at(0);
+    CED *b = store.packets.at(1);
+
+    QCOMPARE(store.bind(1, 0), 1);
+    QCOMPARE(a->field(Field::EDQuantity), QStringLiteral("1"));
+    QCOMPARE(a->field(Field::Sum), QStringLiteral("250"));
+    QCOMPARE(b->field(Field::EDQuantity), QStringLiteral("1"));
+    QCOMPARE(b->field(Field::Sum), QStringLiteral("1000"));
+    QCOMPARE(store.documents, (QList<CED *>{a, b}));
+    QCOMPARE(rowsOf(store), (QStringList{QStringLiteral("B:1"), QStringLiteral("A:2")}));
+    QCOMPARE(store.bind(5, 0), -1);
+    QCOMPARE(store.bind(0, 7), -1);
+}
+
+void TestWorkData::unbind()
+{
+    CWorkData store;
+    store.add(packetOf(QStringLiteral("A"), {payment(QStringLiteral("1"), 1000), payment(QStringLiteral("2"), 250)}),
+              false);
+    store.add(payment(QStringLiteral("3")), false);
+    CED *a = store.packets.at(0);
+    CED *first = store.rows.at(0).document;
+
+    QCOMPARE(store.unbind(0), 0);
+    QCOMPARE(rowsOf(store), (QStringList{QStringLiteral(":1"), QStringLiteral("A:2"), QStringLiteral(":3")}));
+    QCOMPARE(numbersOf(a), QStringList{QStringLiteral("2")});
+    QCOMPARE(a->field(Field::Sum), QStringLiteral("250"));
+    QVERIFY(store.documents.contains(first));
+    QCOMPARE(store.unbind(0), -1);
+    QCOMPARE(store.unbind(2), -1);
+}
+
+void TestWorkData::move_data()
+{
+    QTest::addColumn<QString>("edNo");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("items");
+    const QStringList unchanged{"P:p1", ":s", "P:p2"};
+    const QStringList items{"p1", "p2"};
+    QTest::newRow("first up") << "p1" << -1 << 0 << unchanged << items;
+    QTest::newRow("last down") << "p2" << 1 << 0 << unchanged << items;
+    QTest::newRow("single") << "s" << 1 << 0 << unchanged << items;
+    QTest::newRow("down past a single") << "p1" << 1 << 2 << QStringList{":s", "P:p2", "P:p1"}
+                                        << QStringList{"p2", "p1"};
+    QTest::newRow("up past a single") << "p2" << -1 << -2 << QStringList{"P:p2", "P:p1", ":s"}
+                                      << QStringList{"p2", "p1"};
+    QTest::newRow("beyond the end") << "p1" << 2 << 0 << unchanged << items;
+}
+
+void TestWorkData::move()
+{
+    QFETCH(QString, edNo);
+    QFETCH(int, step);
+    QFETCH(int, moved);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, items);
+    CWorkData store;
+    store.add(packetOf(QStringLiteral("P"), {payment(QStringLiteral("p1"), 7)}), false);
+    store.add(payment(QStringLiteral("s")), false);
+    store.add(payment(QStringLiteral("p2"), 5), false);
+    bindAll(store, {QStringLiteral("P:p2")});
+
+    QCOMPARE(store.move(rowOf(store, edNo), step), moved);
+    QCOMPARE(rowsOf(store), rows);
+    QCOMPARE(numbersOf(store.packets.at(0)), items);
+    QCOMPARE(store.packets.at(0)->field(Field::Sum), QStringLiteral("12"));
+}
+
+void TestWorkData::remove()
+{
+    CWorkData store;
+    store.add(packetOf(QStringLiteral("A"), {payment(QStringLiteral("1"), 1000), payment(QStringLiteral("2"), 250)}),
+              false);
+    store.add(payment(QStringLiteral("3")), false);
+    store.add(packetOf(QStringLiteral("B"), {payment(QStringLiteral("4")), payment(QStringLiteral("5"))}), false);
+    QSignalSpy changed(&store, &CWorkData::dataChanged);
+
+    store.remove(rowOf(store, QStringLiteral("1")), 4);
+    QCOMPARE(store.packets.at(0)->field(Field::EDQuantity), QStringLiteral("1"));
+    QCOMPARE(store.packets.at(0)->field(Field::Sum), QStringLiteral("250"));
+    store.remove(1, 1);
+    QCOMPARE(rowsOf(store), (QStringList{QStringLiteral("A:2"), QStringLiteral(":3")}));
+    QCOMPARE(store.documents.size(), 2);
+    store.remove(1, 5);
+    store.remove(0, 7);
+    QCOMPARE(rowsOf(store), QStringList{QStringLiteral("A:2")});
+    QCOMPARE(store.documents, store.packets);
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestWorkData::replacePacket_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("fewer") << 2 << QStringList{"N:n0", "N:n1", ":s"};
+    QTest::newRow("more") << 4 << QStringList{"N:n0", "N:n1", ":s", "N:n2", "N:n3"};
+    QTest::newRow("empty") << 0 << QStringList{":s"};
+}
+
+void TestWorkData::replacePacket()
+{
+    QFETCH(int, count);
+    QFETCH(QStringList, rows);
+    CWorkData store;
+    store.add(packetOf(QStringLiteral("P"), {payment(QStringLiteral("1")), payment(QStringLiteral("2"))}), false);
+    store.add(payment(QStringLiteral("s")), false);
+    store.add(payment(QStringLiteral("3")), false);
+    bindAll(store, {QStringLiteral("P:3")});
+    CED *replacement = packetOf(QStringLiteral("N"), {});
+    for (int i = 0; i < count; ++i)
+        replacement->appendItem(payment(QStringLiteral("n%1").arg(i), 10));
+    replacement->field(Field::Sum).clear();
+    QSignalSpy changed(&store, &CWorkData::dataChanged);
+
+    QVERIFY(store.replace(0, replacement));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(rowsOf(store), rows);
+    QCOMPARE(store.packets, QList<CED *>{replacement});
+    QVERIFY(store.documents.contains(replacement));
+    QCOMPARE(replacement->field(Field::Sum), QString::number(10 * count));
+}
+
+void TestWorkData::replaceMessage()
+{
+    CWorkData store;
+    store.add(packetOf(QStringLiteral("P"), {payment(QStringLiteral("1"), 100), payment(QStringLiteral("2"), 200)}),
+              false);
+    store.add(payment(QStringLiteral("3")), false);
+
+    QVERIFY(store.replace(1, payment(QStringLiteral("2e"), 500)));
+    QCOMPARE(numbersOf(store.packets.at(0)), (QStringList{QStringLiteral("1"), QStringLiteral("2e")}));
+    QCOMPARE(store.packets.at(0)->field(Field::Sum), QStringLiteral("600"));
+    CED *single = payment(QStringLiteral("3e"));
+    QVERIFY(store.replace(2, single));
+    QVERIFY(store.documents.contains(single));
+    QCOMPARE(rowsOf(store),
+             (QStringList{QStringLiteral("P:1"), QStringLiteral("P:2e"), QStringLiteral(":3e")}));
+}
+
+// The caller keeps what the store does not take; deleting it here would
+// fail loudly if the store had taken it after all.
+void TestWorkData::replaceRefusesWithoutTaking()
+{
+    CWorkData store;
+    store.add(packetOf(QStringLiteral("P"), {payment(QStringLiteral("1"))}), false);
+    QSignalSpy changed(&store, &CWorkData::dataChanged);
+    CED bare;
+    std::unique_ptr<CED> message(payment(QStringLiteral("x")));
+    std::unique_ptr<CED> packet(packetOf(QStringLiteral("Q"), {}));
+
+    QVERIFY(!store.replace(0, &bare));
+    QVERIFY(!store.replace(1, message.get()));
+    QVERIFY(!store.replace(-1, message.get()));
+    QVERIFY(!store.replace(1, packet.get()));
+    QVERIFY(!store.replace(0, nullptr));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(rowsOf(store), QStringList{QStringLiteral("P:1")});
+}
+
+QTEST_GUILESS_MAIN(TestWorkData)
+#include "tst_workdata.moc"

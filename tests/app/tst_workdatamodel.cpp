@@ -1,0 +1,415 @@
+#include "app/viewpair.h"
+#include "app/workdatamodel.h"
+#include "tests/app/documents.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/windowtest.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The payment store as a user sees it after opening files: a packet of
+// three payment orders, a single bank order and a single payment order.
+void fillPayments(CWorkData &store)
+{
+    store.add(readFixture(QStringLiteral("packetepd.xml")), false);
+    store.add(readFixture(QStringLiteral("../messages/payment/ed107.xml")), false);
+    store.add(readFixture(QStringLiteral("../messages/payment/ed101.xml")), false);
+}
+
+// The service store: a packet of three notices from the Bank of Russia,
+// an empty information packet and a single payment state notice.
+void fillServices(CWorkData &store)
+{
+    store.add(readFixture(QStringLiteral("packetesid.xml")), false);
+    store.add(readFixture(QStringLiteral("../transport/packeteid.xml")), false);
+    store.add(readFixture(QStringLiteral("ed205.xml")), false);
+}
+
+QStringList column(const QAbstractItemModel &model, int column)
+{
+    QStringList cells;
+    for (int row = 0; row < model.rowCount(); ++row)
+        cells << model.index(row, column).data().toString();
+    return cells;
+}
+
+QStringList markers(const QAbstractItemModel &model)
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts << model.headerData(row, Qt::Vertical).toString();
+    return texts;
+}
+
+QStringList titles(const QAbstractItemModel &model)
+{
+    QStringList texts;
+    for (int section = 0; section < model.columnCount(); ++section)
+        texts << model.headerData(section, Qt::Horizontal).toString();
+    return texts;
+}
+
+const QString m = QStringLiteral(">");
+const QString n = QStringLiteral("  ");
+
+// A store shown in the two tables of one pair, side by side in a splitter
+// as a message tab shows them.
+struct Tables
+{
+    explicit Tables(bool payments)
+        : master(payments ? static_cast<CWorkDataModel *>(new CPacketEPDModel(&store, nullptr))
+                          : new CPacketESIDModel(&store, nullptr))
+        , detail(payments ? static_cast<CWorkDataModel *>(new CEPDModel(&store, nullptr))
+                          : new CESIDModel(&store, nullptr))
+    {
+        splitter.addWidget(masterView);
+        splitter.addWidget(detailView);
+        splitter.setCollapsible(1, false);
+        for (QTableView *view : {masterView, detailView}) {
+            view->setSelectionBehavior(QAbstractItemView::SelectRows);
+            view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        }
+        pair.setup(master.get(), masterView, &splitter, detail.get(), detailView);
+        splitter.resize(1400, 260);
+        splitter.setSizes({520, 880});
+        splitter.show();
+    }
+
+    // The store as the user opened it, with the columns fitted.
+    void fill(void (*files)(CWorkData &))
+    {
+        files(store);
+        masterView->resizeColumnsToContents();
+        detailView->resizeColumnsToContents();
+    }
+
+    // Drags the handle between the tables to x, as a mouse does.
+    void dragSplitter(int x)
+    {
+        QSplitterHandle *handle = splitter.handle(1);
+        const QPoint start = handle->rect().center();
+        const QPoint end = handle->mapFrom(&splitter, QPoint(x, handle->geometry().center().y()))
+                           + QPoint(start.x(), 0);
+        auto send = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(handle, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        send(QEvent::MouseMove, end, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, end, Qt::NoButton);
+    }
+
+    void click(QTableView *view, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QRect cell = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, cell.center());
+    }
+
+    CWorkData store;
+    std::unique_ptr<CWorkDataModel> master;
+    std::unique_ptr<CWorkDataModel> detail;
+    QSplitter splitter;
+    QTableView *masterView = new QTableView;
+    QTableView *detailView = new QTableView;
+    CViewPair pair;
+};
+
+} // namespace
+
+class TestWorkDataModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void modelsPassTester_data();
+    void modelsPassTester();
+    void paymentCells();
+    void serviceCells();
+    void markersFollowSelection();
+    void ctrlClickKeepsRemainingMarkers();
+    void splitterHidesMarkers();
+    void removingPacketsResetsMessages();
+    void unbindRepaintsPacket();
+    void lookupsAndPacketModelOperations();
+    void replaceRefusesOtherKinds();
+    void pairQueries();
+    void screenshots();
+};
+
+void TestWorkDataModel::modelsPassTester_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("payment packets") << 1;
+    QTest::newRow("service packets") << 2;
+    QTest::newRow("payment messages") << 4;
+    QTest::newRow("service messages") << 5;
+}
+
+// Every change a user can make through the tables, watched by Qt's tester.
+void TestWorkDataModel::modelsPassTester()
+{
+    QFETCH(int, kind);
+    const bool payments = kind == 1 || kind == 4;
+    Tables tables(payments);
+    CWorkDataModel *model = kind < 4 ? tables.master.get() : tables.detail.get();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    tables.fill(payments ? fillPayments : fillServices);
+    QVERIFY(model->rowCount() > 0);
+
+    CWorkDataModel &detail = *tables.detail;
+    tables.click(tables.masterView, 0);
+    tables.click(tables.detailView, 1);
+    detail.unbind(detail.index(0, 0));
+    detail.bind(tables.master->index(0, 0), detail.index(0, 0));
+    detail.move(detail.index(0, 0), 1);
+    detail.move(detail.index(1, 0), -1);
+    tables.dragSplitter(0);
+    QVERIFY(model->removeRows(model->rowCount() - 1, 1));
+    QVERIFY(!model->removeRows(0, 0));
+    QVERIFY(!model->removeRows(0, model->rowCount() + 1));
+    model->resetModelSlot();
+    model->clearStore();
+    QCOMPARE(model->rowCount(), 0);
+}
+
+void TestWorkDataModel::paymentCells()
+{
+    Tables tables(true);
+    const CWorkDataModel &packets = *tables.master;
+    const CWorkDataModel &messages = *tables.detail;
+    tables.fill(fillPayments);
+
+    QCOMPARE(titles(packets), (QStringList{"Номер", "Дата", "УИС", "Кол-во", "Сумма", "Система"}));
+    QCOMPARE(titles(messages), (QStringList{"Пакет", "ЭС", "№", "Дата", "Сумма", "БИК", "Корр. счет", "Счет"}));
+    const QStringList packetRow{"27", "07.03.2014", "4525225000", "3", "147350-00", "01"};
+    for (int i = 0; i < packetRow.size(); ++i)
+        QCOMPARE(packets.index(0, i).data().toString(), packetRow.at(i));
+
+    QCOMPARE(column(messages, 0), (QStringList{"27", "27", "27", "", ""}));
+    QVERIFY(!messages.index(3, 0).data().isValid());
+    QCOMPARE(column(messages, 1), (QStringList{"ED101", "ED101", "ED101", "ED107", "ED101"}));
+    QCOMPARE(column(messages, 3).at(0), QStringLiteral("06.03.2014"));
+    QCOMPARE(column(messages, 4), (QStringList{"125000-00", "19850-00", "2500-00", "75000-75", "12345-67"}));
+    // A bank order shows its instructed agent, a payment order the payee's bank.
+    QCOMPARE(column(messages, 5).mid(2), (QStringList{"044583001", "044525004", "044583001"}));
+    QCOMPARE(column(messages, 6).at(3), QStringLiteral("30101810000000000014"));
+    QCOMPARE(column(messages, 7).at(4), QStringLiteral("40101810800000010041"));
+
+    QCOMPARE(packets.index(0, 4).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    QCOMPARE(messages.index(0, 4).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    QVERIFY(!messages.index(0, 0).data(Qt::ToolTipRole).isValid());
+    QVERIFY(!messages.headerData(8, Qt::Horizontal).isValid());
+    QVERIFY(!messages.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+}
+
+void TestWorkDataModel::serviceCells()
+{
+    Tables tables(false);
+    const CWorkDataModel &packets = *tables.master;
+    const CWorkDataModel &messages = *tables.detail;
+    tables.fill(fillServices);
+
+    QCOMPARE(titles(packets), (QStringList{"Номер", "ЭС", "Дата", "УИС", "Время"}));
+    QCOMPARE(titles(messages), (QStringList{"Пакет", "ЭС", "Номер ЭС", "Дата ЭС", "УИС"}));
+    QCOMPARE(column(packets, 1), (QStringList{"PacketESID", "PacketEID"}));
+    QCOMPARE(column(packets, 2), (QStringList{"07.03.2014", "20.06.2013"}));
+    QCOMPARE(column(packets, 4), (QStringList{"11:42:20", "10:16:00"}));
+    QCOMPARE(column(messages, 0), (QStringList{"4107", "4107", "4107", ""}));
+    QCOMPARE(column(messages, 1), (QStringList{"ED201", "ED206", "ED208", "ED205"}));
+    QCOMPARE(column(messages, 2), (QStringList{"4108", "4109", "4110", "4131"}));
+    QCOMPARE(column(messages, 3).at(3), QStringLiteral("07.03.2014"));
+}
+
+void TestWorkDataModel::markersFollowSelection()
+{
+    Tables tables(true);
+    tables.fill(fillPayments);
+    QCOMPARE(markers(*tables.detail), (QStringList{n, n, n, n, n}));
+
+    tables.click(tables.masterView, 0);
+    QCOMPARE(markers(*tables.detail), (QStringList{m, m, m, n, n}));
+    tables.click(tables.detailView, 1);
+    QCOMPARE(markers(*tables.master), QStringList{m});
+    tables.click(tables.detailView, 4);
+    QCOMPARE(markers(*tables.master), QStringList{n});
+
+    // A wholesale change clears the markers until the next selection.
+    tables.store.add(payment(QStringLiteral("9")), false);
+    QCOMPARE(markers(*tables.detail), (QStringList{n, n, n, n, n, n}));
+}
+
+void TestWorkDataModel::ctrlClickKeepsRemainingMarkers()
+{
+    Tables tables(true);
+    tables.store.add(packetOf(QStringLiteral("A"), {payment(QStringLiteral("1"))}), false);
+    tables.store.add(packetOf(QStringLiteral("B"), {payment(QStringLiteral("2")), payment(QStringLiteral("3"))}),
+                     false);
+    const CWorkDataModel &messages = *tables.detail;
+
+    tables.click(tables.masterView, 0);
+    QCOMPARE(markers(messages), (QStringList{m, n, n}));
+    tables.click(tables.masterView, 1, Qt::ControlModifier);
+    QCOMPARE(markers(messages), (QStringList{n, m, m}));
+    tables.click(tables.masterView, 1, Qt::ControlModifier);
+    QCOMPARE(markers(messages), (QStringList{m, n, n}));
+    tables.click(tables.masterView, 0, Qt::ControlModifier);
+    QCOMPARE(markers(messages), (QStringList{n, n, n}));
+}
+
+void TestWorkDataModel::splitterHidesMarkers()
+{
+    Tables tables(true);
+    tables.fill(fillPayments);
+    tables.click(tables.masterView, 0);
+    qRegisterMetaType<Qt::Orientation>();
+    QSignalSpy headers(tables.detail.get(), &QAbstractItemModel::headerDataChanged);
+
+    tables.dragSplitter(0);
+    QCOMPARE(markers(*tables.detail), (QStringList{n, n, n, n, n}));
+    tables.dragSplitter(200);
+    QCOMPARE(markers(*tables.detail), (QStringList{m, m, m, n, n}));
+    QCOMPARE(headers.count(), 2);
+    // The packet table keeps its markers whatever the splitter does.
+    tables.click(tables.detailView, 0);
+    tables.dragSplitter(0);
+    QCOMPARE(markers(*tables.master), QStringList{m});
+}
+
+void TestWorkDataModel::removingPacketsResetsMessages()
+{
+    Tables tables(true);
+    tables.fill(fillPayments);
+    tables.store.add(packetOf(QStringLiteral("B"), {payment(QStringLiteral("2"))}), false);
+    tables.click(tables.masterView, 0);
+    tables.click(tables.masterView, 1, Qt::ShiftModifier);
+    QSignalSpy reset(tables.detail.get(), &QAbstractItemModel::modelReset);
+
+    QVERIFY(tables.master->removeRows(0, 2));
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(tables.master->rowCount(), 0);
+    QCOMPARE(column(*tables.detail, 1), (QStringList{"ED107", "ED101"}));
+    QCOMPARE(markers(*tables.detail), (QStringList{n, n}));
+}
+
+void TestWorkDataModel::unbindRepaintsPacket()
+{
+    Tables tables(true);
+    tables.fill(fillPayments);
+    CWorkDataModel &packets = *tables.master;
+    CWorkDataModel &messages = *tables.detail;
+    QSignalSpy repainted(&packets, &QAbstractItemModel::dataChanged);
+
+    messages.unbind(messages.index(0, 3));
+    QCOMPARE(repainted.count(), 1);
+    QCOMPARE(repainted.at(0).at(0).toModelIndex().row(), 0);
+    QCOMPARE(packets.index(0, 3).data().toString(), QStringLiteral("2"));
+    QCOMPARE(packets.index(0, 4).data().toString(), QStringLiteral("22350-00"));
+    QVERIFY(!messages.index(0, 0).data().isValid());
+    QVERIFY(!messages.isBound(messages.index(0, 0)));
+    QVERIFY(messages.isBound(messages.index(1, 0)));
+}
+
+void TestWorkDataModel::lookupsAndPacketModelOperations()
+{
+    Tables tables(true);
+    tables.fill(fillPayments);
+    CWorkDataModel &packets = *tables.master;
+    CWorkDataModel &messages = *tables.detail;
+    std::unique_ptr<CED> stranger(payment(QStringLiteral("0")));
+
+    QVERIFY(!messages.nodeAt(QModelIndex()));
+    QVERIFY(!packets.nodeAt(QModelIndex()));
+    QVERIFY(!messages.indexOf(stranger.get()).isValid());
+    QVERIFY(!packets.indexOf(stranger.get()).isValid());
+    CED *order = tables.store.rows.at(3).document;
+    QCOMPARE(messages.indexOf(order).row(), 3);
+    QCOMPARE(messages.nodeAt(messages.index(3, 2)), order);
+    QCOMPARE(packets.nodeAt(packets.index(0, 0)), tables.store.packets.at(0));
+    QCOMPARE(packets.indexOf(tables.store.packets.at(0)).row(), 0);
+    QCOMPARE(packets.move(packets.index(0, 0), 1), 0);
+    QVERIFY(!packets.isBound(packets.index(0, 0)));
+    QCOMPARE(messages.move(QModelIndex(), 1), 0);
+}
+
+void TestWorkDataModel::replaceRefusesOtherKinds()
+{
+    Tables tables(true);
+    tables.fill(fillPayments);
+    CWorkDataModel &packets = *tables.master;
+    CWorkDataModel &messages = *tables.detail;
+    std::unique_ptr<CED> servicePacket(newDocument("PacketESID", QStringLiteral("7")));
+    std::unique_ptr<CED> notice(newDocument("ED201", QStringLiteral("8")));
+    std::unique_ptr<CED> paymentPacket(packetOf(QStringLiteral("9"), {}));
+    std::unique_ptr<CED> late(payment(QStringLiteral("late")));
+
+    QVERIFY(!packets.replace(0, servicePacket.get()));
+    QVERIFY(!messages.replace(0, notice.get()));
+    QVERIFY(!messages.replace(0, paymentPacket.get()));
+    QVERIFY(!messages.replace(9, late.get()));
+    QVERIFY(messages.replace(3, payment(QStringLiteral("10"))));
+    QCOMPARE(messages.index(3, 1).data().toString(), QStringLiteral("ED101"));
+    QVERIFY(packets.accepts(paymentPacket.get()));
+    QVERIFY(!packets.accepts(notice.get()));
+}
+
+void TestWorkDataModel::pairQueries()
+{
+    Tables tables(true);
+    tables.fill(fillPayments);
+    const CViewPair &pair = tables.pair;
+    const QList<WorkItem> &rows = tables.store.rows;
+    QLineEdit elsewhere;
+    elsewhere.show();
+
+    QVERIFY(!pair.current(4));
+    QCOMPARE(pair.view(1), tables.masterView);
+    QCOMPARE(pair.view(2), tables.masterView);
+    QCOMPARE(pair.view(5), tables.detailView);
+    tables.detailView->setCurrentIndex(tables.detail->index(3, 0));
+    tables.detailView->selectionModel()->clearSelection();
+    QCOMPARE(pair.current(4), rows.at(3).document);
+
+    tables.click(tables.detailView, 1);
+    tables.click(tables.detailView, 4, Qt::ControlModifier);
+    QCOMPARE(pair.selectedCount(4), 2);
+    QCOMPARE(pair.selected(1, 4), rows.at(4).document);
+    QVERIFY(!pair.selected(2, 4));
+    QVERIFY(!pair.selected(-1, 4));
+    QCOMPARE(pair.selectedCount(1), 0);
+
+    tables.detailView->setFocus();
+    QTRY_VERIFY(tables.detailView->hasFocus());
+    QCOMPARE(pair.focused(), rows.at(4).document);
+    elsewhere.setFocus();
+    QTRY_VERIFY(elsewhere.hasFocus());
+    QVERIFY(!pair.focused());
+
+    CViewPair empty;
+    QVERIFY(!empty.current(4) && !empty.focused() && !empty.selected(0, 1));
+    QCOMPARE(empty.selectedCount(4), 0);
+}
+
+void TestWorkDataModel::screenshots()
+{
+    Tables payments(true);
+    payments.fill(fillPayments);
+    payments.click(payments.masterView, 0);
+    QVERIFY(saveScreenshot(&payments.splitter, QStringLiteral("tables_payments")));
+
+    Tables services(false);
+    services.fill(fillServices);
+    services.click(services.detailView, 1);
+    QVERIFY(saveScreenshot(&services.splitter, QStringLiteral("tables_services")));
+}
+
+QTEST_MAIN(TestWorkDataModel)
+#include "tst_workdatamodel.moc"

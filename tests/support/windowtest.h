@@ -1,0 +1,90 @@
+#pragma once
+
+// Helpers for tests that drive windows offscreen: scripted answers for the
+// dialog seam, and screenshots under build/screenshots/.
+
+#include "app/dialogs.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QQueue>
+#include <QWidget>
+
+// Saves what the widget shows to build/screenshots/<name>.png.
+inline bool saveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString dir = QStringLiteral(PELMORA_BINARY_DIR "/screenshots");
+    return QDir().mkpath(dir) && widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Answers every dialog from queues filled by the test and records what was
+// asked; installed for its lifetime. A box without a queued answer gets
+// its default button (or Ok); a file chooser without one is cancelled.
+class CScriptedDialogs : public CDialogs
+{
+public:
+    CScriptedDialogs() { setDialogs(this); }
+    ~CScriptedDialogs() override { setDialogs(nullptr); }
+
+    QMessageBox::StandardButton message(const CMessage &box) override
+    {
+        messages.append(box);
+        if (!buttons.isEmpty())
+            return buttons.dequeue();
+        return box.defaultButton != QMessageBox::NoButton ? box.defaultButton : QMessageBox::Ok;
+    }
+    QString inputText(QWidget *, const QString &, const QString &, const QString &, bool *ok) override
+    {
+        *ok = !texts.isEmpty();
+        return *ok ? texts.dequeue() : QString();
+    }
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return files.isEmpty() ? QString() : files.dequeue();
+    }
+    QStringList openFileNames(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return files.isEmpty() ? QStringList() : files.dequeue().split(QLatin1Char('\n'));
+    }
+    QString saveFileName(QWidget *, const QString &, const QString &path, const QString &,
+                         QString *selectedFilter) override
+    {
+        proposedPaths.append(path);
+        if (selectedFilter && !filters.isEmpty())
+            *selectedFilter = filters.dequeue();
+        return files.isEmpty() ? QString() : files.dequeue();
+    }
+    // Accepted when pdfPath is set: the printer then writes that PDF file.
+    bool printDialog(QPrinter *printer, QWidget *) override
+    {
+        ++printDialogs;
+        aimAtPdf(printer);
+        return !pdfPath.isEmpty();
+    }
+    // Paints once, as the preview does when it opens.
+    void printPreview(QPrinter *printer, const std::function<void(QPrinter *)> &paint) override
+    {
+        ++previews;
+        aimAtPdf(printer);
+        paint(printer);
+    }
+
+    QQueue<QMessageBox::StandardButton> buttons;
+    QQueue<QString> texts;
+    // Open: one entry per dialog, several names joined by '\n'.
+    QQueue<QString> files;
+    QQueue<QString> filters;
+    QString pdfPath;
+
+    QList<CMessage> messages;
+    QStringList proposedPaths;
+    int printDialogs = 0;
+    int previews = 0;
+
+private:
+    void aimAtPdf(QPrinter *printer) const
+    {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdfPath);
+    }
+};
