@@ -81,6 +81,7 @@ private slots:
     void gatewayNeedsCurrentED374_data();
     void gatewayNeedsCurrentED374();
     void gatewayListsPayments();
+    void scriptMakesPayments();
 
 private:
     QTemporaryDir appDir;
@@ -261,6 +262,29 @@ void TestBespGenerator::gatewayListsPayments()
     QCOMPARE(payeeLine(outList[1]), QStringLiteral("11 501 046577001 30101810200000000777 40504810300000000000"));
     QCOMPARE(console.toPlainText(), QString());
     gateway.clearOutList();
+    CScriptGateway::setViewPairs(nullptr, nullptr);
+    QFile::remove(ksnpPath());
+}
+
+// A script passes its own payment object; the payments join what it saves.
+void TestBespGenerator::scriptMakesPayments()
+{
+    CScriptGateway gateway;
+    gateway.initPython();
+    QPlainTextEdit console;
+    gateway.setOutput(&console, &console);
+    CFakeDocuments payments, services;
+    CScriptGateway::setViewPairs(&payments, &services);
+    services.currentByKind[5] = participants.get();
+    gateway.run(QStringLiteral("ed = CED104()\ned.AccDoc.AccDocNo = '10'\ned.Sum = '500'\ned.save()\n"
+                               "gate.genBesp(ed, [], ['2'])\nprint(ed.save(), ed.AccDoc.AccDocNo)"));
+    QCOMPARE(console.toPlainText(), QStringLiteral("6 10"));
+    QCOMPARE(payeeLines(outList.mid(1, 4)),
+             QStringList({"11 501 044525000  40101810045250010041", "12 502 044525000  40302810045250000001",
+                          "13 503 044525000  40105810045250010042",
+                          "14 504 046577001 30101810500000000001 40504810300000000000"}));
+    for (CED *payment : qAsConst(outList))
+        QCOMPARE(payment->nodeName, QStringLiteral("ED104"));
     CScriptGateway::setViewPairs(nullptr, nullptr);
 }
 

@@ -3,7 +3,6 @@
 #include "scripting/scriptbox.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptgateway.h"
-#include "scripting/scriptinterpreter.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -15,22 +14,6 @@
 // The script output list: what a run hands to the main window.
 
 namespace {
-
-// A payment order as scripts see it, with save() into the output list.
-class TestED101Decorator : public QObject
-{
-    Q_OBJECT
-public slots:
-    CED101 *new_CED101() { return new CED101; }
-    void delete_CED101(CED101 *o) { delete o; }
-    QString py_get_Purpose(CED101 *o) { return o->Purpose; }
-    void py_set_Purpose(CED101 *o, const QString &value) { o->Purpose = value; }
-    int save(CED *o)
-    {
-        outList << static_cast<CED *>(o->clone());
-        return outList.size();
-    }
-};
 
 QStringList purposes(const QList<CED *> &list)
 {
@@ -67,9 +50,6 @@ void TestScriptOutput::initTestCase()
 {
     Settings::init(appDir.path());
     Settings::load();
-    QVERIFY(CScriptInterpreter::instance()->init());
-    CScriptInterpreter::instance()->registerClasses(
-        {SCRIPT_BASE(CED), {scriptType<CED101>("CED101"), &createDecorator<TestED101Decorator>}});
 }
 
 void TestScriptOutput::init()
