@@ -7,6 +7,7 @@
 #include "messages/payment/ed104.h"
 #include "model/formatting.h"
 #include "scripting/bespgenerator.h"
+#include "scripting/decorators.h"
 #include "scripting/scriptbox.h"
 #include "scripting/scriptclasses.h"
 #include "scripting/scriptdatabase.h"
@@ -184,15 +185,10 @@ void CScriptGateway::cleanup()
     clearOutList();
 }
 
-void CScriptGateway::reportError(const QString &text)
-{
-    emit CScriptInterpreter::instance()->pythonStdErr(text + QLatin1Char('\n'));
-}
-
 CScriptGateway *CScriptGateway::attributeOwner(CScriptGateway *o, const char *attribute)
 {
     if (!o)
-        reportError(QStringLiteral("Ошибка: атрибут %1 запрошен у None вместо gate.").arg(QLatin1String(attribute)));
+        scriptWarning(QStringLiteral("Ошибка: атрибут %1 запрошен у None вместо gate.").arg(QLatin1String(attribute)));
     return o;
 }
 
@@ -277,17 +273,17 @@ void CScriptGateway::genBesp(CED104 *epd, const QStringList &tuList, const QStri
 void CScriptGateway::makePayments(CED *epd, const QStringList &tuList, const QStringList &typeList)
 {
     if (!epd) {
-        reportError(QStringLiteral("Ошибка: genBesp вызван без образца платежа (None)."));
+        scriptWarning(QStringLiteral("Ошибка: genBesp вызван без образца платежа (None)."));
         return;
     }
     CED *ed = currentEd(5);
     if (!ed) {
-        reportError(bespError(QStringLiteral("отсутствует")));
+        scriptWarning(bespError(QStringLiteral("отсутствует")));
         return;
     }
     auto *participants = dynamic_cast<CED374 *>(ed);
     if (!participants || ed->nodeName != QLatin1String("ED374")) {
-        reportError(bespError(ed->nodeName + QStringLiteral(" не является ED374 (\"Информация об участниках БЭСП\")")));
+        scriptWarning(bespError(ed->nodeName + QStringLiteral(" не является ED374 (\"Информация об участниках БЭСП\")")));
         return;
     }
     CKsnpMap ksnp;
@@ -392,7 +388,7 @@ QVariant CScriptGateway::evalScript(const QString &alias, const QStringList &par
     if (text.isEmpty() || !started)
         return QVariant();
     if (evalDepth >= kMaxEvalDepth) {
-        reportError(QStringLiteral("Ошибка: сценарий \"%1\" не выполнен: сценарии вызывают друг друга "
+        scriptWarning(QStringLiteral("Ошибка: сценарий \"%1\" не выполнен: сценарии вызывают друг друга "
                                    "глубже %2 уровней.")
                         .arg(alias)
                         .arg(kMaxEvalDepth));

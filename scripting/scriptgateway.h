@@ -124,8 +124,6 @@ public slots:
 
 private:
     void makePayments(CED *epd, const QStringList &tuList, const QStringList &typeList);
-    // A line on the script's standard error.
-    void reportError(const QString &text);
     // The gateway an attribute works on; null (with an error line) for None.
     CScriptGateway *attributeOwner(CScriptGateway *o, const char *attribute);
 
