@@ -1,6 +1,7 @@
 #include "app/childwindows.h"
 
 #include "reconciliation/abstractform.h"
+#include "scripting/scriptgenerator.h"
 
 namespace {
 
@@ -13,7 +14,22 @@ ChildWindowMaker makers[kChildWindowKinds] = {
     &makeChildWindow<AbstractForm>, // Reconciliation
 };
 
-ScriptGeneratorMaker generatorMaker = nullptr;
+// The scripting side's generator behind the main window's seam.
+class CGeneratorOfScripts : public CScriptTextGenerator
+{
+public:
+    QString generate(QByteArray *data) override { return generator.generate(data); }
+
+private:
+    CScriptGenerator generator;
+};
+
+std::unique_ptr<CScriptTextGenerator> makeScriptGenerator()
+{
+    return std::make_unique<CGeneratorOfScripts>();
+}
+
+ScriptGeneratorMaker generatorMaker = &makeScriptGenerator;
 
 } // namespace
 

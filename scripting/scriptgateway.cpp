@@ -1,5 +1,6 @@
 #include "scripting/scriptgateway.h"
 
+#include "app/dialogs.h"
 #include "app/settings.h"
 #include "messages/besp/ed374.h"
 #include "messages/payment/ed101.h"
@@ -8,10 +9,10 @@
 #include "model/formatting.h"
 #include "scripting/bespgenerator.h"
 #include "scripting/decorators.h"
-#include "scripting/scriptbox.h"
 #include "scripting/scriptclasses.h"
 #include "scripting/scriptdatabase.h"
 #include "scripting/scriptdocuments.h"
+#include "scripting/scriptgenerator.h"
 #include "scripting/scriptinterpreter.h"
 #include "transport/ufebsreader.h"
 
@@ -220,6 +221,33 @@ void CScriptGateway::clearEsid()
         esidViewPair->clearStore();
 }
 
+QString CScriptGateway::genScript()
+{
+    CED *focused = focusedEd();
+    const int kind = focused ? focused->docType() : 0;
+    if (selectedCount(kind) == 0) {
+        scriptWarning(QStringLiteral("Ошибка:\nОтсутствуют входные данные для генерации скрипта.\n"
+                                     "Выберите в таблице нужные ЭС и повторите исполнение сценария."));
+        return QString();
+    }
+    CScriptGenerator generator;
+    QString result;
+    for (int i = 0; i < selectedCount(kind); ++i) {
+        CED *ed = selectedEd(i, kind);
+        QByteArray data;
+        if (ed)
+            ed->saveToBuffer(&data);
+        const QString script = generator.generate(&data);
+        if (script.isEmpty())
+            scriptWarning(QStringLiteral("Ошибка: сценарий для %1 не создан:\n%2")
+                              .arg(ed ? ed->nodeName : QStringLiteral("строки %1").arg(i + 1), generator.errorString()));
+        else
+            result += QLatin1Char('\n') + script;
+    }
+    stdOutSlot(result);
+    return result;
+}
+
 QString CScriptGateway::updateKey(const QString &bik, const QString &ls, bool isUbr)
 {
     return calcAccountKey(bik, ls, isUbr);
@@ -227,17 +255,17 @@ QString CScriptGateway::updateKey(const QString &bik, const QString &ls, bool is
 
 void CScriptGateway::warning(const QString &message)
 {
-    ScriptBox::show(QMessageBox::Warning, kBoxTitle, message);
+    dialogs().message({QMessageBox::Warning, kBoxTitle, message});
 }
 
 void CScriptGateway::error(const QString &message)
 {
-    ScriptBox::show(QMessageBox::Critical, kBoxTitle, message);
+    dialogs().message({QMessageBox::Critical, kBoxTitle, message});
 }
 
 void CScriptGateway::info(const QString &message)
 {
-    ScriptBox::show(QMessageBox::Information, kBoxTitle, message);
+    dialogs().message({QMessageBox::Information, kBoxTitle, message});
 }
 
 QByteArray CScriptGateway::toBase64(const QByteArray &array)

@@ -78,6 +78,10 @@ public slots:
     // tables are not set.
     virtual void clearEpd();
     virtual void clearEsid();
+    // The scripts of the selected rows of the focused table's kind, each
+    // after a line feed; also written to standard output. A row that gives
+    // no script, and an empty selection, are errors on standard error.
+    QString genScript();
     QString updateKey(const QString &bik, const QString &ls, bool isUbr);
     // Modal boxes titled "Сценарий".
     void warning(const QString &message);

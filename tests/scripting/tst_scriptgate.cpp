@@ -1,8 +1,8 @@
 #include "app/settings.h"
-#include "scripting/scriptbox.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptgateway.h"
 #include "tests/scripting/fakedocuments.h"
+#include "tests/support/windowtest.h"
 
 #include <QMetaMethod>
 #include <QPlainTextEdit>
@@ -17,13 +17,6 @@
 // What scripts see of the object "gate".
 
 namespace {
-
-struct Box
-{
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-};
 
 QString iniValue(const char *key)
 {
@@ -73,7 +66,7 @@ private:
     QTreeView view;
     std::unique_ptr<CScriptCollectionModel> store;
     std::unique_ptr<CScriptGateway> gateway;
-    QList<Box> boxes;
+    CScriptedDialogs answers;
 };
 
 void TestScriptGate::initTestCase()
@@ -85,9 +78,6 @@ void TestScriptGate::initTestCase()
     Settings::SystemCode = QStringLiteral("05");
     Settings::inDir = QStringLiteral("./in");
     Settings::outDir = QStringLiteral("Выход");
-    ScriptBox::setHandler([this](QMessageBox::Icon icon, const QString &title, const QString &text) {
-        boxes << Box{icon, title, text};
-    });
     store.reset(new CScriptCollectionModel(&view));
 }
 
@@ -96,7 +86,7 @@ void TestScriptGate::init()
     gateway.reset(new CScriptGateway);
     gateway->initPython();
     gateway->setOutput(&console, &console);
-    boxes.clear();
+    answers.messages.clear();
 }
 
 void TestScriptGate::cleanup()
@@ -123,7 +113,7 @@ void TestScriptGate::slotsInOrder()
 {
     const QStringList expected = {
         "stdOutSlot(QString)", "stdErrSlot(QString)", "clearOutList()", "clearEpd()", "clearEsid()",
-        "updateKey(QString,QString,bool)", "warning(QString)", "error(QString)",
+        "genScript()", "updateKey(QString,QString,bool)", "warning(QString)", "error(QString)",
         "info(QString)", "toBase64(QByteArray)", "fromBase64(QByteArray)", "getFileName(QString)",
         "genBesp(CED101*,QStringList,QStringList)", "genBesp(CED103*,QStringList,QStringList)",
         "genBesp(CED104*,QStringList,QStringList)", "getEdNo()", "py_get_edNo(CScriptGateway*)",
@@ -230,10 +220,11 @@ void TestScriptGate::messageBoxes()
     QFETCH(QString, method);
     QFETCH(int, icon);
     QCOMPARE(run(QStringLiteral("gate.%1('Платёж 17 отправлен')").arg(method)), QStringList());
-    QCOMPARE(boxes.size(), 1);
-    QCOMPARE(int(boxes[0].icon), icon);
-    QCOMPARE(boxes[0].title, QStringLiteral("Сценарий"));
-    QCOMPARE(boxes[0].text, QStringLiteral("Платёж 17 отправлен"));
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(int(answers.messages[0].icon), icon);
+    QCOMPARE(answers.messages[0].title, QStringLiteral("Сценарий"));
+    QCOMPARE(answers.messages[0].text, QStringLiteral("Платёж 17 отправлен"));
+    QCOMPARE(answers.messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
 void TestScriptGate::fileProbes_data()

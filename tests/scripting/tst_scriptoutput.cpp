@@ -1,6 +1,5 @@
 #include "app/settings.h"
 #include "messages/payment/ed101.h"
-#include "scripting/scriptbox.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptgateway.h"
 
