@@ -65,6 +65,15 @@ CScriptDocuments *pairOf(int kind)
     }
 }
 
+// A value drawn from a counter of the settings; a draw that failed is an
+// error line, and the script gets an empty text.
+QString counterValue(const QString &value, const QString &error)
+{
+    if (value.isEmpty())
+        scriptWarning(QStringLiteral("Ошибка: номер не получен: %1").arg(error));
+    return value;
+}
+
 QString timeOfDay(const QDateTime &now)
 {
     return now.toString(QStringLiteral("hh:mm:ss"));
@@ -280,7 +289,9 @@ QByteArray CScriptGateway::fromBase64(const QByteArray &array)
 
 QString CScriptGateway::getFileName(const QString &preffix)
 {
-    return Settings::nextFileName(preffix);
+    QString error;
+    const QString name = Settings::nextFileName(preffix, &error);
+    return counterValue(name, error);
 }
 
 void CScriptGateway::genBesp(CED101 *epd, const QStringList &tuList, const QStringList &typeList)
@@ -321,7 +332,9 @@ void CScriptGateway::makePayments(CED *epd, const QStringList &tuList, const QSt
 
 QString CScriptGateway::getEdNo()
 {
-    return Settings::nextEdNo();
+    QString error;
+    const QString number = Settings::nextEdNo(&error);
+    return counterValue(number, error);
 }
 
 QString CScriptGateway::py_get_edNo(CScriptGateway *o)

@@ -41,6 +41,8 @@ private slots:
     void slotsInOrder();
     void messageNumbersAdvance();
     void fileNamesAdvance();
+    void counterFailures_data();
+    void counterFailures();
     void settingsValues_data();
     void settingsValues();
     void attributesAreReadOnly();
@@ -147,6 +149,32 @@ void TestScriptGate::fileNamesAdvance()
     };
     QCOMPARE(run(QStringLiteral("print(gate.getFileName('ED'))\nprint(gate.getFileName('ED'))")),
              QStringList({name(number), name(number + 1)}));
+}
+
+void TestScriptGate::counterFailures_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expression");
+
+    QTest::newRow("edNo") << "ED/EDNo" << "gate.edNo";
+    QTest::newRow("getEdNo") << "ED/EDNo" << "gate.getEdNo()";
+    QTest::newRow("getFileName") << "File/fileNum" << "gate.getFileName('ED')";
+}
+
+// A counter that cannot be drawn is an error line; the script goes on with
+// an empty text.
+void TestScriptGate::counterFailures()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, expression);
+    const QString kept = iniValue(key.toLatin1().constData());
+    QSettings(Settings::iniPath, QSettings::IniFormat).setValue(key, QStringLiteral("abc"));
+    const QStringList lines = run(QStringLiteral("print(repr(%1))").arg(expression));
+    QSettings(Settings::iniPath, QSettings::IniFormat).setValue(key, kept);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("Ошибка: номер не получен: ")) && lines[0].contains(QLatin1String("\"abc\"")),
+             qPrintable(lines[0]));
+    QCOMPARE(lines[1], QStringLiteral("''"));
 }
 
 void TestScriptGate::settingsValues_data()
