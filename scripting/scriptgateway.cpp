@@ -202,6 +202,11 @@ CScriptGateway *CScriptGateway::attributeOwner(CScriptGateway *o, const char *at
     return o;
 }
 
+QString CScriptGateway::attributeOf(CScriptGateway *o, const char *attribute, QString (CScriptGateway::*get)())
+{
+    return attributeOwner(o, attribute) ? (o->*get)() : QString();
+}
+
 void CScriptGateway::stdOutSlot(const QString &str)
 {
     writeLines(out, outBuffer, str);
@@ -339,7 +344,7 @@ QString CScriptGateway::getEdNo()
 
 QString CScriptGateway::py_get_edNo(CScriptGateway *o)
 {
-    return attributeOwner(o, "edNo") ? o->getEdNo() : QString();
+    return attributeOf(o, "edNo", &CScriptGateway::getEdNo);
 }
 
 QString CScriptGateway::getEdDate()
@@ -349,7 +354,7 @@ QString CScriptGateway::getEdDate()
 
 QString CScriptGateway::py_get_edDate(CScriptGateway *o)
 {
-    return attributeOwner(o, "edDate") ? o->getEdDate() : QString();
+    return attributeOf(o, "edDate", &CScriptGateway::getEdDate);
 }
 
 QString CScriptGateway::getEdAuthor()
@@ -359,7 +364,7 @@ QString CScriptGateway::getEdAuthor()
 
 QString CScriptGateway::py_get_edAuthor(CScriptGateway *o)
 {
-    return attributeOwner(o, "edAuthor") ? o->getEdAuthor() : QString();
+    return attributeOf(o, "edAuthor", &CScriptGateway::getEdAuthor);
 }
 
 QString CScriptGateway::getSystemCode()
@@ -369,7 +374,7 @@ QString CScriptGateway::getSystemCode()
 
 QString CScriptGateway::py_get_systemCode(CScriptGateway *o)
 {
-    return attributeOwner(o, "systemCode") ? o->getSystemCode() : QString();
+    return attributeOf(o, "systemCode", &CScriptGateway::getSystemCode);
 }
 
 QString CScriptGateway::getInDir()
@@ -379,7 +384,7 @@ QString CScriptGateway::getInDir()
 
 QString CScriptGateway::py_get_inDir(CScriptGateway *o)
 {
-    return attributeOwner(o, "inDir") ? o->getInDir() : QString();
+    return attributeOf(o, "inDir", &CScriptGateway::getInDir);
 }
 
 QString CScriptGateway::getOutDir()
@@ -389,7 +394,7 @@ QString CScriptGateway::getOutDir()
 
 QString CScriptGateway::py_get_outDir(CScriptGateway *o)
 {
-    return attributeOwner(o, "outDir") ? o->getOutDir() : QString();
+    return attributeOf(o, "outDir", &CScriptGateway::getOutDir);
 }
 
 QString CScriptGateway::getTime()
@@ -399,7 +404,7 @@ QString CScriptGateway::getTime()
 
 QString CScriptGateway::py_get_time(CScriptGateway *o)
 {
-    return attributeOwner(o, "time") ? o->getTime() : QString();
+    return attributeOf(o, "time", &CScriptGateway::getTime);
 }
 
 QString CScriptGateway::getTimeUtc()
@@ -409,7 +414,7 @@ QString CScriptGateway::getTimeUtc()
 
 QString CScriptGateway::py_get_timeUtc(CScriptGateway *o)
 {
-    return attributeOwner(o, "timeUtc") ? o->getTimeUtc() : QString();
+    return attributeOf(o, "timeUtc", &CScriptGateway::getTimeUtc);
 }
 
 QString CScriptGateway::encoding(const QString &fileName)

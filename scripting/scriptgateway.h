@@ -130,6 +130,8 @@ private:
     void makePayments(CED *epd, const QStringList &tuList, const QStringList &typeList);
     // The gateway an attribute works on; null (with an error line) for None.
     CScriptGateway *attributeOwner(CScriptGateway *o, const char *attribute);
+    // What get gives for the gateway of an attribute; empty for None.
+    QString attributeOf(CScriptGateway *o, const char *attribute, QString (CScriptGateway::*get)());
 
     const QString name;
     QPointer<QPlainTextEdit> out;

@@ -71,6 +71,8 @@ class TestBespGenerator : public QObject
 
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void payments_data();
     void payments();
     void templateClassAndFields_data();
@@ -86,6 +88,10 @@ private slots:
 private:
     QTemporaryDir appDir;
     std::unique_ptr<CED374> participants;
+    std::unique_ptr<CScriptGateway> gateway;
+    QPlainTextEdit console;
+    CFakeDocuments paymentTables;
+    CFakeDocuments serviceTables;
 };
 
 void TestBespGenerator::initTestCase()
@@ -94,6 +100,24 @@ void TestBespGenerator::initTestCase()
     Settings::load();
     participants.reset(readFixture<CED374>(QStringLiteral("ed374_participants.xml")));
     QVERIFY(participants);
+}
+
+void TestBespGenerator::init()
+{
+    gateway.reset(new CScriptGateway);
+    gateway->initPython();
+    gateway->setOutput(&console, &console);
+    console.clear();
+    paymentTables = CFakeDocuments();
+    serviceTables = CFakeDocuments();
+    CScriptGateway::setViewPairs(&paymentTables, &serviceTables);
+}
+
+void TestBespGenerator::cleanup()
+{
+    CScriptGateway::setViewPairs(nullptr, nullptr);
+    gateway.reset();
+    QFile::remove(ksnpPath());
 }
 
 void TestBespGenerator::payments_data()
@@ -226,57 +250,35 @@ void TestBespGenerator::gatewayNeedsCurrentED374()
 {
     QFETCH(QString, current);
     QFETCH(QString, error);
-    CScriptGateway gateway;
-    gateway.initPython();
-    QPlainTextEdit console;
-    gateway.setOutput(&console, &console);
-    CFakeDocuments payments, services;
-    CScriptGateway::setViewPairs(&payments, &services);
     CED101 other;
     if (!current.isEmpty())
-        services.currentByKind[5] = &other;
-    services.currentByKind[2] = participants.get(); // another table's row does not count
+        serviceTables.currentByKind[5] = &other;
+    serviceTables.currentByKind[2] = participants.get(); // another table's row does not count
     const std::unique_ptr<CED> epd = paymentTemplate(new CED101);
-    gateway.genBesp(static_cast<CED101 *>(epd.get()), {}, {});
+    gateway->genBesp(static_cast<CED101 *>(epd.get()), {}, {});
     QCOMPARE(console.toPlainText(), error);
     QVERIFY(outList.isEmpty());
-    CScriptGateway::setViewPairs(nullptr, nullptr);
 }
 
 void TestBespGenerator::gatewayListsPayments()
 {
     writeFile(ksnpPath(), "046577001 30101810200000000777\n");
-    CScriptGateway gateway;
-    gateway.initPython();
-    QPlainTextEdit console;
-    gateway.setOutput(&console, &console);
-    CFakeDocuments payments, services;
-    CScriptGateway::setViewPairs(&payments, &services);
-    services.currentByKind[5] = participants.get();
-    payments.focusedEd = participants.get(); // the focus is elsewhere: only the service row counts
+    serviceTables.currentByKind[5] = participants.get();
+    paymentTables.focusedEd = participants.get(); // the focus is elsewhere: only the service row counts
     outList << new CED101;
     const std::unique_ptr<CED> epd = paymentTemplate(new CED103);
-    gateway.genBesp(static_cast<CED103 *>(epd.get()), {"65"}, {});
+    gateway->genBesp(static_cast<CED103 *>(epd.get()), {"65"}, {});
     QCOMPARE(outList.size(), 2);
     QCOMPARE(outList[1]->nodeName, QStringLiteral("ED103"));
     QCOMPARE(payeeLine(outList[1]), QStringLiteral("11 501 046577001 30101810200000000777 40504810300000000000"));
     QCOMPARE(console.toPlainText(), QString());
-    gateway.clearOutList();
-    CScriptGateway::setViewPairs(nullptr, nullptr);
-    QFile::remove(ksnpPath());
 }
 
 // A script passes its own payment object; the payments join what it saves.
 void TestBespGenerator::scriptMakesPayments()
 {
-    CScriptGateway gateway;
-    gateway.initPython();
-    QPlainTextEdit console;
-    gateway.setOutput(&console, &console);
-    CFakeDocuments payments, services;
-    CScriptGateway::setViewPairs(&payments, &services);
-    services.currentByKind[5] = participants.get();
-    gateway.run(QStringLiteral("ed = CED104()\ned.AccDoc.AccDocNo = '10'\ned.Sum = '500'\ned.save()\n"
+    serviceTables.currentByKind[5] = participants.get();
+    gateway->run(QStringLiteral("ed = CED104()\ned.AccDoc.AccDocNo = '10'\ned.Sum = '500'\ned.save()\n"
                                "gate.genBesp(ed, [], ['2'])\nprint(ed.save(), ed.AccDoc.AccDocNo)"));
     QCOMPARE(console.toPlainText(), QStringLiteral("6 10"));
     QCOMPARE(payeeLines(outList.mid(1, 4)),
@@ -285,7 +287,6 @@ void TestBespGenerator::scriptMakesPayments()
                           "14 504 046577001 30101810500000000001 40504810300000000000"}));
     for (CED *payment : qAsConst(outList))
         QCOMPARE(payment->nodeName, QStringLiteral("ED104"));
-    CScriptGateway::setViewPairs(nullptr, nullptr);
 }
 
 QTEST_MAIN(TestBespGenerator)

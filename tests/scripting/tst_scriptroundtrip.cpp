@@ -5,6 +5,7 @@
 #include "scripting/scriptclasses.h"
 #include "scripting/scriptgateway.h"
 #include "scripting/scriptgenerator.h"
+#include "transport/packeteid.h"
 #include "tests/scripting/fakedocuments.h"
 #include "tests/support/fixtures.h"
 
@@ -152,6 +153,7 @@ private slots:
     void fixtures_data();
     void fixtures();
     void everyScriptableClassIsCovered();
+    void nestedPacketRebuilds();
     void awkwardValues_data();
     void awkwardValues();
     void genScriptOfTheSelection();
@@ -222,6 +224,27 @@ void TestScriptRoundTrip::everyScriptableClassIsCovered()
     }
     missing.sort();
     QCOMPARE(missing.join(QLatin1Char(' ')), QString());
+}
+
+// An ED273 (a packet of ED113 and ED114) inside a packet of information
+// messages: each gets its own object.
+void TestScriptRoundTrip::nestedPacketRebuilds()
+{
+    CPacketEID packet;
+    packet.setCodec(QStringLiteral("windows-1251"));
+    packet.EDNo = QStringLiteral("13");
+    packet.EDDate = kOperationalDay;
+    packet.EDAuthor = QStringLiteral("4525000000");
+    for (int i = 0; i < 2; ++i)
+        packet.appendItem(readFixture(QStringLiteral("../messages/service/harness/ED273.xml")));
+    QByteArray xml = saved(packet);
+    CScriptGenerator generator;
+    const QString script = generator.generate(&xml);
+    QVERIFY(script.contains(QLatin1String("packet.append(packet2)")));
+    QVERIFY(!script.contains(QLatin1String("packet.append(packet)")));
+    QString output;
+    QCOMPARE(QString::fromLatin1(rebuild(script, &output)), QString::fromLatin1(asRebuilt(xml)));
+    QCOMPARE(output, QString());
 }
 
 void TestScriptRoundTrip::awkwardValues_data()
