@@ -13,6 +13,9 @@ const QString kGeneratorLineBreak = QStringLiteral("\n");
 
 namespace {
 
+// Messages nest a handful of levels; deeper input is no message file.
+const int kMaxDepth = 256;
+
 const QString kFrameLine = QLatin1Char('#') + QString(49, QLatin1Char('-')) + QLatin1Char('#');
 
 const char *const kDateAttributes[] = {
@@ -22,13 +25,15 @@ const char *const kDateAttributes[] = {
     "ChargeOffDate", "FileDate",   "ReceiptDate",  "EDDate",
 };
 
-struct CVarRow
+// A name and what it stands for.
+struct CNameRow
 {
-    const char *element;
-    const char *var;
+    const char *key;
+    const char *value;
 };
 
-const CVarRow kVarNames[] = {
+// Element -> variable of its object.
+const CNameRow kVarNames[] = {
     {"PacketEPD", "packet"},
     {"PacketESID", "packet"},
     {"PacketEID", "packet"},
@@ -41,12 +46,22 @@ const CVarRow kVarNames[] = {
     {"EDReestrInfo", "reestr"},
 };
 
-// Elements whose class is not "C" and their name.
-const CVarRow kConstructors[] = {
+// Element -> constructor call, where the class is not "C" + element.
+const CNameRow kConstructors[] = {
     {"PURBICInfo", "CBICInfo()"},
     {"EDFieldList", "CFieldInfo('EDFieldList')"},
     {"EDReestrFieldList", "CFieldInfo('EDReestrFieldList')"},
 };
+
+// The value of a key; empty when the table lacks it.
+template <std::size_t N>
+QString valueOf(const CNameRow (&table)[N], const QString &key)
+{
+    for (const CNameRow &row : table)
+        if (key == QLatin1String(row.key))
+            return QLatin1String(row.value);
+    return QString();
+}
 
 // ED101 to ED999, compared as text.
 bool isMessageName(const QString &name)
@@ -56,15 +71,13 @@ bool isMessageName(const QString &name)
 
 QString constructorOf(const QString &name)
 {
-    for (const CVarRow &row : kConstructors)
-        if (name == QLatin1String(row.element))
-            return QLatin1String(row.var);
-    return QLatin1Char('C') + name + QStringLiteral("()");
+    const QString call = valueOf(kConstructors, name);
+    return call.isEmpty() ? QLatin1Char('C') + name + QStringLiteral("()") : call;
 }
 
-// Text elements whose script attribute is the decoded content of their
-// Base64 text.
-const CVarRow kBase64Elements[] = {
+// Message -> text element whose script attribute is the decoded content of
+// its Base64 text.
+const CNameRow kBase64Elements[] = {
     {"ED501", "ProprietoryDocument"},
     {"ED501", "ProprietoryAttachment"},
 };
@@ -115,10 +128,8 @@ QString CScriptGenerator::generate(QByteArray *data)
 
 QString CGeneratorHandler::varName(const QString &name)
 {
-    for (const CVarRow &row : kVarNames)
-        if (name == QLatin1String(row.element))
-            return QLatin1String(row.var);
-    return isMessageName(name) ? QStringLiteral("ed") : QString();
+    const QString var = valueOf(kVarNames, name);
+    return var.isEmpty() && isMessageName(name) ? QStringLiteral("ed") : var;
 }
 
 bool CGeneratorHandler::isDateAttribute(const QString &name)
@@ -186,6 +197,8 @@ bool CGeneratorHandler::startElement(const QString &name, const CXmlAttributes &
             return fail(QStringLiteral("документ %1 не является ЭС или пакетом ЭС: сценарий для него не создаётся")
                             .arg(name));
     }
+    if (path.size() >= kMaxDepth)
+        return fail(QStringLiteral("вложенность элементов больше %1").arg(kMaxDepth));
     if (!isPlainName(name))
         return fail(QStringLiteral("имя элемента \"%1\" недопустимо в сценарии").arg(name));
     const QString kind = varName(name);
@@ -234,8 +247,8 @@ QString CGeneratorHandler::textValue() const
     if (path.size() < 2)
         return literal;
     const QString &owner = path.at(path.size() - 2).name;
-    for (const CVarRow &row : kBase64Elements)
-        if (owner == QLatin1String(row.element) && path.last().name == QLatin1String(row.var))
+    for (const CNameRow &row : kBase64Elements)
+        if (owner == QLatin1String(row.key) && path.last().name == QLatin1String(row.value))
             return parentVar() + QStringLiteral(".fromBase64(") + literal + QLatin1Char(')');
     return literal;
 }

@@ -193,6 +193,8 @@ void TestScriptGenerator::refused_data()
                                      << "имя элемента \"import\" недопустимо в сценарии";
     QTest::newRow("message name that is no identifier") << document("<ED1\xc3\xa9" "0/>")
                                                         << "имя элемента \"ED1é0\" недопустимо в сценарии";
+    QTest::newRow("nesting too deep") << document(QByteArray("<ED101>").repeated(300).constData())
+                                      << "вложенность элементов больше 256";
     QTest::newRow("text in an element with an object") << document("<ED101>os.system('id')</ED101>")
                                                         << "элемент ED101 содержит текст";
 }
