@@ -152,7 +152,11 @@ void MainWindow::openAddEdSlot()
 
 CNode *MainWindow::readEd(CUfebsReader &reader, const QString &path)
 {
-    return reader.readFile(path, true);
+    CNode *node = reader.readFile(path, true);
+    // Packet items the program does not read are named, never dropped silently.
+    for (const QString &warning : reader.warnings())
+        logMessage(path + QStringLiteral(": ") + warning, false);
+    return node;
 }
 
 void MainWindow::openEd(bool replace)

@@ -311,6 +311,18 @@ void TestMainWindow::endToEnd()
     QCOMPARE(w.tabs()->currentIndex(), 1);
     QCOMPARE(w.table("tableViewEsid")->currentIndex().row(), 3);
 
+    // A packet item of a kind the program does not read is named on the
+    // console; the packet keeps what it could read.
+    const QString foreign = appDir.filePath(QStringLiteral("foreign.xml"));
+    QVERIFY(writeFile(foreign, "<?xml version=\"1.0\"?>\n<ed:PacketEPD xmlns:ed=\"urn:cbr-ru:ed:v2.0\" "
+                               "EDNo=\"9\" EDDate=\"2014-03-07\" EDAuthor=\"4525225000\" EDQuantity=\"1\" "
+                               "Sum=\"0\" SystemCode=\"01\"><ed:ED201 EDNo=\"2\"/></ed:PacketEPD>\n"));
+    w.drop({foreign});
+    QScopedPointer<CNode> read(reader.readFile(foreign, true));
+    QVERIFY(read);
+    QCOMPARE(reader.warnings().size(), 1);
+    QCOMPARE(w.console()->toPlainText(), foreign + QStringLiteral(": ") + reader.warnings().first());
+
     w.tabs()->setCurrentIndex(0);
     w.select("tableViewEpd", {1});
     QVERIFY(saveScreenshot(&w.window, QStringLiteral("mainwindow")));
