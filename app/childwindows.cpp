@@ -3,6 +3,7 @@
 #include "editors/clsepdform.h"
 #include "editors/epdform.h"
 #include "reconciliation/abstractform.h"
+#include "scripting/scriptgenerator.h"
 
 namespace {
 
@@ -15,7 +16,22 @@ ChildWindowMaker makers[kChildWindowKinds] = {
     &makeChildWindow<AbstractForm>, // Reconciliation
 };
 
-ScriptGeneratorMaker generatorMaker = nullptr;
+// The scripting side's generator behind the main window's seam.
+class CGeneratorOfScripts : public CScriptTextGenerator
+{
+public:
+    QString generate(QByteArray *data) override { return generator.generate(data); }
+
+private:
+    CScriptGenerator generator;
+};
+
+std::unique_ptr<CScriptTextGenerator> makeScriptGenerator()
+{
+    return std::make_unique<CGeneratorOfScripts>();
+}
+
+ScriptGeneratorMaker generatorMaker = &makeScriptGenerator;
 
 } // namespace
 

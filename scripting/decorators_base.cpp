@@ -1,29 +1,13 @@
 #include "scripting/decorators_base.h"
 
-#include "scripting/scriptdocuments.h"
 #include "scripting/scriptgateway.h"
 #include "scripting/scriptinterpreter.h"
+#include "transport/ufebsreader.h"
 
+#include <QFile>
 #include <QTextCodec>
 
-namespace {
-
-// The table pair that shows documents of a kind (CNode::docType), or null.
-CScriptDocuments *pairOf(int kind)
-{
-    switch (kind) {
-    case 1:
-    case 4:
-        return epdViewPair;
-    case 2:
-    case 5:
-        return esidViewPair;
-    default:
-        return nullptr;
-    }
-}
-
-} // namespace
+#include <memory>
 
 void scriptWarning(const QString &line)
 {
@@ -41,16 +25,29 @@ void BaseWrapper::py_set_nodeName(CED *, const QString &)
 
 void BaseWrapper::load(CED *ed)
 {
-    const int kind = ed->docType();
-    CScriptDocuments *pair = pairOf(kind);
-    if (CED *source = pair ? pair->current(kind) : nullptr)
+    if (CED *source = currentEd(ed->docType()))
         source->copyTo(ed);
 }
 
-void BaseWrapper::load(CED *ed, const QString &filename)
+bool BaseWrapper::load(CED *ed, const QString &filename)
 {
-    if (!ed->loadFromFile(filename))
+    if (!QFile(filename).open(QIODevice::ReadOnly)) {
         scriptWarning(QStringLiteral("Файл \"%1\" не открыт.").arg(filename));
+        return false;
+    }
+    // Checked first, so that a file that does not fit leaves ed as it was.
+    CUfebsReader reader(true);
+    const std::unique_ptr<CNode> document(reader.readFile(filename, false));
+    if (!document) {
+        scriptWarning(QStringLiteral("Файл \"%1\" не загружен: %2").arg(filename, reader.errorString()));
+        return false;
+    }
+    if (document->nodeName != ed->nodeName) {
+        scriptWarning(QStringLiteral("Файл \"%1\" не загружен: в нём %2, а не %3.")
+                          .arg(filename, document->nodeName, ed->nodeName));
+        return false;
+    }
+    return ed->loadFromFile(filename);
 }
 
 int BaseWrapper::save(CED *ed)
@@ -71,7 +68,9 @@ int BaseWrapper::save(CED *ed, const QString &filename)
         scriptWarning(QStringLiteral("Объект без имени элемента не записан в файл \"%1\".").arg(filename));
     else if (!ed->saveToFile(filename))
         scriptWarning(QStringLiteral("Файл \"%1\" не записан.").arg(filename));
-    return outList.size();
+    else
+        return outList.size();
+    return -1;
 }
 
 void BaseWrapper::setEncoding(CED *ed, const QString &name)

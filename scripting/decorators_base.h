@@ -19,8 +19,12 @@ public slots:
     // The element name cannot be changed from a script.
     void py_set_nodeName(CED *o, const QString &name);
     void load(CED *ed);
-    void load(CED *ed, const QString &filename);
+    // False (and a line on standard error) when the file holds no
+    // well-formed document of ed's own element name.
+    bool load(CED *ed, const QString &filename);
     int save(CED *ed);
+    // The number of listed messages, or -1 (and a line on standard error)
+    // when the file was not written.
     int save(CED *ed, const QString &filename);
     void setEncoding(CED *ed, const QString &name);
     QString encoding(CED *ed);

@@ -22,19 +22,23 @@ void CED501Wrapper::py_set_ProprietoryAttachment(CED501 *o, const QString &value
     o->setProprietoryAttachment(fromUnicode(o, value));
 }
 
-void CED501Wrapper::loadAttachment(CED501 *o, const QString &filename)
+bool CED501Wrapper::loadAttachment(CED501 *o, const QString &filename)
 {
     QFile file(filename);
-    if (file.open(QIODevice::ReadOnly))
-        o->setProprietoryAttachment(file.readAll());
-    else
+    if (!file.open(QIODevice::ReadOnly)) {
         scriptWarning(QStringLiteral("Файл \"%1\" не открыт.").arg(filename));
+        return false;
+    }
+    o->setProprietoryAttachment(file.readAll());
+    return true;
 }
 
-void CED501Wrapper::saveAttachment(CED501 *o, const QString &filename)
+bool CED501Wrapper::saveAttachment(CED501 *o, const QString &filename)
 {
     QFile file(filename);
     const QByteArray bytes = o->proprietoryAttachment();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        scriptWarning(QStringLiteral("Файл \"%1\" не записан.").arg(filename));
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush())
+        return true;
+    scriptWarning(QStringLiteral("Файл \"%1\" не записан.").arg(filename));
+    return false;
 }

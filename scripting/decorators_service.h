@@ -351,8 +351,9 @@ public slots:
     QString py_get_ProprietoryAttachment(CED501 *o);
     void py_set_ProprietoryAttachment(CED501 *o, const QString &value);
     // The attachment's bytes from and to a file.
-    void loadAttachment(CED501 *o, const QString &filename);
-    void saveAttachment(CED501 *o, const QString &filename);
+    // False (and a line on standard error) when the file was not read or written.
+    bool loadAttachment(CED501 *o, const QString &filename);
+    bool saveAttachment(CED501 *o, const QString &filename);
     DECORATE_ELEMENT(CED501, CEDRefID, InitialED)
 };
 

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QSqlDatabase>
 #include <QStatusBar>
@@ -67,6 +68,7 @@ private slots:
     void changedScriptQuestion();
     void closeQuestion();
     void scriptProducts();
+    void generatedScriptRebuilds();
     void automaticMode();
     void consoleShownAndHidden();
     void removeTreeNode();
@@ -213,6 +215,43 @@ void TestScriptPanel::scriptProducts()
     QCOMPARE(outList.size(), 2);
     p.action("actionExecScript")->trigger();
     QCOMPARE(model->rowCount(), 4);
+}
+
+// The generate command writes the script of the selected message to the
+// console; run from the editor, it files a copy of that message.
+void TestScriptPanel::generatedScriptRebuilds()
+{
+    Panel p;
+    p.answers.files.enqueue(QStringLiteral(PELMORA_FIXTURE_DIR "/../messages/payment/ed101.xml"));
+    p.action("actionOpenEd")->trigger();
+    auto *table = p.widget<QTableView>("tableViewEpd");
+    auto *model = static_cast<CWorkDataModel *>(table->model());
+    QCOMPARE(model->rowCount(), 1);
+    table->setFocus();
+    table->selectRow(0);
+    QVERIFY(p.action("actionGenScript")->isEnabled());
+    p.action("actionGenScript")->trigger();
+    const QString script = p.console()->toPlainText();
+    QVERIFY2(script.contains(QStringLiteral("ed = CED101()\ned.setEncoding('windows-1251')")), qPrintable(script));
+    QVERIFY(script.endsWith(QLatin1String("ed.save()\n\n#-------------------------------------------------#")));
+    QVERIFY(saveScreenshot(&p.window, QStringLiteral("mainwindow_generated_script")));
+
+    p.script(script);
+    p.action("actionExecScript")->trigger();
+    QCOMPARE(model->rowCount(), 2);
+    CED *original = model->nodeAt(model->index(0, 0));
+    CED *copy = model->nodeAt(model->index(1, 0));
+    QByteArray originalXml, copyXml;
+    original->saveToBuffer(&originalXml);
+    copy->saveToBuffer(&copyXml);
+    // The same document, its dates the operational day (DocDate is no date
+    // of the message).
+    QString expected = QString::fromLatin1(originalXml);
+    expected.replace(QRegularExpression(QStringLiteral("( (?:EDDate|ReceiptDate|FileDate|ChargeOffDate|AccDocDate)=)"
+                                                       "\"[^\"]*\"")),
+                     QStringLiteral("\\1\"2014-05-06\""));
+    QVERIFY(expected.contains(QLatin1String(" DocDate=\"2014-03-04\"")));
+    QCOMPARE(QString::fromLatin1(copyXml), expected);
 }
 
 void TestScriptPanel::automaticMode()

@@ -218,14 +218,14 @@ void TestDecorators::saveListsCopies()
              QStringList({QStringLiteral("Объект без имени элемента не сохранён."),
                           QStringLiteral("Объект без имени элемента не записан в файл \"%1\".")
                               .arg(dir.filePath(QStringLiteral("nameless.xml"))),
-                          "1 1 2 2 2"}));
+                          "1 1 2 2 -1"}));
     QCOMPARE(outList.size(), 2);
     QCOMPARE(static_cast<CED101 *>(outList[0])->Sum, QStringLiteral("1"));
     QCOMPARE(static_cast<CED101 *>(outList[1])->Sum, QStringLiteral("2"));
     QVERIFY(QFile::exists(file));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("nameless.xml"))));
     QCOMPARE(run(QStringLiteral("print(CED101().save('%1/no/such/dir/x.xml'))").arg(dir.path())),
-             QStringList({QStringLiteral("Файл \"%1/no/such/dir/x.xml\" не записан.").arg(dir.path()), "0"}));
+             QStringList({QStringLiteral("Файл \"%1/no/such/dir/x.xml\" не записан.").arg(dir.path()), "-1"}));
 }
 
 // load() copies the current document of its own kind and element name.
