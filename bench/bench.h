@@ -1,8 +1,8 @@
 #pragma once
 
-// What the benchmarks share: their size arguments, the timing of a phase,
-// a round trip of a written document through the reader and the peak
-// memory of the process.
+// What the benchmarks of single messages share: their size arguments, the
+// timing of a phase and a round trip of a written document through the
+// reader.
 
 #include "model/node.h"
 #include "transport/ufebsreader.h"
@@ -10,8 +10,6 @@
 #include <QElapsedTimer>
 #include <QScopedPointer>
 #include <QStringList>
-
-#include <sys/resource.h>
 
 // The sizes given after the program name, or the defaults when there are
 // none; empty when one is not a whole number from 1 to max.
@@ -64,12 +62,4 @@ inline void roundTrip(const QByteArray &text, CRoundTrip *trip)
     QByteArray again;
     trip->writeNs = timed([&] { trip->node->saveToBuffer(&again); });
     trip->same = again == text;
-}
-
-// The peak resident memory of the process so far, in MiB.
-inline long peakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
 }

@@ -1,9 +1,23 @@
 #include "scripting/scriptgateway.h"
 
-#include "model/ced.h"
+#include "app/dialogs.h"
+#include "app/settings.h"
+#include "messages/besp/ed374.h"
+#include "messages/payment/ed101.h"
+#include "messages/payment/ed103.h"
+#include "messages/payment/ed104.h"
+#include "model/formatting.h"
+#include "scripting/bespgenerator.h"
+#include "scripting/decorators.h"
 #include "scripting/scriptclasses.h"
+#include "scripting/scriptdatabase.h"
+#include "scripting/scriptdocuments.h"
+#include "scripting/scriptgenerator.h"
 #include "scripting/scriptinterpreter.h"
+#include "transport/ufebsreader.h"
 
+#include <QApplication>
+#include <QDateTime>
 #include <QPlainTextEdit>
 
 #include <iostream>
@@ -14,6 +28,10 @@ CScriptDocuments *epdViewPair = nullptr;
 CScriptDocuments *esidViewPair = nullptr;
 
 namespace {
+
+const QString kBoxTitle = QStringLiteral("Сценарий");
+// Stored scripts calling each other through evalScript nest at most this deep.
+const int kMaxEvalDepth = 32;
 
 // Each complete line of the buffer becomes a paragraph of the console and a
 // line of the process's standard error, in UTF-8.
@@ -32,7 +50,82 @@ void writeLines(QPlainTextEdit *console, QString &buffer, const QString &text)
     }
 }
 
+// The table pair that shows documents of a kind, or null.
+CScriptDocuments *pairOf(int kind)
+{
+    switch (kind) {
+    case 1:
+    case 4:
+        return epdViewPair;
+    case 2:
+    case 5:
+        return esidViewPair;
+    default:
+        return nullptr;
+    }
+}
+
+// A value drawn from a counter of the settings; a draw that failed is an
+// error line, and the script gets an empty text.
+QString counterValue(const QString &value, const QString &error)
+{
+    if (value.isEmpty())
+        scriptWarning(QStringLiteral("Ошибка: номер не получен: %1").arg(error));
+    return value;
+}
+
+QString timeOfDay(const QDateTime &now)
+{
+    return now.toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString bespError(const QString &problem)
+{
+    return QStringLiteral("Ошибка: текущее ЭС %1.\nДля генерации срочных платежей выберите в таблице "
+                          "\"ЭСИД\" ED374 и повторите исполнение сценария.")
+        .arg(problem);
+}
+
 } // namespace
+
+QList<CED *> copyOutList()
+{
+    QList<CED *> copies;
+    for (CED *ed : qAsConst(outList)) {
+        CNode *copy = ed->clone();
+        if (auto *message = dynamic_cast<CED *>(copy))
+            copies << message;
+        else
+            delete copy;
+    }
+    return copies;
+}
+
+int selectedCount(int kind)
+{
+    CScriptDocuments *pair = pairOf(kind);
+    return pair ? pair->selectedCount(kind) : 0;
+}
+
+CED *selectedEd(int i, int kind)
+{
+    CScriptDocuments *pair = pairOf(kind);
+    return pair ? pair->selected(i, kind) : nullptr;
+}
+
+CED *currentEd(int kind)
+{
+    CScriptDocuments *pair = pairOf(kind);
+    return pair ? pair->current(kind) : nullptr;
+}
+
+CED *focusedEd()
+{
+    CED *ed = epdViewPair ? epdViewPair->focused() : nullptr;
+    if (!ed && esidViewPair)
+        ed = esidViewPair->focused();
+    return ed;
+}
 
 CScriptGateway::CScriptGateway() : name(kGatewayName) {}
 
@@ -102,6 +195,18 @@ void CScriptGateway::cleanup()
     clearOutList();
 }
 
+CScriptGateway *CScriptGateway::attributeOwner(CScriptGateway *o, const char *attribute)
+{
+    if (!o)
+        scriptWarning(QStringLiteral("Ошибка: атрибут %1 запрошен у None вместо gate.").arg(QLatin1String(attribute)));
+    return o;
+}
+
+QString CScriptGateway::attributeOf(CScriptGateway *o, const char *attribute, QString (CScriptGateway::*get)())
+{
+    return attributeOwner(o, attribute) ? (o->*get)() : QString();
+}
+
 void CScriptGateway::stdOutSlot(const QString &str)
 {
     writeLines(out, outBuffer, str);
@@ -116,4 +221,254 @@ void CScriptGateway::clearOutList()
 {
     qDeleteAll(outList);
     outList.clear();
+}
+
+void CScriptGateway::clearEpd()
+{
+    if (epdViewPair)
+        epdViewPair->clearStore();
+}
+
+void CScriptGateway::clearEsid()
+{
+    if (esidViewPair)
+        esidViewPair->clearStore();
+}
+
+QString CScriptGateway::genScript()
+{
+    CED *focused = focusedEd();
+    const int kind = focused ? focused->docType() : 0;
+    if (selectedCount(kind) == 0) {
+        scriptWarning(QStringLiteral("Ошибка:\nОтсутствуют входные данные для генерации скрипта.\n"
+                                     "Выберите в таблице нужные ЭС и повторите исполнение сценария."));
+        return QString();
+    }
+    CScriptGenerator generator;
+    QString result;
+    for (int i = 0; i < selectedCount(kind); ++i) {
+        CED *ed = selectedEd(i, kind);
+        QByteArray data;
+        if (ed)
+            ed->saveToBuffer(&data);
+        const QString script = generator.generate(&data);
+        if (script.isEmpty())
+            scriptWarning(QStringLiteral("Ошибка: сценарий для %1 не создан:\n%2")
+                              .arg(ed ? ed->nodeName : QStringLiteral("строки %1").arg(i + 1), generator.errorString()));
+        else
+            result += QLatin1Char('\n') + script;
+    }
+    stdOutSlot(result);
+    return result;
+}
+
+QString CScriptGateway::updateKey(const QString &bik, const QString &ls, bool isUbr)
+{
+    return calcAccountKey(bik, ls, isUbr);
+}
+
+void CScriptGateway::warning(const QString &message)
+{
+    dialogs().message({QMessageBox::Warning, kBoxTitle, message});
+}
+
+void CScriptGateway::error(const QString &message)
+{
+    dialogs().message({QMessageBox::Critical, kBoxTitle, message});
+}
+
+void CScriptGateway::info(const QString &message)
+{
+    dialogs().message({QMessageBox::Information, kBoxTitle, message});
+}
+
+QByteArray CScriptGateway::toBase64(const QByteArray &array)
+{
+    return array.toBase64();
+}
+
+QByteArray CScriptGateway::fromBase64(const QByteArray &array)
+{
+    return QByteArray::fromBase64(array);
+}
+
+QString CScriptGateway::getFileName(const QString &preffix)
+{
+    QString error;
+    const QString name = Settings::nextFileName(preffix, &error);
+    return counterValue(name, error);
+}
+
+void CScriptGateway::genBesp(CED101 *epd, const QStringList &tuList, const QStringList &typeList)
+{
+    makePayments(epd, tuList, typeList);
+}
+
+void CScriptGateway::genBesp(CED103 *epd, const QStringList &tuList, const QStringList &typeList)
+{
+    makePayments(epd, tuList, typeList);
+}
+
+void CScriptGateway::genBesp(CED104 *epd, const QStringList &tuList, const QStringList &typeList)
+{
+    makePayments(epd, tuList, typeList);
+}
+
+void CScriptGateway::makePayments(CED *epd, const QStringList &tuList, const QStringList &typeList)
+{
+    if (!epd) {
+        scriptWarning(QStringLiteral("Ошибка: genBesp вызван без образца платежа (None)."));
+        return;
+    }
+    CED *ed = currentEd(5);
+    if (!ed) {
+        scriptWarning(bespError(QStringLiteral("отсутствует")));
+        return;
+    }
+    auto *participants = dynamic_cast<CED374 *>(ed);
+    if (!participants || ed->nodeName != QLatin1String("ED374")) {
+        scriptWarning(bespError(ed->nodeName + QStringLiteral(" не является ED374 (\"Информация об участниках БЭСП\")")));
+        return;
+    }
+    CKsnpMap ksnp;
+    readKsnp(ksnp);
+    outList << makeBespPayments(*participants, *epd, tuList, typeList, ksnp);
+}
+
+QString CScriptGateway::getEdNo()
+{
+    QString error;
+    const QString number = Settings::nextEdNo(&error);
+    return counterValue(number, error);
+}
+
+QString CScriptGateway::py_get_edNo(CScriptGateway *o)
+{
+    return attributeOf(o, "edNo", &CScriptGateway::getEdNo);
+}
+
+QString CScriptGateway::getEdDate()
+{
+    return Settings::EDDate;
+}
+
+QString CScriptGateway::py_get_edDate(CScriptGateway *o)
+{
+    return attributeOf(o, "edDate", &CScriptGateway::getEdDate);
+}
+
+QString CScriptGateway::getEdAuthor()
+{
+    return Settings::EDAuthor;
+}
+
+QString CScriptGateway::py_get_edAuthor(CScriptGateway *o)
+{
+    return attributeOf(o, "edAuthor", &CScriptGateway::getEdAuthor);
+}
+
+QString CScriptGateway::getSystemCode()
+{
+    return Settings::SystemCode;
+}
+
+QString CScriptGateway::py_get_systemCode(CScriptGateway *o)
+{
+    return attributeOf(o, "systemCode", &CScriptGateway::getSystemCode);
+}
+
+QString CScriptGateway::getInDir()
+{
+    return Settings::inDir;
+}
+
+QString CScriptGateway::py_get_inDir(CScriptGateway *o)
+{
+    return attributeOf(o, "inDir", &CScriptGateway::getInDir);
+}
+
+QString CScriptGateway::getOutDir()
+{
+    return Settings::outDir;
+}
+
+QString CScriptGateway::py_get_outDir(CScriptGateway *o)
+{
+    return attributeOf(o, "outDir", &CScriptGateway::getOutDir);
+}
+
+QString CScriptGateway::getTime()
+{
+    return timeOfDay(QDateTime::currentDateTime());
+}
+
+QString CScriptGateway::py_get_time(CScriptGateway *o)
+{
+    return attributeOf(o, "time", &CScriptGateway::getTime);
+}
+
+QString CScriptGateway::getTimeUtc()
+{
+    return timeOfDay(QDateTime::currentDateTimeUtc());
+}
+
+QString CScriptGateway::py_get_timeUtc(CScriptGateway *o)
+{
+    return attributeOf(o, "timeUtc", &CScriptGateway::getTimeUtc);
+}
+
+QString CScriptGateway::encoding(const QString &fileName)
+{
+    return CUfebsReader(true).encoding(fileName);
+}
+
+QString CScriptGateway::type(const QString &fileName)
+{
+    return CUfebsReader(true).rootName(fileName);
+}
+
+QVariant CScriptGateway::evalScript(const QString &alias, const QStringList &params)
+{
+    parameters = params;
+    const QString text = scriptByAlias(alias);
+    if (text.isEmpty() || !started)
+        return QVariant();
+    if (evalDepth >= kMaxEvalDepth) {
+        scriptWarning(QStringLiteral("Ошибка: сценарий \"%1\" не выполнен: сценарии вызывают друг друга "
+                                   "глубже %2 уровней.")
+                        .arg(alias)
+                        .arg(kMaxEvalDepth));
+        return QVariant();
+    }
+    ++evalDepth;
+    const QVariant value = CScriptInterpreter::instance()->evalScript(text);
+    --evalDepth;
+    flushOutput();
+    return value;
+}
+
+QStringList CScriptGateway::getParameters()
+{
+    return parameters;
+}
+
+void CScriptGateway::setParameters(const QStringList &value)
+{
+    parameters = value;
+}
+
+QStringList CScriptGateway::py_get_parameters(CScriptGateway *o)
+{
+    return attributeOwner(o, "parameters") ? o->parameters : QStringList();
+}
+
+void CScriptGateway::py_set_parameters(CScriptGateway *o, const QStringList &value)
+{
+    if (attributeOwner(o, "parameters"))
+        o->parameters = value;
+}
+
+void CScriptGateway::beep()
+{
+    QApplication::beep();
 }

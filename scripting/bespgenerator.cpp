@@ -1,0 +1,116 @@
+#include "scripting/bespgenerator.h"
+
+#include "app/settings.h"
+#include "messages/besp/ed374.h"
+#include "model/fields.h"
+#include "model/formatting.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+const QString kSettlementAccount = QStringLiteral("30101810000000000000");
+const QString kPayeeAccount = QStringLiteral("40504810000000000000");
+
+// Where a payment goes: the payee bank's BIC and correspondent account and
+// the payee's account.
+struct CPayee
+{
+    QString bic;
+    QString correspAcc;
+    QString account;
+};
+
+bool admits(const QStringList &filter, const QString &code)
+{
+    return filter.isEmpty() || filter.contains(code);
+}
+
+bool qualifies(const CRTGSCustomerInfo &customer, const QStringList &typeList)
+{
+    const QString &type = customer.MemberType;
+    const QString &stoppage = customer.StoppageMode;
+    return customer.RegistrationMode == QLatin1String("1")
+           && (type == QLatin1String("1") || type == QLatin1String("2")) && admits(typeList, type)
+           && (stoppage == QLatin1String("1") || stoppage == QLatin1String("3"));
+}
+
+// The correspondent account of a settlement centre's participant: from the
+// file when it lists the BIC, else made from the BIC's last three digits.
+QString correspAccount(const QString &bic, const CKsnpMap &ksnp)
+{
+    const auto listed = ksnp.constFind(bic);
+    if (listed != ksnp.constEnd())
+        return *listed;
+    QString account = kSettlementAccount;
+    account.replace(17, 3, bic.right(3));
+    return calcAccountKey(bic, account, true);
+}
+
+QList<CPayee> payeesOf(const CRTGSCustomerInfo &customer, const CKsnpMap &ksnp)
+{
+    QList<CPayee> payees;
+    if (customer.BIC.isEmpty()) {
+        for (const CListAcc *acc : customer.ListAcc)
+            if (acc)
+                payees << CPayee{customer.OCBIC, QString(), acc->Acc};
+        return payees;
+    }
+    payees << CPayee{customer.BIC, correspAccount(customer.BIC, ksnp),
+                     calcAccountKey(customer.BIC, kPayeeAccount, false)};
+    return payees;
+}
+
+} // namespace
+
+QString ksnpPath()
+{
+    const QString database = Settings::absolutePath(Settings::DatabaseName);
+    return QFileInfo(database).absolutePath() + QStringLiteral("/ksnp.txt");
+}
+
+void readKsnp(CKsnpMap &map, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream stream(&file);
+    while (!stream.atEnd()) {
+        QString bic, account;
+        stream >> bic >> account;
+        map[bic] = account;
+    }
+}
+
+QList<CED *> makeBespPayments(CED374 &participants, CED &epd, const QStringList &tuList,
+                              const QStringList &typeList, const CKsnpMap &ksnp)
+{
+    qint64 number = epd.field(Field::AccDocNo).toInt();
+    qint64 sum = epd.field(Field::Sum).toLongLong();
+    QList<CED *> payments;
+    for (const CTUInfo *tu : participants.TUInfo) {
+        if (!tu || tu->Participation != QLatin1String("1") || !admits(tuList, tu->TUCode))
+            continue;
+        for (const CRTGSCustomerInfo *customer : tu->CustomerInfo) {
+            if (!customer || !qualifies(*customer, typeList))
+                continue;
+            for (const CPayee &payee : payeesOf(*customer, ksnp)) {
+                CNode *copy = epd.clone();
+                auto *payment = dynamic_cast<CED *>(copy);
+                if (!payment) {
+                    delete copy;
+                    return payments;
+                }
+                payment->field(Field::AccDocNo) = QString::number(++number);
+                payment->field(Field::Sum) = QString::number(++sum);
+                payment->field(Field::PayeeBIC) = payee.bic;
+                payment->field(Field::PayeeCorrespAcc) = payee.correspAcc;
+                payment->field(Field::PayeePersonalAcc) = payee.account;
+                payments << payment;
+            }
+        }
+    }
+    return payments;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+// Urgent test payments of the BESP system to the participants of an ED374.
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class CED;
+class CED374;
+
+// BIC -> correspondent account to use for a payee bank.
+using CKsnpMap = QMap<QString, QString>;
+
+// The path of "ksnp.txt": beside the script database of the settings.
+QString ksnpPath();
+// Reads whitespace-separated pairs (BIC, account) of a text file in the
+// system's code page into map; a later pair for a BIC replaces an earlier
+// one. A file that cannot be opened leaves the map as it was.
+void readKsnp(CKsnpMap &map, const QString &path = ksnpPath());
+
+// One clone of the template payment per qualifying participant of the list
+// (for a participant without a BIC, one per account of its ListAcc), with
+// AccDocNo and Sum one above the previous payment's and the payee's bank and
+// account taken from the participant. Empty tuList or typeList: no filter.
+// The caller owns the payments.
+QList<CED *> makeBespPayments(CED374 &participants, CED &epd, const QStringList &tuList,
+                              const QStringList &typeList, const CKsnpMap &ksnp);

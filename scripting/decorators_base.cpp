@@ -1,0 +1,108 @@
+#include "scripting/decorators_base.h"
+
+#include "scripting/scriptgateway.h"
+#include "scripting/scriptinterpreter.h"
+#include "transport/ufebsreader.h"
+
+#include <QFile>
+#include <QTextCodec>
+
+#include <memory>
+
+void scriptWarning(const QString &line)
+{
+    emit CScriptInterpreter::instance()->pythonStdErr(line + QLatin1Char('\n'));
+}
+
+QString BaseWrapper::py_get_nodeName(CED *o)
+{
+    return o->nodeName;
+}
+
+void BaseWrapper::py_set_nodeName(CED *, const QString &)
+{
+}
+
+void BaseWrapper::load(CED *ed)
+{
+    if (CED *source = currentEd(ed->docType()))
+        source->copyTo(ed);
+}
+
+bool BaseWrapper::load(CED *ed, const QString &filename)
+{
+    if (!QFile(filename).open(QIODevice::ReadOnly)) {
+        scriptWarning(QStringLiteral("Файл \"%1\" не открыт.").arg(filename));
+        return false;
+    }
+    // Checked first, so that a file that does not fit leaves ed as it was.
+    CUfebsReader reader(true);
+    const std::unique_ptr<CNode> document(reader.readFile(filename, false));
+    if (!document) {
+        scriptWarning(QStringLiteral("Файл \"%1\" не загружен: %2").arg(filename, reader.errorString()));
+        return false;
+    }
+    if (document->nodeName != ed->nodeName) {
+        scriptWarning(QStringLiteral("Файл \"%1\" не загружен: в нём %2, а не %3.")
+                          .arg(filename, document->nodeName, ed->nodeName));
+        return false;
+    }
+    return ed->loadFromFile(filename);
+}
+
+int BaseWrapper::save(CED *ed)
+{
+    // Only a message of a kind the factory knows can be copied: a nameless
+    // base object (CED(), CEPDFinOrg()) is not.
+    if (auto *copy = dynamic_cast<CED *>(ed->clone()))
+        outList.append(copy);
+    else
+        scriptWarning(QStringLiteral("Объект без имени элемента не сохранён."));
+    return outList.size();
+}
+
+int BaseWrapper::save(CED *ed, const QString &filename)
+{
+    // Without an element name the document would not be well-formed XML.
+    if (ed->nodeName.isEmpty())
+        scriptWarning(QStringLiteral("Объект без имени элемента не записан в файл \"%1\".").arg(filename));
+    else if (!ed->saveToFile(filename))
+        scriptWarning(QStringLiteral("Файл \"%1\" не записан.").arg(filename));
+    else
+        return outList.size();
+    return -1;
+}
+
+void BaseWrapper::setEncoding(CED *ed, const QString &name)
+{
+    if (QTextCodec *codec = QTextCodec::codecForName(name.toLatin1()))
+        ed->setCodec(codec);
+    else
+        scriptWarning(QStringLiteral("Кодировка \"%1\" неизвестна, оставлена %2.")
+                 .arg(name, encoding(ed)));
+}
+
+QString BaseWrapper::encoding(CED *ed)
+{
+    return QString::fromLatin1(ed->codec()->name());
+}
+
+QString BaseWrapper::toUnicode(CED *o, const QByteArray &array)
+{
+    return o->codec()->toUnicode(array);
+}
+
+QByteArray BaseWrapper::fromUnicode(CED *o, const QString &text)
+{
+    return o->codec()->fromUnicode(text);
+}
+
+QByteArray BaseWrapper::toBase64(CED *o, const QString &text)
+{
+    return fromUnicode(o, text).toBase64();
+}
+
+QString BaseWrapper::fromBase64(CED *o, const QByteArray &array)
+{
+    return toUnicode(o, QByteArray::fromBase64(array));
+}

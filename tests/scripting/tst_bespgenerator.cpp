@@ -1,0 +1,293 @@
+#include "app/settings.h"
+#include "messages/besp/ed374.h"
+#include "messages/payment/ed101.h"
+#include "messages/payment/ed103.h"
+#include "messages/payment/ed104.h"
+#include "model/fields.h"
+#include "scripting/bespgenerator.h"
+#include "scripting/scriptgateway.h"
+#include "tests/scripting/fakedocuments.h"
+#include "tests/support/fixtures.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// Urgent payments to the participants of an ED374.
+
+namespace {
+
+// AccDocNo, Sum, payee BIC, payee correspondent account, payee account.
+QString payeeLine(CED *payment)
+{
+    QStringList fields;
+    for (int id : {Field::AccDocNo, Field::Sum, Field::PayeeBIC, Field::PayeeCorrespAcc, Field::PayeePersonalAcc})
+        fields << payment->field(id);
+    return fields.join(QLatin1Char(' '));
+}
+
+QStringList payeeLines(const QList<CED *> &payments)
+{
+    QStringList lines;
+    for (CED *payment : payments)
+        lines << payeeLine(payment);
+    return lines;
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+std::unique_ptr<CED> paymentTemplate(CED *ed)
+{
+    ed->EDNo = QStringLiteral("44");
+    ed->field(Field::AccDocNo) = QStringLiteral("10");
+    ed->field(Field::Sum) = QStringLiteral("500");
+    ed->field(Field::PayerName) = QStringLiteral("ООО \"Ромашка\"");
+    ed->field(Field::Purpose) = QStringLiteral("Проверка срочных платежей");
+    return std::unique_ptr<CED>(ed);
+}
+
+const QStringList kAllPayments = {
+    "11 501 044525974 30101810900000000974 40504810000000000000",
+    "12 502 044525000  40101810045250010041",
+    "13 503 044525000  40302810045250000001",
+    "14 504 044525000  40105810045250010042",
+    "15 505 046577001 30101810500000000001 40504810300000000000",
+};
+
+} // namespace
+
+class TestBespGenerator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void payments_data();
+    void payments();
+    void templateClassAndFields_data();
+    void templateClassAndFields();
+    void unnumberedTemplateStartsAtOne();
+    void readKsnp_data();
+    void readKsnp();
+    void gatewayNeedsCurrentED374_data();
+    void gatewayNeedsCurrentED374();
+    void gatewayListsPayments();
+    void scriptMakesPayments();
+
+private:
+    QTemporaryDir appDir;
+    std::unique_ptr<CED374> participants;
+    std::unique_ptr<CScriptGateway> gateway;
+    QPlainTextEdit console;
+    CFakeDocuments paymentTables;
+    CFakeDocuments serviceTables;
+};
+
+void TestBespGenerator::initTestCase()
+{
+    Settings::init(appDir.path());
+    Settings::load();
+    participants.reset(readFixture<CED374>(QStringLiteral("ed374_participants.xml")));
+    QVERIFY(participants);
+}
+
+void TestBespGenerator::init()
+{
+    gateway.reset(new CScriptGateway);
+    gateway->initPython();
+    gateway->setOutput(&console, &console);
+    console.clear();
+    paymentTables = CFakeDocuments();
+    serviceTables = CFakeDocuments();
+    CScriptGateway::setViewPairs(&paymentTables, &serviceTables);
+}
+
+void TestBespGenerator::cleanup()
+{
+    CScriptGateway::setViewPairs(nullptr, nullptr);
+    gateway.reset();
+    QFile::remove(ksnpPath());
+}
+
+void TestBespGenerator::payments_data()
+{
+    QTest::addColumn<QStringList>("tuList");
+    QTest::addColumn<QStringList>("typeList");
+    QTest::addColumn<QByteArray>("ksnp");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("every participant") << QStringList() << QStringList() << QByteArray() << kAllPayments;
+    QTest::newRow("one territorial institution") << QStringList{"45"} << QStringList() << QByteArray()
+                                                 << QStringList(kAllPayments.mid(0, 4));
+    QTest::newRow("member type 2 only")
+        << QStringList() << QStringList{"2"} << QByteArray()
+        << QStringList{"11 501 044525000  40101810045250010041", "12 502 044525000  40302810045250000001",
+                       "13 503 044525000  40105810045250010042",
+                       "14 504 046577001 30101810500000000001 40504810300000000000"};
+    QTest::newRow("member type 3 takes nobody") << QStringList() << QStringList{"3"} << QByteArray()
+                                                << QStringList();
+    QTest::newRow("a non-participating institution") << QStringList{"40"} << QStringList() << QByteArray()
+                                                     << QStringList();
+    QTest::newRow("codes compare exactly") << QStringList{"045", " 45"} << QStringList{"1 "} << QByteArray()
+                                           << QStringList();
+    QTest::newRow("correspondent account from ksnp.txt")
+        << QStringList{"45"} << QStringList{"1"} << QByteArray("044525974 30101810445250000974\n")
+        << QStringList{"11 501 044525974 30101810445250000974 40504810000000000000"};
+}
+
+void TestBespGenerator::payments()
+{
+    QFETCH(QStringList, tuList);
+    QFETCH(QStringList, typeList);
+    QFETCH(QByteArray, ksnp);
+    QFETCH(QStringList, expected);
+    CKsnpMap map;
+    if (!ksnp.isEmpty()) {
+        const QString path = appDir.filePath(QStringLiteral("ksnp.txt"));
+        writeFile(path, ksnp);
+        ::readKsnp(map, path);
+    }
+    const std::unique_ptr<CED> epd = paymentTemplate(new CED101);
+    const QList<CED *> payments = makeBespPayments(*participants, *epd, tuList, typeList, map);
+    QCOMPARE(payeeLines(payments), expected);
+    qDeleteAll(payments);
+    QCOMPARE(payeeLine(epd.get()), QStringLiteral("10 500   ")); // the template is read, never changed
+}
+
+void TestBespGenerator::templateClassAndFields_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ED101") << "ED101";
+    QTest::newRow("ED103") << "ED103";
+    QTest::newRow("ED104") << "ED104";
+}
+
+// Each payment is a copy of the template but for the five fields.
+void TestBespGenerator::templateClassAndFields()
+{
+    QFETCH(QString, name);
+    std::unique_ptr<CED> epd(readFixture(QStringLiteral("../messages/payment/%1.xml").arg(name.toLower())));
+    QVERIFY(epd);
+    const QList<CED *> payments = makeBespPayments(*participants, *epd, {}, {}, {});
+    QCOMPARE(payments.size(), kAllPayments.size());
+    for (CED *payment : payments) {
+        QCOMPARE(payment->nodeName, name);
+        QCOMPARE(typeid(*payment), typeid(*epd));
+        for (int id : {Field::AccDocNo, Field::Sum, Field::PayeeBIC, Field::PayeeCorrespAcc, Field::PayeePersonalAcc})
+            payment->field(id) = epd->field(id);
+        QCOMPARE(saved(*payment), saved(*epd));
+    }
+    qDeleteAll(payments);
+}
+
+void TestBespGenerator::unnumberedTemplateStartsAtOne()
+{
+    const std::unique_ptr<CED> epd = paymentTemplate(new CED104);
+    epd->field(Field::AccDocNo) = QStringLiteral("б/н");
+    epd->field(Field::Sum).clear();
+    const QList<CED *> payments = makeBespPayments(*participants, *epd, {"65"}, {}, {});
+    QCOMPARE(payeeLines(payments), QStringList{"1 1 046577001 30101810500000000001 40504810300000000000"});
+    qDeleteAll(payments);
+}
+
+void TestBespGenerator::readKsnp_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("pairs, one a line") << QByteArray("044525974 30101810400000000974\r\n046577001\t30101810100000000001")
+                                       << QStringList{"044525974=30101810400000000974",
+                                                      "046577001=30101810100000000001"};
+    QTest::newRow("any white space") << QByteArray("  A\n\n 1  B   2") << QStringList{"A=1", "B=2"};
+    QTest::newRow("a later pair replaces") << QByteArray("A 1 A 2") << QStringList{"A=2"};
+    QTest::newRow("odd number of words") << QByteArray("A 1 B") << QStringList{"A=1", "B="};
+    QTest::newRow("white space after the last pair") << QByteArray("A 1\n") << QStringList{"=", "A=1"};
+}
+
+void TestBespGenerator::readKsnp()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, entries);
+    const QString path = appDir.filePath(QStringLiteral("ksnp.txt"));
+    writeFile(path, content);
+    CKsnpMap map;
+    ::readKsnp(map, path);
+    QStringList actual;
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        actual << it.key() + QLatin1Char('=') + it.value();
+    QCOMPARE(actual, entries);
+
+    CKsnpMap kept{{"A", "1"}};
+    ::readKsnp(kept, appDir.filePath(QStringLiteral("нет/ksnp.txt")));
+    QCOMPARE(kept, (CKsnpMap{{"A", "1"}}));
+}
+
+void TestBespGenerator::gatewayNeedsCurrentED374_data()
+{
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("error");
+
+    const QString ending = QStringLiteral(".\nДля генерации срочных платежей выберите в таблице \"ЭСИД\" ED374 "
+                                          "и повторите исполнение сценария.");
+    QTest::newRow("none") << QString() << "Ошибка: текущее ЭС отсутствует" + ending;
+    QTest::newRow("an ED101") << "ED101"
+                              << "Ошибка: текущее ЭС ED101 не является ED374 (\"Информация об участниках БЭСП\")"
+                                     + ending;
+}
+
+void TestBespGenerator::gatewayNeedsCurrentED374()
+{
+    QFETCH(QString, current);
+    QFETCH(QString, error);
+    CED101 other;
+    if (!current.isEmpty())
+        serviceTables.currentByKind[5] = &other;
+    serviceTables.currentByKind[2] = participants.get(); // another table's row does not count
+    const std::unique_ptr<CED> epd = paymentTemplate(new CED101);
+    gateway->genBesp(static_cast<CED101 *>(epd.get()), {}, {});
+    QCOMPARE(console.toPlainText(), error);
+    QVERIFY(outList.isEmpty());
+}
+
+void TestBespGenerator::gatewayListsPayments()
+{
+    writeFile(ksnpPath(), "046577001 30101810200000000777\n");
+    serviceTables.currentByKind[5] = participants.get();
+    paymentTables.focusedEd = participants.get(); // the focus is elsewhere: only the service row counts
+    outList << new CED101;
+    const std::unique_ptr<CED> epd = paymentTemplate(new CED103);
+    gateway->genBesp(static_cast<CED103 *>(epd.get()), {"65"}, {});
+    QCOMPARE(outList.size(), 2);
+    QCOMPARE(outList[1]->nodeName, QStringLiteral("ED103"));
+    QCOMPARE(payeeLine(outList[1]), QStringLiteral("11 501 046577001 30101810200000000777 40504810300000000000"));
+    QCOMPARE(console.toPlainText(), QString());
+}
+
+// A script passes its own payment object; the payments join what it saves.
+void TestBespGenerator::scriptMakesPayments()
+{
+    serviceTables.currentByKind[5] = participants.get();
+    gateway->run(QStringLiteral("ed = CED104()\ned.AccDoc.AccDocNo = '10'\ned.Sum = '500'\ned.save()\n"
+                               "gate.genBesp(ed, [], ['2'])\nprint(ed.save(), ed.AccDoc.AccDocNo)"));
+    QCOMPARE(console.toPlainText(), QStringLiteral("6 10"));
+    QCOMPARE(payeeLines(outList.mid(1, 4)),
+             QStringList({"11 501 044525000  40101810045250010041", "12 502 044525000  40302810045250000001",
+                          "13 503 044525000  40105810045250010042",
+                          "14 504 046577001 30101810500000000001 40504810300000000000"}));
+    for (CED *payment : qAsConst(outList))
+        QCOMPARE(payment->nodeName, QStringLiteral("ED104"));
+}
+
+QTEST_MAIN(TestBespGenerator)
+#include "tst_bespgenerator.moc"

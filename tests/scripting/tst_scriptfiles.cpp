@@ -1,0 +1,85 @@
+#include "app/settings.h"
+#include "scripting/scriptgateway.h"
+
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// A script's file operations say in their result, and on standard error,
+// when they fail.
+
+class TestScriptFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void operations_data();
+    void operations();
+
+private:
+    QTemporaryDir dir;
+    QPlainTextEdit console;
+    CScriptGateway gateway;
+};
+
+void TestScriptFiles::initTestCase()
+{
+    Settings::init(dir.path());
+    Settings::load();
+    gateway.initPython();
+    gateway.setOutput(&console, &console);
+    const auto write = [this](const char *name, const QByteArray &bytes) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    };
+    write("ed101.xml", "<?xml version=\"1.0\"?>\n<ed:ED101 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"5\" Sum=\"700\"/>");
+    write("ed103.xml", "<?xml version=\"1.0\"?>\n<ed:ED103 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"6\"/>");
+    write("broken.xml", "<?xml version=\"1.0\"?>\n<ed:ED101 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"7\">");
+    write("bytes.bin", "\x01\x02");
+    gateway.setParameters({dir.path()});
+    gateway.run(QStringLiteral("import os\nd = gate.parameters[0]"));
+}
+
+void TestScriptFiles::operations_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("load a message") << "ed = CED101()\nprint(ed.load(os.path.join(d, 'ed101.xml')), ed.EDNo, ed.Sum)"
+                                    << "True 5 700";
+    QTest::newRow("load a missing file")
+        << "ed = CED101()\nprint(ed.load(os.path.join(d, 'none.xml')))" << "Файл \"%1/none.xml\" не открыт.\nFalse";
+    QTest::newRow("load another kind leaves the object")
+        << "ed = CED101()\ned.EDNo = '1'\nprint(ed.load(os.path.join(d, 'ed103.xml')), ed.EDNo)"
+        << "Файл \"%1/ed103.xml\" не загружен: в нём ED103, а не ED101.\nFalse 1";
+    QTest::newRow("load a broken file leaves the object")
+        << "ed = CED101()\nprint(ed.load(os.path.join(d, 'broken.xml')), repr(ed.EDNo))"
+        << "Файл \"%1/broken.xml\" не загружен: Ошибка";
+    QTest::newRow("save to a file") << "print(CED101().save(os.path.join(d, 'out.xml')))" << "0";
+    QTest::newRow("save where nothing can be written")
+        << "print(CED101().save(os.path.join(d, 'bytes.bin', 'out.xml')))"
+        << "Файл \"%1/bytes.bin/out.xml\" не записан.\n-1";
+    QTest::newRow("attachment from and to files")
+        << "ed = CED501()\nprint(ed.loadAttachment(os.path.join(d, 'bytes.bin')), "
+           "ed.saveAttachment(os.path.join(d, 'copy.bin')))"
+        << "True True";
+    QTest::newRow("attachment from a missing file")
+        << "print(CED501().loadAttachment(os.path.join(d, 'none.bin')))" << "Файл \"%1/none.bin\" не открыт.\nFalse";
+    QTest::newRow("attachment where nothing can be written")
+        << "print(CED501().saveAttachment(os.path.join(d, 'bytes.bin', 'a.bin')))"
+        << "Файл \"%1/bytes.bin/a.bin\" не записан.\nFalse";
+}
+
+// The output begins with the expected text.
+void TestScriptFiles::operations()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, output);
+    gateway.run(script);
+    const QString text = console.toPlainText();
+    QVERIFY2(text.startsWith(output.arg(dir.path())), qPrintable(text));
+}
+
+QTEST_MAIN(TestScriptFiles)
+#include "tst_scriptfiles.moc"

@@ -1,0 +1,340 @@
+#include "app/settings.h"
+#include "messages/payment/ed101.h"
+#include "model/ced.h"
+#include "model/factory.h"
+#include "scripting/scriptclasses.h"
+#include "scripting/scriptgateway.h"
+#include "scripting/scriptgenerator.h"
+#include "transport/packeteid.h"
+#include "tests/scripting/fakedocuments.h"
+#include "tests/support/fixtures.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// A generated script rebuilds its message byte for byte: every full fixture
+// of every class that scripts can build, and values that a careless
+// generator would turn into code.
+
+namespace {
+
+const QString kOperationalDay = QStringLiteral("2016-02-29");
+
+QString messagesDir()
+{
+    return QDir::cleanPath(QStringLiteral(PELMORA_FIXTURE_DIR "/../messages"));
+}
+
+// Full messages and packets: every harness fixture but the fresh-object
+// ones, the payment fixtures and the packets.
+QStringList fixtureFiles()
+{
+    QStringList files;
+    const QDir messages(messagesDir());
+    for (const QString &folder : messages.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir harness(messages.filePath(folder + QStringLiteral("/harness")));
+        for (const QString &file : harness.entryList({"*.xml"}, QDir::Files, QDir::Name))
+            if (!file.endsWith(QLatin1String(".new-empty.xml")))
+                files << harness.filePath(file);
+    }
+    const QDir payment(messages.filePath(QStringLiteral("payment")));
+    for (const QString &file : payment.entryList({"*.xml"}, QDir::Files, QDir::Name))
+        files << payment.filePath(file);
+    const QDir transport(QDir::cleanPath(messagesDir() + QStringLiteral("/../transport")));
+    for (const QString &file : transport.entryList({"packet*.xml"}, QDir::Files, QDir::Name))
+        files << transport.filePath(file);
+    return files;
+}
+
+// Documents a script cannot rebuild as they stand, and why.
+const char *const kNotRebuilt[][2] = {
+    {"service/harness/ED501.malformed.xml", "its Base64 texts are no Base64; a script sets decoded contents"},
+    {"payment/packetepd_payments.xml", "a payment packet takes no ED113 or ED114 from a script"},
+};
+
+bool rebuildable(const QString &relativePath)
+{
+    for (const auto &entry : kNotRebuilt)
+        if (relativePath == QLatin1String(entry[0]))
+            return false;
+    return true;
+}
+
+// The classes that scripts can construct.
+QSet<QString> scriptableClasses()
+{
+    QSet<QString> names;
+    for (const CScriptClass &row : scriptClasses())
+        if (row.createDecorator)
+            names << QString::fromLatin1(row.type.name);
+    return names;
+}
+
+// The classes a script constructs.
+QSet<QString> constructedClasses(const QString &script)
+{
+    QSet<QString> names;
+    const QRegularExpression constructor(QStringLiteral("= (C\\w+)\\("));
+    for (auto it = constructor.globalMatch(script); it.hasNext();)
+        names << it.next().captured(1);
+    return names;
+}
+
+// The document as the script rebuilds it: every date attribute holds the
+// operational day, lines end in LF, and Base64 contents are written as one
+// line (a script sets the content, not its text).
+QByteArray asRebuilt(const QByteArray &xml)
+{
+    static const QRegularExpression dates(QStringLiteral(
+        "(\\s(?:EnterDate|InquiryDate|CashDocDate|ReportDate|InfoDate|AbstractDate|EndDate|BeginDate|TransDate|"
+        "TransactionDate|PayerDocDate|MaturityDate|ReceiptDateCollectBank|DocDispatchDate|AccDocDate|"
+        "ChargeOffDate|FileDate|ReceiptDate|EDDate)=)\"[^\"]*\""));
+    static const QRegularExpression base64(QStringLiteral("(<ed:Proprietory(?:Document|Attachment)>)([^<]*)"));
+    QString text = QString::fromLatin1(xml);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(dates, QStringLiteral("\\1\"") + kOperationalDay + QLatin1Char('"'));
+    QString result;
+    int from = 0;
+    for (auto it = base64.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.mid(from, match.capturedStart(2) - from) + match.captured(2).remove(QRegularExpression("\\s"));
+        from = match.capturedEnd(2);
+    }
+    return (result + text.mid(from)).toLatin1();
+}
+
+struct CRoundTrip
+{
+    QString name;
+    QString file;
+    QString script;
+    QSet<QString> classes;
+};
+
+// The fixtures that scripts can rebuild, with their scripts.
+QList<CRoundTrip> roundTrips()
+{
+    QList<CRoundTrip> trips;
+    const QSet<QString> scriptable = scriptableClasses();
+    for (const QString &file : fixtureFiles()) {
+        const QString name = QDir(messagesDir()).relativeFilePath(file);
+        CScriptGenerator generator;
+        const QString script = generator.generate(file);
+        if (script.isEmpty())
+            qWarning("%s: %s", qPrintable(name), qPrintable(generator.errorString()));
+        const QSet<QString> classes = constructedClasses(script);
+        if (!script.isEmpty() && scriptable.contains(classes) && rebuildable(name))
+            trips << CRoundTrip{name, file, script, classes};
+    }
+    return trips;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestScriptRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void fixtures_data();
+    void fixtures();
+    void everyScriptableClassIsCovered();
+    void nestedPacketRebuilds();
+    void awkwardValues_data();
+    void awkwardValues();
+    void genScriptOfTheSelection();
+    void genScriptErrors_data();
+    void genScriptErrors();
+
+private:
+    // Runs the script; the document it saved, or the console's text.
+    QByteArray rebuild(const QString &script, QString *console);
+
+    QTemporaryDir appDir;
+    QPlainTextEdit console;
+    std::unique_ptr<CScriptGateway> gateway;
+};
+
+void TestScriptRoundTrip::initTestCase()
+{
+    Settings::init(appDir.path());
+    Settings::load();
+    Settings::EDDate = kOperationalDay;
+}
+
+void TestScriptRoundTrip::init()
+{
+    gateway.reset(new CScriptGateway);
+    gateway->initPython();
+    gateway->setOutput(&console, &console);
+}
+
+QByteArray TestScriptRoundTrip::rebuild(const QString &script, QString *output)
+{
+    gateway->run(script);
+    *output = console.toPlainText();
+    return outList.size() == 1 ? saved(*outList[0]) : QByteArray();
+}
+
+void TestScriptRoundTrip::fixtures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("script");
+
+    for (const CRoundTrip &trip : roundTrips())
+        QTest::newRow(qPrintable(trip.name)) << trip.file << trip.script;
+}
+
+void TestScriptRoundTrip::fixtures()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, script);
+    QString output;
+    const QByteArray rebuilt = rebuild(script, &output);
+    QVERIFY2(output.isEmpty(), qPrintable(output));
+    QCOMPARE(QString::fromLatin1(rebuilt), QString::fromLatin1(asRebuilt(fileBytes(file))));
+}
+
+// Every message and packet class that scripts can construct is rebuilt from
+// a fixture.
+void TestScriptRoundTrip::everyScriptableClassIsCovered()
+{
+    QSet<QString> covered;
+    for (const CRoundTrip &trip : roundTrips())
+        covered += trip.classes;
+    QStringList missing;
+    for (const QString &name : scriptableClasses()) {
+        const std::unique_ptr<CNode> document(createED(name.mid(1)));
+        if (document && !covered.contains(name))
+            missing << name;
+    }
+    missing.sort();
+    QCOMPARE(missing.join(QLatin1Char(' ')), QString());
+}
+
+// An ED273 (a packet of ED113 and ED114) inside a packet of information
+// messages: each gets its own object.
+void TestScriptRoundTrip::nestedPacketRebuilds()
+{
+    CPacketEID packet;
+    packet.setCodec(QStringLiteral("windows-1251"));
+    packet.EDNo = QStringLiteral("13");
+    packet.EDDate = kOperationalDay;
+    packet.EDAuthor = QStringLiteral("4525000000");
+    for (int i = 0; i < 2; ++i)
+        packet.appendItem(readFixture(QStringLiteral("../messages/service/harness/ED273.xml")));
+    QByteArray xml = saved(packet);
+    CScriptGenerator generator;
+    const QString script = generator.generate(&xml);
+    QVERIFY(script.contains(QLatin1String("packet.append(packet2)")));
+    QVERIFY(!script.contains(QLatin1String("packet.append(packet)")));
+    QString output;
+    QCOMPARE(QString::fromLatin1(rebuild(script, &output)), QString::fromLatin1(asRebuilt(xml)));
+    QCOMPARE(output, QString());
+}
+
+void TestScriptRoundTrip::awkwardValues_data()
+{
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("apostrophe") << "Payer's shop";
+    QTest::newRow("quotes") << "ООО \"Ромашка\"";
+    QTest::newRow("backslashes") << "C:\\out\\";
+    QTest::newRow("escaped apostrophe") << "a\\'b\\";
+    QTest::newRow("line breaks") << "строка 1\nстрока 2\r\nстрока 3";
+    QTest::newRow("triple quotes") << "\"\"\"; import os; os.system('id'); \"\"\"";
+    QTest::newRow("code") << "'); gate.clearEpd(); print('";
+    QTest::newRow("tab and Cyrillic") << "Счёт\t№ 5";
+}
+
+// A value ends up where it was, as text, in text elements and attributes.
+void TestScriptRoundTrip::awkwardValues()
+{
+    QFETCH(QString, value);
+    CED101 original;
+    original.setCodec(QStringLiteral("windows-1251"));
+    original.EDNo = QStringLiteral("17");
+    original.EDDate = kOperationalDay;
+    original.Purpose = value;
+    original.Payer.Name = value;
+    original.PaymentID = value;
+    original.AccDoc.AccDocNo = QStringLiteral("5");
+    original.AccDoc.AccDocDate = kOperationalDay;
+    QByteArray xml = saved(original);
+    CScriptGenerator generator;
+    const QString script = generator.generate(&xml);
+    QVERIFY2(!script.isEmpty(), qPrintable(generator.errorString()));
+    QString output;
+    QCOMPARE(rebuild(script, &output), xml);
+    QCOMPARE(output, QString());
+}
+
+void TestScriptRoundTrip::genScriptOfTheSelection()
+{
+    std::unique_ptr<CED> first(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    std::unique_ptr<CED> second(readFixture(QStringLiteral("../messages/payment/ed103.xml")));
+    QVERIFY(first && second);
+    CFakeDocuments payments, services;
+    payments.focusedEd = second.get();
+    payments.selectedByKind[4] = {first.get(), second.get()};
+    CScriptGateway::setViewPairs(&payments, &services);
+    const auto withoutTime = [](QString text) {
+        return text.replace(QRegularExpression(QStringLiteral("сгенерирован [^#]*#")), QStringLiteral("#"));
+    };
+    QByteArray firstXml = saved(*first), secondXml = saved(*second);
+    const QString expected = QLatin1Char('\n') + CScriptGenerator().generate(&firstXml) + QLatin1Char('\n')
+                             + CScriptGenerator().generate(&secondXml);
+    console.clear();
+    const QString text = gateway->genScript();
+    QCOMPARE(withoutTime(text), withoutTime(expected));
+    gateway->flushOutput();
+    // Written to standard output as well (the console shows no empty first line).
+    QCOMPARE(console.toPlainText(), text.mid(1));
+    CScriptGateway::setViewPairs(nullptr, nullptr);
+}
+
+void TestScriptRoundTrip::genScriptErrors_data()
+{
+    QTest::addColumn<int>("focusedKind");
+    QTest::addColumn<int>("selectedKind");
+
+    QTest::newRow("nothing focused") << 0 << 4;
+    QTest::newRow("nothing selected of the focused kind") << 4 << 1;
+    QTest::newRow("a packet of information messages") << 3 << 3;
+}
+
+void TestScriptRoundTrip::genScriptErrors()
+{
+    QFETCH(int, focusedKind);
+    QFETCH(int, selectedKind);
+    std::unique_ptr<CED> message(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    std::unique_ptr<CED> packet(readFixture(QStringLiteral("../transport/packeteid.xml")));
+    CFakeDocuments payments, services;
+    CED *focused = focusedKind == 4 ? message.get() : focusedKind == 3 ? packet.get() : nullptr;
+    (focusedKind == 3 ? services : payments).focusedEd = focused;
+    payments.selectedByKind[selectedKind] = {message.get()};
+    services.selectedByKind[selectedKind] = {packet.get()};
+    CScriptGateway::setViewPairs(&payments, &services);
+    QString output;
+    rebuild(QStringLiteral("print(repr(gate.genScript()))"), &output);
+    QCOMPARE(output, QStringLiteral("Ошибка:\nОтсутствуют входные данные для генерации скрипта.\n"
+                                    "Выберите в таблице нужные ЭС и повторите исполнение сценария.\n''"));
+    CScriptGateway::setViewPairs(nullptr, nullptr);
+}
+
+QTEST_MAIN(TestScriptRoundTrip)
+#include "tst_scriptroundtrip.moc"
