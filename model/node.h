@@ -65,6 +65,20 @@ private:
 extern bool writeEmptyValues;
 extern bool autoFormatting;
 
+// Sets writeEmptyValues for one scope and restores it at the scope's end,
+// however the scope is left.
+class CWriteEmptyValues
+{
+public:
+    explicit CWriteEmptyValues(bool on = true) : previous(writeEmptyValues) { writeEmptyValues = on; }
+    ~CWriteEmptyValues() { writeEmptyValues = previous; }
+    CWriteEmptyValues(const CWriteEmptyValues &) = delete;
+    CWriteEmptyValues &operator=(const CWriteEmptyValues &) = delete;
+
+private:
+    bool previous;
+};
+
 void writeAttributeOpt(QXmlStreamWriter *writer, const QString &name, const QString &value);
 void writeTextElementOpt(QXmlStreamWriter *writer, const QString &ns, const QString &name,
                          const QString &text);
