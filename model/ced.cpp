@@ -136,6 +136,15 @@ CDictionary *CED::dictionary(const QString &name)
     return findDictionary(name);
 }
 
+CED *copyOf(CED &item)
+{
+    CNode *copy = item.clone();
+    CED *message = dynamic_cast<CED *>(copy);
+    if (!message)
+        delete copy;
+    return message;
+}
+
 // CESID
 
 void CESID::readAttributes(const QString &name, const CXmlAttributes &attributes)

@@ -56,6 +56,10 @@ protected:
     static CED *&nullItem();
 };
 
+// A message held in an owned list is copied as its own kind, through the
+// factory; null when the factory does not make its kind.
+CED *copyOf(CED &item);
+
 // Base of the service and information messages.
 class CESID : public CED
 {

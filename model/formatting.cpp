@@ -184,6 +184,8 @@ void assignEdIdentity(CED *ed)
     ed->updateTotals();
     for (int i = 0; i < ed->itemCount(); ++i) {
         CED *item = ed->item(i);
+        if (!item)
+            continue;
         item->EDNo = Settings::nextEdNo();
         item->EDDate = Settings::EDDate;
         item->EDAuthor = Settings::EDAuthor;

@@ -84,8 +84,10 @@ int CNode::docType()
 
 void CNode::setCodec(const QString &name)
 {
-    // Codec names are ASCII; the locale's 8-bit encoding plays no part.
-    m_codec = QTextCodec::codecForName(name.toLatin1());
+    // Codec names are ASCII; the locale's 8-bit encoding plays no part. A
+    // name Qt does not know keeps the codec the node had.
+    if (QTextCodec *codec = QTextCodec::codecForName(name.toLatin1()))
+        m_codec = codec;
 }
 
 QString CNode::lookup(const CDictionary &dictionary, const QString &code) const

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <utility>
 
 // How an attribute or text element is written.
 enum class Write {
@@ -188,28 +189,54 @@ bool copyNode(const T &source, CNode *dest)
     return true;
 }
 
-// An owned list of child elements: deletes its items, copies them deeply.
+// How an owned list copies one of its items; a list of messages of several
+// kinds copies through the factory instead (see ced.h).
+template <class T>
+T *copyOf(T &item)
+{
+    return new T(item);
+}
+
+// An owned list of child elements: deletes its items, copies them deeply,
+// never stores a null item. A list named after its element gives every item
+// it takes that name.
 template <class T>
 class CNodeList : public QList<T *>
 {
 public:
     CNodeList() = default;
-    CNodeList(const CNodeList &other) : QList<T *>() { appendCopies(other); }
+    explicit CNodeList(const char *elementName) : m_elementName(QLatin1String(elementName)) {}
+    CNodeList(const CNodeList &other) : QList<T *>(), m_elementName(other.m_elementName)
+    {
+        appendCopies(other);
+    }
+    // The copies exist before the old items go, so a list may be assigned
+    // from itself or from a list that its own items hold.
     CNodeList &operator=(const CNodeList &other)
     {
         if (this != &other) {
-            deleteAll();
-            appendCopies(other);
+            CNodeList copies;
+            copies.appendCopies(other);
+            this->swap(copies);
         }
         return *this;
     }
     ~CNodeList() { qDeleteAll(*this); }
 
-    T *appendNew()
+    // Takes over the item; a null one is refused.
+    T *appendOwned(T *item)
     {
-        T *item = new T;
+        if (!item)
+            return nullptr;
+        if (!m_elementName.isEmpty())
+            item->nodeName = m_elementName;
         this->append(item);
         return item;
+    }
+    template <class... Args>
+    T *appendNew(Args &&...args)
+    {
+        return appendOwned(new T(std::forward<Args>(args)...));
     }
     void deleteAll()
     {
@@ -227,6 +254,9 @@ private:
     void appendCopies(const CNodeList &other)
     {
         for (T *item : other)
-            this->append(item ? new T(*item) : nullptr);
+            if (T *copy = item ? copyOf(*item) : nullptr)
+                this->append(copy);
     }
+
+    QString m_elementName;
 };

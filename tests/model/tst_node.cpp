@@ -516,8 +516,9 @@ void TestNode::saveToFileFailures()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("encoding=\"UTF-8\""));
 
+    // A name Qt does not know keeps the codec the message had.
     message.setCodec("no-such-codec");
-    QCOMPARE(message.codec(), nullptr);
+    QCOMPARE(message.codec()->name(), QByteArray("UTF-8"));
 }
 
 void TestNode::saveToFileReplacesAtomically()

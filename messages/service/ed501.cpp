@@ -1,0 +1,136 @@
+#include "messages/service/ed501.h"
+
+#include "model/templates.h"
+
+#include <QTextCodec>
+
+namespace {
+
+const QString kDocument = QStringLiteral("ProprietoryDocument");
+const QString kAttachment = QStringLiteral("ProprietoryAttachment");
+
+// The rows of the form that take the document and the attachment.
+const int kDocumentLine = 7;
+const int kAttachmentLine = 10;
+
+// The print form shows no more of a content than this.
+const int kShownBytes = 64 * 1024;
+
+const CAttr<CED501> kAttrs[] = {
+    {"ActualReceiver", &CED501::ActualReceiver, Write::Always},
+};
+
+// The element text is kept as UTF-8 bytes, whatever the locale: Base64 text
+// (ASCII) stays byte for byte, and text that is not Base64 is written back
+// as it was read. The whole array counts, zero bytes included.
+QByteArray storedText(const QString &text)
+{
+    return text.toUtf8();
+}
+
+QString elementText(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes);
+}
+
+// Line feeds stay, tabs become blanks and other control characters dots,
+// so that binary content cannot disturb the view or the printer. Carriage
+// returns are left to the print engine, which drops them.
+QString printable(QString text)
+{
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            continue;
+        if (c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+        else if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('.');
+    }
+    return text;
+}
+
+} // namespace
+
+CED501::CED501()
+{
+    nodeName = QStringLiteral("ED501");
+    InitialED.nodeName = QStringLiteral("InitialED");
+}
+
+void CED501::readAttributes(const QString &name, const CXmlAttributes &attributes)
+{
+    if (name == kDocument) {
+        ProprietoryDocument = storedText(attributes.value(name));
+    } else if (name == kAttachment) {
+        ProprietoryAttachment = storedText(attributes.value(name));
+    } else {
+        readNode<CEDRefID>(*this, name, attributes, kAttrs);
+    }
+}
+
+CNode *CED501::getChild(const QString &name)
+{
+    if (name == kDocument || name == kAttachment)
+        return this;
+    return childOf(*this, name, {&InitialED});
+}
+
+bool CED501::writeXml(QXmlStreamWriter *writer, const QString &ns)
+{
+    openMessage(*this, writer, ns, HeaderKind::Triple);
+    writeAttrs(*this, writer, kAttrs);
+    writer->writeTextElement(ns, kDocument, elementText(ProprietoryDocument));
+    writeTextElementOpt(writer, ns, kAttachment, elementText(ProprietoryAttachment));
+    return closeMessage(writer, ns, {&InitialED});
+}
+
+bool CED501::copyTo(CNode *dest)
+{
+    return copyNode(*this, dest);
+}
+
+QByteArray &CED501::setProprietoryDocument(const QByteArray &raw)
+{
+    return ProprietoryDocument = raw.toBase64();
+}
+
+QByteArray CED501::proprietoryDocument() const
+{
+    return QByteArray::fromBase64(ProprietoryDocument);
+}
+
+QByteArray &CED501::setProprietoryAttachment(const QByteArray &raw)
+{
+    return ProprietoryAttachment = raw.toBase64();
+}
+
+QByteArray CED501::proprietoryAttachment() const
+{
+    return QByteArray::fromBase64(ProprietoryAttachment);
+}
+
+QString CED501::shownContent(const QByteArray &base64) const
+{
+    const QByteArray content = QByteArray::fromBase64(base64);
+    QTextCodec *textCodec = codec() ? codec() : QTextCodec::codecForName("UTF-8");
+    QString text = printable(textCodec->toUnicode(content.left(kShownBytes)));
+    if (content.size() > kShownBytes)
+        text += QStringLiteral("\n[Не показано байт: %1 из %2]")
+                    .arg(content.size() - kShownBytes)
+                    .arg(content.size());
+    return text;
+}
+
+QString CED501::printForm()
+{
+    CSimpleRep report = serviceReport(*this, kPrintFormED501());
+    report.setValue(QStringLiteral("ActualReceiver"), ActualReceiver);
+    report.setWordWrap(true);
+    report.setBlock(kDocumentLine, 1);
+    report.setValue(kDocument, shownContent(ProprietoryDocument), true);
+    report.setBlock(kAttachmentLine, 1);
+    report.setValue(kAttachment, shownContent(ProprietoryAttachment), true);
+    report.resetBlock();
+    fillBoxes(report, refBoxes(QStringLiteral("InitialED"), InitialED));
+    return report.text();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "messages/service/service.h"
+
+// Probe request without a receiver; it carries nothing but its header.
+class CED999 : public CED
+{
+public:
+    CED999();
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
+    QString printForm() override;
+    bool copyTo(CNode *dest) override { return copyNode(*this, dest); }
+    int docType() override { return 5; }
+};

@@ -1,0 +1,2 @@
+// The decorators live in the header; this source puts it in the build.
+#include "scripting/decorators_elements.h"

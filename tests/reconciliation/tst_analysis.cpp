@@ -1,0 +1,493 @@
+#include "tests/reconciliation/reconciliationtest.h"
+
+#include "messages/statement/ed211.h"
+#include "reconciliation/analysisabstract.h"
+#include "reconciliation/docindex.h"
+
+#include <QtTest>
+
+#include <memory>
+
+class TestAnalysis : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void treeReconcilesToExpectedLog();
+    void reportLineFormat_data();
+    void reportLineFormat();
+    void logAndCaptionFormats();
+    void withoutOutputNothingIsShown();
+    void scanReadsNewFilesOnceAndRetriesFailures();
+    void unusableDirectoryIsOneLogLine_data();
+    void unusableDirectoryIsOneLogLine();
+    void symlinksAndLargeFilesAreSkipped();
+    void changedAndRemovedFilesLeaveTheIndex();
+    void renamedFileIsNoDuplicate();
+    void cashNoticeSatisfiesOneEntry_data();
+    void cashNoticeSatisfiesOneEntry();
+    void sideSwitches_data();
+    void sideSwitches();
+    void fileDataIsNeverSubstituted();
+    void statementWithoutEntries();
+    void noStatement();
+};
+
+namespace {
+
+// The statement of the fixture tree, as the index holds it after a scan.
+CED211 *indexedStatement()
+{
+    CDocMap *statements = docIndex.mapFor(QStringLiteral("ED211"));
+    return statements->isEmpty() ? nullptr : dynamic_cast<CED211 *>(statements->first()->document);
+}
+
+std::unique_ptr<CED211> copyOfIndexedStatement()
+{
+    CED211 *statement = indexedStatement();
+    return std::unique_ptr<CED211>(statement ? copyAs<CED211>(statement) : nullptr);
+}
+
+CDocKey key(const CEDRefID &ref)
+{
+    return CDocKey(ref);
+}
+
+// Runs the analysis over the statement and gives the report lines, those
+// starting with ">>>", without that mark.
+QStringList reportLines(CAnalysisAbstract &analysis, CAnalysisOutput &output, CED211 *statement)
+{
+    output.log.clear();
+    analysis.setStatement(statement);
+    analysis.exec();
+    QStringList lines;
+    for (const QString &line : output.log.toPlainText().split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String(">>> ")))
+            lines.append(line.mid(4));
+    return lines;
+}
+
+CTransInfo *addEntry(CED211 &statement, const QString &dc, const QString &edNo, const QString &sum,
+                     const QString &cashDocNo = QString())
+{
+    CTransInfo *entry = statement.TransInfo.appendNew();
+    entry->AccDocNo = edNo;
+    entry->DC = dc;
+    entry->Sum = sum;
+    entry->CashDocNo = cashDocNo;
+    entry->EDRefID.EDNo = edNo;
+    entry->EDRefID.EDDate = QStringLiteral("2024-04-15");
+    entry->EDRefID.EDAuthor = QStringLiteral("4525101000");
+    return entry;
+}
+
+// A cash notice ED222 referring to the document edNo.
+void indexNotice(const QString &ownNo, const QString &edNo, const QString &cashDocNo, const QString &sum)
+{
+    std::unique_ptr<CED> notice(readDocument(
+        QStringLiteral("<ed:ED222 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"%1\" EDDate=\"2024-04-15\" "
+                       "EDAuthor=\"4525000000\" CashDocNo=\"%2\" Sum=\"%3\"><ed:EDRefID EDNo=\"%4\" "
+                       "EDDate=\"2024-04-15\" EDAuthor=\"4525101000\"/></ed:ED222>")
+            .arg(ownNo, cashDocNo, sum, edNo)
+            .toUtf8()));
+    QVERIFY(notice);
+    docIndex.add(notice.get(), QString());
+}
+
+// The log lines, without their time stamps.
+QStringList logLines(const QPlainTextEdit &log)
+{
+    return normalisedLog(log).split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void TestAnalysis::init()
+{
+    CAnalysis::clearAll();
+    repository.maxFileSize = kMaxFileSize;
+}
+
+void TestAnalysis::treeReconcilesToExpectedLog()
+{
+    CScratchTree tree;
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    analysis.scan();
+    std::unique_ptr<CED211> statement = copyOfIndexedStatement();
+    QVERIFY(statement);
+    output.log.clear();
+
+    analysis.setStatement(statement.get());
+    const CAnalysisCounts counts = analysis.exec();
+
+    const QString broken = tree.path(QStringLiteral("sent/ED_20240415_000107.xml"));
+    const QString log = normalisedLog(output.log, {{readerReason(broken), QStringLiteral("<reason>")},
+                                                   {tree.path(), QStringLiteral("<tree>")}});
+    QFile expected(fixturePath(QStringLiteral("tree.log")));
+    if (!expected.open(QIODevice::ReadOnly))
+        qWarning().noquote() << log << "\n" << readerReason(broken);
+    QCOMPARE(log, QString::fromUtf8(expected.readAll()));
+    QCOMPARE(counts.operations, 15);
+    QCOMPARE(counts.errors, 9);
+    QCOMPARE(output.counts.text(), QStringLiteral("Результаты выверки: всего: 15, ошибок: 9"));
+    QVERIFY(output.time.text().startsWith(QStringLiteral("Выполнено: ")));
+}
+
+void TestAnalysis::reportLineFormat_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("withKey");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("with key") << "Дт" << true << "T" << ">>> Дт (15, 05.03.2024, A1): T";
+    QTest::newRow("without key") << "" << false << "Ошибок нет." << ">>> Ошибок нет.";
+    QTest::newRow("prefix joins text") << "ED211" << false << "x" << ">>> ED211x";
+}
+
+void TestAnalysis::reportLineFormat()
+{
+    QFETCH(QString, prefix);
+    QFETCH(bool, withKey);
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    const CDocKey key(QStringLiteral("15"), QStringLiteral("2024-03-05"), QStringLiteral("A1"));
+    analysis.reportLine(prefix, withKey ? &key : nullptr, text);
+    QCOMPARE(output.log.toPlainText(), line);
+}
+
+void TestAnalysis::logAndCaptionFormats()
+{
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    const QDateTime before = QDateTime::currentDateTime();
+    analysis.log(QStringLiteral("строка"));
+    const QString line = output.log.toPlainText();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\[\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\] строка$"))
+                 .match(line).hasMatch(), qPrintable(line));
+    const QDateTime stamp = QDateTime::fromString(line.mid(1, 19), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    QVERIFY(qAbs(stamp.secsTo(before)) <= 1);
+
+    analysis.showProgress(QStringLiteral("Выполнение:"), 1500);
+    QCOMPARE(output.time.text(), QStringLiteral("Выполнение: 1.50"));
+    analysis.showProgress(QStringLiteral("Выполнение:"), 0);
+    QCOMPARE(output.time.text(), QStringLiteral("Выполнение: 0.00"));
+    CAnalysisCounts counts;
+    counts.operations = 2;
+    counts.errors = 1;
+    CAnalysisCounts more;
+    more.operations = 3;
+    counts += more;
+    analysis.showProgress(QStringLiteral("Выверка:"), counts);
+    QCOMPARE(output.counts.text(), QStringLiteral("Выверка: всего: 5, ошибок: 1"));
+
+    analysis.clearOutput();
+    QVERIFY(output.log.toPlainText().isEmpty());
+    QVERIFY(output.time.text().isEmpty());
+    QVERIFY(output.counts.text().isEmpty());
+}
+
+void TestAnalysis::withoutOutputNothingIsShown()
+{
+    CAnalysisAbstract attached;
+    CAnalysisOutput output(attached);
+    CAnalysisAbstract detached; // another analysis leaves the first one's pane alone
+    detached.log(QStringLiteral("a"));
+    detached.showStatus(QStringLiteral("b"));
+    detached.clearOutput();
+    attached.log(QStringLiteral("c"));
+    QVERIFY(output.log.toPlainText().endsWith(QLatin1String("] c")));
+
+    auto *pane = new QPlainTextEdit;
+    CAnalysisAbstract analysis;
+    analysis.setOutput(pane, nullptr, nullptr);
+    delete pane;
+    analysis.log(QStringLiteral("after the pane is gone"));
+    analysis.showStatus(QStringLiteral("no caption"));
+}
+
+void TestAnalysis::scanReadsNewFilesOnceAndRetriesFailures()
+{
+    CScratchTree tree;
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    const QString broken = tree.path(QStringLiteral("sent/ED_20240415_000107.xml"));
+    const QString failure = QStringLiteral("[time] Файл %1 не прочитан: %2").arg(broken, readerReason(broken));
+
+    QCOMPARE(analysis.scanFiles(), 11);
+    QCOMPARE(output.counts.text(), QStringLiteral("Анализ файлов: 12. Новых: 12, всего: 12"));
+    QVERIFY(output.time.text().startsWith(QStringLiteral("Выполнение: ")));
+    QCOMPARE(logLines(output.log), QStringList{failure});
+
+    output.log.clear();
+    QCOMPARE(analysis.scanFiles(), 0);
+    QCOMPARE(output.counts.text(), QStringLiteral("Анализ файлов: 12. Новых: 1, всего: 12"));
+    QCOMPARE(logLines(output.log), QStringList{failure});
+
+    QFile source(fixturePath(QStringLiteral("tree/sent/ED_20240415_000101.xml")));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QVERIFY(writeFile(broken, source.readAll().replace("EDNo=\"101\"", "EDNo=\"107\"")));
+    output.log.clear();
+    QCOMPARE(analysis.scanFiles(), 1);
+    QVERIFY(output.log.toPlainText().isEmpty());
+    QVERIFY(docIndex.paymentMap.contains(CDocKey(QStringLiteral("107"), QStringLiteral("2024-04-15"),
+                                                 QStringLiteral("4525101000"))));
+}
+
+void TestAnalysis::unusableDirectoryIsOneLogLine_data()
+{
+    QTest::addColumn<QString>("sentDir");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("empty") << ""
+                           << "[time] Каталог отправленных файлов не настроен: параметр SndDir пуст или задан "
+                              "относительным путем.";
+    QTest::newRow("relative") << "sent"
+                              << "[time] Каталог отправленных файлов не настроен: параметр SndDir пуст или задан "
+                                 "относительным путем.";
+    QTest::newRow("missing") << "<tree>/missing" << "[time] Каталог отправленных файлов <tree>/missing не найден.";
+    QTest::newRow("a file") << "<tree>/received/ED211_20240415_000900.xml"
+                            << "[time] Каталог отправленных файлов <tree>/received/ED211_20240415_000900.xml не найден.";
+}
+
+void TestAnalysis::unusableDirectoryIsOneLogLine()
+{
+    QFETCH(QString, sentDir);
+    QFETCH(QString, line);
+    CScratchTree tree;
+    // The current directory holds message files: none of them may be read.
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(tree.path());
+    Settings::SndDir = QString(sentDir).replace(QLatin1String("<tree>"), tree.path());
+    Settings::ChkDir = tree.path(QStringLiteral("received/../sent"));
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    const int read = analysis.scanFiles();
+    QDir::setCurrent(current);
+
+    QCOMPARE(read, 2);
+    QVERIFY(repository.sentFiles.isEmpty());
+    QCOMPARE(normalisedLog(output.log, {{tree.path(), QStringLiteral("<tree>")}}).split(QLatin1Char('\n')).first(),
+             line);
+    QVERIFY(docIndex.confirmationMap.isEmpty());
+    QVERIFY(docIndex.statementMap.isEmpty());
+}
+
+void TestAnalysis::symlinksAndLargeFilesAreSkipped()
+{
+    CScratchTree tree;
+    const QString link = tree.path(QStringLiteral("received/link.xml"));
+    QVERIFY(QFile::link(tree.path(QStringLiteral("sent/ED_20240415_000101.xml")), link));
+    const QString large = tree.path(QStringLiteral("received/ED211_20240415_000900.xml"));
+    repository.maxFileSize = QFileInfo(large).size() - 1;
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    analysis.scanFiles();
+
+    const QStringList lines = logLines(output.log);
+    QVERIFY(lines.contains(QStringLiteral("[time] Файл %1 пропущен: символическая ссылка.").arg(link)));
+    QVERIFY(lines.contains(QStringLiteral("[time] Файл %1 пропущен: размер %2 байт больше допустимого (%3 байт).")
+                               .arg(large, QString::number(repository.maxFileSize + 1),
+                                    QString::number(repository.maxFileSize))));
+    QVERIFY(docIndex.statementMap.isEmpty());
+    QCOMPARE(docIndex.duplicates.size(), 2); // the payment behind the link is not met twice
+
+    output.log.clear();
+    repository.maxFileSize = kMaxFileSize;
+    analysis.scanFiles();
+    QCOMPARE(docIndex.statementMap.size(), 1);
+    QVERIFY(logLines(output.log).contains(QStringLiteral("[time] Файл %1 пропущен: символическая ссылка.").arg(link)));
+}
+
+void TestAnalysis::changedAndRemovedFilesLeaveTheIndex()
+{
+    CScratchTree tree;
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    analysis.scanFiles();
+    std::unique_ptr<CED211> statement = copyOfIndexedStatement();
+    QVERIFY(statement);
+    QCOMPARE(docIndex.duplicates.size(), 2);
+
+    // The single ED101 becomes another payment: its copy in the packet stays.
+    const QString single = tree.path(QStringLiteral("sent/ED_20240415_000101.xml"));
+    QFile file(single);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray changed = file.readAll().replace("EDNo=\"101\"", "EDNo=\"111\"");
+    file.close();
+    QVERIFY(writeFile(single, changed));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    // The packet of confirmations and the notice goes away.
+    QVERIFY(QFile::remove(tree.path(QStringLiteral("received/PacketESID_20240415_000740.xml"))));
+
+    const QStringList lines = reportLines(analysis, output, statement.get());
+    const CDocKey payment(QStringLiteral("111"), QStringLiteral("2024-04-15"), QStringLiteral("4525101000"));
+    QVERIFY(docIndex.paymentMap.contains(payment));
+    QCOMPARE(docIndex.paymentMap.value(key(statement->TransInfo.at(0)->EDRefID))->packetEdNo, QStringLiteral("102"));
+    QCOMPARE(docIndex.duplicates.size(), 1);
+    QVERIFY(lines.contains(QStringLiteral(
+        "Дт (103, 15.04.2024, 4525101000): не получено подтверждение ED206 для документа N 513 на сумму 27500-50.")));
+    QVERIFY(lines.contains(QStringLiteral(
+        "Дт (201, 15.04.2024, 4525101000): отсутствует извещение ED222 для кассового документа N 000187 на сумму "
+        "50000-00.")));
+    QVERIFY(lines.contains(QStringLiteral(
+        "Кт (3104, 15.04.2024, 4583001000): не получено подтверждение ED206 для документа N 80 на сумму 25000-00.")));
+}
+
+void TestAnalysis::renamedFileIsNoDuplicate()
+{
+    CScratchTree tree;
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    analysis.scanFiles();
+    const int payments = docIndex.paymentMap.size();
+    QVERIFY(QFile::rename(tree.path(QStringLiteral("received/PacketEPD_20240415_000055.xml")),
+                          tree.path(QStringLiteral("received/PacketEPD_20240415_000055.xml.done"))));
+    QCOMPARE(analysis.scanFiles(), 1);
+    QCOMPARE(docIndex.paymentMap.size(), payments);
+    QCOMPARE(docIndex.duplicates.size(), 2);
+}
+
+void TestAnalysis::cashNoticeSatisfiesOneEntry_data()
+{
+    // Entries: DC, EDNo, CashDocNo, Sum; notices: own number, EDRefID number,
+    // CashDocNo, Sum. The entries whose notice is missing, by EDNo.
+    QTest::addColumn<QList<QStringList>>("entries");
+    QTest::addColumn<QList<QStringList>>("notices");
+    QTest::addColumn<QStringList>("missing");
+    QTest::newRow("by key") << QList<QStringList>{{"1", "1", "10", "500"}}
+                            << QList<QStringList>{{"901", "1", "99", "1"}} << QStringList{};
+    QTest::newRow("by number and sum") << QList<QStringList>{{"1", "1", "10", "500"}}
+                                       << QList<QStringList>{{"901", "7", "10", "500"}} << QStringList{};
+    QTest::newRow("sum written otherwise") << QList<QStringList>{{"1", "1", "10", "500"}}
+                                           << QList<QStringList>{{"901", "7", "10", "0500"}} << QStringList{"1"};
+    QTest::newRow("one notice, two entries")
+        << QList<QStringList>{{"1", "1", "10", "500"}, {"2", "2", "10", "500"}}
+        << QList<QStringList>{{"901", "7", "10", "500"}} << QStringList{"2"};
+    QTest::newRow("two notices, two entries")
+        << QList<QStringList>{{"1", "1", "10", "500"}, {"2", "2", "10", "500"}}
+        << QList<QStringList>{{"901", "7", "10", "500"}, {"902", "8", "10", "500"}} << QStringList{};
+    QTest::newRow("a notice found by key is not taken again")
+        << QList<QStringList>{{"1", "1", "10", "500"}, {"1", "2", "10", "500"}}
+        << QList<QStringList>{{"901", "2", "10", "500"}} << QStringList{"1"};
+    QTest::newRow("an entry named twice takes the notice once")
+        << QList<QStringList>{{"1", "3", "10", "500"}, {"2", "3", "10", "500"}}
+        << QList<QStringList>{{"901", "3", "10", "500"}} << QStringList{"3"};
+}
+
+void TestAnalysis::cashNoticeSatisfiesOneEntry()
+{
+    QFETCH(QList<QStringList>, entries);
+    QFETCH(QList<QStringList>, notices);
+    QFETCH(QStringList, missing);
+    Settings::SndDir.clear();
+    Settings::ChkDir.clear();
+    for (const QStringList &notice : notices)
+        indexNotice(notice[0], notice[1], notice[2], notice[3]);
+    CED211 statement;
+    for (const QStringList &entry : entries)
+        addEntry(statement, entry[0], entry[1], entry[3], entry[2]);
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+
+    QStringList missed;
+    for (const QString &line : reportLines(analysis, output, &statement))
+        if (line.contains(QStringLiteral("отсутствует извещение ED222")))
+            missed.append(line.section(QLatin1Char('('), 1).section(QLatin1Char(','), 0, 0));
+    QCOMPARE(missed, missing);
+}
+
+void TestAnalysis::sideSwitches_data()
+{
+    QTest::addColumn<bool>("debit");
+    QTest::addColumn<bool>("credit");
+    QTest::addColumn<int>("operations");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<QString>("sides");
+    QTest::newRow("both") << true << true << 15 << 9 << "ДА, по кредиту: ДА";
+    QTest::newRow("debit") << true << false << 10 << 7 << "ДА, по кредиту: НЕТ";
+    QTest::newRow("credit") << false << true << 7 << 5 << "НЕТ, по кредиту: ДА";
+    // Entries without a known mark are reconciled whatever the switches say.
+    QTest::newRow("neither") << false << false << 2 << 3 << "НЕТ, по кредиту: НЕТ";
+}
+
+void TestAnalysis::sideSwitches()
+{
+    QFETCH(bool, debit);
+    QFETCH(bool, credit);
+    QFETCH(int, operations);
+    QFETCH(int, errors);
+    QFETCH(QString, sides);
+    CScratchTree tree;
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    analysis.scanFiles();
+    std::unique_ptr<CED211> statement = copyOfIndexedStatement();
+    analysis.setStatement(statement.get());
+    analysis.setSides(debit, credit);
+    const CAnalysisCounts counts = analysis.exec();
+    QCOMPARE(counts.operations, operations);
+    QCOMPARE(counts.errors, errors);
+    QVERIFY(logLines(output.log).contains(
+        QStringLiteral("[time] Начало анализа. Выполнять выверку документов по дебету: ") + sides));
+}
+
+void TestAnalysis::fileDataIsNeverSubstituted()
+{
+    Settings::SndDir.clear();
+    Settings::ChkDir.clear();
+    CED211 statement;
+    statement.Acc = QStringLiteral("%2%3");
+    statement.AbstractDate = QStringLiteral("%1");
+    statement.EndTime = QStringLiteral("%2");
+    CTransInfo *entry = addEntry(statement, QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("%1"));
+    entry->AccDocNo = QStringLiteral("%2");
+    entry = addEntry(statement, QStringLiteral("%1"), QStringLiteral("6"), QStringLiteral("100"),
+                     QStringLiteral("%2"));
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    const QStringList lines = reportLines(analysis, output, &statement);
+    QCOMPARE(lines, (QStringList{
+                        "ED211 (, , ): Выписка по счету %2%3 на %1 %2.",
+                        "Дт (5, 15.04.2024, 4525101000): отсутствует документ N  %2 на сумму %1.",
+                        "Дт/Кт? (6, 15.04.2024, 4525101000): неизвестный признак дебета/кредита DC=\"%1\".",
+                        "Дт/Кт? (6, 15.04.2024, 4525101000): отсутствует извещение ED222 для кассового документа N "
+                        "%2 на сумму 1-00.",
+                    }));
+}
+
+void TestAnalysis::statementWithoutEntries()
+{
+    Settings::SndDir.clear();
+    Settings::ChkDir.clear();
+    CED211 statement;
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    analysis.setStatement(&statement);
+    const CAnalysisCounts counts = analysis.exec();
+    QCOMPARE(counts.operations, 0);
+    QCOMPARE(counts.errors, 0);
+    const QStringList lines = logLines(output.log);
+    QCOMPARE(lines.mid(lines.size() - 3),
+             (QStringList{">>> Ошибок нет.", "[time] Анализ завершен. Проверено операций: 0, ошибок: 0.",
+                          QString(74, QChar(0x2014))}));
+    QCOMPARE(output.counts.text(), QStringLiteral("Результаты выверки: всего: 0, ошибок: 0"));
+}
+
+void TestAnalysis::noStatement()
+{
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    const CAnalysisCounts counts = analysis.exec();
+    QCOMPARE(counts.operations, 0);
+    QCOMPARE(output.log.toPlainText(),
+             QStringLiteral(">>> ЭСИД ED211 с выпиской не загружен или не выбран. Проверки не выполнены."));
+    QVERIFY(output.counts.text().isEmpty());
+}
+
+QTEST_MAIN(TestAnalysis)
+#include "tst_analysis.moc"

@@ -1,0 +1,114 @@
+#include "scriptrunner.h"
+#include "transport/packetepd.h"
+
+#include <QtTest>
+
+// Packets built, filled and read back by scripts.
+
+class TestDecoratorPackets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scripts_data();
+    void scripts();
+    void savedPacketHoldsCopies();
+
+private:
+    ScriptRunner runner;
+};
+
+void TestDecoratorPackets::scripts_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString twoPayments = QStringLiteral("p = CPacketEPD()\np.EDQuantity = '9'\np.Sum = '1'\n"
+                                               "a = CED101()\na.Sum = '100'\nb = CED103()\nb.Sum = '250'\n"
+                                               "p.append(a)\np.append(b)\n");
+    QTest::newRow("totals change only through update and clear")
+        << twoPayments + "print(p.count(), p.EDQuantity, p.Sum)\np.update()\nprint(p.EDQuantity, p.Sum)\n"
+                         "p.clear()\nprint(p.count(), p.EDQuantity, p.Sum)"
+        << QStringList{"2 9 1", "2 350", "0 0 0"};
+    QTest::newRow("items are independent copies")
+        << "p = CPacketEPD()\na = CED101()\na.Sum = '1'\np.append(a)\np.append(a)\na.Sum = '2'\n"
+           "x = CED101()\np.ed(0, x)\nx.Sum = '3'\ny = CED101()\np.ed(1, y)\nz = CED101()\np.ed(0, z)\n"
+           "print(a.Sum, x.Sum, y.Sum, z.Sum)"
+        << QStringList{"2 3 1 1"};
+    QTest::newRow("insert before a position, at the end as append")
+        << twoPayments + "c = CED104()\np.insert(0, c)\np.insert(p.count(), CED107())\n"
+                         "print([p.type(i) for i in range(p.count())])"
+        << QStringList{"['ED104', 'ED101', 'ED103', 'ED107']"};
+    QTest::newRow("ed into another class changes nothing")
+        << twoPayments + "x = CED103()\nx.Sum = '7'\np.ed(0, x)\nprint(x.Sum)\np.ed(1, x)\nprint(x.Sum)"
+        << QStringList{"7", "250"};
+    QTest::newRow("read messages outlive clear")
+        << twoPayments + "x = CED101()\np.ed(0, x)\np.clear()\nprint(x.Sum, x.nodeName)"
+        << QStringList{"100 ED101"};
+    QTest::newRow("positions are checked")
+        << twoPayments + "for call in (lambda: p.type(2), lambda: p.type(-1), lambda: p.ed(2, CED101()),"
+                         " lambda: p.insert(3, a), lambda: p.insert(-1, a), lambda: CPacketESID().type(0)):\n"
+                         "    try:\n        call()\n    except IndexError as e:\n        print(e)\n"
+                         "print(p.count())"
+        << QStringList{"no item at position 2 of a list of 2",
+                       "no item at position -1 of a list of 2",
+                       "no item at position 2 of a list of 2",
+                       "cannot insert at position 3 of a list of 2",
+                       "cannot insert at position -1 of a list of 2",
+                       "no item at position 0 of a list of 0",
+                       "2"};
+    QTest::newRow("None is no message")
+        << "p = CPacketESID()\ntry:\n    p.append(None)\nexcept ValueError as e:\n    print(e, p.count())"
+        << QStringList{"an object is needed, not None 0"};
+    QTest::newRow("only the packet's own classes")
+        << "try:\n    CPacketEPD().append(CED113())\nexcept TypeError:\n    print('refused')"
+        << QStringList{"refused"};
+    QTest::newRow("service packet reads its own messages")
+        << "p = CPacketESID()\np.append(CED201())\nm = CED206()\nm.Sum = '12'\np.append(m)\n"
+           "y = CED206()\np.ed(1, y)\nprint(p.type(1), y.Sum, y.nodeName)"
+        << QStringList{"ED206 12 ED206"};
+    QTest::newRow("initial packet reference is copied into the member")
+        << "p = CPacketESID()\nr = CEDRefID()\nr.EDNo = '7'\np.InitialPacketED = r\nr.EDNo = '8'\n"
+           "p.InitialPacketED.EDDate = '2014-03-07'\nprint(p.InitialPacketED.EDNo, p.InitialPacketED.EDDate, r.EDNo)"
+        << QStringList{"7 2014-03-07 8"};
+    QTest::newRow("a new information packet")
+        << "p = CPacketEID()\nprint(p.nodeName, repr(p.EDCreationTime), p.count(), p.EDReceiver == '')"
+        << QStringList{"PacketEID '' 0 True"};
+    QTest::newRow("information packet items")
+        << "p = CPacketEID()\nn = CED208()\nn.ResultCode = '1'\np.append(n)\nq = CED243()\nq.EDDefineRequestCode = '04'\n"
+           "p.insert(0, q)\nn.ResultCode = '2'\nm = CED243()\np.ed(0, m)\nk = CED243()\nk.EDNo = '5'\np.ed(1, k)\n"
+           "r = CED208()\np.ed(1, r)\np.EDCreationTime = '10:16:00'\np.update()\n"
+           "print(p.type(0), p.type(1), p.count(), m.EDDefineRequestCode, k.EDNo, r.ResultCode, p.EDCreationTime)\n"
+           "p.load()\np.clear()\nprint(p.count(), n.ResultCode, m.nodeName)"
+        << QStringList{"ED243 ED208 2 04 5 1 10:16:00", "0 2 ED243"};
+    QTest::newRow("information packet classes only")
+        << "try:\n    CPacketEID().append(CED201())\nexcept TypeError:\n    print('refused')"
+        << QStringList{"refused"};
+    QTest::newRow("the base of the service packet")
+        << "p = CPacketESIDWithEPDInfo()\np.EDReceiver = '4583001999'\np.InitialPacketED.EDNo = '3'\n"
+           "print(repr(p.nodeName), p.EDReceiver, p.InitialPacketED.EDNo, p.save())"
+        << QStringList{"Объект без имени элемента не сохранён.", "'' 4583001999 3 0"};
+}
+
+void TestDecoratorPackets::scripts()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, lines);
+    QCOMPARE(runner.run(script), lines);
+}
+
+// A saved packet is a copy with copies of its messages.
+void TestDecoratorPackets::savedPacketHoldsCopies()
+{
+    QCOMPARE(runner.run(QStringLiteral("p = CPacketEPD()\na = CED101()\na.Sum = '5'\np.append(a)\nn = p.save()\n"
+                                       "p.clear()\na.Sum = '6'\nprint(n)")),
+             QStringList{"1"});
+    QCOMPARE(outList.size(), 1);
+    auto *packet = dynamic_cast<CPacketEPD *>(outList.first());
+    QVERIFY(packet);
+    QCOMPARE(packet->itemCount(), 1);
+    QCOMPARE(packet->item(0)->field(Field::Sum), QStringLiteral("5"));
+}
+
+QTEST_MAIN(TestDecoratorPackets)
+#include "tst_decoratorpackets.moc"
