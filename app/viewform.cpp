@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/workdatamodel.h"
+#include "editors/finderform.h"
 #include "model/ced.h"
 #include "model/formatting.h"
 #include "resources/images/images.h"
@@ -40,9 +41,11 @@ ViewForm::ViewForm(QWidget *parent)
     connect(actionPrintPreview, &QAction::triggered, this, &ViewForm::printPreviewSlot);
     connect(actionClose, &QAction::triggered, this, &QWidget::close);
     connect(actionSaveXml, &QAction::triggered, this, &ViewForm::saveXmlSlot);
+    connect(actionFind, &QAction::triggered, this, &ViewForm::findSlot);
     connect(textEdit, &QPlainTextEdit::cursorPositionChanged, this,
             &ViewForm::onCursorPositionChangedSlot);
 
+    finder = new FinderForm(this);
     nameLabel = new QLabel(this);
     nameLabel->setMinimumWidth(80);
     infoLabel = new QLabel(this);
@@ -166,6 +169,11 @@ void ViewForm::onCursorPositionChangedSlot()
     infoLabel->setText(QStringLiteral("%1 : %2")
                            .arg(block.blockNumber() + 1)
                            .arg(cursor.position() - block.position() + 1));
+}
+
+void ViewForm::findSlot()
+{
+    finder->findIn(textEdit);
 }
 
 void ViewForm::printSlot()

@@ -15,6 +15,7 @@
 class CED;
 class CNode;
 class CWorkDataModel;
+class FinderForm;
 class QLabel;
 class QPrinter;
 class QTableView;
@@ -51,6 +52,8 @@ public slots:
     void printPreview(QPrinter *printer);
     void saveXmlSlot();
     void onCursorPositionChangedSlot();
+    // The find dialog over the text.
+    void findSlot();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -67,6 +70,7 @@ private:
 
     QLabel *nameLabel;
     QLabel *infoLabel;
+    FinderForm *finder;
     int editRow = -1;
     QPointer<QTableView> editView;
     CED *editDocument = nullptr;

@@ -1,0 +1,30 @@
+#pragma once
+
+// The find dialog of a text: one occurrence per click, forwards or
+// backwards, optionally matching case and whole words only.
+
+#include "ui_FinderForm.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QPlainTextEdit;
+
+class FinderForm : public QDialog, private Ui::FinderForm
+{
+    Q_OBJECT
+
+public:
+    explicit FinderForm(QWidget *parent = nullptr);
+
+    // Shows the dialog over editor's text; an empty search field takes the
+    // editor's selection.
+    void findIn(QPlainTextEdit *editor);
+
+public slots:
+    // One search step from the editor's cursor.
+    void find();
+
+private:
+    QPointer<QPlainTextEdit> editor;
+};
