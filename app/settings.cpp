@@ -10,6 +10,9 @@
 #include <QLockFile>
 #include <QSettings>
 
+#include <algorithm>
+#include <limits>
+
 namespace Settings {
 
 const QString kIniFileName = QStringLiteral("Tavrik.ini");
@@ -104,30 +107,91 @@ void stampLater(const QDateTime &before)
     file.setFileTime(stamp, QFileDevice::FileModificationTime);
 }
 
-// Runs work on the settings file while holding its update lock, so that a
-// counter is read and rewritten by one process at a time. The changes reach
-// the file before the lock is released.
-template <class Work>
-void withFile(Work work)
+// The lock is held for the moment a counter is read and rewritten: one
+// older than this is left over (a lock file left empty or garbled carries
+// no process to ask), and a draw waits at most kLockWaitMs for it.
+const int kStaleLockMs = 1000;
+const int kLockWaitMs = 10000;
+
+QString lockError(QLockFile::LockError error)
 {
-    QLockFile lock(iniPath + QStringLiteral(".lck"));
-    lock.lock();
-    const QDateTime before = QFileInfo(iniPath).lastModified();
-    {
-        QSettings file(iniPath, QSettings::IniFormat);
-        work(file);
-    }
-    stampLater(before);
+    const QString reason = error == QLockFile::LockFailedError
+                               ? QStringLiteral("он занят другим процессом")
+                               : QStringLiteral("не удалось создать файл блокировки");
+    return QStringLiteral("Не удалось заблокировать файл настроек %1: %2").arg(iniPath, reason);
 }
 
-QString takeNumber(const char *key, QString *current)
+void setError(QString *error, const QString &text)
 {
-    withFile([key, current](QSettings &file) {
-        const qint64 number = file.value(QLatin1String(key)).toLongLong();
-        *current = QString::number(number);
-        file.setValue(QLatin1String(key), number + 1);
-    });
-    return *current;
+    if (error)
+        *error = text;
+}
+
+// Runs work on the settings file while holding its update lock, so that a
+// counter is read and rewritten by one process at a time; work returns
+// false (with the reason) to write nothing. The changes reach the file
+// before the lock is released. False when any of it fails.
+template <class Work>
+bool withFile(Work work, QString *error)
+{
+    QLockFile lock(iniPath + QStringLiteral(".lck"));
+    lock.setStaleLockTime(kStaleLockMs);
+    if (!lock.tryLock(kLockWaitMs)) {
+        setError(error, lockError(lock.error()));
+        return false;
+    }
+    const QDateTime before = QFileInfo(iniPath).lastModified();
+    QSettings file(iniPath, QSettings::IniFormat);
+    if (file.status() != QSettings::NoError) {
+        setError(error, QStringLiteral("Не удалось прочитать файл настроек %1").arg(iniPath));
+        return false;
+    }
+    if (!work(file, error))
+        return false;
+    file.sync();
+    if (file.status() != QSettings::NoError) {
+        setError(error, QStringLiteral("Не удалось записать файл настроек %1").arg(iniPath));
+        return false;
+    }
+    stampLater(before);
+    return true;
+}
+
+// The value of a counter: a non-negative whole number, digits only, with a
+// next one; -1 for anything else.
+qint64 counterValue(const QString &text)
+{
+    const bool digits = !text.isEmpty()
+                        && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+                               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                           });
+    bool ok = false;
+    const qint64 value = digits ? text.toLongLong(&ok) : -1;
+    return ok && value < std::numeric_limits<qint64>::max() ? value : -1;
+}
+
+QString takeNumber(const char *key, QString *current, QString *error)
+{
+    QString number;
+    const bool taken = withFile(
+        [key, &number](QSettings &file, QString *reason) {
+            const QString stored = file.value(QLatin1String(key)).toString();
+            const qint64 value = counterValue(stored);
+            if (value < 0) {
+                setError(reason, QStringLiteral("Счётчик %1 в файле настроек %2 должен быть "
+                                                "неотрицательным целым числом, а не \"%3\"")
+                                     .arg(QLatin1String(key), iniPath, stored));
+                return false;
+            }
+            number = QString::number(value);
+            file.setValue(QLatin1String(key), value + 1);
+            return true;
+        },
+        error);
+    if (!taken)
+        return QString();
+    *current = number;
+    return number;
 }
 
 // True when the file holds a counter above the kept value (or a number
@@ -175,17 +239,21 @@ void Settings::init(const QString &directory)
     initCounters();
 }
 
+// A failure here shows at the first draw.
 void Settings::initCounters()
 {
-    withFile([](QSettings &file) {
-        for (const Key &key : kKeys) {
-            if (!key.counter)
-                continue;
-            *key.value = file.value(QLatin1String(key.path)).toString();
-            if (key.value->isEmpty())
-                file.setValue(QLatin1String(key.path), 1);
-        }
-    });
+    withFile(
+        [](QSettings &file, QString *) {
+            for (const Key &key : kKeys) {
+                if (!key.counter)
+                    continue;
+                *key.value = file.value(QLatin1String(key.path)).toString();
+                if (key.value->isEmpty())
+                    file.setValue(QLatin1String(key.path), 1);
+            }
+            return true;
+        },
+        nullptr);
 }
 
 void Settings::load()
@@ -195,28 +263,30 @@ void Settings::load()
         *key.value = file.value(QLatin1String(key.path), QLatin1String(key.fallback)).toString();
 }
 
-void Settings::save()
+bool Settings::save(QString *error)
 {
-    withFile([](QSettings &file) {
-        for (const Key &key : kKeys) {
-            if (!(key.counter && counterAhead(file, key.path, *key.value)))
-                file.setValue(QLatin1String(key.path), *key.value);
-        }
-    });
+    return withFile(
+        [](QSettings &file, QString *) {
+            for (const Key &key : kKeys) {
+                if (!(key.counter && counterAhead(file, key.path, *key.value)))
+                    file.setValue(QLatin1String(key.path), *key.value);
+            }
+            return true;
+        },
+        error);
 }
 
 bool Settings::saveEdited(int counters)
 {
-    bool written = false;
-    withFile([counters, &written](QSettings &file) {
-        for (const Key &key : kKeys) {
-            if (!key.counter || (counters & counterOf(key)))
-                file.setValue(QLatin1String(key.path), *key.value);
-        }
-        file.sync();
-        written = file.status() == QSettings::NoError;
-    });
-    return written;
+    return withFile(
+        [counters](QSettings &file, QString *) {
+            for (const Key &key : kKeys) {
+                if (!key.counter || (counters & counterOf(key)))
+                    file.setValue(QLatin1String(key.path), *key.value);
+            }
+            return true;
+        },
+        nullptr);
 }
 
 qint64 Settings::storedCounter(Counter counter)
@@ -232,14 +302,16 @@ int Settings::timeoutInterval()
     return whole && interval > 0 ? interval : 1000;
 }
 
-QString Settings::nextEdNo()
+QString Settings::nextEdNo(QString *error)
 {
-    return takeNumber(kEdNoKey, &EDNo);
+    return takeNumber(kEdNoKey, &EDNo, error);
 }
 
-QString Settings::nextFileName(const QString &prefix)
+QString Settings::nextFileName(const QString &prefix, QString *error)
 {
-    const QString number = takeNumber(kFileNumKey, &fileNum);
+    const QString number = takeNumber(kFileNumKey, &fileNum, error);
+    if (number.isEmpty())
+        return QString();
     return QStringLiteral("%1_%2_%3").arg(prefix, fileDate(), number.rightJustified(6, QLatin1Char('0')));
 }
 

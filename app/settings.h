@@ -2,7 +2,9 @@
 
 // The program's configuration: the values of Tavrik.ini in the application
 // directory, held process-wide. EDNo and fileNum are counters that live in
-// the file: each use reads, advances and rewrites them there.
+// the file: each use reads, advances and rewrites them there, under a lock.
+// A counter that is no non-negative whole number, or that cannot be stored,
+// is an error: the operation then fails and says why (error, when given).
 
 #include <QString>
 
@@ -38,12 +40,14 @@ void initCounters();
 
 void load();
 // Writes every value back; a counter is never set below what the file holds.
-void save();
+// False when the file cannot be written.
+bool save(QString *error = nullptr);
 
-// The number to use now; the file keeps the next one.
-QString nextEdNo();
+// The number to use now; the file keeps the next one. Empty on failure.
+QString nextEdNo(QString *error = nullptr);
 // prefix_YYYYMMDD_NNNNNN from EDDate and the file counter, which advances.
-QString nextFileName(const QString &prefix);
+// Empty on failure.
+QString nextFileName(const QString &prefix, QString *error = nullptr);
 
 // The options dialog's write: every value but the counters, and of the
 // counters those flagged, as they stand, even below what the file holds

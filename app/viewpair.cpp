@@ -83,3 +83,29 @@ CED *CViewPair::selected(int i, int kind) const
     const QModelIndexList rows = selectedRowsOf(view(kind));
     return i >= 0 && i < rows.size() ? nodeAt(view(kind), rows.at(i)) : nullptr;
 }
+
+CED *CViewPairDocuments::current(int kind)
+{
+    return pair->current(kind);
+}
+
+int CViewPairDocuments::selectedCount(int kind)
+{
+    return pair->selectedCount(kind);
+}
+
+CED *CViewPairDocuments::selected(int i, int kind)
+{
+    return pair->selected(i, kind);
+}
+
+CED *CViewPairDocuments::focused()
+{
+    return pair->focused();
+}
+
+void CViewPairDocuments::clearStore()
+{
+    if (pair->masterModel)
+        pair->masterModel->clearStore();
+}

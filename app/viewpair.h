@@ -5,6 +5,8 @@
 // selected in the other. Kinds 4 and 5 name the message table, any other
 // the packet table.
 
+#include "scripting/scriptdocuments.h"
+
 class CED;
 class CWorkDataModel;
 class QSplitter;
@@ -29,4 +31,20 @@ struct CViewPair
     QTableView *masterView = nullptr;
     QSplitter *pairSplitter = nullptr;
     QTableView *detailView = nullptr;
+};
+
+// A pair as scripts see it.
+class CViewPairDocuments : public CScriptDocuments
+{
+public:
+    explicit CViewPairDocuments(const CViewPair *pair) : pair(pair) {}
+
+    CED *current(int kind) override;
+    int selectedCount(int kind) override;
+    CED *selected(int i, int kind) override;
+    CED *focused() override;
+    void clearStore() override;
+
+private:
+    const CViewPair *pair;
 };

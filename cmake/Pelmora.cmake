@@ -15,12 +15,6 @@ function(pelmora_folder_library name)
   target_link_libraries(pelmora_libs INTERFACE ${name})
 endfunction()
 
-# Sources that use Qt's SAX classes (deprecated in 5.15, still required)
-# may silence that one warning.
-function(pelmora_uses_sax)
-  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS -Wno-deprecated-declarations)
-endfunction()
-
 # One Qt Test executable per tst_*.cpp of the current folder, registered
 # with CTest and run offscreen.
 function(pelmora_folder_tests)
@@ -33,8 +27,6 @@ function(pelmora_folder_tests)
     target_compile_definitions(${name} PRIVATE
       PELMORA_FIXTURE_DIR="${CMAKE_SOURCE_DIR}/tests/data/${folder}"
       PELMORA_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    # Tests build SAX attribute lists by hand.
-    target_compile_options(${name} PRIVATE -Wno-deprecated-declarations)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8")

@@ -1,5 +1,6 @@
 // Reads any bytes as a message file, with and without unwrapping, and
-// writes, prints and copies whatever comes out; then extracts them as a
+// writes, prints and copies whatever comes out; what it writes must read
+// back and write again to the same bytes. Then extracts the bytes as a
 // signature envelope's object.
 
 #include "model/node.h"
@@ -11,15 +12,41 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
+
+[[noreturn]] void fault(const char *what, const QByteArray &detail)
+{
+    std::fprintf(stderr, "%s\n%s\n", what, detail.constData());
+    std::abort();
+}
+
+// A saved document reads back, and saves to the same bytes again. (A
+// signature envelope without an object writes no element at all.)
+void checkRoundTrip(CNode *node)
+{
+    QByteArray first;
+    if (!node->saveToBuffer(&first))
+        fault("a node that was read does not save", QByteArray());
+    CUfebsReader reader(true);
+    QByteArray input = first;
+    if (reader.rootName(&input).isEmpty())
+        return;
+    QScopedPointer<CNode> again(reader.readData(&input, false));
+    if (!again)
+        fault("a saved document does not read back:", first + '\n' + reader.errorString().toUtf8());
+    QByteArray second;
+    if (!again->saveToBuffer(&second) || second != first)
+        fault("a document read back saves differently:", first + "\n----\n" + second);
+}
 
 void exercise(CNode *node)
 {
     if (!node)
         return;
-    QByteArray written;
-    node->saveToBuffer(&written);
+    checkRoundTrip(node);
     node->printForm();
     QScopedPointer<CNode> copy(node->clone());
 }

@@ -63,8 +63,8 @@ int currencyDigit(QChar c)
 QTextCodec *declaredCodec(QByteArray bytes)
 {
     CUfebsReader reader(true);
-    QTextCodec *codec = QTextCodec::codecForName(reader.encoding(&bytes).toLatin1());
-    return codec ? codec : QTextCodec::codecForName("UTF-8");
+    QTextCodec *codec = codecNamed(reader.encoding(&bytes));
+    return codec ? codec : QTextCodec::codecForMib(106);
 }
 
 const int kAccountLength = 20;
@@ -175,27 +175,40 @@ QString calcAccountKey(QString bic, QString account, bool isUbr)
     return account;
 }
 
-void assignEdIdentity(CED *ed)
+namespace {
+
+// A fresh EDNo and the settings' EDDate and EDAuthor.
+bool stamp(CED *ed, QString *error)
 {
-    ed->EDNo = Settings::nextEdNo();
+    const QString number = Settings::nextEdNo(error);
+    if (number.isEmpty())
+        return false;
+    ed->EDNo = number;
     ed->EDDate = Settings::EDDate;
     ed->EDAuthor = Settings::EDAuthor;
+    return true;
+}
+
+} // namespace
+
+bool assignEdIdentity(CED *ed, QString *error)
+{
+    if (!stamp(ed, error))
+        return false;
     ed->setSystemCode(Settings::SystemCode);
     ed->updateTotals();
     for (int i = 0; i < ed->itemCount(); ++i) {
         CED *item = ed->item(i);
-        if (!item)
-            continue;
-        item->EDNo = Settings::nextEdNo();
-        item->EDDate = Settings::EDDate;
-        item->EDAuthor = Settings::EDAuthor;
+        if (item && !stamp(item, error))
+            return false;
     }
+    return true;
 }
 
-QString nextEdFilePath(const QString &directory, const QString &suffix)
+QString nextEdFilePath(const QString &directory, const QString &suffix, QString *error)
 {
-    return directory + QLatin1Char('/') + Settings::nextFileName(QStringLiteral("ED"))
-           + QLatin1Char('.') + suffix;
+    const QString name = Settings::nextFileName(QStringLiteral("ED"), error);
+    return name.isEmpty() ? QString() : directory + QLatin1Char('/') + name + QLatin1Char('.') + suffix;
 }
 
 QString sumInWords(const QString &amount)

@@ -33,11 +33,14 @@ QString calcAccountKey(QString bic, QString account, bool isUbr);
 
 // Stamps a message or packet and each of its items with a fresh EDNo and
 // the EDDate and EDAuthor of the settings; the message also gets the
-// settings' SystemCode and recomputes its totals.
-void assignEdIdentity(CED *ed);
+// settings' SystemCode and recomputes its totals. False when a number
+// cannot be drawn (error, when given, says why): the message is then not
+// to be saved.
+bool assignEdIdentity(CED *ed, QString *error = nullptr);
 
-// directory/ED_<date>_<number>.<suffix> with the next file number.
-QString nextEdFilePath(const QString &directory, const QString &suffix);
+// directory/ED_<date>_<number>.<suffix> with the next file number; empty
+// when the number cannot be drawn (error, when given, says why).
+QString nextEdFilePath(const QString &directory, const QString &suffix, QString *error = nullptr);
 
 // The amount in kopecks in words, in roubles, capitalised.
 QString sumInWords(const QString &amount);

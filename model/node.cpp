@@ -1,10 +1,12 @@
 #include "model/node.h"
 
 #include "model/constants.h"
+#include "model/documentsink.h"
 #include "model/dictionaries.h"
 #include "model/factory.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QSaveFile>
 #include <QTextCodec>
 #include <QXmlStreamWriter>
@@ -15,12 +17,22 @@ bool autoFormatting = true;
 const QByteArray kBase64Chars =
     QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
 
+QTextCodec *codecNamed(const QString &name)
+{
+    static QHash<QString, QTextCodec *> codecs;
+    auto found = codecs.constFind(name);
+    if (found == codecs.constEnd()) {
+        // Codec names are ASCII; the locale's 8-bit encoding plays no part.
+        found = codecs.insert(name, QTextCodec::codecForName(name.toLatin1()));
+    }
+    return found.value();
+}
+
 namespace {
 
-// Looked up once: a codec lookup by name walks every alias Qt knows.
 QTextCodec *defaultCodec()
 {
-    static QTextCodec *const codec = QTextCodec::codecForName(kEncodingName.toLatin1());
+    static QTextCodec *const codec = codecNamed(kEncodingName);
     return codec;
 }
 
@@ -84,9 +96,8 @@ int CNode::docType()
 
 void CNode::setCodec(const QString &name)
 {
-    // Codec names are ASCII; the locale's 8-bit encoding plays no part. A
-    // name Qt does not know keeps the codec the node had.
-    if (QTextCodec *codec = QTextCodec::codecForName(name.toLatin1()))
+    // A name Qt does not know keeps the codec the node had.
+    if (QTextCodec *codec = codecNamed(name))
         m_codec = codec;
 }
 
@@ -101,34 +112,25 @@ QString CNode::lookup(const QString &attribute, const QString &code) const
     return dictionary ? lookup(*dictionary, code) : code;
 }
 
-// Writes the whole document onto an open device; false when the writer failed.
+// Renders the document once and passes the text on to the device in
+// pieces; false when a character cannot be written or the device fails.
 bool CNode::writeDocument(QIODevice *device)
 {
-    QXmlStreamWriter writer(device);
-    writer.setAutoFormatting(autoFormatting);
-    if (m_codec)
-        writer.setCodec(m_codec);
-    writer.writeStartDocument();
-    if (!nsUri.isEmpty())
-        writer.writeNamespace(nsUri, nsPrefix);
-    writeXml(&writer, nsUri);
-    writer.writeEndDocument();
-    return !writer.hasError();
-}
-
-// The document as text, before encoding: used to check that the codec can
-// represent every character.
-QString CNode::renderDocument()
-{
-    QString text;
+    QTextCodec *codec = m_codec ? m_codec : QTextCodec::codecForMib(106);
+    CDocumentSink sink(device, codec);
+    QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(codec->name()));
     QXmlStreamWriter writer(&text);
     writer.setAutoFormatting(autoFormatting);
-    writer.writeStartDocument();
+    CActiveDocument active(&writer, &text, &sink);
     if (!nsUri.isEmpty())
         writer.writeNamespace(nsUri, nsPrefix);
     writeXml(&writer, nsUri);
     writer.writeEndDocument();
-    return text;
+    // The writer drops a character that XML does not allow, and says so.
+    if (writer.hasError())
+        return false;
+    sink.put(&text);
+    return sink.ok();
 }
 
 bool CNode::save(QIODevice *device)
@@ -142,8 +144,6 @@ bool CNode::save(QIODevice *device)
 
 bool CNode::saveToFile(const QString &fileName)
 {
-    if (m_codec && !m_codec->canEncode(renderDocument()))
-        return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -154,11 +154,15 @@ bool CNode::saveToFile(const QString &fileName)
     return file.commit();
 }
 
+// The caller's array changes only when the whole document was written.
 bool CNode::saveToBuffer(QByteArray *buffer)
 {
-    buffer->clear();
-    QBuffer device(buffer);
-    return save(&device);
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    if (!save(&device))
+        return false;
+    buffer->swap(bytes);
+    return true;
 }
 
 void writeAttributeOpt(QXmlStreamWriter *writer, const QString &name, const QString &value)

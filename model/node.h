@@ -55,7 +55,6 @@ public:
 
 private:
     bool writeDocument(QIODevice *device);
-    QString renderDocument();
 
     QTextCodec *m_codec = nullptr;
 };
@@ -79,9 +78,18 @@ private:
     bool previous;
 };
 
+// Lets a long document reach its device in pieces: called between elements
+// (a packet calls it after each item), it passes on what a writer of
+// CNode::save has rendered so far. Other writers are left alone.
+void flushDocument(QXmlStreamWriter *writer);
+
 void writeAttributeOpt(QXmlStreamWriter *writer, const QString &name, const QString &value);
 void writeTextElementOpt(QXmlStreamWriter *writer, const QString &ns, const QString &name,
                          const QString &text);
+
+// The codec of an encoding name, or nullptr when Qt knows none. Each name
+// is looked up once: Qt's own look-up walks every alias it knows.
+QTextCodec *codecNamed(const QString &name);
 
 extern const QByteArray kBase64Chars;
 QByteArray base64Encode(const unsigned char *data, unsigned count);

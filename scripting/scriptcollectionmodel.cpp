@@ -1,6 +1,6 @@
 #include "scripting/scriptcollectionmodel.h"
 
-#include "scripting/scriptbox.h"
+#include "app/dialogs.h"
 #include "scripting/scriptdatabase.h"
 
 #include <QHash>
@@ -15,7 +15,7 @@ const QString kStoreTitle = QStringLiteral("Хранилище сценарие�
 
 void storeFailed(const QString &title, const QString &text)
 {
-    ScriptBox::show(QMessageBox::Warning, title, text + QLatin1Char('\n') + scriptDatabaseError());
+    warningBox(title, text + QLatin1Char('\n') + scriptDatabaseError());
 }
 
 } // namespace
@@ -102,10 +102,9 @@ bool CScriptCollectionModel::setData(const QModelIndex &index, const QVariant &v
     item->setData(column, kept, 0, 0);
     const QString title = QStringLiteral("Изменения отменены");
     if (result == CScriptItem::Update::AliasTaken)
-        ScriptBox::show(QMessageBox::Warning, title,
-                        QStringLiteral("Сценарий с идентификатором \"%1\" уже существует в хранилище.\n"
-                                       "Введите другое значение идентификатора.")
-                            .arg(value.toString()));
+        warningBox(title, QStringLiteral("Сценарий с идентификатором \"%1\" уже существует в хранилище.\n"
+                                         "Введите другое значение идентификатора.")
+                              .arg(value.toString()));
     else
         storeFailed(title, QStringLiteral("Не удалось сохранить изменение в хранилище сценариев."));
     return false;

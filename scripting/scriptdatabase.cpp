@@ -1,7 +1,7 @@
 #include "scripting/scriptdatabase.h"
 
 #include "app/settings.h"
-#include "scripting/scriptbox.h"
+#include "app/dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ QSqlDatabase database()
 
 void openFailed(const QString &text)
 {
-    ScriptBox::show(QMessageBox::Critical, QStringLiteral("Ошибка открытия БД"), text);
+    criticalBox(QStringLiteral("Ошибка открытия БД"), text);
 }
 
 } // namespace

@@ -112,8 +112,10 @@ protected:
 
     void writeItems(QXmlStreamWriter *writer, const QString &ns)
     {
-        for (CED *ed : qAsConst(items))
+        for (CED *ed : qAsConst(items)) {
             ed->writeXml(writer, ns);
+            flushDocument(writer);
+        }
     }
 
     CItemList items;

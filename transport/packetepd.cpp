@@ -25,6 +25,7 @@ const CFieldRef<Self> kFields[] = {
     NODE_FIELD(Field::SessionID, SessionID),
 };
 
+// An amount that is not a number counts 0.
 qint64 amount(CED *ed)
 {
     return ed->field(Field::Sum).toLongLong();
@@ -40,19 +41,23 @@ CPacketEPD::CPacketEPD()
 void CPacketEPD::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEDRefID>(*this, name, attributes, kAttrs);
+    fileTotals = true;
+    baselineKnown = false;
 }
 
 CNode *CPacketEPD::getChild(const QString &name)
 {
     if (name == nodeName)
         return this;
-    // A message read here keeps the file's totals as they are.
-    totalKnown = false;
+    // Still reading: the items are not complete yet.
+    baselineKnown = false;
+    runningKnown = false;
     return newItem(name, {"ED1"});
 }
 
 bool CPacketEPD::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
+    syncTotals();
     writer->writeStartElement(ns, nodeName);
     writeRefAttributes(writer);
     writeAttrs(*this, writer, kAttrs);
@@ -63,6 +68,7 @@ bool CPacketEPD::writeXml(QXmlStreamWriter *writer, const QString &ns)
 
 QString CPacketEPD::printForm()
 {
+    syncTotals();
     return printPacket(kPrintFormPacketEPD(),
                        packetIdentity(*this, EDReceiver) + QList<CPrintValue>{
                            {QStringLiteral("EDQuantity"), EDQuantity},
@@ -76,65 +82,96 @@ QString CPacketEPD::printForm()
 
 bool CPacketEPD::copyTo(CNode *dest)
 {
+    settleBaseline();
     if (!copyNode(*this, dest))
         return false;
-    auto *copy = static_cast<CPacketEPD *>(dest);
-    copy->totalKnown = false;
-    if (copy->items.size() != items.size()) {
-        copy->recomputeTotal();
-        copy->publishTotals();
-    }
+    // The copy lacks the messages the factory cannot make.
+    static_cast<CPacketEPD *>(dest)->syncTotals();
     return true;
 }
 
 QString &CPacketEPD::field(int id)
 {
+    if (id == Field::EDQuantity || id == Field::Sum)
+        syncTotals();
     return fieldOf<CED>(*this, id, kFields);
+}
+
+// The way to change a message in place: the totals as read are settled first.
+CED *&CPacketEPD::item(int index)
+{
+    settleBaseline();
+    return CPacket::item(index);
 }
 
 void CPacketEPD::updateTotals()
 {
     for (CED *ed : qAsConst(items))
         ed->clearSystemCode();
-    recomputeTotal();
-    publishTotals();
+    fileTotals = false;
+    syncTotals();
 }
 
+// A change of the item list: the totals follow at once, counting the
+// messages' amounts as they are now (one changed earlier in place is
+// counted again when the totals are next asked for).
 void CPacketEPD::itemAdded(CED *ed)
 {
-    if (totalKnown)
-        itemTotal += amount(ed);
-    else
-        recomputeTotal();
-    publishTotals();
+    itemsChanged(amount(ed));
 }
 
 void CPacketEPD::itemRemoved(CED *ed)
 {
-    if (totalKnown)
-        itemTotal -= amount(ed);
-    else
-        recomputeTotal();
-    publishTotals();
+    itemsChanged(-amount(ed));
 }
 
 void CPacketEPD::itemsCleared()
 {
-    itemTotal = 0;
-    totalKnown = true;
+    running = 0;
+    runningKnown = true;
+    itemsChanged(0);
+}
+
+void CPacketEPD::itemsChanged(qint64 change)
+{
+    fileTotals = false;
+    if (runningKnown)
+        running += change;
+    else
+        recount();
     publishTotals();
 }
 
-void CPacketEPD::recomputeTotal()
+void CPacketEPD::recount()
 {
-    itemTotal = 0;
+    running = 0;
     for (CED *ed : qAsConst(items))
-        itemTotal += amount(ed);
-    totalKnown = true;
+        running += amount(ed);
+    runningKnown = true;
+}
+
+void CPacketEPD::settleBaseline()
+{
+    if (!fileTotals || baselineKnown)
+        return;
+    recount();
+    baselineCount = items.size();
+    baselineTotal = running;
+    baselineKnown = true;
+}
+
+void CPacketEPD::syncTotals()
+{
+    settleBaseline();
+    recount();
+    if (fileTotals && items.size() == baselineCount && running == baselineTotal)
+        return;
+    fileTotals = false;
+    publishTotals();
 }
 
 void CPacketEPD::publishTotals()
 {
-    Sum = QString::number(itemTotal);
+    Sum = QString::number(running);
     EDQuantity = QString::number(items.size());
 }

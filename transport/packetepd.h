@@ -15,6 +15,7 @@ public:
     int docType() override { return 1; }
     void setSystemCode(const QString &code) override { SystemCode = code; }
     QString &field(int id) override;
+    CED *&item(int index) override;
     void updateTotals() override;
 
     QString EDReceiver;
@@ -24,18 +25,29 @@ public:
     QString SessionID;
 
 protected:
-    // The count and total follow every change of the items.
     void itemAdded(CED *ed) override;
     void itemRemoved(CED *ed) override;
     void itemsCleared() override;
 
 private:
-    // Sum and EDQuantity from the running total of the items' amounts.
+    // EDQuantity and Sum are those of the items whenever they are written
+    // or asked for (field(), printForm(), updateTotals()), also after an
+    // amount changed inside a message; a change of the item list updates
+    // them at once. A packet read from a file (or copied from one) keeps the
+    // file's values until its items' count or total differs from what they
+    // were when read.
+    void syncTotals();
+    void itemsChanged(qint64 change);
+    void recount();
     void publishTotals();
-    void recomputeTotal();
+    // The items' count and total at the first look after a read.
+    void settleBaseline();
 
-    qint64 itemTotal = 0;
-    // False while the items hold messages not counted in itemTotal (read
-    // from a file or copied): the next change recomputes it whole.
-    bool totalKnown = true;
+    bool fileTotals = false;
+    bool baselineKnown = false;
+    int baselineCount = 0;
+    qint64 baselineTotal = 0;
+    // The items' total as last counted.
+    qint64 running = 0;
+    bool runningKnown = true;
 };

@@ -2,6 +2,7 @@
 
 #include "model/constants.h"
 #include "model/schema.h"
+#include "transport/xmldriver.h"
 
 #include "model/xmlattributes.h"
 #include <QXmlStreamWriter>
@@ -14,6 +15,7 @@ namespace {
 const QString kObject = QStringLiteral("Object");
 const QString kMACValue = QStringLiteral("MACValue");
 const QByteArray kPlainStart = QByteArrayLiteral("<?xml");
+const qint64 kInflateStep = 64 * 1024;
 
 // Base64 texts are ASCII: no locale encoding takes part.
 QByteArray textBytes(const CXmlAttributes &attributes, const QString &name)
@@ -37,46 +39,50 @@ bool decodeBase64(QByteArray text, QByteArray *decoded)
     return result.decodingStatus == QByteArray::Base64DecodingStatus::Ok;
 }
 
-// Inflates a zlib stream into exactly the declared number of bytes. The
-// buffer is never larger than the declared length, which is capped first.
+// Inflates a zlib stream that must give exactly the declared number of
+// bytes. The buffer grows with what the stream gives, never beyond one byte
+// more than declared: a declared length alone allocates nothing.
 QByteArray inflateObject(const QByteArray &data, QString *error)
 {
     if (data.size() <= 4) {
         *error = QStringLiteral("сжатое содержание короче заголовка длины");
         return QByteArray();
     }
-    const quint32 declared = qFromLittleEndian<quint32>(data.constData());
-    if (declared > quint32(kMaxObjectSize)) {
+    const qint64 declared = qFromLittleEndian<quint32>(data.constData());
+    if (declared > kMaxInputSize) {
         *error = QStringLiteral("заявленная длина содержания %1 байт больше допустимой %2 байт")
                      .arg(declared)
-                     .arg(kMaxObjectSize);
+                     .arg(kMaxInputSize);
         return QByteArray();
     }
-    QByteArray out(int(declared), Qt::Uninitialized);
-    char spare = 0;
     z_stream stream{};
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData() + 4));
     stream.avail_in = uInt(data.size() - 4);
-    stream.next_out = reinterpret_cast<Bytef *>(declared ? out.data() : &spare);
-    stream.avail_out = declared;
     if (inflateInit(&stream) != Z_OK) {
         *error = QStringLiteral("не удалось начать распаковку");
         return QByteArray();
     }
-    int status = inflate(&stream, Z_FINISH);
-    bool longer = false;
-    if (status == Z_BUF_ERROR && stream.avail_out == 0) {
-        // Output filled: one more byte tells a longer stream from a cut one.
-        stream.next_out = reinterpret_cast<Bytef *>(&spare);
-        stream.avail_out = 1;
-        status = inflate(&stream, Z_FINISH);
-        longer = stream.avail_out == 0;
+    QByteArray out;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        const qint64 produced = qint64(stream.total_out);
+        if (stream.avail_out == 0) {
+            if (produced > declared)
+                break;
+            const qint64 size = qMin(declared + 1, qMax(kInflateStep, 2 * produced));
+            out.resize(int(size));
+            stream.next_out = reinterpret_cast<Bytef *>(out.data() + produced);
+            stream.avail_out = uInt(size - produced);
+        }
+        status = inflate(&stream, Z_NO_FLUSH);
     }
-    const uLong produced = stream.total_out;
+    const qint64 produced = qint64(stream.total_out);
     inflateEnd(&stream);
-    if (status == Z_STREAM_END && produced == declared)
+    if (status == Z_STREAM_END && produced == declared) {
+        out.resize(int(produced));
         return out;
-    if (status == Z_STREAM_END || longer)
+    }
+    if (status == Z_STREAM_END || produced > declared)
         *error = QStringLiteral("заявленная длина содержания %1 байт не совпадает с распакованной")
                      .arg(declared);
     else

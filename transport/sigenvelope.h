@@ -38,6 +38,3 @@ public:
     CSig SigContainer;
     QByteArray Object;
 };
-
-// Largest enclosed file an envelope may declare or hold.
-constexpr int kMaxObjectSize = 64 * 1024 * 1024;

@@ -6,12 +6,34 @@
 
 #include <QTextCodec>
 
+#include <algorithm>
+
 namespace {
+
 const QString kUtf8 = QStringLiteral("UTF-8");
-// Qt's parser recurses once per open element and overflows the stack some
-// ten thousand levels down; messages nest a handful of levels.
+// Messages nest a handful of levels; deeper input is no message file.
 const int kMaxElementDepth = 256;
+
+bool isBlank(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
+
+bool isPacket(CNode *node)
+{
+    const int type = node->docType();
+    return type >= 1 && type <= 3;
+}
+
+QString skippedItem(const QString &packet, const QString &name, const CXmlAttributes &attributes)
+{
+    const QString number = attributes.value(QLatin1String("EDNo"));
+    return QStringLiteral("Пакет %1: пропущен элемент %2%3 — ЭС такого вида в этом пакете "
+                          "программа не читает")
+        .arg(packet, name, number.isEmpty() ? QString() : QStringLiteral(" (EDNo %1)").arg(number));
+}
+
+} // namespace
 
 CUfebsHandler::CUfebsHandler()
 {
@@ -58,37 +80,37 @@ bool CUfebsHandler::createRoot(const QString &name)
 CNode *CUfebsHandler::result()
 {
     if (root) {
-        // An encoding Qt does not know was decoded as UTF-8 by the parser;
-        // the tree keeps that codec so that it can be written again.
-        QTextCodec *codec = QTextCodec::codecForName(declaredEncoding.toLatin1());
-        root->setCodec(codec ? codec : QTextCodec::codecForName("UTF-8"));
+        QTextCodec *codec = codecNamed(declaredEncoding);
+        root->setCodec(codec ? codec : codecNamed(kUtf8));
     }
     return root;
 }
 
-bool CUfebsHandler::startElement(const QString &, const QString &localName, const QString &,
-                                 const QXmlAttributes &saxAttributes)
+void CUfebsHandler::declaration(const QString &encoding)
 {
-    if (nodeStack.isEmpty() && !createRoot(localName))
+    declaredEncoding = encoding.isEmpty() ? kUtf8 : encoding;
+}
+
+bool CUfebsHandler::startElement(const QString &name, const CXmlAttributes &attributes)
+{
+    if (nodeStack.isEmpty() && !createRoot(name))
         return false;
     if (nodeStack.size() > kMaxElementDepth) {
         errorText = QStringLiteral("вложенность элементов больше %1").arg(kMaxElementDepth);
         return false;
     }
     CNode *top = nodeStack.last();
-    CNode *child = top ? top->getChild(localName) : nullptr;
-    if (child && saxAttributes.count() > 0) {
-        CXmlAttributes attributes;
-        for (int i = 0; i < saxAttributes.count(); ++i)
-            attributes.append(saxAttributes.localName(i), saxAttributes.value(i));
-        child->readAttributes(localName, attributes);
-    }
+    CNode *child = top ? top->getChild(name) : nullptr;
+    if (child && attributes.count() > 0)
+        child->readAttributes(name, attributes);
+    if (top && !child && isPacket(top))
+        warnings << skippedItem(top->nodeName, name, attributes);
     nodeStack.push_back(child);
-    textBuffer.clear();
+    textBuffer.resize(0);
     return true;
 }
 
-bool CUfebsHandler::endElement(const QString &, const QString &localName, const QString &)
+bool CUfebsHandler::endElement(const QString &name)
 {
     if (nodeStack.isEmpty())
         return false;
@@ -97,44 +119,23 @@ bool CUfebsHandler::endElement(const QString &, const QString &localName, const 
     // stray text in an element that holds attributes or children is dropped,
     // and so is text in an element named as the node itself.
     const int size = nodeStack.size();
-    const bool textChild = top && size > 2 && nodeStack.at(size - 2) == top
-                           && localName != top->nodeName;
-    if (textChild && !textBuffer.trimmed().isEmpty()) {
+    const bool textChild = top && size > 2 && nodeStack.at(size - 2) == top && name != top->nodeName;
+    if (textChild && !isBlank(textBuffer)) {
+        // The value keeps the buffer, at its exact size.
+        QString value = std::move(textBuffer);
+        value.squeeze();
         CXmlAttributes text;
-        text.append(localName, textBuffer);
-        top->readAttributes(localName, text);
+        text.append(name, value);
+        top->readAttributes(name, text);
     }
-    textBuffer.clear();
+    textBuffer.resize(0);
     nodeStack.removeLast();
     return true;
 }
 
-bool CUfebsHandler::characters(const QString &text)
+bool CUfebsHandler::characters(QStringView text)
 {
-    textBuffer += text;
+    if (!nodeStack.isEmpty() && nodeStack.last())
+        textBuffer.append(text.data(), int(text.size()));
     return true;
-}
-
-bool CUfebsHandler::processingInstruction(const QString &target, const QString &data)
-{
-    if (target != QLatin1String("xml"))
-        return true;
-    const int at = data.indexOf(QLatin1String("encoding"));
-    if (at < 0) {
-        declaredEncoding = kUtf8;
-        return true;
-    }
-    const int open = data.indexOf(QLatin1Char('\''), at);
-    const int close = open < 0 ? -1 : data.indexOf(QLatin1Char('\''), open + 1);
-    declaredEncoding = close < 0 ? QString() : data.mid(open + 1, close - open - 1).trimmed();
-    return true;
-}
-
-bool CUfebsHandler::fatalError(const QXmlParseException &exception)
-{
-    errorText = QStringLiteral("Ошибка синтаксического анализа XML в строке %1, символ %2:\n%3")
-                    .arg(exception.lineNumber())
-                    .arg(exception.columnNumber())
-                    .arg(exception.message());
-    return false;
 }

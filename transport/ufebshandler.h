@@ -1,16 +1,17 @@
 #pragma once
 
+#include "transport/xmlhandler.h"
+
 #include <QString>
+#include <QStringList>
 #include <QVector>
-#include <QXmlDefaultHandler>
-#include <QXmlSimpleReader>
 
 class CNode;
 
-// SAX handler that builds a node tree: the factory makes the root, each
-// open node hands out the node for a child element, attributes and the
-// text of text-only children go to CNode::readAttributes.
-class CUfebsHandler : public QXmlDefaultHandler
+// Builds a node tree from the events of CXmlDriver: the factory makes the
+// root, each open node hands out the node for a child element, attributes
+// and the text of text-only children go to CNode::readAttributes.
+class CUfebsHandler : public CXmlHandler
 {
 public:
     CUfebsHandler();
@@ -24,28 +25,23 @@ public:
     CNode *result();
     void setErrorString(const QString &text) { errorText = text; }
 
-    bool startElement(const QString &namespaceURI, const QString &localName, const QString &qName,
-                      const QXmlAttributes &attributes) override;
-    bool endElement(const QString &namespaceURI, const QString &localName,
-                    const QString &qName) override;
-    bool characters(const QString &text) override;
-    bool processingInstruction(const QString &target, const QString &data) override;
+    void declaration(const QString &encoding) override;
+    bool startElement(const QString &name, const CXmlAttributes &attributes) override;
+    bool endElement(const QString &name) override;
+    bool characters(QStringView text) override;
     QString errorString() const override { return errorText; }
-    bool fatalError(const QXmlParseException &exception) override;
+    void error(const QString &text) override { errorText = text; }
 
     QString declaredEncoding;
     QString rootElementName;
     bool probeOnly = false;
+    // Child elements that a packet did not take: messages the program
+    // would otherwise drop without a word.
+    QStringList warnings;
 
 protected:
     CNode *root = nullptr;
     QVector<CNode *> nodeStack;
     QString textBuffer;
     QString errorText;
-};
-
-// The SAX parser of a reader (kept out of the reader's header, which users
-// without SAX code include).
-class CUfebsParser : public QXmlSimpleReader
-{
 };

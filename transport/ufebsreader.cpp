@@ -3,11 +3,11 @@
 #include "model/node.h"
 #include "transport/envelope.h"
 #include "transport/ufebshandler.h"
+#include "transport/xmldriver.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QTextCodec>
-#include <QXmlSimpleReader>
 
 namespace {
 
@@ -37,17 +37,10 @@ QString unwrapError(const QString &name, const QString &reason)
     return text;
 }
 
-// The input as text, in the declared encoding (UTF-8 when Qt lacks it).
-QString decodedText(const QByteArray &bytes, const QString &encoding)
-{
-    QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1());
-    return codec ? codec->toUnicode(bytes) : QString::fromUtf8(bytes);
-}
-
 } // namespace
 
 CUfebsReader::CUfebsReader(bool reportErrors)
-    : parser(new CUfebsParser), reportErrors(reportErrors)
+    : parser(new CXmlDriver), reportErrors(reportErrors)
 {
 }
 
@@ -75,52 +68,32 @@ void CUfebsReader::setData(QByteArray *data)
     device.reset(new QBuffer(data));
 }
 
-QByteArray readTextInput(QIODevice *device)
-{
-    if (!device->open(QIODevice::ReadOnly))
-        return QByteArray();
-    QByteArray bytes = device->readAll();
-    device->close();
-    // Line ends as a text-mode read gives them; the SAX input source would
-    // keep CR characters. Two-byte encodings (BOM first) are left alone.
-    const bool wide = bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff");
-    if (!wide)
-        bytes.replace('\r', QByteArray());
-    if (bytes.isNull())
-        bytes = QByteArray("");
-    return bytes;
-}
-
 bool loadNode(CNode *node, QIODevice *device)
 {
-    const QByteArray bytes = readTextInput(device);
-    if (bytes.isNull())
+    if (!device->open(QIODevice::ReadOnly))
         return false;
-    QXmlInputSource source;
-    source.setData(bytes);
     CUfebsHandler handler(node);
-    QXmlSimpleReader parser;
-    parser.setContentHandler(&handler);
-    parser.parse(&source);
+    CXmlDriver().parse(device, &handler);
+    device->close();
     return true;
 }
 
-QByteArray CUfebsReader::readInput()
+bool CUfebsReader::openInput()
 {
     if (!device)
-        return QByteArray();
-    const QByteArray bytes = readTextInput(device.get());
-    if (bytes.isNull()) {
-        const auto *file = qobject_cast<QFile *>(device.get());
-        errorText = QStringLiteral("Не удалось открыть файл %1:\n%2")
-                        .arg(file ? file->fileName() : QString(), device->errorString());
-    }
-    return bytes;
+        return false;
+    if (device->open(QIODevice::ReadOnly))
+        return true;
+    const auto *file = qobject_cast<QFile *>(device.get());
+    errorText = QStringLiteral("Не удалось открыть файл %1:\n%2")
+                    .arg(file ? file->fileName() : QString(), device->errorString());
+    return false;
 }
 
 CNode *CUfebsReader::read(bool unwrap)
 {
     errorText.clear();
+    warningList.clear();
     CNode *root = parse();
     for (int depth = 0; root && unwrap; ++depth) {
         const CSigEnvelope *carrier = contentCarrier(root);
@@ -144,25 +117,15 @@ CNode *CUfebsReader::read(bool unwrap)
 
 CNode *CUfebsReader::parse()
 {
-    const QByteArray bytes = readInput();
-    if (bytes.isNull())
-        return nullptr;
-
-    // The parser decodes the bytes chunk by chunk; the whole text is only
-    // decoded when a failed parse needs it for rawData.
-    QByteArray input = bytes;
-    QBuffer buffer(&input);
-    buffer.open(QIODevice::ReadOnly);
-    QXmlInputSource source(&buffer);
-    CUfebsHandler handler;
-    parser->setContentHandler(&handler);
-    parser->setErrorHandler(reportErrors ? &handler : nullptr);
     rawData.clear();
-    const bool parsed = parser->parse(&source);
-    parser->setContentHandler(nullptr);
-    parser->setErrorHandler(nullptr);
+    if (!openInput())
+        return nullptr;
+    CUfebsHandler handler;
+    const bool parsed = parser->parse(device.get(), &handler);
     if (!parsed)
-        rawData = decodedText(bytes, handler.declaredEncoding);
+        rawData = inputText(parser->codec());
+    device->close();
+    warningList += handler.warnings;
 
     CNode *root = handler.result();
     if (reportErrors && !parsed) {
@@ -171,6 +134,14 @@ CNode *CUfebsReader::parse()
         return nullptr;
     }
     return root;
+}
+
+QString CUfebsReader::inputText(QTextCodec *codec)
+{
+    if (device->isSequential() || device->size() > kMaxInputSize || !device->seek(0))
+        return QString();
+    const QByteArray bytes = device->read(qMin<qint64>(kMaxRawData, device->size()));
+    return (codec ? codec : QTextCodec::codecForMib(106))->toUnicode(bytes);
 }
 
 CNode *CUfebsReader::readFile(const QString &fileName, bool unwrap)
@@ -189,16 +160,12 @@ void CUfebsReader::probe()
 {
     declaredEncoding.clear();
     rootElementName.clear();
-    const QByteArray bytes = readInput();
-    if (bytes.isNull())
+    if (!openInput())
         return;
-    QXmlInputSource source;
-    source.setData(bytes);
     CUfebsHandler handler;
     handler.probeOnly = true;
-    parser->setContentHandler(&handler);
-    parser->parse(&source);
-    parser->setContentHandler(nullptr);
+    parser->parse(device.get(), &handler);
+    device->close();
     declaredEncoding = handler.declaredEncoding;
     rootElementName = handler.rootElementName;
 }

@@ -2,12 +2,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class CNode;
+class CXmlDriver;
 class QIODevice;
-class CUfebsParser;
+class QTextCodec;
 
 // Reads UFEBS message files and byte arrays into node trees, optionally
 // unwrapping transport envelopes; also probes an input for its declared
@@ -40,30 +42,36 @@ public:
     QString rootName(QByteArray *data);
 
     QString errorString() const { return errorText; }
+    // What the last read passed over without failing: messages in a packet
+    // that the program does not read.
+    const QStringList &warnings() const { return warningList; }
 
-    // After a failed parse: the text the parser was reading.
+    // After a failed parse: the input as text (its first kMaxRawData bytes).
     QString rawData;
 
 protected:
-    // The input bytes as a text-mode read gives them (CR dropped), or a null
-    // array when the device cannot be read.
-    QByteArray readInput();
+    // Opens the device for reading; false (with the error text for a file)
+    // when it cannot be opened.
+    bool openInput();
     // One parse of the device; the root, or nullptr.
     CNode *parse();
+    // The start of the input, decoded, for rawData.
+    QString inputText(QTextCodec *codec);
 
-    std::unique_ptr<CUfebsParser> parser;
+    std::unique_ptr<CXmlDriver> parser;
     std::unique_ptr<QIODevice> device;
     bool reportErrors = true;
     QString declaredEncoding;
     QString rootElementName;
     QString errorText;
+    QStringList warningList;
     // The content of the last unwrapped envelope, which device reads.
     QByteArray unwrapped;
 };
 
-// The bytes of a device as a text-mode read gives them (CR dropped), or a
-// null array when it cannot be opened.
-QByteArray readTextInput(QIODevice *device);
+// How much of a failed input rawData shows.
+constexpr int kMaxRawData = 4 * 1024 * 1024;
+
 // Reads a document into an existing node (CNode::load): the root element
 // goes to the node when its name is the node's. False when the device
 // cannot be opened.

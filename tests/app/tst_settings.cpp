@@ -11,6 +11,13 @@
 
 namespace {
 
+QString counterError(const char *key, const QString &stored)
+{
+    return QStringLiteral("Счётчик %1 в файле настроек %2 должен быть неотрицательным целым числом, "
+                          "а не \"%3\"")
+        .arg(QLatin1String(key), Settings::iniPath, stored);
+}
+
 const char kTakeNumbers[] = "--take-numbers";
 
 // Child process: says it is ready, waits for a line on its input, then takes
@@ -40,6 +47,10 @@ private slots:
     void roundTrip();
     void counters_data();
     void counters();
+    void counterCannotBeStored_data();
+    void counterCannotBeStored();
+    void garbledLockDoesNotStall_data();
+    void garbledLockDoesNotStall();
     void consecutiveNumbers();
     void saveNeverMovesCounterBack_data();
     void saveNeverMovesCounterBack();
@@ -125,13 +136,18 @@ void TestSettings::roundTrip()
 void TestSettings::counters_data()
 {
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("handed");
+    QTest::addColumn<QString>("handed"); // empty: the draw fails
     QTest::addColumn<QString>("next");
     QTest::newRow("number") << "41" << "41" << "42";
-    QTest::newRow("text") << "abc" << "0" << "1";
-    QTest::newRow("empty") << "" << "0" << "1";
     QTest::newRow("zero") << "0" << "0" << "1";
     QTest::newRow("above 32 bits") << "2147483647" << "2147483647" << "2147483648";
+    // Never a silent restart at 0, nor a number such as -5.
+    QTest::newRow("text") << "abc" << "" << "abc";
+    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("negative") << "-5" << "" << "-5";
+    QTest::newRow("fraction") << "7.5" << "" << "7.5";
+    QTest::newRow("blank before") << " 7" << "" << " 7";
+    QTest::newRow("no number after it") << "9223372036854775807" << "" << "9223372036854775807";
 }
 
 void TestSettings::counters()
@@ -141,12 +157,85 @@ void TestSettings::counters()
     QFETCH(QString, next);
     const QByteArray text = stored.toUtf8();
     writeIni({{"ED/EDNo", text.constData()}, {"File/fileNum", text.constData()}});
-    QCOMPARE(Settings::nextEdNo(), handed);
-    QCOMPARE(Settings::EDNo, handed);
+    Settings::EDNo = Settings::fileNum = QStringLiteral("kept");
+    Settings::EDDate = QStringLiteral("2014-02-03");
+    QString edError, fileError;
+    QCOMPARE(Settings::nextEdNo(&edError), handed);
+    const QString name = Settings::nextFileName(QStringLiteral("ED"), &fileError);
     QCOMPARE(readIni("ED/EDNo"), next);
-    Settings::nextFileName(QStringLiteral("ED"));
-    QCOMPARE(Settings::fileNum, handed);
     QCOMPARE(readIni("File/fileNum"), next);
+    if (handed.isEmpty()) {
+        QCOMPARE(edError, counterError("ED/EDNo", stored));
+        QCOMPARE(fileError, counterError("File/fileNum", stored));
+        QVERIFY(name.isEmpty());
+        QCOMPARE(Settings::EDNo, QStringLiteral("kept"));
+        QCOMPARE(Settings::fileNum, QStringLiteral("kept"));
+    } else {
+        QVERIFY(edError.isEmpty() && fileError.isEmpty());
+        QCOMPARE(Settings::EDNo, handed);
+        QCOMPARE(Settings::fileNum, handed);
+        QCOMPARE(name, "ED_20140203_" + handed.rightJustified(6, '0'));
+    }
+}
+
+void TestSettings::counterCannotBeStored_data()
+{
+    QTest::addColumn<QString>("path"); // of the settings file, in the test folder
+    QTest::addColumn<bool>("folder");  // the path is a folder
+    QTest::addColumn<QString>("error");
+    QTest::newRow("settings file unreadable") << "folder.ini" << true
+                                              << "Не удалось прочитать файл настроек %1";
+    QTest::newRow("its folder missing") << "missing/Tavrik.ini" << false
+                                        << "Не удалось заблокировать файл настроек %1: не удалось "
+                                           "создать файл блокировки";
+}
+
+void TestSettings::counterCannotBeStored()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, folder);
+    QFETCH(QString, error);
+    const QString iniPath = Settings::iniPath;
+    Settings::iniPath = m_dir.filePath(path);
+    if (folder)
+        QVERIFY(QDir().mkdir(Settings::iniPath));
+    QString edError, fileError, saveError;
+    const QString number = Settings::nextEdNo(&edError);
+    const QString name = Settings::nextFileName(QStringLiteral("ED"), &fileError);
+    const bool saved = Settings::save(&saveError);
+    const QString blocked = Settings::iniPath;
+    Settings::iniPath = iniPath;
+
+    QVERIFY(number.isEmpty());
+    QVERIFY(name.isEmpty());
+    QVERIFY(!saved);
+    for (const QString &text : {edError, fileError, saveError})
+        QCOMPARE(text, error.arg(blocked));
+}
+
+void TestSettings::garbledLockDoesNotStall_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("garbled") << QByteArray("\x01\x02 not a lock\n");
+}
+
+void TestSettings::garbledLockDoesNotStall()
+{
+    // A lock file left behind carries no process to ask: it goes stale within
+    // a second or so, not half a minute.
+    QFETCH(QByteArray, content);
+    writeIni({{"ED/EDNo", "5"}});
+    QFile lock(Settings::iniPath + ".lck");
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.write(content);
+    lock.close();
+    QElapsedTimer timer;
+    timer.start();
+    QString error;
+    QCOMPARE(Settings::nextEdNo(&error), QStringLiteral("5"));
+    QVERIFY2(timer.elapsed() < 10000, "the draw waited for the stale time of a left-over lock");
+    QVERIFY(error.isEmpty());
 }
 
 void TestSettings::consecutiveNumbers()

@@ -52,6 +52,7 @@ private slots:
     void sumInWords();
     void assignEdIdentityOnMessage();
     void assignEdIdentityOnItems();
+    void drawFailureReachesCaller();
     void nextEdFilePathStaysInDirectory_data();
     void nextEdFilePathStaysInDirectory();
     void textInDeclaredEncoding_data();
@@ -271,6 +272,25 @@ void TestFormatting::assignEdIdentityOnItems()
     QVERIFY(first.calls.isEmpty());
     QVERIFY(second.calls.isEmpty());
     QCOMPARE(Settings::nextEdNo(), QStringLiteral("10"));
+}
+
+void TestFormatting::drawFailureReachesCaller()
+{
+    // A counter that is no number stamps nothing and names no file.
+    QSettings settings(Settings::iniPath, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("ED/EDNo"), QStringLiteral("x"));
+    settings.setValue(QStringLiteral("File/fileNum"), QStringLiteral("-5"));
+    settings.sync();
+    RecordingPacket message;
+    message.EDNo = QStringLiteral("old");
+    QString error;
+    QVERIFY(!assignEdIdentity(&message, &error));
+    QCOMPARE(message.EDNo, QStringLiteral("old"));
+    QVERIFY(message.calls.isEmpty());
+    QVERIFY(error.contains(QStringLiteral("\"x\"")));
+    QVERIFY(nextEdFilePath(m_dir.path(), QStringLiteral("xml"), &error).isEmpty());
+    QVERIFY(error.contains(QStringLiteral("\"-5\"")));
+    setEdNo(1);
 }
 
 void TestFormatting::nextEdFilePathStaysInDirectory_data()

@@ -120,6 +120,15 @@ void fill(CSampleMessage &m)
     c.PURBICInfo.appendNew()->BIC = "044525009";
 }
 
+// A payment order the reader can read back.
+CED *payment()
+{
+    auto *message = static_cast<CED *>(createED(QStringLiteral("ED101")));
+    message->EDNo = "1";
+    message->field(Field::Sum) = "100";
+    return message;
+}
+
 QByteArray document(const QByteArray &body)
 {
     return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n" + body + "\n";
@@ -154,6 +163,11 @@ private slots:
     void saveToFileFailures();
     void saveToFileReplacesAtomically();
     void saveTwiceKeepsSecondDocument();
+    void unencodableAsCharacterReference_data();
+    void unencodableAsCharacterReference();
+    void carriageReturnSurvives();
+    void failedSaveLeavesBuffer_data();
+    void failedSaveLeavesBuffer();
     void base64_data();
     void base64();
     void base64DecodeSkipsNoise();
@@ -504,12 +518,13 @@ void TestNode::saveToFileFailures()
     fill(message);
     QVERIFY(!message.saveToFile(dir.filePath("missing/dir/file.xml")));
 
-    // A character windows-1251 cannot encode is a failure, not a '?'.
-    message.Payer.Name = QString::fromUtf8("中文");
-    QVERIFY(!message.saveToFile(dir.filePath("unencodable.xml")));
-    QVERIFY(!QFile::exists(dir.filePath("unencodable.xml")));
+    // A character XML cannot hold is a failure, not a silent drop.
+    message.Payer.Name = QStringLiteral("a") + QChar(1);
+    QVERIFY(!message.saveToFile(dir.filePath("forbidden.xml")));
+    QVERIFY(!QFile::exists(dir.filePath("forbidden.xml")));
 
-    // A codec that can encode it writes the file.
+    // The file names the codec it is written in.
+    message.Payer.Name = QString::fromUtf8("中文");
     message.setCodec("UTF-8");
     QVERIFY(message.saveToFile(dir.filePath("utf8.xml")));
     QFile file(dir.filePath("utf8.xml"));
@@ -534,7 +549,7 @@ void TestNode::saveToFileReplacesAtomically()
     file.close();
 
     // A failed save leaves the previous file as it was.
-    message.Payer.Name = QString::fromUtf8("中文");
+    message.Payer.Name = QStringLiteral("a") + QChar(1);
     QVERIFY(!message.saveToFile(path));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), fixture("sample_filled.xml"));
@@ -549,6 +564,80 @@ void TestNode::saveTwiceKeepsSecondDocument()
     CSampleMessage empty;
     QVERIFY(empty.saveToBuffer(&buffer));
     QCOMPARE(buffer, fixture("sample_empty.xml"));
+}
+
+void TestNode::unencodableAsCharacterReference_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("Latin letter in windows-1251") << "windows-1251" << "Müller" << "M&#252;ller";
+    QTest::newRow("beyond the BMP") << "windows-1251" << QString::fromUtf8("Ромашка 😀")
+                                    << "Ромашка &#128512;";
+    QTest::newRow("Chinese in KOI8-R") << "KOI8-R" << QString::fromUtf8("Банк 中文")
+                                       << "Банк &#20013;&#25991;";
+    QTest::newRow("UTF-8 holds every character") << "UTF-8" << QString::fromUtf8("Müller 中文 😀")
+                                                 << QString::fromUtf8("Müller 中文 😀");
+}
+
+void TestNode::unencodableAsCharacterReference()
+{
+    QFETCH(QString, codec);
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QScopedPointer<CED> message(payment());
+    message->setCodec(codec);
+    message->field(Field::PayerName) = name;
+    QByteArray first;
+    QVERIFY(message->saveToBuffer(&first));
+    QVERIFY(first.contains(message->codec()->fromUnicode("<ed:Name>" + written + "</ed:Name>")));
+
+    QScopedPointer<CED> read(readDocument(first));
+    QVERIFY(read);
+    QCOMPARE(read->field(Field::PayerName), name);
+    QCOMPARE(saved(*read), first);
+}
+
+void TestNode::carriageReturnSurvives()
+{
+    // A raw CR would come back as a line feed: it is written as a reference.
+    QScopedPointer<CED> message(payment());
+    message->field(Field::PayerName) = "a\rb\r\nc\n";
+    message->field(Field::PayerINN) = "1\r2\n3\t4";
+    const QByteArray first = saved(*message);
+    QVERIFY(first.contains("<ed:Name>a&#13;b&#13;\nc\n</ed:Name>"));
+    QVERIFY(first.contains("INN=\"1&#13;2&#10;3&#9;4\""));
+
+    QScopedPointer<CED> read(readDocument(first));
+    QVERIFY(read);
+    QCOMPARE(read->field(Field::PayerName), message->field(Field::PayerName));
+    QCOMPARE(read->field(Field::PayerINN), message->field(Field::PayerINN));
+    QCOMPARE(saved(*read), first);
+}
+
+void TestNode::failedSaveLeavesBuffer_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("control character") << "windows-1251" << QStringLiteral("a\x01");
+    QTest::newRow("U+FFFE") << "UTF-8" << QString(QChar(0xfffe));
+    QTest::newRow("unpaired surrogate") << "windows-1251" << QString(QChar(0xd800));
+    QTest::newRow("unpaired surrogate in UTF-8") << "UTF-8" << QStringLiteral("a") + QChar(0xdc00);
+    QTest::newRow("unpaired surrogate in UTF-16") << "UTF-16LE" << QString(QChar(0xd800));
+}
+
+void TestNode::failedSaveLeavesBuffer()
+{
+    QFETCH(QString, codec);
+    QFETCH(QString, name);
+    CSampleMessage message;
+    fill(message);
+    message.setCodec(codec);
+    message.Payer.Name = name;
+    QByteArray buffer("kept");
+    QVERIFY(!message.saveToBuffer(&buffer));
+    QCOMPARE(buffer, QByteArray("kept"));
 }
 
 void TestNode::base64_data()

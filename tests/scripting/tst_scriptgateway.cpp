@@ -1,10 +1,10 @@
 #include "app/settings.h"
 #include "model/ced.h"
-#include "scripting/scriptbox.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptdatabase.h"
 #include "scripting/scriptgateway.h"
 #include "scripting/scriptinterpreter.h"
+#include "tests/support/windowtest.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -187,7 +187,7 @@ void TestScriptGateway::outputDroppedWithoutConsole()
 // A script kept in the store, run as a panel runs it.
 void TestScriptGateway::storedScript()
 {
-    ScriptBox::setHandler([](QMessageBox::Icon, const QString &, const QString &text) { QFAIL(qPrintable(text)); });
+    CScriptedDialogs answers;
     QTreeView view;
     CScriptCollectionModel model(&view);
     const QModelIndex index = model.createScript(QModelIndex());
@@ -199,7 +199,7 @@ void TestScriptGateway::storedScript()
     const QStringList lines = consoleLines();
     QCOMPARE(lines.first(), QStringLiteral("Выписка ED211 получена"));
     QCOMPARE(lines.last(), QStringLiteral("ValueError: Нет счёта 40702810"));
-    ScriptBox::setHandler({});
+    QVERIFY(answers.messages.isEmpty());
 }
 
 void TestScriptGateway::cleanupRemovesGate()

@@ -1,7 +1,7 @@
 #include "app/settings.h"
-#include "scripting/scriptbox.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptdatabase.h"
+#include "tests/support/windowtest.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -14,13 +14,6 @@
 #include <memory>
 
 namespace {
-
-struct Box
-{
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-};
 
 // A statement run on the store behind the model's back.
 QVariant sql(const QString &statement)
@@ -70,7 +63,9 @@ private:
     QTemporaryDir appDir;
     QTreeView view;
     std::unique_ptr<CScriptCollectionModel> model;
-    QList<Box> boxes;
+    // The store's boxes, answered with Ok.
+    CScriptedDialogs answers;
+    QList<CMessage> &boxes = answers.messages;
     int storeNumber = 0;
 };
 
@@ -94,9 +89,6 @@ void TestScriptStore::initTestCase()
 {
     Settings::init(appDir.path());
     Settings::load();
-    ScriptBox::setHandler([this](QMessageBox::Icon icon, const QString &title, const QString &text) {
-        boxes << Box{icon, title, text};
-    });
 }
 
 // Each test has a store of its own, named relative to the application

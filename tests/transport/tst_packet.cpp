@@ -32,12 +32,6 @@ public:
     bool *deleted;
 };
 
-CNode *readText(QByteArray text)
-{
-    CUfebsReader reader(true);
-    return reader.readData(&text, false);
-}
-
 } // namespace
 
 class TestPacket : public QObject
@@ -47,6 +41,7 @@ class TestPacket : public QObject
 private slots:
     void totalsFollowItems();
     void totalsAreSixtyFourBit();
+    void totalsFollowAmountsChangedInPlace();
     void readTotalsKeptUntilChange();
     void foreignItemsSkipped_data();
     void foreignItemsSkipped();
@@ -110,6 +105,28 @@ void TestPacket::totalsAreSixtyFourBit()
     QCOMPARE(packet.Sum, QString("12000000000000000"));
 }
 
+void TestPacket::totalsFollowAmountsChangedInPlace()
+{
+    CPacketEPD packet;
+    auto *a = new CTestPayment("100");
+    auto *b = new CTestPayment("1");
+    packet.appendItem(a);
+    a->Sum = "500";
+    packet.appendItem(b);
+    QCOMPARE(packet.field(Field::Sum), QString("501"));
+    packet.removeItem(a);
+    QCOMPARE(packet.field(Field::Sum), QString("1"));
+    QCOMPARE(packet.field(Field::EDQuantity), QString("1"));
+
+    // Asked for, written or printed without a change of the item list.
+    b->Sum = "7";
+    QCOMPARE(packet.field(Field::Sum), QString("7"));
+    b->Sum = "8";
+    QVERIFY(saved(packet).contains("EDQuantity=\"1\" Sum=\"8\""));
+    b->Sum = "900";
+    QVERIFY(packet.printForm().contains("9-00"));
+}
+
 void TestPacket::readTotalsKeptUntilChange()
 {
     // The file's totals stay as read; the first change counts the items.
@@ -121,6 +138,16 @@ void TestPacket::readTotalsKeptUntilChange()
     QVERIFY(packet);
     QCOMPARE(packet->EDQuantity, QString("5"));
     QCOMPARE(packet->Sum, QString("999"));
+    QVERIFY(saved(*packet).contains("EDQuantity=\"5\" Sum=\"999\""));
+    // A copy keeps them too, until an amount changes in place.
+    QScopedPointer<CNode> copyNode(packet->clone());
+    auto *copy = static_cast<CPacketEPD *>(copyNode.data());
+    QCOMPARE(copy->field(Field::Sum), QString("999"));
+    copy->item(0)->field(Field::Sum) = "5";
+    QCOMPARE(copy->field(Field::Sum), QString("100005"));
+    QCOMPARE(copy->EDQuantity, QString("2"));
+    QCOMPARE(packet->field(Field::Sum), QString("999"));
+
     packet->removeItem(packet->item(1));
     QCOMPARE(packet->EDQuantity, QString("1"));
     QCOMPARE(packet->Sum, QString("1234567"));
@@ -132,7 +159,9 @@ void TestPacket::foreignItemsSkipped_data()
 {
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QStringList>("warnings");
 
+    const QString tail = " — ЭС такого вида в этом пакете программа не читает";
     const QByteArray ns = "xmlns:ed=\"urn:cbr-ru:ed:v2.0\"";
     const QByteArray content = "<ed:AccDoc AccDocNo=\"9\"/><ed:Name>lost</ed:Name>";
     QTest::newRow("PacketEPD") << "<ed:PacketEPD " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\" "
@@ -140,24 +169,43 @@ void TestPacket::foreignItemsSkipped_data()
                                   + content + "</ed:ED201><ed:ED199>" + content + "</ed:ED199>"
                                   "<ed:InitialPacketED EDNo=\"3\"/></ed:PacketEPD>"
                                << "<ed:PacketEPD " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\" "
-                                  "EDQuantity=\"0\" Sum=\"0\" SystemCode=\"\"/>";
+                                  "EDQuantity=\"0\" Sum=\"0\" SystemCode=\"\"/>"
+                               << QStringList{"Пакет PacketEPD: пропущен элемент ED201 (EDNo 2)" + tail,
+                                              "Пакет PacketEPD: пропущен элемент ED199" + tail,
+                                              "Пакет PacketEPD: пропущен элемент InitialPacketED (EDNo 3)"
+                                                  + tail};
     QTest::newRow("PacketESID") << "<ed:PacketESID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\">"
                                    "<ed:ED101>" + content + "</ed:ED101><ed:ED999>" + content
                                    + "</ed:ED999><ed:ED399/></ed:PacketESID>"
-                                << "<ed:PacketESID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>";
+                                << "<ed:PacketESID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>"
+                                << QStringList{"Пакет PacketESID: пропущен элемент ED101" + tail,
+                                               "Пакет PacketESID: пропущен элемент ED999" + tail,
+                                               "Пакет PacketESID: пропущен элемент ED399" + tail};
     QTest::newRow("PacketEID") << "<ed:PacketEID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\">"
                                   "<ed:InitialPacketED EDNo=\"3\"/><ed:ED101/><ed:ED299/></ed:PacketEID>"
-                               << "<ed:PacketEID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>";
+                               << "<ed:PacketEID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>"
+                               << QStringList{"Пакет PacketEID: пропущен элемент InitialPacketED (EDNo 3)" + tail,
+                                              "Пакет PacketEID: пропущен элемент ED101" + tail,
+                                              "Пакет PacketEID: пропущен элемент ED299" + tail};
 }
 
 void TestPacket::foreignItemsSkipped()
 {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, output);
-    QScopedPointer<CNode> node(readText(kDeclaration + input));
+    QFETCH(QStringList, warnings);
+    CUfebsReader reader(true);
+    QByteArray text = kDeclaration + input;
+    QScopedPointer<CNode> node(reader.readData(&text, false));
     QVERIFY(node);
     QCOMPARE(static_cast<CED *>(node.data())->itemCount(), 0);
     QCOMPARE(saved(*node), kDeclaration + output + "\n");
+    // Nothing is dropped without a word; the next read starts a new list.
+    QCOMPARE(reader.warnings(), warnings);
+    text = fixture("packetepd.xml");
+    node.reset(reader.readData(&text, false));
+    QVERIFY(node);
+    QVERIFY(reader.warnings().isEmpty());
 }
 
 void TestPacket::itemInterface()
@@ -278,8 +326,15 @@ void TestPacket::fieldIds()
         packet->EDAuthor = "EDAuthor";
         packet->field(Field::EDReceiver) = "EDReceiver";
     }
-    payments.EDQuantity = "EDQuantity";
-    payments.Sum = "Sum";
+    // The totals as a file gives them (they are kept while the items are as read).
+    CXmlAttributes totals;
+    totals.append("EDQuantity", "EDQuantity");
+    totals.append("Sum", "Sum");
+    payments.readAttributes(payments.nodeName, totals);
+    payments.EDNo = "EDNo";
+    payments.EDDate = "EDDate";
+    payments.EDAuthor = "EDAuthor";
+    payments.field(Field::EDReceiver) = "EDReceiver";
     payments.setSystemCode("SystemCode");
     payments.SessionID = "SessionID";
     services.EDCreationTime = "EDCreationTime";
@@ -299,8 +354,9 @@ void TestPacket::emptyPacketsWritten()
     QCOMPARE(services.docType(), 2);
     QCOMPARE(infos.docType(), 3);
     const QByteArray ns = "xmlns:ed=\"urn:cbr-ru:ed:v2.0\"";
+    // The totals of a packet without messages are zero, never empty.
     QCOMPARE(saved(payments), kDeclaration + "<ed:PacketEPD " + ns + " EDNo=\"\" EDDate=\"\" EDAuthor=\"\" "
-                                             "EDQuantity=\"\" Sum=\"\" SystemCode=\"\"/>\n");
+                                             "EDQuantity=\"0\" Sum=\"0\" SystemCode=\"\"/>\n");
     QCOMPARE(saved(services), kDeclaration + "<ed:PacketESID " + ns + " EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>\n");
     QCOMPARE(saved(infos), kDeclaration + "<ed:PacketEID " + ns + " EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>\n");
 }

@@ -3,6 +3,7 @@
 #include "model/ced.h"
 #include "transport/envelope.h"
 #include "transport/packetesid.h"
+#include "transport/xmldriver.h"
 
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -12,6 +13,10 @@
 namespace {
 
 const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n";
+const QByteArray kUtf8Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const QByteArray kEdNamespace = "xmlns:ed=\"urn:cbr-ru:ed:v2.0\"";
+const QString kPrematureEnd = QStringLiteral("Premature end of document.");
+const QString kBadBytesUtf8 = QStringLiteral("байты, недопустимые в кодировке UTF-8");
 
 QByteArray sigEnvelopeDocument(const QByteArray &objectBytes)
 {
@@ -55,6 +60,67 @@ QString syntaxError(int line, int column, const QString &message)
         .arg(message);
 }
 
+// An ED101 whose Purpose holds the given text (already escaped).
+QByteArray payment(const QByteArray &declaration, const QByteArray &purpose)
+{
+    return declaration + "<ed:ED101 " + kEdNamespace + " EDNo=\"1\">\n    <ed:Purpose>" + purpose
+           + "</ed:Purpose>\n</ed:ED101>\n";
+}
+
+QByteArray encoded(const QByteArray &codec, const QString &text)
+{
+    return QTextCodec::codecForName(codec)->fromUnicode(text);
+}
+
+// Rows of TestReader::badInput: input that is no well-formed XML 1.0 in its
+// declared encoding.
+void addMalformedRows()
+{
+    QTest::newRow("duplicate attribute")
+        << kDeclaration + "<ed:ED101 " + kEdNamespace + " EDNo=\"1\" EDNo=\"2\"/>\n" << false
+        << syntaxError(2, 59, "Attribute 'EDNo' redefined.") << QByteArray();
+    QTest::newRow("windows-1251 declared as UTF-8")
+        << payment(kUtf8Declaration, encoded("windows-1251", "Оплата")) << false
+        << syntaxError(3, 17, kBadBytesUtf8) << QByteArray();
+    QTest::newRow("bad byte beyond the first chunks")
+        << payment(kUtf8Declaration, QByteArray(200000, 'a') + "\xff") << false
+        << syntaxError(3, 200017, kBadBytesUtf8) << QByteArray();
+    QTest::newRow("UTF-8 encoded surrogate") << payment(kUtf8Declaration, "a\xed\xa0\x80") << false
+                                             << syntaxError(3, 18, kBadBytesUtf8) << QByteArray();
+    QTest::newRow("UTF-8 overlong form") << payment(kUtf8Declaration, "\xc0\xbc") << false
+                                         << syntaxError(3, 17, kBadBytesUtf8) << QByteArray();
+    QTest::newRow("U+FFFE in UTF-8") << payment(kUtf8Declaration, "ab\xef\xbf\xbe") << false
+                                     << syntaxError(3, 19, "символ U+FFFE не допускается в XML")
+                                     << QByteArray();
+    QTest::newRow("byte undefined in ISO-8859-3")
+        << payment("<?xml version=\"1.0\" encoding=\"ISO-8859-3\"?>\n", "\xa5") << false
+        << syntaxError(3, 17, "байты, недопустимые в кодировке ISO-8859-3") << QByteArray();
+    QTest::newRow("character cut off at the end") << payment(kUtf8Declaration, "a") + "\xd0" << false
+                                                   << syntaxError(5, 1, kBadBytesUtf8) << QByteArray();
+    QTest::newRow("unknown encoding")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?>\n<ed:PacketEID "
+                      "xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>\n")
+        << false << syntaxError(1, 31, "кодировка x-no-such не поддерживается") << QByteArray();
+    QTest::newRow("control character in text")
+        << payment(kDeclaration, "a\x01" "b") << false
+        << syntaxError(3, 18, "символ U+0001 не допускается в XML") << QByteArray();
+    QTest::newRow("control character in an attribute")
+        << kDeclaration + "<ed:ED101 " + kEdNamespace + " EDNo=\"1\x02\"/>\n" << false
+        << syntaxError(2, 48, "символ U+0002 не допускается в XML") << QByteArray();
+    QTest::newRow("forbidden character reference") << payment(kDeclaration, "a&#1;b") << false
+        << syntaxError(3, 21, "Invalid character reference.") << QByteArray();
+    QString lone = QString::fromUtf8(payment("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n", "ab"));
+    lone[lone.indexOf("ab") + 1] = QChar(0xd800);
+    QTest::newRow("unpaired surrogate in UTF-16") << encoded("UTF-16", lone) << false
+        << syntaxError(3, 18, "байты, недопустимые в кодировке UTF-16") << QByteArray();
+    QTest::newRow("undeclared entity") << payment(kDeclaration, "&nbsp;") << false
+        << syntaxError(3, 22, "Entity 'nbsp' not declared.") << QByteArray();
+    QByteArray external = payment(kDeclaration, "&x;");
+    external.replace("?>\n", "?>\n<!DOCTYPE ED101 [<!ENTITY x SYSTEM \"/etc/hostname\">]>\n");
+    QTest::newRow("external entity") << external << false
+                                     << syntaxError(2, 53, "внешняя сущность x не читается") << QByteArray();
+}
+
 // Restores the locale codec when the scope ends.
 struct LocaleCodec
 {
@@ -80,6 +146,11 @@ private slots:
     void probe_data();
     void probe();
     void textDelivery();
+    void lineEndsAlikeInEveryEncoding_data();
+    void lineEndsAlikeInEveryEncoding();
+    void longTextAcrossChunks_data();
+    void longTextAcrossChunks();
+    void inputAboveSizeLimit();
     void rawDataIsDecodedInput();
     void unwrappedContentOwned();
     void asciiTextsIgnoreLocale();
@@ -139,23 +210,18 @@ void TestReader::badInput_data()
     QTest::newRow("missing file") << QByteArray() << false << "Не удалось открыть файл %1:\n%2"
                                   << QByteArray();
     QTest::newRow("empty file") << QByteArray("") << false
-                                << syntaxError(1, 1, "unexpected end of file") << QByteArray();
+                                << syntaxError(1, 1, kPrematureEnd) << QByteArray();
     QTest::newRow("declaration only") << kDeclaration << false
-                                      << syntaxError(2, 1, "unexpected end of file") << QByteArray();
+                                      << syntaxError(2, 1, kPrematureEnd) << QByteArray();
     QTest::newRow("truncated") << packet.left(150) << false
-                               << syntaxError(2, 105, "unexpected end of file") << QByteArray();
+                               << syntaxError(2, 105, kPrematureEnd) << QByteArray();
     QTest::newRow("mismatched tag")
         << kDeclaration + "<ed:PacketEID xmlns:ed=\"urn:cbr-ru:ed:v2.0\">\n  <a></b>\n</ed:PacketEID>\n"
-        << false << syntaxError(3, 9, "tag mismatch") << QByteArray();
+        << false << syntaxError(3, 9, "Opening and ending tag mismatch.") << QByteArray();
     QTest::newRow("unknown root") << kDeclaration + "<ed:ED000 xmlns:ed=\"urn:cbr-ru:ed:v2.0\"/>\n"
-                                  << false << syntaxError(2, 40, "документ неизвестного типа: ED000")
+                                  << false << syntaxError(2, 41, "документ неизвестного типа: ED000")
                                   << QByteArray();
-    QTest::newRow("unknown encoding")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such\"?>\n<ed:PacketEID "
-                      "xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>\n")
-        << false << QString()
-        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ed:PacketEID "
-                      "xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>\n");
+    addMalformedRows();
     QByteArray mixed = packet;
     mixed.replace("\">\n    <ed:Init", "\">stray text\n    <ed:Init");
     mixed.replace("/>\n</ed:", "/>more text\n</ed:");
@@ -177,7 +243,7 @@ void TestReader::badInput_data()
                                     << QByteArray();
     QTest::newRow("plain content not XML")
         << sigEnvelopeDocument("<?xml version=\"1.0\"?>\n<oops") << true
-        << syntaxError(2, 6, "unexpected end of file") << QByteArray();
+        << syntaxError(2, 6, kPrematureEnd) << QByteArray();
     QTest::newRow("compressed too short") << sigEnvelopeDocument("\x01\x02\x03\x04") << true
         << unwrapError("SigEnvelope", "сжатое содержание короче заголовка длины") << QByteArray();
     QTest::newRow("corrupt zlib") << sigEnvelopeDocument(packed(100, "not a zlib stream")) << true
@@ -200,7 +266,7 @@ void TestReader::badInput_data()
     QTest::newRow("declared length above the cap")
         << sigEnvelopeDocument(packed(0xffffffffu, zlibStream(big))) << true
         << unwrapError("SigEnvelope", "заявленная длина содержания 4294967295 байт больше "
-                                      "допустимой 67108864 байт")
+                                      "допустимой 536870912 байт")
         << QByteArray();
     QTest::newRow("envelope without object")
         << kDeclaration + "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">"
@@ -262,6 +328,10 @@ void TestReader::probe_data()
                                     << "SigEnvelope";
     QTest::newRow("no encoding") << QByteArray("<?xml version='1.0'?><PacketEPD/>") << "UTF-8"
                                  << "PacketEPD";
+    QTest::newRow("UTF-8 byte order mark")
+        << QByteArray("\xef\xbb\xbf<?xml version='1.0' encoding='utf-8'?><ED101/>") << "utf-8" << "ED101";
+    QTest::newRow("unknown encoding named") << QByteArray("<?xml version='1.0' encoding='x-none'?><ED101/>")
+                                            << "x-none" << "";
     QTest::newRow("no element") << QByteArray("<?xml version='1.0' encoding='KOI8-R'?>") << "KOI8-R"
                                 << "";
     QTest::newRow("empty") << QByteArray("") << "UTF-8" << "";
@@ -299,6 +369,75 @@ void TestReader::textDelivery()
     QCOMPARE(info.ResultText, QString("\n  first line\n  second line\n"));
     QCOMPARE(info.ResultCode, QString());
     QCOMPARE(info.AcknowledgementType, QString("1"));
+}
+
+void TestReader::lineEndsAlikeInEveryEncoding_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QString>("lineEnd");
+    QTest::newRow("windows-1251, LF") << QByteArray("windows-1251") << "\n";
+    QTest::newRow("windows-1251, CR LF") << QByteArray("windows-1251") << "\r\n";
+    QTest::newRow("windows-1251, CR") << QByteArray("windows-1251") << "\r";
+    QTest::newRow("UTF-8, CR LF") << QByteArray("UTF-8") << "\r\n";
+    QTest::newRow("UTF-16 with BOM, CR LF") << QByteArray("UTF-16") << "\r\n";
+    QTest::newRow("UTF-16BE, CR LF") << QByteArray("UTF-16BE") << "\r\n";
+    QTest::newRow("UTF-32LE, CR") << QByteArray("UTF-32LE") << "\r";
+}
+
+void TestReader::lineEndsAlikeInEveryEncoding()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QString, lineEnd);
+    QString text = QString::fromUtf8(payment("<?xml version=\"1.0\" encoding=\"" + codec + "\"?>\n",
+                                              "Оплата\n  по счёту\n17"));
+    text.replace("EDNo=\"1\"", "EDNo=\"1\" EDAuthor=\"a\nb\"");
+    text.replace("\n", lineEnd);
+    QScopedPointer<CED> message(readDocument(encoded(codec, text)));
+    QVERIFY(message);
+    QCOMPARE(message->field(Field::Purpose), QString("Оплата\n  по счёту\n17"));
+    // A line end inside an attribute is a blank, as XML has it.
+    QCOMPARE(message->EDAuthor, QString("a b"));
+}
+
+void TestReader::longTextAcrossChunks_data()
+{
+    // The input is read in chunks of 64 KiB: characters of several bytes
+    // fall across their borders.
+    QTest::addColumn<QByteArray>("codec");
+    QTest::addColumn<QString>("purpose");
+    const QString cyrillic = QString("Ж").repeated(70000);
+    const QString emoji = QString::fromUtf8("😀").repeated(40000);
+    QTest::newRow("windows-1251") << QByteArray("windows-1251") << cyrillic;
+    QTest::newRow("UTF-8") << QByteArray("UTF-8") << cyrillic;
+    QTest::newRow("UTF-8, shifted by one byte") << QByteArray("UTF-8") << "a" + cyrillic;
+    QTest::newRow("UTF-16 pairs") << QByteArray("UTF-16") << emoji;
+    QTest::newRow("UTF-16 pairs, shifted") << QByteArray("UTF-16") << "a" + emoji;
+}
+
+void TestReader::longTextAcrossChunks()
+{
+    QFETCH(QByteArray, codec);
+    QFETCH(QString, purpose);
+    const QString text = QString::fromUtf8(payment("<?xml version=\"1.0\" encoding=\"" + codec + "\"?>\n", "%1"));
+    QScopedPointer<CED> message(readDocument(encoded(codec, text.arg(purpose))));
+    QVERIFY(message);
+    QCOMPARE(message->field(Field::Purpose), purpose);
+}
+
+void TestReader::inputAboveSizeLimit()
+{
+    // Refused by its size, before a byte is read: no input ends the process.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(kMaxInputSize + 1));
+    file.close();
+    CUfebsReader reader(true);
+    QVERIFY(!reader.readFile(path, false));
+    QCOMPARE(reader.errorString(), QString("Входные данные больше допустимого размера 536870912 байт"));
+    QVERIFY(reader.rawData.isEmpty());
+    QCOMPARE(reader.rootName(path), QString());
 }
 
 void TestReader::rawDataIsDecodedInput()

@@ -1,0 +1,179 @@
+#pragma once
+
+// The main window: the payment and service stores in their two pairs of
+// tables, the script tree, editor and interpreter console, and every child
+// window, created once and shown on demand.
+
+#include "ui_MainWindow.h"
+
+#include "app/viewpair.h"
+#include "app/workdata.h"
+#include "scripting/scriptgateway.h"
+
+#include <QItemSelection>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTimer>
+
+class AboutForm;
+class CED;
+class CNode;
+class CScriptCollectionModel;
+class CUfebsReader;
+class CWorkDataModel;
+class OptionsForm;
+class QLabel;
+class ViewForm;
+enum class ChildWindow;
+
+class MainWindow : public QMainWindow, private Ui::MainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // Files a document of docType 1 to 5 into its store (replace empties
+    // the store first) and takes it; anything else is refused with a box
+    // and deleted. True when filed.
+    bool addEd(CNode *node, bool replace);
+    // Shows ed in its table: its tab, the focus and the current row. False
+    // when no table shows documents of its kind.
+    bool selectEd(CED *ed);
+    // The packet or message at the current row of the current table.
+    CED *currentEd() const;
+    QTableView *viewForDocType(CNode *node) const;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private slots:
+    void resetSlot();
+    void openEdSlot();
+    void openAddEdSlot();
+    void saveEdSlot();
+    void removeEdSlot();
+    void unbindEdSlot();
+    void bindEdSlot();
+    void removeAllSlot();
+    void newEdSlot();
+    void newEd107Slot();
+    void onDoubleClickSlot();
+    void reportSlot();
+    void editXmlSlot();
+    void editEdSlot();
+    void saveXmlSlot(QTableView *view, CNode *ed, int row);
+    void moveUpSlot();
+    void moveDownSlot();
+    void genScriptSlot();
+    void execScriptSlot();
+    void timerSlot();
+    void checkExecMode();
+    void createFolderSlot();
+    void createSubFolderSlot();
+    void createScriptSlot();
+    void removeTreeNodeSlot();
+    void saveScriptSlot();
+    void refreshScriptSlot();
+    void findSlot();
+    void onScriptSelectedSlot(const QItemSelection &selected, const QItemSelection &deselected);
+    void abstractSlot();
+    void onFocusChangedSlot();
+    void onRowChangedSlot();
+    void onCurPositionChangedSlot();
+    void onTabChangedSlot(int page);
+    void onScriptChanged(bool changed);
+    void toggleScriptEditorContextMenu(bool yes);
+    void toggleMessConsoleContextMenu(bool yes);
+    void toggleMessageConsole();
+    void showMessageConsole(bool visible = true);
+    void onMessConsoleTextChanged();
+    void updateScriptActions(const QItemSelection &selected, const QItemSelection &deselected);
+    void updateEdActions(const QItemSelection &selected = {}, const QItemSelection &deselected = {});
+    void updateStatus();
+    void updateSaveButtons();
+
+public slots:
+    void optionsSlot();
+
+private:
+    void createChildWindows();
+    QWidget *createChildWindow(ChildWindow kind);
+    void connectActions();
+    void createStatusBar();
+    void setupModels();
+    void connectPair(QTableView *packets, QTableView *messages);
+    void setupTreeContextMenu();
+    void setupScriptEditorMenu();
+    void setupMessConsoleMenu();
+    void setupTableContextMenu();
+    void setInitialSizes();
+    void updateCursorPosition(QPlainTextEdit *edit);
+    void logMessage(const QString &text, bool clear);
+
+    // The table of the visible message tab that last had the focus; null
+    // on the script tab or before a table of this tab had the focus.
+    QTableView *currentTable() const;
+    // Makes table the focused table of its tab.
+    void setFocusedView(QTableView *table);
+    CWorkDataModel *modelOf(QTableView *table) const;
+    const CViewPair &pairOf(QTableView *table) const;
+    bool isMessageTable(QTableView *table) const;
+    QModelIndexList selectedRows(QTableView *table) const;
+    // The editor for doc shown in table, or null while there is none.
+    QWidget *editorFor(QTableView *table, CNode *doc) const;
+
+    void openEd(bool replace);
+    // One read with envelopes unwrapped; null with the reader's error.
+    CNode *readEd(CUfebsReader &reader, const QString &path);
+    void saveEds(CWorkDataModel *model, const QModelIndexList &rows, QString &fileName, bool asPacket);
+    void newEd(const QString &name);
+    void moveEd(int step);
+
+    void selectTreeNode(const QModelIndex &index, bool quiet);
+    void setScriptText(const QString &text);
+    QString scriptText() const;
+    // Stores the editor's text as the current script; false, with the text
+    // and its mark kept, when it could not be stored.
+    bool storeScript();
+    bool storeScriptAt(const QModelIndex &script);
+    // Asks whether to store the changed script; Cancel when it stays open.
+    QMessageBox::StandardButton askToStoreScript(const QString &title, const QModelIndex &script);
+    void runScript();
+
+    AboutForm *aboutForm = nullptr;
+    ViewForm *viewForm = nullptr;
+    QWidget *abstractForm = nullptr;
+    OptionsForm *optionsForm = nullptr;
+    QWidget *epdForm = nullptr;
+    QWidget *clsEpdForm = nullptr;
+    QWidget *edTreeForm = nullptr;
+    QWidget *finderForm = nullptr;
+
+    CWorkData epdData;
+    CWorkData esidData;
+    CViewPair epdPair;
+    CViewPair esidPair;
+    CViewPairDocuments epdDocuments{&epdPair};
+    CViewPairDocuments esidDocuments{&esidPair};
+    CScriptGateway gateway;
+    QTimer timer;
+
+    QTableView *focusedView = nullptr;
+    // The table of each message tab that last had the focus.
+    QTableView *tabTables[2] = {nullptr, nullptr};
+    bool scriptModified = false;
+    CScriptCollectionModel *scriptModel = nullptr;
+
+    QLabel *dateLabel = nullptr;
+    QLabel *systemLabel = nullptr;
+    QLabel *modeLabel = nullptr;
+    QLabel *modifiedLabel = nullptr;
+    QLabel *positionLabel = nullptr;
+};

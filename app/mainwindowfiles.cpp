@@ -1,0 +1,323 @@
+// The main window's files: opening, adding and dropping message files,
+// filing documents into the two stores, and saving messages and packets.
+
+#include "app/dialogs.h"
+#include "app/mainwindow.h"
+#include "app/settings.h"
+#include "app/waitcursor.h"
+#include "app/workdatamodel.h"
+#include "model/ced.h"
+#include "model/factory.h"
+#include "model/formatting.h"
+#include "transport/ufebsreader.h"
+
+#include <QDir>
+#include <QDragMoveEvent>
+#include <QFileInfo>
+#include <QMimeData>
+
+#include <memory>
+
+namespace {
+
+const QString kOpenTitle = QStringLiteral("Открытие файла ЭС");
+const QString kSaveTitle = QStringLiteral("Сохранение ЭС");
+const QString kSingleFilter = QStringLiteral("Одиночные ЭС УФЭБС (*.xml)");
+const QString kPacketFilter = QStringLiteral("Пакет ЭС УФЭБС (*.xml)");
+
+bool isPacket(int docType)
+{
+    return docType >= 1 && docType <= 3;
+}
+
+// 0 the payment store, 1 the service store, -1 neither.
+int storeIndex(int docType)
+{
+    switch (docType) {
+    case 1:
+    case 4:
+        return 0;
+    case 2:
+    case 3:
+    case 5:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+// A fresh pattern name in directory that names no file yet; empty when the
+// file counter does not move past an existing one, or fails (error says why).
+QString freeEdFilePath(const QString &directory, const QString &suffix, QString *error)
+{
+    QString previous;
+    for (;;) {
+        const QString path = nextEdFilePath(directory, suffix, error);
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return path;
+        if (path == previous)
+            return QString();
+        previous = path;
+    }
+}
+
+// The proposal of the save dialog: a pattern name in the output directory
+// that is free with and without the suffix the dialog adds; empty when the
+// file counter fails (error says why).
+QString proposedSavePath(QString *error)
+{
+    const QString directory = Settings::absolutePath(Settings::outDir) + QLatin1Char('/');
+    QString previous;
+    for (;;) {
+        const QString name = Settings::nextFileName(QStringLiteral("ED"), error);
+        if (name.isEmpty())
+            return QString();
+        const QString path = directory + name;
+        if (path == previous || (!QFileInfo::exists(path) && !QFileInfo::exists(path + QStringLiteral(".xml"))))
+            return path;
+        previous = path;
+    }
+}
+
+} // namespace
+
+QTableView *MainWindow::viewForDocType(CNode *node) const
+{
+    switch (node ? node->docType() : -1) {
+    case 1:
+        return tableViewEpdPack;
+    case 2:
+    case 3:
+        return tableViewEsidPack;
+    case 4:
+        return tableViewEpd;
+    case 5:
+        return tableViewEsid;
+    default:
+        return nullptr;
+    }
+}
+
+bool MainWindow::addEd(CNode *node, bool replace)
+{
+    if (!node)
+        return false;
+    const int docType = node->docType();
+    auto *ed = dynamic_cast<CED *>(node);
+    const int store = storeIndex(docType);
+    if (ed && store >= 0 && (store == 0 ? epdData : esidData).add(ed, replace))
+        return true;
+    criticalBox(kOpenTitle, docType == 0 ? QStringLiteral("Невозможно прочесть содержимое служебного конверта \"%1\".")
+                                               .arg(node->nodeName)
+                                         : QStringLiteral("ЭС неизвестного типа."));
+    delete node;
+    return false;
+}
+
+bool MainWindow::selectEd(CED *ed)
+{
+    QTableView *view = viewForDocType(ed);
+    if (!view)
+        return false;
+    const int tab = storeIndex(ed->docType());
+    if (tabWidget->currentIndex() != tab)
+        tabWidget->setCurrentIndex(tab);
+    view->setFocus(Qt::OtherFocusReason);
+    // The focus reaches an inactive window only when it is activated.
+    setFocusedView(view);
+    const QModelIndex index = modelOf(view)->indexOf(ed);
+    if (index.isValid())
+        view->setCurrentIndex(index);
+    return true;
+}
+
+CED *MainWindow::currentEd() const
+{
+    QTableView *table = currentTable();
+    if (!table)
+        return nullptr;
+    const QModelIndex index = table->selectionModel()->currentIndex();
+    return index.isValid() ? modelOf(table)->nodeAt(index) : nullptr;
+}
+
+void MainWindow::openEdSlot()
+{
+    openEd(true);
+}
+
+void MainWindow::openAddEdSlot()
+{
+    openEd(false);
+}
+
+CNode *MainWindow::readEd(CUfebsReader &reader, const QString &path)
+{
+    CNode *node = reader.readFile(path, true);
+    // Packet items the program does not read are named, never dropped silently.
+    for (const QString &warning : reader.warnings())
+        logMessage(path + QStringLiteral(": ") + warning, false);
+    return node;
+}
+
+void MainWindow::openEd(bool replace)
+{
+    const QString caption = replace ? QStringLiteral("Открыть файл ЭС") : QStringLiteral("Добавить файл ЭС");
+    const QStringList files = dialogs().openFileNames(
+        this, caption, QString(), QStringLiteral("Файл УФЭБС (*.dat *.xml);;Все файлы (*.*)"));
+    if (files.isEmpty())
+        return;
+    CWaitCursor wait;
+    CUfebsReader reader(true);
+    // With replace, each store is emptied before the first file it takes.
+    bool emptied[2] = {!replace, !replace};
+    for (const QString &path : files) {
+        CNode *node = readEd(reader, path);
+        if (!node) {
+            wait.hide();
+            CMessage box(QMessageBox::Critical, caption,
+                         path + QStringLiteral(":\n") + reader.errorString(),
+                         QMessageBox::Ok | QMessageBox::Cancel);
+            box.labels.insert(QMessageBox::Ok, QStringLiteral("Пропустить"));
+            if (dialogs().message(box) == QMessageBox::Cancel) {
+                logMessage(reader.rawData, true);
+                return;
+            }
+            wait.show();
+            continue;
+        }
+        auto *ed = dynamic_cast<CED *>(node);
+        const int store = storeIndex(node->docType());
+        const bool clearFirst = store >= 0 && !emptied[store];
+        if (addEd(node, clearFirst)) {
+            emptied[store] = true;
+            selectEd(ed);
+        }
+    }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    const QPoint point = mapToGlobal(event->posF().toPoint());
+    const QPoint topLeft = tabWidget->mapToGlobal(QPoint(0, 0));
+    const QRect area(topLeft, topLeft + QPoint(tabWidget->width(), tabWidget->height()));
+    if (event->mimeData()->hasUrls() && area.contains(point))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    messageConsole->clear();
+    CWaitCursor wait;
+    CUfebsReader reader(true);
+    CED *last = nullptr;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        const QString path = url.toLocalFile();
+        CNode *node = readEd(reader, path);
+        if (!node) {
+            logMessage(path + QLatin1Char(':'), false);
+            logMessage(reader.errorString(), false);
+            continue;
+        }
+        auto *ed = dynamic_cast<CED *>(node);
+        if (addEd(node, false))
+            last = ed;
+    }
+    if (last)
+        selectEd(last);
+    event->acceptProposedAction();
+}
+
+void MainWindow::saveEdSlot()
+{
+    QTableView *table = currentTable();
+    if (!table) {
+        warningBox(kSaveTitle, QStringLiteral("Выберите табличное представление (ЭПД или ЭСИД), содержащее нужные ЭС."));
+        return;
+    }
+    const QModelIndexList rows = selectedRows(table);
+    if (rows.isEmpty()) {
+        warningBox(kSaveTitle, QStringLiteral("Выберите в таблице ЭС, которые необходимо сохранить в файл."));
+        return;
+    }
+    QString error;
+    const QString proposed = proposedSavePath(&error);
+    if (proposed.isEmpty()) {
+        warningBox(kSaveTitle, error);
+        return;
+    }
+    QString filter = isMessageTable(table) ? kSingleFilter : kPacketFilter;
+    QString fileName = dialogs().saveFileName(this, QStringLiteral("Сохранить ЭС в файл"), proposed,
+                                              kSingleFilter + QStringLiteral(";;") + kPacketFilter, &filter);
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".xml");
+    saveEds(modelOf(table), rows, fileName, filter == kPacketFilter);
+    // The saved documents carry their new numbers.
+    for (QTableView *view : {pairOf(table).masterView, pairOf(table).detailView})
+        view->viewport()->update();
+}
+
+void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QString &fileName, bool asPacket)
+{
+    const QFileInfo chosen(fileName);
+    const QString directory = chosen.absolutePath();
+    const QString suffix = chosen.suffix();
+    QStringList failed;
+    bool first = true;
+    // Stamps ed and writes it: the first to the chosen name, every further
+    // one to a fresh pattern name that no file has yet.
+    const auto write = [&](CED *ed) {
+        QString error;
+        if (!first)
+            fileName = freeEdFilePath(directory, suffix, &error);
+        first = false;
+        if (fileName.isEmpty()) {
+            failed << (error.isEmpty() ? QStringLiteral("%1: счетчик файлов не продвигается, свободное имя не получено")
+                                             .arg(QDir::toNativeSeparators(directory))
+                                       : error);
+            return;
+        }
+        if (!assignEdIdentity(ed, &error)) {
+            failed << error;
+            return;
+        }
+        if (!ed->saveToFile(fileName))
+            failed << QDir::toNativeSeparators(fileName);
+    };
+
+    const int kind = model->nodeAt(rows.first())->docType();
+    if (asPacket && !isPacket(kind)) {
+        std::unique_ptr<CED> packet(
+            static_cast<CED *>(createED(kind == 4 ? QStringLiteral("PacketEPD") : QStringLiteral("PacketESID"))));
+        for (const QModelIndex &row : rows)
+            packet->appendItem(model->nodeAt(row));
+        write(packet.get());
+        packet->clearItems(false);
+    } else if (!asPacket && isPacket(kind)) {
+        for (const QModelIndex &row : rows) {
+            CED *packet = model->nodeAt(row);
+            for (int i = 0; i < packet->itemCount(); ++i)
+                write(packet->item(i));
+        }
+    } else {
+        for (const QModelIndex &row : rows)
+            write(model->nodeAt(row));
+    }
+    if (!failed.isEmpty())
+        warningBox(kSaveTitle, QStringLiteral("Не удалось записать файлы:\n") + failed.join(QLatin1Char('\n')));
+}

@@ -1,0 +1,304 @@
+// The main window's message operations: the current table and document,
+// new messages, editing, print forms, removal, binding into packets,
+// moving inside them, and the states of the message actions.
+
+#include "app/childwindows.h"
+#include "app/dialogs.h"
+#include "app/mainwindow.h"
+#include "app/viewform.h"
+#include "app/waitcursor.h"
+#include "app/workdatamodel.h"
+#include "model/ced.h"
+#include "model/factory.h"
+#include "model/formatting.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString kBankOrder = QStringLiteral("ED107");
+
+bool isPacket(CNode *node)
+{
+    const int docType = node->docType();
+    return docType >= 1 && docType <= 3;
+}
+
+CED *createEd(const QString &name)
+{
+    return static_cast<CED *>(createED(name));
+}
+
+void selectRow(QTableView *table, int row)
+{
+    const QModelIndex index = table->model()->index(row, 0);
+    if (index.isValid())
+        table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
+                                                            | QItemSelectionModel::Rows);
+}
+
+} // namespace
+
+QTableView *MainWindow::currentTable() const
+{
+    const int tab = tabWidget->currentIndex();
+    return tab == 0 || tab == 1 ? tabTables[tab] : nullptr;
+}
+
+void MainWindow::setFocusedView(QTableView *table)
+{
+    const int tab = &pairOf(table) == &epdPair ? 0 : 1;
+    const char *const texts[2][2] = {{"Пакет ЭПС", "ЭПС"}, {"Пакет ЭСИС", "ЭСИС"}};
+    tabWidget->setTabText(tab, QString::fromUtf8(texts[tab][isMessageTable(table)]));
+    focusedView = table;
+    tabTables[tab] = table;
+}
+
+CWorkDataModel *MainWindow::modelOf(QTableView *table) const
+{
+    return qobject_cast<CWorkDataModel *>(table->model());
+}
+
+const CViewPair &MainWindow::pairOf(QTableView *table) const
+{
+    return table == tableViewEpdPack || table == tableViewEpd ? epdPair : esidPair;
+}
+
+bool MainWindow::isMessageTable(QTableView *table) const
+{
+    return table == tableViewEpd || table == tableViewEsid;
+}
+
+QModelIndexList MainWindow::selectedRows(QTableView *table) const
+{
+    return table->selectionModel()->selectedRows();
+}
+
+QWidget *MainWindow::editorFor(QTableView *table, CNode *doc) const
+{
+    if (!doc)
+        return nullptr;
+    if (doc->nodeName == kBankOrder)
+        return clsEpdForm;
+    return table == tableViewEpd ? epdForm : edTreeForm;
+}
+
+void MainWindow::newEdSlot()
+{
+    newEd(QStringLiteral("ED101"));
+}
+
+void MainWindow::newEd107Slot()
+{
+    tabWidget->setCurrentIndex(0);
+    setFocusedView(tableViewEpd);
+    newEd(kBankOrder);
+}
+
+void MainWindow::newEd(const QString &name)
+{
+    CED *current = currentEd();
+    CED *ed = nullptr;
+    if (current && (current->nodeName == name || (current->nodeName != kBankOrder && name != kBankOrder))) {
+        ed = static_cast<CED *>(current->clone());
+        if (isPacket(current))
+            ed->clearItems(true);
+    } else if (tabWidget->currentIndex() == 0) {
+        ed = createEd(currentTable() == tableViewEpdPack ? QStringLiteral("PacketEPD") : name);
+    } else if (tabWidget->currentIndex() == 1) {
+        ed = createEd(currentTable() == tableViewEsidPack ? QStringLiteral("PacketESID") : QStringLiteral("ED202"));
+    } else {
+        return;
+    }
+    QString error;
+    if (!assignEdIdentity(ed, &error)) {
+        delete ed;
+        warningBox(QStringLiteral("Создание ЭС"), error);
+        return;
+    }
+    if (addEd(ed, false))
+        selectEd(ed);
+}
+
+void MainWindow::editEdSlot()
+{
+    CED *doc = currentEd();
+    if (!doc)
+        return;
+    QTableView *table = currentTable();
+    if (auto *editor = dynamic_cast<CEdEditor *>(editorFor(table, doc)))
+        editor->setEd(table, doc, table->currentIndex().row());
+}
+
+void MainWindow::editXmlSlot()
+{
+    CED *doc = currentEd();
+    if (!doc)
+        return;
+    CWaitCursor wait;
+    QTableView *table = currentTable();
+    viewForm->showEd(table, doc, table->currentIndex().row());
+}
+
+void MainWindow::reportSlot()
+{
+    CED *doc = currentEd();
+    if (!doc)
+        return;
+    CWaitCursor wait;
+    viewForm->report(doc);
+}
+
+void MainWindow::saveXmlSlot(QTableView *view, CNode *ed, int row)
+{
+    if (!view) {
+        delete ed;
+        return;
+    }
+    // The row counts in the table the edit started from, and only there.
+    CWorkDataModel *model = modelOf(view);
+    auto *document = dynamic_cast<CED *>(ed);
+    if (!model || !document || !model->replace(row, document)) {
+        delete ed;
+        warningBox(QStringLiteral("Редактирование ЭС"),
+                   QStringLiteral("Изменения не внесены: строка %1 таблицы больше не содержит документ этого вида.")
+                       .arg(row + 1));
+        return;
+    }
+    selectEd(document);
+}
+
+void MainWindow::removeEdSlot()
+{
+    QTableView *table = currentTable();
+    if (!table)
+        return;
+    QModelIndexList selected = selectedRows(table);
+    if (selected.isEmpty())
+        return;
+    CWorkDataModel *model = modelOf(table);
+    int first = selected.first().row();
+    while (!selected.isEmpty()) {
+        // The leading entries that together form one run of rows.
+        int low = selected.first().row();
+        int high = low;
+        for (int i = 1; i < selected.size(); ++i) {
+            const int row = selected.at(i).row();
+            if (std::max(high, row) - std::min(low, row) != i)
+                break;
+            low = std::min(low, row);
+            high = std::max(high, row);
+        }
+        if (!model->removeRows(low, high - low + 1))
+            break;
+        first = std::min(first, low);
+        selected = selectedRows(table);
+    }
+    selectRow(table, std::min(first, model->rowCount() - 1));
+}
+
+void MainWindow::removeAllSlot()
+{
+    QTableView *table = currentTable();
+    if (!table)
+        return;
+    modelOf(table)->clearStore();
+    onRowChangedSlot();
+}
+
+void MainWindow::resetSlot()
+{
+    if (QTableView *table = currentTable())
+        modelOf(table)->resetModelSlot();
+}
+
+void MainWindow::bindEdSlot()
+{
+    QTableView *table = currentTable();
+    if (!table)
+        return;
+    const CViewPair &pair = pairOf(table);
+    const QString title = QStringLiteral("Включение ЭС в пакет");
+    const QModelIndexList packets = selectedRows(pair.masterView);
+    if (packets.size() != 1) {
+        warningBox(title, pair.masterModel->rowCount() == 0
+                              ? QStringLiteral("Не создано ни одного пакета ЭС. Перейдите в левую таблицу и создайте новый пакет.")
+                              : QStringLiteral("Выберите в табличном представлении один из пакетов."));
+        return;
+    }
+    const QModelIndexList rows = selectedRows(pair.detailView);
+    if (rows.isEmpty()) {
+        warningBox(title, QStringLiteral("Выделите одиночные ЭС, которые необходимо включить в пакет."));
+        return;
+    }
+    const int packetRow = packets.first().row();
+    for (const QModelIndex &row : rows)
+        pair.detailModel->bind(pair.masterModel->index(packetRow, 0), pair.detailModel->index(row.row(), 0));
+    updateEdActions();
+}
+
+void MainWindow::unbindEdSlot()
+{
+    QTableView *table = currentTable();
+    if (!table)
+        return;
+    const CViewPair &pair = pairOf(table);
+    const QModelIndexList rows = selectedRows(pair.detailView);
+    if (rows.isEmpty()) {
+        warningBox(QStringLiteral("Исключение ЭС из пакетов"),
+                   QStringLiteral("Выделите ЭС, которые необходимо исключить из пакетов."));
+        return;
+    }
+    for (const QModelIndex &row : rows)
+        pair.detailModel->unbind(pair.detailModel->index(row.row(), 0));
+    updateEdActions();
+}
+
+void MainWindow::moveUpSlot()
+{
+    moveEd(-1);
+}
+
+void MainWindow::moveDownSlot()
+{
+    moveEd(1);
+}
+
+void MainWindow::moveEd(int step)
+{
+    QTableView *table = currentTable();
+    if (!table)
+        return;
+    const CViewPair &pair = pairOf(table);
+    const QModelIndexList rows = selectedRows(pair.detailView);
+    if (rows.size() != 1) {
+        warningBox(QStringLiteral("Перемещение документа в пакете"),
+                   QStringLiteral("Допускается перемещение только одного документа."));
+        return;
+    }
+    const int row = rows.first().row();
+    const int moved = pair.detailModel->move(pair.detailModel->index(row, 0), step);
+    selectRow(pair.detailView, row + moved);
+}
+
+void MainWindow::updateEdActions(const QItemSelection &, const QItemSelection &)
+{
+    QTableView *table = currentTable();
+    const bool selected = table && !selectedRows(table).isEmpty();
+    for (QAction *action : {actionSaveEd, actionReport, actionEditXml, actionRemoveEd})
+        action->setEnabled(selected);
+    actionGenScript->setEnabled(selected && scriptGeneratorMaker());
+    actionEditEd->setEnabled(selected && isMessageTable(table) && editorFor(table, currentEd()));
+
+    const bool messageTab = tabWidget->currentIndex() < 2;
+    for (QAction *action : {actionNewEd, actionNewClsEpd, actionRemoveAll})
+        action->setEnabled(messageTab);
+
+    const QModelIndexList rows = table ? selectedRows(pairOf(table).detailView) : QModelIndexList();
+    CWorkDataModel *messages = table ? pairOf(table).detailModel : nullptr;
+    const bool bound = std::any_of(rows.begin(), rows.end(),
+                                   [messages](const QModelIndex &row) { return messages->isBound(row); });
+    actionBindEd->setEnabled(!rows.isEmpty() && !bound);
+    for (QAction *action : {actionUnbindEd, actionMoveUp, actionMoveDown})
+        action->setEnabled(bound);
+}

@@ -1,0 +1,243 @@
+// The main window's script panel: the script tree and editor, storing,
+// the interpreter console, runs once or on the timer, and scripts
+// generated from the selected messages.
+
+#include "app/childwindows.h"
+#include "app/dialogs.h"
+#include "app/mainwindow.h"
+#include "app/waitcursor.h"
+#include "app/workdatamodel.h"
+#include "model/ced.h"
+#include "scripting/scriptcollectionmodel.h"
+
+#include <QLabel>
+#include <QScrollBar>
+
+namespace {
+
+const QString kGenerateTitle = QStringLiteral("Генерация сценария");
+
+} // namespace
+
+QString MainWindow::scriptText() const
+{
+    return scriptEditor->toPlainText();
+}
+
+void MainWindow::setScriptText(const QString &text)
+{
+    scriptEditor->setPlainText(text);
+    scriptEditor->document()->setModified(false);
+    // An empty text changes no modified state, so say it anyway.
+    if (text.isEmpty())
+        emit scriptEditor->document()->modificationChanged(false);
+    scriptEditor->verticalScrollBar()->setValue(scriptEditor->verticalScrollBar()->minimum());
+}
+
+void MainWindow::onScriptChanged(bool changed)
+{
+    scriptModified = changed && scriptModel->isScript(scriptTree->currentIndex());
+    modifiedLabel->setText(scriptModified ? QStringLiteral("*") : QString());
+}
+
+void MainWindow::selectTreeNode(const QModelIndex &index, bool quiet)
+{
+    QItemSelectionModel *selection = scriptTree->selectionModel();
+    const bool blocked = quiet && selection->blockSignals(true);
+    if (index.isValid())
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (quiet)
+        selection->blockSignals(blocked);
+}
+
+QMessageBox::StandardButton MainWindow::askToStoreScript(const QString &title, const QModelIndex &script)
+{
+    return dialogs().message({QMessageBox::Warning, title,
+                              QStringLiteral("Сохранить изменения сценария \"%1\"?").arg(scriptModel->displayText(script)),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+}
+
+void MainWindow::onScriptSelectedSlot(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (selected.indexes().isEmpty())
+        return;
+    const QModelIndex next = selected.indexes().first();
+    if (scriptModified && !deselected.indexes().isEmpty()) {
+        const QModelIndex previous = deselected.indexes().first();
+        tabWidget->setCurrentIndex(2);
+        const QMessageBox::StandardButton answer =
+            askToStoreScript(QStringLiteral("Редактирование сценария"), previous);
+        // Cancelled, or the text could not be stored: the changed script
+        // stays current with its text.
+        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !storeScriptAt(previous))) {
+            selectTreeNode(previous, true);
+            return;
+        }
+    }
+    setScriptText(scriptModel->scriptText(next));
+}
+
+void MainWindow::updateScriptActions(const QItemSelection &selected, const QItemSelection &)
+{
+    const QModelIndexList indexes = selected.indexes();
+    const bool script = !indexes.isEmpty() && scriptModel->isScript(indexes.first());
+    actionSaveScript->setEnabled(script);
+    actionCreateSubFolder->setEnabled(indexes.isEmpty() || !script);
+    actionRemoveTreeNode->setEnabled(!indexes.isEmpty());
+}
+
+void MainWindow::createFolderSlot()
+{
+    selectTreeNode(scriptModel->createFolder(scriptTree->selectionModel()->currentIndex()), false);
+}
+
+void MainWindow::createSubFolderSlot()
+{
+    selectTreeNode(scriptModel->createSubFolder(scriptTree->selectionModel()->currentIndex()), false);
+}
+
+void MainWindow::createScriptSlot()
+{
+    selectTreeNode(scriptModel->createScript(scriptTree->selectionModel()->currentIndex()), false);
+}
+
+void MainWindow::refreshScriptSlot()
+{
+    const QModelIndex current = scriptTree->currentIndex();
+    if (!current.isValid())
+        return;
+    const QModelIndex index = scriptModel->refresh(current);
+    if (index.isValid())
+        scriptTree->setCurrentIndex(index);
+}
+
+void MainWindow::removeTreeNodeSlot()
+{
+    const QModelIndex current = scriptTree->selectionModel()->currentIndex();
+    const QString name = scriptModel->displayText(current);
+    const QString text = scriptModel->isScript(current)
+                             ? QStringLiteral("Удалить сценарий \"%1\"?").arg(name)
+                             : QStringLiteral("Удалить папку \"%1\" со всем ее содержимым?").arg(name);
+    CMessage box(QMessageBox::Question, QStringLiteral("Удаление сценариев из хранилища"), text,
+                 QMessageBox::Ok | QMessageBox::Cancel);
+    if (dialogs().message(box) == QMessageBox::Ok)
+        scriptModel->removeNode(current);
+}
+
+void MainWindow::saveScriptSlot()
+{
+    storeScript();
+}
+
+bool MainWindow::storeScript()
+{
+    return storeScriptAt(scriptTree->selectionModel()->currentIndex());
+}
+
+bool MainWindow::storeScriptAt(const QModelIndex &script)
+{
+    if (!scriptModel->setScriptText(scriptText(), script))
+        return false;
+    scriptEditor->document()->setModified(false);
+    return true;
+}
+
+void MainWindow::showMessageConsole(bool visible)
+{
+    actionMessConsole->setChecked(visible);
+    actionMessConsole->setText(visible ? QStringLiteral("Скрыть консоль интерпретатора")
+                                       : QStringLiteral("Показать консоль интерпретатора"));
+    messageConsole->setVisible(visible);
+    QApplication::processEvents();
+    if (visible && messageConsole->height() == 0) {
+        const int height = tabWidget->height();
+        splitter->setSizes({int(0.56 * height), int(0.44 * height)});
+    }
+}
+
+void MainWindow::toggleMessageConsole()
+{
+    showMessageConsole(actionMessConsole->isChecked());
+}
+
+void MainWindow::onMessConsoleTextChanged()
+{
+    if (messageConsole->isHidden() && !messageConsole->document()->isEmpty())
+        showMessageConsole(true);
+}
+
+void MainWindow::runScript()
+{
+    CWaitCursor wait;
+    gateway.run(scriptText());
+    if (messageConsole->document()->isEmpty())
+        showMessageConsole(false);
+    CED *last = nullptr;
+    for (CED *listed : outList) {
+        auto *copy = static_cast<CED *>(listed->clone());
+        last = addEd(copy, false) ? copy : nullptr;
+    }
+    wait.hide();
+    if (last)
+        selectEd(last);
+}
+
+void MainWindow::execScriptSlot()
+{
+    if (!actionExecScript->isCheckable()) {
+        runScript();
+    } else if (actionExecScript->isChecked()) {
+        runScript();
+        timer.start();
+    } else {
+        timer.stop();
+    }
+}
+
+void MainWindow::timerSlot()
+{
+    timer.stop();
+    runScript();
+    timer.start();
+}
+
+void MainWindow::checkExecMode()
+{
+    if (!actionExecScript->isChecked())
+        return;
+    timer.stop();
+    actionExecScript->setChecked(false);
+    dialogs().message({QMessageBox::Warning, QStringLiteral("Выполнение сценария"),
+                       QStringLiteral("Выполнение сценария остановлено.")});
+}
+
+void MainWindow::genScriptSlot()
+{
+    QTableView *table = currentTable();
+    if (!table) {
+        warningBox(kGenerateTitle, QStringLiteral("Для генерации сценария необходимо выбрать табличное "
+                                                  "представление (ЭПД или ЭСИД), содержащее нужные ЭС."));
+        return;
+    }
+    const QModelIndexList rows = selectedRows(table);
+    if (rows.isEmpty()) {
+        warningBox(kGenerateTitle, QStringLiteral("Для генерации сценария необходимо выбрать в таблице нужные ЭС."));
+        return;
+    }
+    const ScriptGeneratorMaker maker = scriptGeneratorMaker();
+    if (!maker)
+        return;
+    const std::unique_ptr<CScriptTextGenerator> generator = maker();
+    for (int i = 0; i < rows.size(); ++i) {
+        QByteArray data;
+        modelOf(table)->nodeAt(rows.at(i))->saveToBuffer(&data);
+        const QString text = generator->generate(&data);
+        if (text.isEmpty()) {
+            logMessage(QStringLiteral("Для генерации сценария загрузите в окно главной программы ЭС в УФЭБС "
+                                      "и повторите операцию."),
+                       i == 0);
+            return;
+        }
+        logMessage(text, i == 0);
+    }
+}

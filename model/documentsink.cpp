@@ -1,0 +1,102 @@
+#include "model/documentsink.h"
+
+#include "model/node.h"
+
+#include <QIODevice>
+#include <QTextCodec>
+
+namespace {
+
+// Rendered text is passed on once it is this long (characters).
+const int kFlushSize = 256 * 1024;
+
+CActiveDocument *activeDocument = nullptr;
+
+// Encoders turn such a character into "?" or pass it on, without a word.
+bool hasUnpairedSurrogate(const QString &text)
+{
+    const ushort *c = text.utf16();
+    const ushort *end = c + text.size();
+    for (; c != end; ++c) {
+        if ((*c & 0xf800) != 0xd800)
+            continue;
+        if (*c >= 0xdc00 || c + 1 == end || (c[1] & 0xfc00) != 0xdc00)
+            return true;
+        ++c;
+    }
+    return false;
+}
+
+} // namespace
+
+CDocumentSink::CDocumentSink(QIODevice *device, QTextCodec *codec)
+    : m_device(device), m_codec(codec)
+{
+}
+
+void CDocumentSink::put(QString *text)
+{
+    if (text->contains(QLatin1Char('\r')))
+        text->replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+    if (hasUnpairedSurrogate(*text))
+        m_ok = false;
+    if (m_ok)
+        encode(*text);
+    text->resize(0);
+}
+
+// Halves a piece that does not encode until the characters at fault stand
+// alone, so that a rare one costs little.
+void CDocumentSink::encode(QStringView text)
+{
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QByteArray bytes = m_codec->fromUnicode(text.data(), int(text.size()), &state);
+    if (state.invalidChars == 0) {
+        write(bytes);
+        return;
+    }
+    const bool pair = text.size() == 2 && text.at(0).isHighSurrogate();
+    if (text.size() == 1 || pair) {
+        const uint code = pair ? QChar::surrogateToUcs4(text.at(0), text.at(1)) : text.at(0).unicode();
+        write(m_codec->fromUnicode(QStringLiteral("&#%1;").arg(code)));
+        return;
+    }
+    qsizetype half = text.size() / 2;
+    if (text.at(half).isLowSurrogate() && text.at(half - 1).isHighSurrogate())
+        ++half;
+    encode(text.left(half));
+    encode(text.mid(half));
+}
+
+void CDocumentSink::write(const QByteArray &bytes)
+{
+    if (m_ok && m_device->write(bytes) != bytes.size())
+        m_ok = false;
+}
+
+CActiveDocument::CActiveDocument(QXmlStreamWriter *writer, QString *text, CDocumentSink *sink)
+    : m_writer(writer), m_text(text), m_sink(sink), m_outer(activeDocument)
+{
+    activeDocument = this;
+}
+
+CActiveDocument::~CActiveDocument()
+{
+    activeDocument = m_outer;
+}
+
+void CActiveDocument::flush(QXmlStreamWriter *writer)
+{
+    for (CActiveDocument *document = activeDocument; document; document = document->m_outer) {
+        if (document->m_writer == writer) {
+            if (document->m_text->size() >= kFlushSize)
+                document->m_sink->put(document->m_text);
+            return;
+        }
+    }
+}
+
+void flushDocument(QXmlStreamWriter *writer)
+{
+    CActiveDocument::flush(writer);
+}

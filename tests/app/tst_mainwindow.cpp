@@ -1,0 +1,704 @@
+#include "app/viewform.h"
+#include "app/workdatamodel.h"
+#include "messages/payment/ed101.h"
+#include "model/factory.h"
+#include "tests/app/inifile.h"
+#include "tests/app/mainwindowtest.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/windowtest.h"
+#include "transport/packetepd.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+namespace {
+
+const QString kSingleFilter = QStringLiteral("Одиночные ЭС УФЭБС (*.xml)");
+const QString kPacketFilter = QStringLiteral("Пакет ЭС УФЭБС (*.xml)");
+
+int deletedPayments = 0;
+
+// A payment order that counts its deletion.
+class CCountedED101 : public CED101
+{
+public:
+    ~CCountedED101() override { ++deletedPayments; }
+};
+
+QString paymentFixture(const char *name)
+{
+    return fixturePath(QStringLiteral("../messages/payment/") + QLatin1String(name));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A saved file read back as a T; null when it cannot be read as one.
+template <class T = CED>
+T *readSaved(const QString &path)
+{
+    CUfebsReader reader(true);
+    CNode *node = reader.readFile(path, false);
+    T *typed = dynamic_cast<T *>(node);
+    if (!typed)
+        delete node;
+    return typed;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The main window as a user drives it: its widgets by name, focus, clicks
+// on rows, and dialogs answered through the seam.
+struct Window : MainWindowDriver
+{
+    Window() : MainWindowDriver(QSize(1100, 640)) {}
+
+    QTableView *table(const char *name) const { return widget<QTableView>(name); }
+    CWorkDataModel *model(const char *name) const
+    {
+        return static_cast<CWorkDataModel *>(table(name)->model());
+    }
+    QString label(int i) const { return field(i)->text(); }
+
+    void focus(const char *name)
+    {
+        QTableView *view = table(name);
+        tabs()->setCurrentWidget(view->parentWidget()->parentWidget());
+        view->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+    }
+    // Selects rows of a table as ctrl-clicks would, the last one current.
+    void select(const char *name, std::initializer_list<int> rows)
+    {
+        focus(name);
+        QTableView *view = table(name);
+        view->selectionModel()->clearSelection();
+        for (int row : rows)
+            view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
+                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    CED *node(const char *name, int row) const { return model(name)->nodeAt(model(name)->index(row, 0)); }
+    QStringList numbers(const char *name) const
+    {
+        QStringList texts;
+        for (int row = 0; row < model(name)->rowCount(); ++row)
+            texts << node(name, row)->EDNo;
+        return texts;
+    }
+    QStringList names(const char *name) const
+    {
+        QStringList texts;
+        for (int row = 0; row < model(name)->rowCount(); ++row)
+            texts << node(name, row)->nodeName;
+        return texts;
+    }
+    void open(const QStringList &paths, const char *actionName = "actionOpenEd")
+    {
+        answers.files.enqueue(paths.join(QLatin1Char('\n')));
+        action(actionName)->trigger();
+    }
+    void save(const QString &fileName, const QString &filter)
+    {
+        answers.files.enqueue(fileName);
+        answers.filters.enqueue(filter);
+        action("actionSaveEd")->trigger();
+    }
+    void drop(const QStringList &paths)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data.setUrls(urls);
+        QDropEvent event(QPointF(300, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the window: the application passes on drops only
+        // while a drag of its own is under way.
+        static_cast<QObject &>(window).event(&event);
+    }
+    QStringList consoleLines() const { return console()->toPlainText().split(QLatin1Char('\n')); }
+    QStringList boxTexts() const
+    {
+        QStringList texts;
+        for (const CMessage &box : answers.messages)
+            texts << box.text;
+        return texts;
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void form();
+    void endToEnd();
+    void openSkipOrStop_data();
+    void openSkipOrStop();
+    void refusedDocuments_data();
+    void refusedDocuments();
+    void saveFailuresReported();
+    void counterFailuresReported();
+    void saveFromPackets();
+    void visibleTabOnly();
+    void editedDocument_data();
+    void editedDocument();
+    void newDocuments();
+    void removeRuns();
+    void bindingWarnings();
+    void actionStates();
+    void focusAndStatus();
+
+private:
+    QString outDir() const { return appDir.filePath(QStringLiteral("out")); }
+
+    QTemporaryDir appDir;
+};
+
+void TestMainWindow::initTestCase()
+{
+    Settings::init(appDir.path());
+    QDir(appDir.path()).mkpath(QStringLiteral("out"));
+}
+
+// Every test starts from the same settings and counters.
+void TestMainWindow::init()
+{
+    writeIni({{"ED/EDNo", "100"},
+              {"ED/EDDate", "2014-05-06"},
+              {"ED/EDAuthor", "4525225000"},
+              {"ED/SystemCode", "01"},
+              {"File/fileNum", "40"},
+              {"File/outDir", "out"},
+              {"Mode/execMode", "0"}});
+}
+
+void TestMainWindow::form()
+{
+    Window w;
+    QStringList menus;
+    for (QAction *action : w.widget<QMenuBar>("menuBar")->actions())
+        menus << action->text();
+    QCOMPARE(menus, (QStringList{"Файл", "ЭС", "SWIFT", "Сценарии", "Сервис", "?"}));
+    const QList<QAction *> actions = w.window.findChildren<QAction *>(QRegularExpression(QStringLiteral("^action")), Qt::FindDirectChildrenOnly);
+    QCOMPARE(actions.size(), 28);
+    for (QAction *action : actions) {
+        QVERIFY2(!action->text().isEmpty() && !action->icon().isNull(), qPrintable(action->objectName()));
+        QVERIFY2(action->objectName() == QLatin1String("actionExit") || !action->toolTip().isEmpty(),
+                 qPrintable(action->objectName()));
+    }
+    QCOMPARE(w.action("actionRemoveEd")->icon().cacheKey(), w.action("actionRemoveTreeNode")->icon().cacheKey());
+    QCOMPARE(w.action("actionExecScript")->shortcut(), QKeySequence(Qt::Key_F9));
+    QCOMPARE(w.action("actionRemoveEd")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Del")));
+    QCOMPARE(w.tabs()->tabText(0), QStringLiteral("ЭПС"));
+    QCOMPARE(w.tabs()->tabText(2), QStringLiteral("Сценарий"));
+    QVERIFY(w.console()->isHidden());
+    QCOMPARE(w.console()->palette().color(QPalette::Active, QPalette::Base), QColor(Qt::black));
+    // Windows that have not landed leave their actions disabled.
+    QVERIFY(!w.action("actionFind")->isEnabled());
+    w.action("actionAbstract")->trigger();
+    auto *reconciliation = w.window.findChild<QMainWindow *>(QStringLiteral("AbstractForm"));
+    QVERIFY(reconciliation && reconciliation->isVisible());
+    reconciliation->close();
+}
+
+// The user's day: open files, build a packet, save it and the messages,
+// open what was saved, and drop a broken file.
+void TestMainWindow::endToEnd()
+{
+    Window w;
+    w.open({paymentFixture("ed101.xml"), paymentFixture("ed103.xml"), paymentFixture("ed104.xml"),
+            fixturePath(QStringLiteral("packetesid.xml"))});
+    QCOMPARE(w.names("tableViewEpd"), (QStringList{"ED101", "ED103", "ED104"}));
+    QCOMPARE(w.model("tableViewEpdPack")->rowCount(), 0);
+    QCOMPARE(w.model("tableViewEsidPack")->rowCount(), 1);
+    QCOMPARE(w.model("tableViewEsid")->rowCount(), 3);
+    // The last file filed is shown.
+    QCOMPARE(w.tabs()->currentIndex(), 1);
+
+    // A new packet in the left table, then two payments bound into it.
+    w.focus("tableViewEpdPack");
+    w.action("actionNewEd")->trigger();
+    QCOMPARE(w.names("tableViewEpdPack"), QStringList{"PacketEPD"});
+    auto *packet = dynamic_cast<CPacketEPD *>(w.node("tableViewEpdPack", 0));
+    QVERIFY(packet);
+    QCOMPARE(packet->EDNo, QStringLiteral("100"));
+    w.select("tableViewEpd", {0, 2});
+    QVERIFY(w.action("actionBindEd")->isEnabled());
+    w.action("actionBindEd")->trigger();
+    QCOMPARE(packet->itemCount(), 2);
+    QCOMPARE(packet->EDQuantity, QStringLiteral("2"));
+    const qint64 total = w.node("tableViewEpd", 0)->field(Field::Sum).toLongLong()
+                         + w.node("tableViewEpd", 2)->field(Field::Sum).toLongLong();
+    QCOMPARE(packet->Sum, QString::number(total));
+
+    // The ED104 moves up past the single ED103 to the head of the packet.
+    w.select("tableViewEpd", {2});
+    QVERIFY(w.action("actionMoveUp")->isEnabled());
+    w.action("actionMoveUp")->trigger();
+    QCOMPARE(w.names("tableViewEpd"), (QStringList{"ED104", "ED101", "ED103"}));
+    QCOMPARE(packet->item(0)->nodeName, QStringLiteral("ED104"));
+    QCOMPARE(w.table("tableViewEpd")->currentIndex().row(), 0);
+
+    // The packet to one file; the proposal takes the file counter's 40.
+    const QString outPath = QDir(outDir()).absolutePath();
+    w.select("tableViewEpdPack", {0});
+    w.save(outDir() + QStringLiteral("/packet.xml"), kPacketFilter);
+    QCOMPARE(w.answers.proposedPaths.last(), outPath + QStringLiteral("/ED_20140506_000040"));
+    const QByteArray packetBytes = saved(*w.node("tableViewEpdPack", 0));
+    QCOMPARE(fileBytes(outDir() + QStringLiteral("/packet.xml")), packetBytes);
+    QCOMPARE(packet->EDNo, QStringLiteral("101"));
+
+    // The three messages to single files; a file already holding the next
+    // pattern name is left alone and the name after it taken.
+    const QString taken = outDir() + QStringLiteral("/ED_20140506_000042.xml");
+    QVERIFY(writeFile(taken, "keep"));
+    w.select("tableViewEpd", {0, 1, 2});
+    w.save(outDir() + QStringLiteral("/single"), kSingleFilter);
+    const QStringList singles = {outDir() + QStringLiteral("/single.xml"),
+                                 outDir() + QStringLiteral("/ED_20140506_000043.xml"),
+                                 outDir() + QStringLiteral("/ED_20140506_000044.xml")};
+    QList<QByteArray> singleBytes;
+    for (int row = 0; row < 3; ++row) {
+        singleBytes << saved(*w.node("tableViewEpd", row));
+        QCOMPARE(fileBytes(singles.at(row)), singleBytes.last());
+    }
+    QCOMPARE(fileBytes(taken), QByteArray("keep"));
+    QVERIFY(w.answers.messages.isEmpty());
+
+    // Opening what was saved gives the same documents back; the service
+    // tables keep theirs.
+    w.open(QStringList{outDir() + QStringLiteral("/packet.xml")} + singles);
+    QCOMPARE(w.model("tableViewEpdPack")->rowCount(), 1);
+    QCOMPARE(saved(*w.node("tableViewEpdPack", 0)), packetBytes);
+    QCOMPARE(w.names("tableViewEpd"), (QStringList{"ED104", "ED101", "ED104", "ED101", "ED103"}));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(saved(*w.node("tableViewEpd", i + 2)), singleBytes.at(i));
+    QCOMPARE(w.model("tableViewEsid")->rowCount(), 3);
+
+    // A broken file among dropped ones: two console lines, no box, and
+    // the good file filed and shown.
+    const QString broken = appDir.filePath(QStringLiteral("broken.xml"));
+    QVERIFY(writeFile(broken, "<?xml version=\"1.0\"?>\n<ed:ED101 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"7\">\n"));
+    w.drop({broken, fixturePath(QStringLiteral("ed205.xml"))});
+    CUfebsReader reader(true);
+    QVERIFY(!reader.readFile(broken, true));
+    QCOMPARE(w.console()->toPlainText(), broken + QStringLiteral(":\n") + reader.errorString());
+    QVERIFY(w.console()->isVisible());
+    QVERIFY(w.answers.messages.isEmpty());
+    QCOMPARE(w.names("tableViewEsid").last(), QStringLiteral("ED205"));
+    QCOMPARE(w.tabs()->currentIndex(), 1);
+    QCOMPARE(w.table("tableViewEsid")->currentIndex().row(), 3);
+
+    // A packet item of a kind the program does not read is named on the
+    // console; the packet keeps what it could read.
+    const QString foreign = appDir.filePath(QStringLiteral("foreign.xml"));
+    QVERIFY(writeFile(foreign, "<?xml version=\"1.0\"?>\n<ed:PacketEPD xmlns:ed=\"urn:cbr-ru:ed:v2.0\" "
+                               "EDNo=\"9\" EDDate=\"2014-03-07\" EDAuthor=\"4525225000\" EDQuantity=\"1\" "
+                               "Sum=\"0\" SystemCode=\"01\"><ed:ED201 EDNo=\"2\"/></ed:PacketEPD>\n"));
+    w.drop({foreign});
+    QScopedPointer<CNode> read(reader.readFile(foreign, true));
+    QVERIFY(read);
+    QCOMPARE(reader.warnings().size(), 1);
+    QCOMPARE(w.console()->toPlainText(), foreign + QStringLiteral(": ") + reader.warnings().first());
+
+    w.tabs()->setCurrentIndex(0);
+    w.select("tableViewEpd", {1});
+    QVERIFY(saveScreenshot(&w.window, QStringLiteral("mainwindow")));
+    w.tabs()->setCurrentIndex(1);
+    w.select("tableViewEsid", {2});
+    QVERIFY(saveScreenshot(&w.window, QStringLiteral("mainwindow_service")));
+}
+
+void TestMainWindow::openSkipOrStop_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QStringList>("filed");
+
+    QTest::newRow("skip") << QMessageBox::Ok << QStringList{"ED101", "ED103"};
+    QTest::newRow("stop") << QMessageBox::Cancel << QStringList{"ED101"};
+}
+
+// A file that cannot be read, second of three: skipped, or the end of the
+// open with the text read so far on the console.
+void TestMainWindow::openSkipOrStop()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QStringList, filed);
+    Window w;
+    const QString broken = appDir.filePath(QStringLiteral("half.xml"));
+    QVERIFY(writeFile(broken, "<?xml version=\"1.0\"?>\n<ed:ED101 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"7\"><ed:AccDoc"));
+    CUfebsReader reader(true);
+    QVERIFY(!reader.readFile(broken, true));
+
+    w.answers.buttons.enqueue(answer);
+    w.open({paymentFixture("ed101.xml"), broken, paymentFixture("ed103.xml")}, "actionOpenAddEd");
+    QCOMPARE(w.names("tableViewEpd"), filed);
+    QCOMPARE(w.answers.messages.size(), 1);
+    const CMessage &box = w.answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Добавить файл ЭС"));
+    QCOMPARE(box.text, broken + QStringLiteral(":\n") + reader.errorString());
+    QCOMPARE(box.labels.value(QMessageBox::Ok), QStringLiteral("Пропустить"));
+    QCOMPARE(w.console()->toPlainText(), answer == QMessageBox::Cancel ? reader.rawData : QString());
+}
+
+void TestMainWindow::refusedDocuments_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("envelope") << "Envelope" << "Невозможно прочесть содержимое служебного конверта \"Envelope\".";
+    QTest::newRow("element") << "" << "ЭС неизвестного типа.";
+}
+
+void TestMainWindow::refusedDocuments()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, text);
+    Window w;
+    CNode *node = root.isEmpty() ? new CNode : createED(root);
+    QVERIFY(node);
+    QVERIFY(!w.window.addEd(node, false));
+    QCOMPARE(w.boxTexts(), QStringList{text});
+    QCOMPARE(w.answers.messages.first().title, QStringLiteral("Открытие файла ЭС"));
+    QCOMPARE(w.model("tableViewEpd")->rowCount() + w.model("tableViewEsid")->rowCount(), 0);
+}
+
+// Files that cannot be written are named in one box and none is taken
+// for written.
+void TestMainWindow::saveFailuresReported()
+{
+    Window w;
+    w.open({paymentFixture("ed101.xml"), paymentFixture("ed103.xml")});
+    w.select("tableViewEpd", {0, 1});
+    const QString missing = appDir.filePath(QStringLiteral("missing"));
+    w.save(missing + QStringLiteral("/first.xml"), kSingleFilter);
+    QCOMPARE(w.answers.messages.size(), 1);
+    const CMessage &box = w.answers.messages.first();
+    QCOMPARE(box.title, QStringLiteral("Сохранение ЭС"));
+    const QStringList lines = box.text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(1), missing + QStringLiteral("/first.xml"));
+    QVERIFY2(lines.at(2).startsWith(missing + QStringLiteral("/ED_20140506_")), qPrintable(lines.at(2)));
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+// A counter that is no number stops the operation that draws from it, in a box.
+void TestMainWindow::counterFailuresReported()
+{
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    const QString counterError = QStringLiteral("Счётчик %1 в файле настроек %2 должен быть неотрицательным "
+                                                "целым числом, а не \"%3\"");
+    writeIni({{"ED/EDNo", "abc"}, {"File/fileNum", "40"}, {"File/outDir", "out"}});
+    w.action("actionNewEd")->trigger();
+    QCOMPARE(w.names("tableViewEpd"), QStringList{"ED101"});
+    w.save(outDir() + QStringLiteral("/first.xml"), kSingleFilter);
+    QVERIFY(!QFileInfo::exists(outDir() + QStringLiteral("/first.xml")));
+
+    writeIni({{"ED/EDNo", "100"}, {"File/fileNum", "-5"}, {"File/outDir", "out"}});
+    w.answers.files.clear();
+    w.answers.filters.clear();
+    w.save(outDir() + QStringLiteral("/second.xml"), kSingleFilter);
+    QVERIFY(!QFileInfo::exists(outDir() + QStringLiteral("/second.xml")));
+
+    QCOMPARE(w.answers.messages.size(), 3);
+    QCOMPARE(w.answers.messages.at(0).title, QStringLiteral("Создание ЭС"));
+    QCOMPARE(w.answers.messages.at(0).text, counterError.arg("ED/EDNo", Settings::iniPath, "abc"));
+    QCOMPARE(w.answers.messages.at(1).title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(w.answers.messages.at(1).text, QStringLiteral("Не удалось записать файлы:\n")
+                                                + counterError.arg("ED/EDNo", Settings::iniPath, "abc"));
+    QCOMPARE(w.answers.messages.at(2).text, counterError.arg("File/fileNum", Settings::iniPath, "-5"));
+}
+
+// Packets taken apart into single files, and a packet saved whole with the
+// filter the packet table offers.
+void TestMainWindow::saveFromPackets()
+{
+    Window w;
+    const QString dir = appDir.filePath(QStringLiteral("packets"));
+    QVERIFY(QDir().mkpath(dir));
+    w.open({fixturePath(QStringLiteral("packetepd.xml")), fixturePath(QStringLiteral("packetepd.xml"))});
+    w.select("tableViewEpdPack", {0});
+    w.answers.files.enqueue(dir + QStringLiteral("/whole.xml"));
+    w.action("actionSaveEd")->trigger();
+    auto *whole = readSaved<CPacketEPD>(dir + QStringLiteral("/whole.xml"));
+    QVERIFY(whole);
+    QCOMPARE(whole->itemCount(), 3);
+    delete whole;
+
+    w.select("tableViewEpdPack", {0, 1});
+    w.save(dir + QStringLiteral("/six.dat"), kSingleFilter);
+    const QStringList files = QDir(dir).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 7);
+    QSet<QString> numbers;
+    for (const QString &file : files) {
+        if (file == QLatin1String("whole.xml"))
+            continue;
+        QVERIFY2(file == QLatin1String("six.dat") || file.endsWith(QLatin1String(".dat")), qPrintable(file));
+        CED *message = readSaved(dir + QLatin1Char('/') + file);
+        QVERIFY(message);
+        QCOMPARE(message->nodeName, QStringLiteral("ED101"));
+        numbers << message->EDNo;
+        delete message;
+    }
+    QCOMPARE(numbers.size(), 6);
+}
+
+// After the focus left the tables and the tab changed, the hidden tab's
+// table is out of reach of Save and Remove.
+void TestMainWindow::visibleTabOnly()
+{
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    QVERIFY(w.window.addEd(readFixture(QStringLiteral("ed205.xml")), false));
+    w.select("tableViewEpd", {0});
+    w.widget("scriptTree")->setFocus();
+    w.tabs()->setCurrentIndex(1);
+    QVERIFY(!w.action("actionSaveEd")->isEnabled());
+    QVERIFY(!w.action("actionRemoveEd")->isEnabled());
+    QMetaObject::invokeMethod(&w.window, "saveEdSlot");
+    QMetaObject::invokeMethod(&w.window, "removeEdSlot");
+    QCOMPARE(w.boxTexts(),
+             QStringList{"Выберите табличное представление (ЭПД или ЭСИД), содержащее нужные ЭС."});
+    QVERIFY(w.answers.proposedPaths.isEmpty());
+    QCOMPARE(w.model("tableViewEpd")->rowCount(), 1);
+
+    // A table of the visible tab, once chosen, is the one acted on.
+    w.select("tableViewEsid", {0});
+    const QString file = appDir.filePath(QStringLiteral("visible.xml"));
+    w.save(file, kSingleFilter);
+    CED *written = readSaved(file);
+    QVERIFY(written);
+    QCOMPARE(written->nodeName, QStringLiteral("ED205"));
+    delete written;
+    w.action("actionRemoveEd")->trigger();
+    QCOMPARE(w.model("tableViewEsid")->rowCount(), 0);
+    QCOMPARE(w.model("tableViewEpd")->rowCount(), 1);
+}
+
+void TestMainWindow::editedDocument_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<bool>("box");
+
+    QTest::newRow("its own row") << "tableViewEpd" << 0 << true << false;
+    QTest::newRow("a row that is gone") << "tableViewEpd" << 5 << false << true;
+    QTest::newRow("the other store's table") << "tableViewEsid" << 0 << false << true;
+    QTest::newRow("no table") << "" << 0 << false << false;
+}
+
+// An edited document takes its row, or is deleted: never filed elsewhere,
+// never leaked.
+void TestMainWindow::editedDocument()
+{
+    QFETCH(QString, table);
+    QFETCH(int, row);
+    QFETCH(bool, taken);
+    QFETCH(bool, box);
+    Window w;
+    w.open({paymentFixture("ed103.xml"), fixturePath(QStringLiteral("ed205.xml"))});
+    auto *edited = new CCountedED101;
+    edited->EDNo = QStringLiteral("900");
+    deletedPayments = 0;
+    QTableView *view = table.isEmpty() ? nullptr : w.table(table.toLatin1().constData());
+    emit w.window.findChild<ViewForm *>()->edChanged(view, edited, row);
+    QCOMPARE(deletedPayments, taken ? 0 : 1);
+    QCOMPARE(w.answers.messages.size(), box ? 1 : 0);
+    QCOMPARE(w.numbers("tableViewEpd"), QStringList{taken ? "900" : "1031"});
+    QCOMPARE(w.names("tableViewEsid"), QStringList{"ED205"});
+    if (taken)
+        QCOMPARE(w.table("tableViewEpd")->currentIndex().row(), 0);
+}
+
+void TestMainWindow::newDocuments()
+{
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    CED *original = w.node("tableViewEpd", 0);
+    const QByteArray before = saved(*original);
+    w.action("actionNewEd")->trigger();
+    QCOMPARE(w.names("tableViewEpd"), (QStringList{"ED101", "ED101"}));
+    CED *copy = w.node("tableViewEpd", 1);
+    QCOMPARE(copy->EDNo, QStringLiteral("100"));
+    QCOMPARE(copy->field(Field::Sum), original->field(Field::Sum));
+    QCOMPARE(saved(*original), before);
+    QCOMPARE(w.table("tableViewEpd")->currentIndex().row(), 1);
+
+    // A bank order is never copied into a payment order, nor the reverse.
+    w.action("actionNewClsEpd")->trigger();
+    QCOMPARE(w.names("tableViewEpd").last(), QStringLiteral("ED107"));
+    w.action("actionNewEd")->trigger();
+    QCOMPARE(w.names("tableViewEpd").last(), QStringLiteral("ED101"));
+    QVERIFY(w.node("tableViewEpd", 3)->field(Field::Sum).isEmpty());
+
+    // A packet copies its header only.
+    w.open({fixturePath(QStringLiteral("packetepd.xml"))}, "actionOpenAddEd");
+    w.select("tableViewEpdPack", {0});
+    w.action("actionNewEd")->trigger();
+    auto *packet = dynamic_cast<CPacketEPD *>(w.node("tableViewEpdPack", 1));
+    QVERIFY(packet);
+    QCOMPARE(packet->itemCount(), 0);
+    QCOMPARE(packet->EDReceiver, QStringLiteral("4583001999"));
+
+    // An empty service table gets a new ED202; the script tab nothing.
+    w.focus("tableViewEsid");
+    w.action("actionNewEd")->trigger();
+    QCOMPARE(w.names("tableViewEsid"), QStringList{"ED202"});
+    w.tabs()->setCurrentIndex(2);
+    QVERIFY(!w.action("actionNewEd")->isEnabled());
+}
+
+// Rows 5, 6 and 3 go in two passes; the row after them is selected.
+void TestMainWindow::removeRuns()
+{
+    Window w;
+    w.open({fixturePath(QStringLiteral("packetepd.xml")), paymentFixture("ed101.xml"), paymentFixture("ed103.xml"),
+            paymentFixture("ed104.xml"), paymentFixture("ed105.xml")});
+    const QStringList numbers = w.numbers("tableViewEpd");
+    QCOMPARE(numbers.size(), 7);
+    w.select("tableViewEpd", {5, 6, 3});
+    w.action("actionRemoveEd")->trigger();
+    QCOMPARE(w.numbers("tableViewEpd"), (QStringList{numbers[0], numbers[1], numbers[2], numbers[4]}));
+    QCOMPARE(w.table("tableViewEpd")->currentIndex().row(), 3);
+
+    w.action("actionRemoveEd")->trigger();
+    QCOMPARE(w.table("tableViewEpd")->currentIndex().row(), 2);
+    w.select("tableViewEpd", {0, 1, 2});
+    w.action("actionRemoveEd")->trigger();
+    QCOMPARE(w.model("tableViewEpd")->rowCount(), 0);
+    QVERIFY(!w.table("tableViewEpd")->currentIndex().isValid());
+    // The packet lost its messages, not itself.
+    QCOMPARE(w.model("tableViewEpdPack")->rowCount(), 1);
+}
+
+void TestMainWindow::bindingWarnings()
+{
+    Window w;
+    w.open({paymentFixture("ed101.xml"), paymentFixture("ed103.xml")});
+    const auto lastBox = [&w](const char *slot) {
+        w.answers.messages.clear();
+        QMetaObject::invokeMethod(&w.window, slot);
+        return w.boxTexts().value(0);
+    };
+    w.select("tableViewEpd", {0});
+    QCOMPARE(lastBox("bindEdSlot"),
+             QStringLiteral("Не создано ни одного пакета ЭС. Перейдите в левую таблицу и создайте новый пакет."));
+    w.open({fixturePath(QStringLiteral("packetepd.xml")), fixturePath(QStringLiteral("packetepd.xml"))},
+           "actionOpenAddEd");
+    w.select("tableViewEpdPack", {0, 1});
+    QCOMPARE(lastBox("bindEdSlot"), QStringLiteral("Выберите в табличном представлении один из пакетов."));
+    w.select("tableViewEpd", {});
+    w.select("tableViewEpdPack", {0});
+    QCOMPARE(lastBox("bindEdSlot"), QStringLiteral("Выделите одиночные ЭС, которые необходимо включить в пакет."));
+    QCOMPARE(lastBox("unbindEdSlot"), QStringLiteral("Выделите ЭС, которые необходимо исключить из пакетов."));
+    w.select("tableViewEpd", {0, 1});
+    QCOMPARE(lastBox("moveUpSlot"), QStringLiteral("Допускается перемещение только одного документа."));
+    QCOMPARE(w.answers.messages.first().title, QStringLiteral("Перемещение документа в пакете"));
+}
+
+void TestMainWindow::actionStates()
+{
+    Window w;
+    w.open({fixturePath(QStringLiteral("packetepd.xml")), paymentFixture("ed101.xml")});
+    const auto enabled = [&w](std::initializer_list<const char *> names) {
+        QStringList on;
+        for (const char *name : names)
+            if (w.action(name)->isEnabled())
+                on << QLatin1String(name);
+        return on;
+    };
+    const auto binding = {"actionBindEd", "actionUnbindEd", "actionMoveUp", "actionMoveDown"};
+    w.select("tableViewEpd", {1});
+    QCOMPARE(enabled(binding), (QStringList{"actionUnbindEd", "actionMoveUp", "actionMoveDown"}));
+    w.select("tableViewEpd", {3});
+    QCOMPARE(enabled(binding), QStringList{"actionBindEd"});
+    w.select("tableViewEpd", {});
+    QCOMPARE(enabled(binding), QStringList());
+    w.select("tableViewEpd", {3});
+    QCOMPARE(enabled({"actionSaveEd", "actionReport", "actionEditXml", "actionRemoveEd", "actionNewEd",
+                      "actionNewClsEpd", "actionRemoveAll"})
+                 .size(),
+             7);
+    // No editor has landed yet: editing stays disabled.
+    QVERIFY(!w.action("actionEditEd")->isEnabled());
+    w.tabs()->setCurrentIndex(2);
+    QCOMPARE(enabled({"actionSaveEd", "actionReport", "actionEditXml", "actionGenScript", "actionRemoveEd",
+                      "actionEditEd", "actionNewEd", "actionNewClsEpd", "actionRemoveAll", "actionBindEd",
+                      "actionUnbindEd", "actionMoveUp", "actionMoveDown"}),
+             QStringList());
+}
+
+void TestMainWindow::focusAndStatus()
+{
+    Window w;
+    QCOMPARE(w.label(0), QStringLiteral("ОД: 06.05.2014"));
+    QCOMPARE(w.label(1), QStringLiteral("Система: 01-НОП"));
+    QCOMPARE(w.label(2), QStringLiteral("Режим: РУЧНОЙ"));
+    w.open({fixturePath(QStringLiteral("packetepd.xml")), paymentFixture("ed101.xml"), paymentFixture("ed103.xml")});
+    w.select("tableViewEpdPack", {0});
+    QCOMPARE(w.tabs()->tabText(0), QStringLiteral("Пакет ЭПС"));
+    w.select("tableViewEpd", {2});
+    QCOMPARE(w.tabs()->tabText(0), QStringLiteral("ЭПС"));
+    QCOMPARE(w.label(4), QStringLiteral("3 / 5"));
+    w.table("tableViewEpd")->selectionModel()->clearCurrentIndex();
+    QCOMPARE(w.label(4), QStringLiteral("0 / 5"));
+    QVERIFY(w.action("actionSaveEd")->isVisible());
+    QVERIFY(!w.action("actionSaveScript")->isVisible());
+
+    // The script tab: its save, its removal, the cursor's line and column.
+    w.tabs()->setCurrentIndex(2);
+    auto *editor = w.widget<QPlainTextEdit>("scriptEditor");
+    editor->setFocus();
+    editor->setPlainText(QStringLiteral("a = 1\nb = 2\nc = 3\nprint(a)\n"));
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(editor->document()->findBlockByNumber(3).position());
+    editor->setTextCursor(cursor);
+    QCOMPARE(w.label(4), QStringLiteral("4 : 1"));
+    QVERIFY(w.action("actionSaveScript")->isVisible());
+    QVERIFY(!w.action("actionSaveEd")->isVisible());
+    QVERIFY(w.action("actionRemoveTreeNode")->isVisible());
+    QVERIFY(!w.action("actionRemoveEd")->isVisible());
+
+    // A click on a status field opens the settings at its page.
+    QTest::mouseClick(w.field(2), Qt::LeftButton);
+    auto *options = w.window.findChild<QDialog *>(QStringLiteral("OptionsForm"));
+    QVERIFY(options && options->isVisible());
+    QCOMPARE(options->findChild<QTabWidget *>()->currentIndex(), 3);
+    options->hide();
+
+    // Return on a packet row shows its print form.
+    w.select("tableViewEpdPack", {0});
+    QTest::keyClick(w.table("tableViewEpdPack"), Qt::Key_Return);
+    auto *view = w.window.findChild<ViewForm *>();
+    QVERIFY(view->isVisible());
+    QVERIFY(view->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"))->toPlainText().contains(QStringLiteral("27")));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,285 @@
+#include "app/workdatamodel.h"
+#include "model/ced.h"
+#include "scripting/scriptcollectionmodel.h"
+#include "scripting/scriptdatabase.h"
+#include "scripting/scriptinterpreter.h"
+#include "tests/app/inifile.h"
+#include "tests/app/mainwindowtest.h"
+#include "tests/support/windowtest.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QSqlDatabase>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+namespace {
+
+// The main window's script panel as a user drives it.
+struct Panel : MainWindowDriver
+{
+    Panel() : MainWindowDriver(QSize(1000, 600)) {}
+
+    QTreeView *tree() const { return widget<QTreeView>("scriptTree"); }
+    CScriptCollectionModel *model() const { return static_cast<CScriptCollectionModel *>(tree()->model()); }
+    QPlainTextEdit *editor() const { return widget<QPlainTextEdit>("scriptEditor"); }
+    QString mark() const { return field(3)->text(); }
+    QStringList consoleLines() const { return console()->toPlainText().split(QLatin1Char('\n')); }
+
+    // A new script after the current node, selected, holding text stored.
+    QModelIndex script(const QString &text)
+    {
+        action("actionCreateScript")->trigger();
+        type(text);
+        action("actionSaveScript")->trigger();
+        return tree()->currentIndex();
+    }
+    void select(const QModelIndex &index) { tree()->setCurrentIndex(index); }
+    // Text typed at the end of the editor, as a paste puts it there.
+    void type(const QString &text)
+    {
+        editor()->setFocus();
+        editor()->moveCursor(QTextCursor::End);
+        editor()->insertPlainText(text);
+    }
+};
+
+} // namespace
+
+class TestScriptPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void storedScriptOnConsole();
+    void unsavedTextKept();
+    void changedScriptQuestion_data();
+    void changedScriptQuestion();
+    void closeQuestion();
+    void scriptProducts();
+    void automaticMode();
+    void consoleShownAndHidden();
+    void removeTreeNode();
+
+private:
+    QTemporaryDir appDir;
+};
+
+void TestScriptPanel::initTestCase()
+{
+    Settings::init(appDir.path());
+}
+
+// Every test starts with an empty script store and manual mode.
+void TestScriptPanel::init()
+{
+    QFile::remove(appDir.filePath(QStringLiteral("Data/scripts.db3")));
+    writeIni({{"ED/EDNo", "500"}, {"ED/EDDate", "2014-05-06"}, {"Mode/execMode", "0"}, {"Mode/timeout", "20"}});
+}
+
+// A stored script that prints Cyrillic and raises: both reach the console.
+void TestScriptPanel::storedScriptOnConsole()
+{
+    Panel p;
+    const QModelIndex stored = p.script(QStringLiteral("print('Выписка ED211 получена')\n"
+                                                       "raise ValueError('Нет счёта 40702810')\n"));
+    QCOMPARE(p.mark(), QString());
+    p.action("actionCreateFolder")->trigger();
+    QVERIFY(p.editor()->toPlainText().isEmpty());
+    // Named in the tree as a user names it.
+    QVERIFY(p.model()->setData(stored, QStringLiteral("Выписка ED211")));
+    QVERIFY(p.model()->setData(stored.sibling(stored.row(), 1), QStringLiteral("ed211_check")));
+    p.select(p.model()->refresh(stored));
+    QVERIFY(p.editor()->toPlainText().startsWith(QStringLiteral("print('Выписка")));
+
+    p.tabs()->setCurrentIndex(2);
+    QTest::keyClick(p.editor(), Qt::Key_F9);
+    const QStringList lines = p.consoleLines();
+    QCOMPARE(lines.first(), QStringLiteral("Выписка ED211 получена"));
+    QVERIFY2(lines.contains(QStringLiteral("Traceback (most recent call last):")), qPrintable(lines.join('\n')));
+    QCOMPARE(lines.last(), QStringLiteral("ValueError: Нет счёта 40702810"));
+    QVERIFY(p.console()->isVisible());
+    QCOMPARE(p.action("actionMessConsole")->text(), QStringLiteral("Скрыть консоль интерпретатора"));
+    QVERIFY(p.answers.messages.isEmpty());
+    QVERIFY(saveScreenshot(&p.window, QStringLiteral("mainwindow_script")));
+}
+
+// Storing fails: the edited text stays in the editor with its mark, its
+// script stays current, and the question can be answered again.
+void TestScriptPanel::unsavedTextKept()
+{
+    Panel p;
+    const QModelIndex first = p.script(QStringLiteral("print(1)\n"));
+    const QModelIndex second = p.script(QStringLiteral("print(2)\n"));
+    p.select(first);
+    p.type(QStringLiteral("print('правка')\n"));
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+
+    QSqlDatabase::database().close();
+    p.answers.buttons << QMessageBox::Yes << QMessageBox::Ok;
+    p.select(second);
+    QCOMPARE(p.answers.messages.size(), 2);
+    QCOMPARE(p.answers.messages.at(0).text, QStringLiteral("Сохранить изменения сценария \"Новый сценарий\"?"));
+    QCOMPARE(p.tree()->currentIndex(), first);
+    QCOMPARE(p.editor()->toPlainText(), QStringLiteral("print(1)\nprint('правка')\n"));
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+
+    QVERIFY(QSqlDatabase::database().open());
+    p.answers.buttons << QMessageBox::Yes;
+    p.select(second);
+    QCOMPARE(p.tree()->currentIndex(), second);
+    QCOMPARE(p.editor()->toPlainText(), QStringLiteral("print(2)\n"));
+    QCOMPARE(p.model()->scriptText(first), QStringLiteral("print(1)\nprint('правка')\n"));
+    QCOMPARE(p.mark(), QString());
+}
+
+void TestScriptPanel::changedScriptQuestion_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("moved");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("Да") << QMessageBox::Yes << true << "print(1)\n# правка";
+    QTest::newRow("Нет") << QMessageBox::No << true << "print(1)\n";
+    QTest::newRow("Отмена") << QMessageBox::Cancel << false << "print(1)\n";
+}
+
+void TestScriptPanel::changedScriptQuestion()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, moved);
+    QFETCH(QString, stored);
+    Panel p;
+    const QModelIndex first = p.script(QStringLiteral("print(1)\n"));
+    const QModelIndex second = p.script(QStringLiteral("print(2)\n"));
+    p.select(first);
+    p.type(QStringLiteral("# правка"));
+    p.answers.buttons << answer;
+    p.select(second);
+    QCOMPARE(p.answers.messages.size(), 1);
+    QCOMPARE(p.answers.messages.first().title, QStringLiteral("Редактирование сценария"));
+    QCOMPARE(p.tree()->currentIndex(), moved ? second : first);
+    QCOMPARE(p.editor()->toPlainText(), moved ? QStringLiteral("print(2)\n") : QStringLiteral("print(1)\n# правка"));
+    QCOMPARE(p.mark(), moved ? QString() : QStringLiteral("*"));
+    QCOMPARE(p.model()->scriptText(first), stored);
+}
+
+// Closing with a changed script asks; a script that cannot be stored keeps
+// the window open.
+void TestScriptPanel::closeQuestion()
+{
+    Panel p;
+    p.script(QStringLiteral("print(1)\n"));
+    p.type(QStringLiteral("# правка"));
+    p.answers.buttons << QMessageBox::Cancel;
+    QVERIFY(!p.window.close());
+    QSqlDatabase::database().close();
+    p.answers.buttons << QMessageBox::Yes << QMessageBox::Ok;
+    QVERIFY(!p.window.close());
+    QCOMPARE(p.editor()->toPlainText(), QStringLiteral("print(1)\n# правка"));
+    QVERIFY(QSqlDatabase::database().open());
+    p.answers.buttons << QMessageBox::Yes;
+    QVERIFY(p.window.close());
+    QCOMPARE(p.model()->scriptText(p.tree()->currentIndex()), QStringLiteral("print(1)\n# правка"));
+    QCOMPARE(p.answers.messages.at(0).title, QStringLiteral("Pelmora"));
+}
+
+// What a run lists is filed as copies into the stores and the last shown;
+// a second run adds again.
+void TestScriptPanel::scriptProducts()
+{
+    Panel p;
+    p.script(QStringLiteral("for number in ('11', '12'):\n"
+                            "    ed = CED101()\n"
+                            "    ed.EDNo = number\n"
+                            "    ed.save()\n"));
+    p.action("actionExecScript")->trigger();
+    auto *table = p.widget<QTableView>("tableViewEpd");
+    auto *model = static_cast<CWorkDataModel *>(table->model());
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(p.tabs()->currentIndex(), 0);
+    QCOMPARE(table->currentIndex().row(), 1);
+    QCOMPARE(model->nodeAt(table->currentIndex())->EDNo, QStringLiteral("12"));
+    QCOMPARE(outList.size(), 2);
+    p.action("actionExecScript")->trigger();
+    QCOMPARE(model->rowCount(), 4);
+}
+
+void TestScriptPanel::automaticMode()
+{
+    writeIni({{"Mode/execMode", "1"}, {"Mode/timeout", "20"}});
+    Panel p;
+    QAction *exec = p.action("actionExecScript");
+    QVERIFY(exec->isCheckable());
+    int ticks = 0;
+    QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut, &p.window,
+                     [&ticks](const QString &text) { ticks += text.startsWith(QStringLiteral("тик")); });
+    const QModelIndex ticking = p.script(QStringLiteral("print('тик')\n"));
+    p.script(QStringLiteral("pass\n"));
+    p.select(ticking);
+    exec->trigger();
+    QVERIFY(exec->isChecked());
+    QTRY_VERIFY(ticks >= 3);
+
+    // Another script chosen: stopped, with a word.
+    p.select(p.model()->index(1, 0));
+    QVERIFY(!exec->isChecked());
+    QCOMPARE(p.answers.messages.size(), 1);
+    QCOMPARE(p.answers.messages.first().text, QStringLiteral("Выполнение сценария остановлено."));
+    const int stoppedAt = ticks;
+    QTest::qWait(60);
+    QCOMPARE(ticks, stoppedAt);
+
+    // Running again, then manual mode saved in the settings: stopped, and
+    // the action is a plain command again.
+    p.select(ticking);
+    exec->trigger();
+    QTest::mouseClick(p.field(2), Qt::LeftButton);
+    auto *options = p.window.findChild<QDialog *>(QStringLiteral("OptionsForm"));
+    options->findChild<QComboBox *>(QStringLiteral("comboBoxMode"))->setCurrentIndex(0);
+    options->accept();
+    QVERIFY(!exec->isCheckable());
+    QCOMPARE(p.answers.messages.last().text, QStringLiteral("Выполнение сценария остановлено."));
+    QCOMPARE(p.field(2)->text(), QStringLiteral("Режим: РУЧНОЙ"));
+}
+
+void TestScriptPanel::consoleShownAndHidden()
+{
+    Panel p;
+    QVERIFY(p.console()->isHidden());
+    p.action("actionMessConsole")->trigger();
+    QVERIFY(p.console()->isVisible());
+    QCOMPARE(p.action("actionMessConsole")->text(), QStringLiteral("Скрыть консоль интерпретатора"));
+    // A run that prints nothing leaves it hidden.
+    p.type(QStringLiteral("x = 1\n"));
+    p.action("actionExecScript")->trigger();
+    QVERIFY(p.console()->isHidden());
+    QCOMPARE(p.action("actionMessConsole")->text(), QStringLiteral("Показать консоль интерпретатора"));
+}
+
+void TestScriptPanel::removeTreeNode()
+{
+    Panel p;
+    p.action("actionCreateFolder")->trigger();
+    const QModelIndex folder = p.tree()->currentIndex();
+    p.answers.buttons << QMessageBox::Cancel;
+    p.action("actionRemoveTreeNode")->trigger();
+    QCOMPARE(p.answers.messages.first().text, QStringLiteral("Удалить папку \"Новая папка\" со всем ее содержимым?"));
+    QCOMPARE(p.model()->rowCount(), 1);
+    p.select(folder);
+    p.action("actionRemoveTreeNode")->trigger();
+    QCOMPARE(p.model()->rowCount(), 0);
+}
+
+QTEST_MAIN(TestScriptPanel)
+#include "tst_scriptpanel.moc"

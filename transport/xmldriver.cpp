@@ -1,0 +1,140 @@
+#include "transport/xmldriver.h"
+
+#include "transport/xmlhandler.h"
+
+#include <QXmlStreamReader>
+
+QString xmlErrorText(qint64 line, qint64 column, const QString &message)
+{
+    return QStringLiteral("Ошибка синтаксического анализа XML в строке %1, символ %2:\n%3")
+        .arg(line)
+        .arg(column)
+        .arg(message);
+}
+
+CXmlDriver::CXmlDriver() : m_xml(new QXmlStreamReader) {}
+
+CXmlDriver::~CXmlDriver() = default;
+
+bool CXmlDriver::parse(QIODevice *device, CXmlHandler *handler)
+{
+    m_error.clear();
+    m_codec = nullptr;
+    CXmlInput input(device);
+    const bool started = input.start();
+    m_codec = input.codec();
+    handler->declaration(input.declaredEncoding());
+    if (!started && input.failureLine() > 0)
+        return failAt(handler, input.failure(), input.failureLine(), input.failureColumn());
+    if (!started)
+        return fail(handler, input.failure());
+
+    m_xml->clear();
+    m_xml->setDevice(&input);
+    const bool parsed = finish(handler, input, run(handler));
+    m_xml->clear();
+    return parsed;
+}
+
+// A fault in the input ends the text the stream reader sees, there: it has
+// read the whole document, or stopped at a premature end. The column of
+// such an end is that of the character that would come next.
+bool CXmlDriver::finish(CXmlHandler *handler, const CXmlInput &input, bool parsed)
+{
+    if (!parsed && m_xml->error() != QXmlStreamReader::PrematureEndOfDocumentError)
+        return false;
+    const qint64 line = m_xml->lineNumber();
+    const qint64 next = m_xml->columnNumber() + 1;
+    if (input.positioned())
+        return failAt(handler, input.failure(), line, next);
+    if (!input.failure().isEmpty())
+        return fail(handler, input.failure());
+    return parsed || failAt(handler, m_xml->errorString(), line, next);
+}
+
+// The tokens of the document, up to its end or the first fault or refusal.
+// Faults of the stream reader other than a premature end are reported
+// here; the caller reports that one, which may stem from the input.
+bool CXmlDriver::run(CXmlHandler *handler)
+{
+    QXmlStreamReader &xml = *m_xml;
+    for (;;) {
+        bool accepted = true;
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            fillAttributes();
+            accepted = handler->startElement(name(xml.name()), m_attributes);
+            break;
+        case QXmlStreamReader::EndElement:
+            accepted = handler->endElement(name(xml.name()));
+            break;
+        case QXmlStreamReader::Characters:
+            accepted = handler->characters(xml.text());
+            break;
+        case QXmlStreamReader::DTD:
+            // The stream reader would drop a reference to it without a word;
+            // nothing outside the document is read.
+            for (const QXmlStreamEntityDeclaration &entity : xml.entityDeclarations())
+                if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
+                    return failAt(handler, QStringLiteral("внешняя сущность %1 не читается").arg(entity.name()),
+                                  xml.lineNumber(), xml.columnNumber());
+            break;
+        case QXmlStreamReader::EntityReference:
+            return failAt(handler, QStringLiteral("сущность &%1; не читается").arg(xml.name()),
+                          xml.lineNumber(), xml.columnNumber());
+        case QXmlStreamReader::EndDocument:
+            return true;
+        case QXmlStreamReader::Invalid:
+            if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+                return false;
+            return failAt(handler, xml.errorString(), xml.lineNumber(), xml.columnNumber());
+        default:
+            break;
+        }
+        if (!accepted) {
+            const QString reason = handler->errorString();
+            return reason.isEmpty() ? false : failAt(handler, reason, xml.lineNumber(), xml.columnNumber());
+        }
+    }
+}
+
+void CXmlDriver::fillAttributes()
+{
+    m_attributes.clear();
+    const QXmlStreamAttributes attributes = m_xml->attributes();
+    for (const QXmlStreamAttribute &attribute : attributes)
+        m_attributes.append(name(attribute.name()), value(attribute.value()));
+}
+
+// Names repeat throughout a document: each is made a string once.
+QString CXmlDriver::name(const QStringRef &text)
+{
+    return shared(m_names, text);
+}
+
+// So do short values (dates, codes, bank identifiers): the nodes share
+// one string of each as long as it recurs, which saves memory and time.
+QString CXmlDriver::value(const QStringRef &text)
+{
+    return text.isEmpty() || text.size() > kShortValue ? text.toString() : shared(m_values, text);
+}
+
+QString CXmlDriver::shared(QString (&cache)[kSlots], const QStringRef &text)
+{
+    QString &slot = cache[qHash(text) % kSlots];
+    if (slot != text)
+        slot = text.toString();
+    return slot;
+}
+
+bool CXmlDriver::fail(CXmlHandler *handler, const QString &text)
+{
+    m_error = text;
+    handler->error(text);
+    return false;
+}
+
+bool CXmlDriver::failAt(CXmlHandler *handler, const QString &message, qint64 line, qint64 column)
+{
+    return fail(handler, xmlErrorText(line, column, message));
+}

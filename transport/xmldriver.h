@@ -1,0 +1,59 @@
+#pragma once
+
+#include "model/xmlattributes.h"
+#include "transport/xmlinput.h"
+
+#include <QString>
+#include <QStringRef>
+
+#include <memory>
+
+class CXmlHandler;
+class QIODevice;
+class QTextCodec;
+class QXmlStreamReader;
+
+// Streams an XML document from a device into a CXmlHandler (see there for
+// the events and the checks): the one XML reader of the program. The input
+// is read in chunks and decoded by CXmlInput; Qt's QXmlStreamReader parses it.
+class CXmlDriver
+{
+public:
+    CXmlDriver();
+    ~CXmlDriver();
+    CXmlDriver(const CXmlDriver &) = delete;
+    CXmlDriver &operator=(const CXmlDriver &) = delete;
+
+    // Reads the open device into the handler. True when the whole document
+    // was read; false when the parse stopped (errorString() says why, empty
+    // when the handler stopped it without a reason).
+    bool parse(QIODevice *device, CXmlHandler *handler);
+
+    // After a parse: the codec the input was decoded with (null when the
+    // declared encoding is unknown) and the error text.
+    QTextCodec *codec() const { return m_codec; }
+    QString errorString() const { return m_error; }
+
+private:
+    static constexpr int kSlots = 512;
+    static constexpr int kShortValue = 24;
+
+    bool run(CXmlHandler *handler);
+    bool finish(CXmlHandler *handler, const CXmlInput &input, bool parsed);
+    void fillAttributes();
+    QString name(const QStringRef &text);
+    QString value(const QStringRef &text);
+    static QString shared(QString (&cache)[kSlots], const QStringRef &text);
+    bool fail(CXmlHandler *handler, const QString &text);
+    bool failAt(CXmlHandler *handler, const QString &message, qint64 line, qint64 column);
+
+    std::unique_ptr<QXmlStreamReader> m_xml;
+    CXmlAttributes m_attributes;
+    QString m_names[kSlots];
+    QString m_values[kSlots];
+    QTextCodec *m_codec = nullptr;
+    QString m_error;
+};
+
+// The frame of every error found in a document's text.
+QString xmlErrorText(qint64 line, qint64 column, const QString &message);
