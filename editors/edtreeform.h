@@ -1,0 +1,71 @@
+#pragma once
+
+// The generic editor of a message or packet: its XML as a tree of element
+// and attribute rows whose values the user changes, with a list of the
+// service message types it can be turned into. Save rebuilds the message
+// from the tree, in place or as a replacement handed to edChanged.
+
+#include "app/childwindows.h"
+#include "ui_EdTreeForm.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class CEdTreeItem;
+class CED;
+class CEdTreeModel;
+class CNode;
+class CWorkDataModel;
+class ComboDelegate;
+class QTableView;
+class ViewForm;
+
+class EdTreeForm : public QDialog, public CEdEditor, private Ui::EdTreeForm
+{
+    Q_OBJECT
+
+public:
+    EdTreeForm(ViewForm *viewForm, QWidget *parent = nullptr);
+    ~EdTreeForm() override;
+
+    // Shows ed, the message at row of view, for editing. ed stays the
+    // caller's; view may be null.
+    void setEd(QTableView *view, CNode *ed, int row) override;
+
+signals:
+    // A replacement of the message at row of view, owned by the receiver.
+    void edChanged(QTableView *view, CNode *ed, int row);
+
+private slots:
+    void updateEd(int idx);
+    void saveSlot();
+    void printSlot();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void loadTree(CNode *node);
+    QModelIndex currentSibling(int column) const;
+    // The message the tree would make now, filled from the tree; null
+    // without a tree.
+    CNode *messageFromTree() const;
+    void dropReplacement();
+
+    CWorkDataModel *tableModel() const;
+    void watchTable();
+    // Forgets the edited message once its table no longer shows it.
+    void checkEd();
+
+    CNode *ed = nullptr;
+    CNode *treeEd = nullptr;
+    int row = -1;
+    QPointer<QTableView> view;
+    CEdTreeItem *tree = nullptr;
+    CEdTreeModel *model;
+    ComboDelegate *delegate;
+    ViewForm *viewForm;
+    // ed as its table holds it, compared with the table's rows only.
+    CED *tableEd = nullptr;
+    QList<QMetaObject::Connection> tableWatch;
+};
