@@ -3,6 +3,7 @@
 // The find dialog of a text: one occurrence per click, forwards or
 // backwards, optionally matching case and whole words only.
 
+#include "app/childwindows.h"
 #include "ui_FinderForm.h"
 
 #include <QDialog>
@@ -10,7 +11,7 @@
 
 class QPlainTextEdit;
 
-class FinderForm : public QDialog, private Ui::FinderForm
+class FinderForm : public QDialog, public CTextFinder, private Ui::FinderForm
 {
     Q_OBJECT
 
@@ -19,7 +20,7 @@ public:
 
     // Shows the dialog over editor's text; an empty search field takes the
     // editor's selection.
-    void findIn(QPlainTextEdit *editor);
+    void findIn(QPlainTextEdit *editor) override;
 
 public slots:
     // One search step from the editor's cursor.
