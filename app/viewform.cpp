@@ -85,10 +85,7 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
 {
     setWindowTitle(QStringLiteral("Редактирование ЭС"));
     actionSaveXml->setEnabled(true);
-    editRow = row;
-    editView = table;
-    editDocument = dynamic_cast<CED *>(document);
-    watchEditModel();
+    edited.set(table, document, row);
     if (!document) {
         textEdit->setPlainText(QStringLiteral("Отсутствует ЭС для просмотра."));
         nameLabel->clear();
@@ -101,34 +98,9 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
     bringUp();
 }
 
-CWorkDataModel *ViewForm::editModel() const
-{
-    return editView ? qobject_cast<CWorkDataModel *>(editView->model()) : nullptr;
-}
-
-void ViewForm::watchEditModel()
-{
-    for (const QMetaObject::Connection &connection : qAsConst(editWatch))
-        disconnect(connection);
-    editWatch.clear();
-    if (CWorkDataModel *model = editModel()) {
-        editWatch << connect(model, &QAbstractItemModel::modelReset, this, &ViewForm::checkEditDocument)
-                  << connect(model, &QAbstractItemModel::rowsRemoved, this, &ViewForm::checkEditDocument);
-    }
-}
-
-// Runs right after every removal from the table, before anything new can
-// take a removed document's address.
-void ViewForm::checkEditDocument()
-{
-    CWorkDataModel *model = editModel();
-    if (editDocument && !(model && model->indexOf(editDocument).isValid()))
-        editDocument = nullptr;
-}
-
 QString ViewForm::refusal(CNode *document) const
 {
-    CWorkDataModel *model = editModel();
+    CWorkDataModel *model = edited.model();
     if (!model)
         return QString();
     if (!model->accepts(document)) {
@@ -136,7 +108,7 @@ QString ViewForm::refusal(CNode *document) const
                               "хранятся в другой таблице.")
             .arg(document->nodeName);
     }
-    if (!editDocument)
+    if (!edited.document())
         return QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда.");
     return QString();
 }
@@ -156,9 +128,7 @@ void ViewForm::saveXmlSlot()
         return;
     }
     // The edited document's row now: rows may have moved meanwhile.
-    CWorkDataModel *model = editModel();
-    const int row = model ? model->indexOf(editDocument).row() : editRow;
-    emit edChanged(editView, document.release(), row);
+    emit edChanged(edited.table(), document.release(), edited.row());
     close();
 }
 

@@ -5,10 +5,10 @@
 // text of one (edit mode), which the user may change and save back into
 // the table it came from.
 
+#include "app/editedrow.h"
 #include "ui_viewForm.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <memory>
 
@@ -60,10 +60,6 @@ protected:
 
 private:
     void bringUp();
-    CWorkDataModel *editModel() const;
-    // Forgets the edited document once its table no longer shows it.
-    void watchEditModel();
-    void checkEditDocument();
     // Why the document read back cannot take the edited one's place, or
     // an empty text.
     QString refusal(CNode *document) const;
@@ -71,8 +67,5 @@ private:
     QLabel *nameLabel;
     QLabel *infoLabel;
     FinderForm *finder;
-    int editRow = -1;
-    QPointer<QTableView> editView;
-    CED *editDocument = nullptr;
-    QList<QMetaObject::Connection> editWatch;
+    CEditedRow edited;
 };

@@ -2,7 +2,6 @@
 
 #include "app/dialogs.h"
 #include "app/viewform.h"
-#include "app/workdatamodel.h"
 #include "editors/combodelegate.h"
 #include "editors/edtreeitem.h"
 #include "editors/edtreemodel.h"
@@ -56,6 +55,12 @@ EdTreeForm::EdTreeForm(ViewForm *viewForm, QWidget *parent)
     connect(pushButtonSave, &QPushButton::clicked, this, &EdTreeForm::saveSlot);
     connect(pushButtonCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(pushButtonPrint, &QPushButton::clicked, this, &EdTreeForm::printSlot);
+    // A message its table has dropped is no longer there to be saved into.
+    connect(&edited, &CEditedRow::gone, this, [this] {
+        if (treeEd == ed)
+            treeEd = nullptr;
+        ed = nullptr;
+    });
 }
 
 EdTreeForm::~EdTreeForm()
@@ -68,12 +73,9 @@ void EdTreeForm::setEd(QTableView *table, CNode *node, int tableRow)
     if (!node)
         return;
     dropReplacement();
-    row = tableRow;
     ed = node;
     treeEd = node;
-    view = table;
-    tableEd = dynamic_cast<CED *>(node);
-    watchTable();
+    edited.set(table, node, tableRow);
     delegate->codec = node->codec();
     loadTree(node);
 
@@ -167,12 +169,11 @@ void EdTreeForm::saveSlot()
     if (fresh)
         fresh->copyTo(treeEd);
     if (fresh && treeEd != ed) {
-        CWorkDataModel *table = tableModel();
-        const int tableRow = table ? table->indexOf(tableEd).row() : row;
-        CNode *replacement = treeEd;
+        // The row of the moment: rows may have moved meanwhile.
+        const int row = edited.row();
         ed = treeEd;
-        tableEd = dynamic_cast<CED *>(treeEd);
-        emit edChanged(view, replacement, tableRow);
+        edited.set(edited.table(), treeEd, row);
+        emit edChanged(edited.table(), treeEd, row);
     }
     close();
 }
@@ -221,33 +222,4 @@ void EdTreeForm::keyPressEvent(QKeyEvent *e)
         break;
     }
     QDialog::keyPressEvent(e);
-}
-
-CWorkDataModel *EdTreeForm::tableModel() const
-{
-    return view ? qobject_cast<CWorkDataModel *>(view->model()) : nullptr;
-}
-
-void EdTreeForm::watchTable()
-{
-    for (const QMetaObject::Connection &connection : qAsConst(tableWatch))
-        disconnect(connection);
-    tableWatch.clear();
-    if (CWorkDataModel *table = tableModel()) {
-        tableWatch << connect(table, &QAbstractItemModel::modelReset, this, &EdTreeForm::checkEd)
-                   << connect(table, &QAbstractItemModel::rowsRemoved, this, &EdTreeForm::checkEd);
-    }
-}
-
-// Runs right after every removal from the table, before anything new can
-// take a removed message's address.
-void EdTreeForm::checkEd()
-{
-    CWorkDataModel *table = tableModel();
-    if (!ed || (table && table->indexOf(tableEd).isValid()))
-        return;
-    if (treeEd == ed)
-        treeEd = nullptr;
-    ed = nullptr;
-    tableEd = nullptr;
 }

@@ -6,16 +6,14 @@
 // from the tree, in place or as a replacement handed to edChanged.
 
 #include "app/childwindows.h"
+#include "app/editedrow.h"
 #include "ui_EdTreeForm.h"
 
 #include <QDialog>
-#include <QPointer>
 
 class CEdTreeItem;
-class CED;
 class CEdTreeModel;
 class CNode;
-class CWorkDataModel;
 class ComboDelegate;
 class QTableView;
 class ViewForm;
@@ -52,20 +50,12 @@ private:
     CNode *messageFromTree() const;
     void dropReplacement();
 
-    CWorkDataModel *tableModel() const;
-    void watchTable();
-    // Forgets the edited message once its table no longer shows it.
-    void checkEd();
-
     CNode *ed = nullptr;
     CNode *treeEd = nullptr;
-    int row = -1;
-    QPointer<QTableView> view;
+    // The table and row of ed.
+    CEditedRow edited;
     CEdTreeItem *tree = nullptr;
     CEdTreeModel *model;
     ComboDelegate *delegate;
     ViewForm *viewForm;
-    // ed as its table holds it, compared with the table's rows only.
-    CED *tableEd = nullptr;
-    QList<QMetaObject::Connection> tableWatch;
 };

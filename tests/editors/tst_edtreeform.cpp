@@ -103,26 +103,22 @@ struct Session
     int replacements = 0;
 };
 
+// Every message fixture, as a name relative to this test's fixtures.
 QStringList roundTripFixtures()
 {
     QStringList files;
-    const QString root = fixturePath(QStringLiteral("../messages"));
-    QDirIterator harness(root, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
-    while (harness.hasNext()) {
-        const QString path = harness.next();
+    const QDir fixtures(fixturePath(QString()));
+    QDirIterator found(fixturePath(QStringLiteral("../messages")), {QStringLiteral("*.xml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        const QString path = found.next();
         const QString folder = QFileInfo(path).dir().dirName();
         if (folder == QLatin1String("harness") ? !path.contains(QLatin1String(".new"))
                                                : folder == QLatin1String("payment"))
-            files << path;
+            files << QDir::cleanPath(fixtures.relativeFilePath(path));
     }
     files.sort();
     return files;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -408,7 +404,6 @@ void TestEdTreeForm::shortcuts()
 void TestEdTreeForm::keepsEncoding()
 {
     Session s({QStringLiteral("ed205_utf8.xml")});
-    const QByteArray original = fixture(QStringLiteral("ed205_utf8.xml"));
     s.message(0)->nsPrefix = QStringLiteral("x");
     s.edit();
     s.type(s.rowNamed(QStringLiteral("Annotation")), QStringLiteral("Принято — «к исполнению»"));
@@ -459,30 +454,26 @@ void TestEdTreeForm::messageRemovedMeanwhile()
 
 void TestEdTreeForm::roundTrip_data()
 {
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("file");
     const QStringList files = roundTripFixtures();
     QVERIFY(files.size() > 80);
-    for (const QString &path : files) {
-        const QString name = QDir(fixturePath(QStringLiteral("../messages"))).relativeFilePath(path);
-        QTest::newRow(qPrintable(name)) << path;
-    }
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file.mid(12))) << file;
 }
 
 // Read into the tree, written back into a fresh message, saved: the file
 // as it was.
 void TestEdTreeForm::roundTrip()
 {
-    QFETCH(QString, path);
-    const QByteArray original = fileBytes(path);
-    CUfebsReader reader(true);
-    std::unique_ptr<CNode> message(reader.readFile(path, false));
-    QVERIFY2(message, qPrintable(reader.errorString()));
+    QFETCH(QString, file);
+    std::unique_ptr<CED> message(readFixture(file));
+    QVERIFY(message);
     ViewForm viewForm;
     EdTreeForm form(&viewForm);
     form.setEd(nullptr, message.get(), 0);
     QVERIFY(form.findChild<QTreeView *>()->model()->rowCount() > 0);
     form.findChild<QPushButton *>(QStringLiteral("pushButtonSave"))->click();
-    QCOMPARE(saved(*message), original);
+    QCOMPARE(saved(*message), fixture(file));
 }
 
 void TestEdTreeForm::screenshot()

@@ -53,10 +53,8 @@ private slots:
     void headersAndFlags();
     void parentsAndIndexes();
     void setData();
-    void insertRows_data();
-    void insertRows();
-    void removeRows_data();
-    void removeRows();
+    void changeRows_data();
+    void changeRows();
     void withoutRoot();
 };
 
@@ -141,26 +139,35 @@ void TestEdTreeModel::setData()
     QVERIFY(!code.data(Qt::ToolTipRole).isValid());
 }
 
-void TestEdTreeModel::insertRows_data()
+void TestEdTreeModel::changeRows_data()
 {
+    QTest::addColumn<bool>("insert");
     QTest::addColumn<bool>("nested");
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("result");
     QTest::addColumn<int>("rowsAfter");
 
-    QTest::newRow("top, in front") << false << 0 << 1 << true << 6;
-    QTest::newRow("top, at the end") << false << 5 << 2 << true << 7;
-    QTest::newRow("top, past the end") << false << 6 << 1 << false << 5;
-    QTest::newRow("top, negative") << false << -1 << 1 << false << 5;
-    QTest::newRow("nested, at the end") << true << 3 << 1 << true << 4;
-    QTest::newRow("nested, past the end") << true << 4 << 1 << false << 3;
-    QTest::newRow("nothing") << true << 1 << 0 << true << 3;
+    QTest::newRow("insert, top, in front") << true << false << 0 << 1 << true << 6;
+    QTest::newRow("insert, top, at the end") << true << false << 5 << 2 << true << 7;
+    QTest::newRow("insert, top, past the end") << true << false << 6 << 1 << false << 5;
+    QTest::newRow("insert, top, negative") << true << false << -1 << 1 << false << 5;
+    QTest::newRow("insert, nested, at the end") << true << true << 3 << 1 << true << 4;
+    QTest::newRow("insert, nested, past the end") << true << true << 4 << 1 << false << 3;
+    QTest::newRow("insert nothing") << true << true << 1 << 0 << true << 3;
+    QTest::newRow("remove an element with its rows") << false << false << 4 << 1 << true << 4;
+    QTest::newRow("remove two attributes") << false << false << 0 << 2 << true << 3;
+    QTest::newRow("remove past the end") << false << false << 4 << 2 << false << 5;
+    QTest::newRow("remove, negative") << false << false << -1 << 1 << false << 5;
+    QTest::newRow("remove a nested attribute") << false << true << 2 << 1 << true << 2;
+    QTest::newRow("remove, nested, past the end") << false << true << 3 << 1 << false << 3;
 }
 
-// A refused insertion announces nothing (the tester would fail otherwise).
-void TestEdTreeModel::insertRows()
+// A refused insertion or removal announces nothing (the tester would fail
+// otherwise); inserted rows are empty element rows.
+void TestEdTreeModel::changeRows()
 {
+    QFETCH(bool, insert);
     QFETCH(bool, nested);
     QFETCH(int, position);
     QFETCH(int, count);
@@ -169,46 +176,16 @@ void TestEdTreeModel::insertRows()
 
     Fixture f;
     const QModelIndex parent = nested ? f.refRow() : QModelIndex();
-    QSignalSpy inserted(&f.model, &QAbstractItemModel::rowsInserted);
-    QCOMPARE(f.model.insertRows(position, count, parent), result);
+    QSignalSpy changed(&f.model, insert ? &QAbstractItemModel::rowsInserted : &QAbstractItemModel::rowsRemoved);
+    QCOMPARE(insert ? f.model.insertRows(position, count, parent) : f.model.removeRows(position, count, parent),
+             result);
     QCOMPARE(f.model.rowCount(parent), rowsAfter);
-    QCOMPARE(inserted.count(), result && count > 0 ? 1 : 0);
-    if (result && count > 0) {
+    QCOMPARE(changed.count(), result && count > 0 ? 1 : 0);
+    if (insert && result && count > 0) {
         QCOMPARE(f.model.index(position, 0, parent).data().toString(), QString());
         QCOMPARE(f.model.index(position, 1, parent).data().toString(), QString());
+        QCOMPARE(f.model.getItem(f.model.index(position, 0, parent))->kind(), int(CEdTreeItem::Element));
     }
-}
-
-void TestEdTreeModel::removeRows_data()
-{
-    QTest::addColumn<bool>("nested");
-    QTest::addColumn<int>("position");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<bool>("result");
-    QTest::addColumn<int>("rowsAfter");
-
-    QTest::newRow("element with its rows") << false << 4 << 1 << true << 4;
-    QTest::newRow("two attributes") << false << 0 << 2 << true << 3;
-    QTest::newRow("past the end") << false << 4 << 2 << false << 5;
-    QTest::newRow("negative") << false << -1 << 1 << false << 5;
-    QTest::newRow("nested attribute") << true << 2 << 1 << true << 2;
-    QTest::newRow("nested, past the end") << true << 3 << 1 << false << 3;
-}
-
-void TestEdTreeModel::removeRows()
-{
-    QFETCH(bool, nested);
-    QFETCH(int, position);
-    QFETCH(int, count);
-    QFETCH(bool, result);
-    QFETCH(int, rowsAfter);
-
-    Fixture f;
-    const QModelIndex parent = nested ? f.refRow() : QModelIndex();
-    QSignalSpy removed(&f.model, &QAbstractItemModel::rowsRemoved);
-    QCOMPARE(f.model.removeRows(position, count, parent), result);
-    QCOMPARE(f.model.rowCount(parent), rowsAfter);
-    QCOMPARE(removed.count(), result ? 1 : 0);
 }
 
 void TestEdTreeModel::withoutRoot()
