@@ -165,17 +165,31 @@ void EdTreeForm::saveSlot()
                     QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда."));
         return;
     }
-    const std::unique_ptr<CNode> fresh(messageFromTree());
-    if (fresh)
-        fresh->copyTo(treeEd);
-    if (fresh && treeEd != ed) {
-        // The row of the moment: rows may have moved meanwhile.
-        const int row = edited.row();
-        ed = treeEd;
-        edited.set(edited.table(), treeEd, row);
-        emit edChanged(edited.table(), treeEd, row);
-    }
+    std::unique_ptr<CNode> fresh(messageFromTree());
+    if (fresh && treeEd == ed && !savedAsReplacement(ed))
+        fresh->copyTo(ed);
+    else if (fresh)
+        handOver(fresh.release());
     close();
+}
+
+// A packet of a store is replaced rather than changed: the store keeps a
+// row for each of its messages, which a copy would delete.
+bool EdTreeForm::savedAsReplacement(CNode *node) const
+{
+    return isPacket(node) && edited.model();
+}
+
+// The new message takes ed's row; the row of the moment, as rows may have
+// moved meanwhile.
+void EdTreeForm::handOver(CNode *message)
+{
+    dropReplacement();
+    const int row = edited.row();
+    ed = message;
+    treeEd = message;
+    edited.set(edited.table(), message, row);
+    emit edChanged(edited.table(), message, row);
 }
 
 void EdTreeForm::printSlot()

@@ -49,6 +49,9 @@ private:
     // without a tree.
     CNode *messageFromTree() const;
     void dropReplacement();
+    bool savedAsReplacement(CNode *node) const;
+    // Hands message to edChanged in ed's place.
+    void handOver(CNode *message);
 
     CNode *ed = nullptr;
     CNode *treeEd = nullptr;

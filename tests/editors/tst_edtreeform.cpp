@@ -218,12 +218,22 @@ void TestEdTreeForm::opensPacket()
     QCOMPARE(names.mid(names.size() - 3), QStringList({"ED201", "ED206", "ED208"}));
     QVERIFY(names.contains(QStringLiteral("EDCreationTime")));
 
-    // Deleting a message row leaves that message out of the packet.
+    // Deleting a message row leaves that message out of the packet. The
+    // store takes a new packet, so that its rows follow the messages.
     s.tree()->setCurrentIndex(s.rowNamed(QStringLiteral("ED206")));
     QTest::keyClick(s.tree(), Qt::Key_Delete);
+    s.type(s.rowNamed(QStringLiteral("EDCreationTime")), QStringLiteral("12:00:00"));
     s.button("pushButtonSave")->click();
-    QCOMPARE(store.packets.at(0)->itemCount(), 2);
-    QCOMPARE(store.packets.at(0)->item(1)->nodeName, QStringLiteral("ED208"));
+    QCOMPARE(s.replacements, 1);
+    CED *packet = store.packets.at(0);
+    QCOMPARE(packet->itemCount(), 2);
+    QCOMPARE(packet->item(1)->nodeName, QStringLiteral("ED208"));
+    QCOMPARE(packet->field(Field::EDCreationTime), QStringLiteral("12:00:00"));
+    QCOMPARE(store.rows.size(), 2);
+    for (int i = 0; i < store.rows.size(); ++i) {
+        QCOMPARE(store.rows.at(i).packet, packet);
+        QCOMPARE(store.rows.at(i).document, packet->item(i));
+    }
 }
 
 void TestEdTreeForm::emptyOptionalFieldsHaveRows()
