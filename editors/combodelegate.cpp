@@ -7,9 +7,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QHelpEvent>
 #include <QTextCodec>
 #include <QToolTip>
 
@@ -108,13 +108,16 @@ public:
         if (fileName.isEmpty())
             return false;
         QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
             warningBox(QStringLiteral("Файл вложения"),
                        QStringLiteral("Не удалось прочитать файл %1:\n%2\nВложение не изменено.")
                            .arg(QDir::toNativeSeparators(fileName), file.errorString()));
             return false;
         }
-        content = file.readAll();
+        content = bytes;
         picked = true;
         return true;
     }

@@ -494,6 +494,13 @@ void TestEdTreeForm::screenshot()
     const QModelIndex info = s.rowNamed(QStringLiteral("EDDefineRequestInfo"));
     s.tree()->setCurrentIndex(s.rowNamed(QStringLiteral("PayeeName"), info).siblingAtColumn(1));
     QVERIFY(saveScreenshot(&s.form, QStringLiteral("edtreeform")));
+
+    // ED501 with its document open as text.
+    Session envelope({QStringLiteral("../messages/service/harness/ED501.xml")});
+    envelope.edit();
+    envelope.tree()->setCurrentIndex(envelope.rowNamed(QStringLiteral("ProprietoryDocument")));
+    QTest::keyClick(envelope.tree(), Qt::Key_Return);
+    QVERIFY(saveScreenshot(&envelope.form, QStringLiteral("edtreeform_document")));
 }
 
 QTEST_MAIN(TestEdTreeForm)
