@@ -1,6 +1,8 @@
 #include "app/childwindows.h"
 
+#include "editors/clsepdform.h"
 #include "editors/edtreeform.h"
+#include "editors/epdform.h"
 #include "editors/finderform.h"
 #include "reconciliation/abstractform.h"
 
@@ -14,8 +16,8 @@ QWidget *makeFinder(ViewForm *, QWidget *parent)
 
 // One line per kind, in the order of ChildWindow, as each window lands.
 ChildWindowMaker makers[kChildWindowKinds] = {
-    nullptr, // PaymentEditor
-    nullptr, // BankOrderEditor
+    &makeChildWindow<EpdForm>, // PaymentEditor
+    &makeChildWindow<ClsEpdForm>, // BankOrderEditor
     &makeChildWindow<EdTreeForm>, // TreeEditor
     &makeFinder, // Finder
     &makeChildWindow<AbstractForm>, // Reconciliation

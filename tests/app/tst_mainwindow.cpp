@@ -644,8 +644,7 @@ void TestMainWindow::actionStates()
                       "actionNewClsEpd", "actionRemoveAll"})
                  .size(),
              7);
-    // No editor has landed yet: editing stays disabled.
-    QVERIFY(!w.action("actionEditEd")->isEnabled());
+    QVERIFY(w.action("actionEditEd")->isEnabled());
     w.tabs()->setCurrentIndex(2);
     QCOMPARE(enabled({"actionSaveEd", "actionReport", "actionEditXml", "actionGenScript", "actionRemoveEd",
                       "actionEditEd", "actionNewEd", "actionNewClsEpd", "actionRemoveAll", "actionBindEd",

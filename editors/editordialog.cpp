@@ -1,0 +1,66 @@
+#include "editors/editordialog.h"
+
+#include "app/dialogs.h"
+#include "app/viewform.h"
+#include "editors/edguard.h"
+#include "editors/formbinding.h"
+#include "model/ced.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace {
+
+const QString kGone = QStringLiteral(" (ЭС удален из таблицы)");
+
+} // namespace
+
+CEditorDialog::CEditorDialog(ViewForm *viewForm, QWidget *parent)
+    : QDialog(parent)
+    , guard(new CEdGuard(this))
+    , binding(new CFormBinding(this))
+    , viewForm(viewForm)
+{
+    connect(guard, &CEdGuard::lost, this, &CEditorDialog::edLost);
+}
+
+CED *CEditorDialog::open(QTableView *view, CNode *node, int row)
+{
+    auto *ed = dynamic_cast<CED *>(node);
+    if (!ed)
+        return nullptr;
+    if (title.isEmpty())
+        title = windowTitle();
+    setWindowTitle(title);
+    guard->watch(view, ed, row);
+    binding->loadWidgets([ed](int code) -> QString & { return ed->field(code); });
+    return ed;
+}
+
+CED *CEditorDialog::edited(const QString &operation) const
+{
+    CED *ed = guard->ed();
+    if (!ed)
+        warningBox(operation, QStringLiteral("Редактируемый ЭС удален из таблицы, изменения сохранить некуда."));
+    return ed;
+}
+
+void CEditorDialog::store(CED *target) const
+{
+    binding->storeWidgets([target](int code) -> QString & { return target->field(code); });
+}
+
+void CEditorDialog::print(CED *printed) const
+{
+    std::unique_ptr<CED> copy(printed);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    store(copy.get());
+    viewForm->report(copy.get());
+    QApplication::restoreOverrideCursor();
+}
+
+void CEditorDialog::edLost()
+{
+    setWindowTitle(title + kGone);
+}

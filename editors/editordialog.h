@@ -1,0 +1,45 @@
+#pragma once
+
+// What the payment order editor and the CLS bank order editor share: the
+// message they were opened on, guarded against its removal from the
+// table; the binding of the form's widgets to its fields; and the view
+// window they print through.
+
+#include "app/childwindows.h"
+
+#include <QDialog>
+
+class CED;
+class CEdGuard;
+class CFormBinding;
+class ViewForm;
+
+class CEditorDialog : public QDialog, public CEdEditor
+{
+    Q_OBJECT
+
+public:
+    CEditorDialog(ViewForm *viewForm, QWidget *parent);
+
+protected:
+    // Watches the message, loads every bound widget from it and shows the
+    // dialog; null, with nothing done, for anything but a message.
+    CED *open(QTableView *view, CNode *node, int row);
+    // The edited message; null, with a box under the operation's title,
+    // once it is gone from its table.
+    CED *edited(const QString &operation) const;
+    // The form into target.
+    virtual void store(CED *target) const;
+    // Stores the form into printed, shows its print form and deletes it.
+    void print(CED *printed) const;
+
+    CEdGuard *guard;
+    CFormBinding *binding;
+
+private slots:
+    void edLost();
+
+private:
+    ViewForm *viewForm;
+    QString title;
+};

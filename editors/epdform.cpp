@@ -1,0 +1,444 @@
+#include "editors/epdform.h"
+
+#include "app/dialogs.h"
+#include "editors/edguard.h"
+#include "editors/formbinding.h"
+#include "messages/payment/ed108.h"
+#include "model/factory.h"
+#include "model/fields.h"
+#include "model/formatting.h"
+#include "resources/images/images.h"
+
+#include <QScopedValueRollback>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+const QString kSaveTitle = QStringLiteral("Сохранение ЭС");
+const QString kPrintTitle = QStringLiteral("Печать ЭС");
+
+// The codes of a transfer, in the order they are read and written.
+const int kTransactionCodes[] = {
+    Field::TransactionID, Field::PayerDocNo, Field::PayerDocDate, Field::TransactionDate,
+    Field::OperationID, Field::TransactionSum, Field::PaymentID,
+    Field::TransactionPayerPersonalID, Field::TransactionPayerAcc, Field::TransactionPayerINN,
+    Field::TransactionPayerPersonName, Field::TransactionPayerPersonAddress,
+    Field::TransactionPayerTradeName, Field::TransactionPayeePersonalID, Field::TransactionPayeeAcc,
+    Field::TransactionPayeeINN, Field::TransactionPayeePersonName, Field::TransactionPayeePersonAddress,
+    Field::TransactionPayeeTradeName, Field::TransactionPurpose, Field::RemittanceInfo, Field::F101R,
+    Field::F106R, Field::F107R, Field::F108R, Field::F109R, Field::F110R, Field::F111R, Field::F112R,
+};
+
+// The register's columns: header, cell text of an entry, alignment.
+struct CRegisterColumn
+{
+    const char *title;
+    QString (*cell)(const CTransaction &entry);
+    Qt::Alignment alignment;
+};
+
+constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+
+const CRegisterColumn kRegisterColumns[] = {
+    {"Ном.", [](const CTransaction &e) { return e.value(Field::PayerDocNo); }, kLeft},
+    {"Дата", [](const CTransaction &e) { return fromXmlDate(e.value(Field::PayerDocDate)); }, kLeft},
+    {"Сумма", [](const CTransaction &e) { return kopecksToAmount(e.value(Field::TransactionSum)); },
+     Qt::AlignRight | Qt::AlignVCenter},
+    {"Счет плательщика", [](const CTransaction &e) { return e.value(Field::TransactionPayerAcc); }, kLeft},
+    {"Счет получателя", [](const CTransaction &e) { return e.value(Field::TransactionPayeeAcc); }, kLeft},
+    {"Индекс", [](const CTransaction &e) { return e.value(Field::PaymentID); }, kLeft},
+};
+
+// The class a kind calls for; null for a kind no class has.
+const char *classForKind(const QString &kind, bool withRegister)
+{
+    static const struct
+    {
+        const char *kind;
+        const char *name;
+    } kClasses[] = {
+        {"02", "ED103"}, {"06", "ED104"}, {"16", "ED105"}, {"09", "ED111"},
+    };
+    if (kind == QLatin1String("01"))
+        return withRegister ? "ED108" : "ED101";
+    for (const auto &entry : kClasses) {
+        if (kind == QLatin1String(entry.kind))
+            return entry.name;
+    }
+    return nullptr;
+}
+
+// Every field to that from has under the same element or attribute name:
+// from is written under to's element name and read back into to.
+void carryFields(CED *from, CED *to)
+{
+    QByteArray xml;
+    {
+        QScopedValueRollback<QString> renamed(from->nodeName, to->nodeName);
+        from->saveToBuffer(&xml);
+    }
+    to->loadFromBuffer(xml);
+    to->setCodec(from->codec());
+}
+
+qint64 number(const QString &text)
+{
+    return text.toLongLong();
+}
+
+} // namespace
+
+EpdForm::EpdForm(ViewForm *viewForm, QWidget *parent)
+    : CEditorDialog(viewForm, parent)
+{
+    registerImages();
+    setupUi(this);
+    transactionForm = new TransactionForm(this, this);
+    binding->addAmountField(lineEdit_Sum);
+    binding->addAmountField(lineEdit_PartialPayt_SumResidualPayt);
+    binding->spellAmount(lineEdit_Sum, plainTextEdit_SumPropis);
+    binding->setupKeyActions(actionKeyUbr, actionKeyKo, lineEdit_Payer_PersonalAcc,
+                             lineEdit_Payee_PersonalAcc, [this](bool payer) { return focusedBic(payer); });
+
+    connect(pushButtonAddRegister, &QPushButton::clicked, this, &EpdForm::addTransaction);
+    connect(pushButtonAddTransaction, &QPushButton::clicked, this, &EpdForm::addTransaction);
+    connect(pushButtonDelTransaction, &QPushButton::clicked, this, &EpdForm::delTransaction);
+    connect(pushButtonEditTransaction, &QPushButton::clicked, this, &EpdForm::editTransaction);
+    connect(tableWidget, &QTableWidget::doubleClicked, this, &EpdForm::editTransaction);
+    connect(transactionForm, &TransactionForm::transChanged, this, &EpdForm::saveTransaction);
+    connect(pushButtonSave, &QPushButton::clicked, this, &EpdForm::saveSlot);
+    connect(pushButtonPrint, &QPushButton::clicked, this, &EpdForm::printSlot);
+    connect(pushButtonCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(comboBox_TransKind, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &EpdForm::updatePanels);
+
+    QStringList headers;
+    for (const CRegisterColumn &column : kRegisterColumns)
+        headers << QString::fromUtf8(column.title);
+    tableWidget->setColumnCount(headers.size());
+    tableWidget->setHorizontalHeaderLabels(headers);
+    tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
+    bindWidgets();
+}
+
+EpdForm::~EpdForm()
+{
+    qDeleteAll(transactions);
+}
+
+void EpdForm::bindWidgets()
+{
+    setWidgetCodes({
+        {lineEdit_AccDocNo, Field::AccDocNo, TypeText},
+        {lineEdit_AccDocDate, Field::AccDocDate, TypeDate},
+        {comboBox_TransKind, Field::TransKind, TypeCode2},
+        {comboBox_PaytKind, Field::PaytKind, TypePaytKind},
+        {lineEdit_Sum, Field::Sum, TypeText},
+        {lineEdit_Payer_INN, Field::PayerINN, TypeText},
+        {plainTextEdit_Payer_Name, Field::PayerName, TypePlain},
+        {lineEdit_Payer_PersonalAcc, Field::PayerPersonalAcc, TypeText},
+        {lineEdit_Payer_Bank_BIC, Field::PayerBIC, TypeText},
+        {lineEdit_Payer_Bank_CorrespAcc, Field::PayerCorrespAcc, TypeText},
+        {lineEdit_Payee_Bank_BIC, Field::PayeeBIC, TypeText},
+        {lineEdit_Payee_Bank_CorrespAcc, Field::PayeeCorrespAcc, TypeText},
+        {lineEdit_Payee_INN, Field::PayeeINN, TypeText},
+        {plainTextEdit_Payee_Name, Field::PayeeName, TypePlain},
+        {lineEdit_Payee_PersonalAcc, Field::PayeePersonalAcc, TypeText},
+        {lineEdit_Priority, Field::Priority, TypeText},
+        {lineEdit_PaymentID, Field::PaymentID, TypeText},
+        {plainTextEdit_Purpose, Field::Purpose, TypePlain},
+        {comboBox_PaytCondition, Field::PaytCondition, TypeCode1},
+        {lineEdit_AcptTerm, Field::AcptTerm, TypeText},
+        {lineEdit_DocDispatchDate, Field::DocDispatchDate, TypeDate},
+        {lineEdit_PartialPayt_PaytNo, Field::PartialPaytNo, TypeText},
+        {lineEdit_PartialPayt_TransKind, Field::PartialTransKind, TypeText},
+        {lineEdit_PartialPayt_AccDoc_AccDocNo, Field::PartialAccDocNo, TypeText},
+        {lineEdit_PartialPayt_AccDoc_AccDocDate, Field::PartialAccDocDate, TypeDate},
+        {lineEdit_PartialPayt_SumResidualPayt, Field::SumResidualPayt, TypeText},
+        {lineEdit_ReceiptDate, Field::ReceiptDate, TypeDate},
+        {lineEdit_FileDate, Field::FileDate, TypeDate},
+        {lineEdit_TransContent, Field::TransContent, TypeText},
+        {lineEdit_ChargeOffDate, Field::ChargeOffDate, TypeDate},
+        {lineEdit_MaturityDate, Field::MaturityDate, TypeDate},
+        {lineEdit_ReceiptDateCollectBank, Field::ReceiptDateCollectBank, TypeDate},
+        {lineEdit_DepartmentalInfo_DrawerStatus, Field::DrawerStatus, TypeText},
+        {lineEdit_Payer_KPP, Field::PayerKPP, TypeText},
+        {lineEdit_Payee_KPP, Field::PayeeKPP, TypeText},
+        {lineEdit_DepartmentalInfo_CBC, Field::CBC, TypeText},
+        {lineEdit_DepartmentalInfo_OKATO, Field::OKATO, TypeText},
+        {lineEdit_DepartmentalInfo_PaytReason, Field::PaytReason, TypeText},
+        {lineEdit_DepartmentalInfo_TaxPeriod, Field::TaxPeriod, TypeText},
+        {lineEdit_DepartmentalInfo_DocNo, Field::DocNo, TypeText},
+        {lineEdit_DepartmentalInfo_DocDate, Field::DocDate, TypeText},
+        {lineEdit_DepartmentalInfo_TaxPaytKind, Field::TaxPaytKind, TypeText},
+    });
+}
+
+void EpdForm::setEd(QTableView *view, CNode *node, int row)
+{
+    CED *ed = open(view, node, row);
+    if (!ed)
+        return;
+    loadTransactions(ed);
+    updatePanels();
+    show();
+    raise();
+    activateWindow();
+}
+
+QString EpdForm::transKind() const
+{
+    return comboBox_TransKind->currentText().left(2);
+}
+
+QString EpdForm::focusedBic(bool payer) const
+{
+    return (payer ? lineEdit_Payer_Bank_BIC : lineEdit_Payee_Bank_BIC)->text();
+}
+
+CED *EpdForm::createEdForTransKind() const
+{
+    CED *ed = guard->ed();
+    const char *name = classForKind(transKind(), !transactions.isEmpty());
+    if (!ed || !name)
+        return nullptr;
+    auto *created = static_cast<CED *>(createED(QLatin1String(name)));
+    carryFields(ed, created);
+    return created;
+}
+
+bool EpdForm::needsNewEd() const
+{
+    return guard->ed()->field(Field::TransKind) != binding->storedValue(comboBox_TransKind)
+           || transactions.isEmpty() == registerLoaded;
+}
+
+CED *EpdForm::target(bool forPrint, const QString &operation) const
+{
+    CED *ed = edited(operation);
+    if (!ed)
+        return nullptr;
+    if (comboBox_TransKind->currentIndex() < 0) {
+        warningBox(operation, QStringLiteral("Не выбран вид операции. Выберите вид операции."));
+        return nullptr;
+    }
+    if (!needsNewEd())
+        return forPrint ? static_cast<CED *>(ed->clone()) : ed;
+    return createEdForTransKind();
+}
+
+// A new message takes the kind its class was chosen by.
+void EpdForm::store(CED *target) const
+{
+    CEditorDialog::store(target);
+    if (needsNewEd())
+        target->field(Field::TransKind) = transKind();
+    storeTransactions(target);
+}
+
+void EpdForm::saveSlot()
+{
+    if (!binding->datesComplete(kSaveTitle))
+        return;
+    CED *ed = target(false, kSaveTitle);
+    if (!ed)
+        return;
+    store(ed);
+    if (ed != guard->ed())
+        emit edChanged(guard->view(), ed, guard->row());
+    close();
+}
+
+void EpdForm::printSlot()
+{
+    if (!binding->datesComplete(kPrintTitle))
+        return;
+    if (CED *printed = target(true, kPrintTitle))
+        print(printed);
+}
+
+// The register
+
+void EpdForm::clearRegister()
+{
+    transactionForm->followRegister({});
+    qDeleteAll(transactions);
+    transactions.clear();
+    tableWidget->setRowCount(0);
+}
+
+void EpdForm::loadTransactions(CED *ed)
+{
+    clearRegister();
+    if (auto *ed108 = dynamic_cast<CED108 *>(ed)) {
+        for (CCreditTransferTransactionInfo *transaction : ed108->transactions) {
+            auto *entry = new CTransaction;
+            for (int code : kTransactionCodes)
+                entry->insert(code, transaction->field(code));
+            transactions.append(entry);
+            tableWidget->setRowCount(transactions.size());
+            setTransactionRow(transactions.size() - 1, *entry);
+        }
+    }
+    tableWidget->resizeColumnsToContents();
+    tableWidget->selectRow(0);
+    registerLoaded = !transactions.isEmpty();
+}
+
+// An ED108 gets one transfer per entry; its amount stays the one the form
+// shows, which follows the register's total.
+void EpdForm::storeTransactions(CED *target) const
+{
+    auto *ed108 = dynamic_cast<CED108 *>(target);
+    if (!ed108)
+        return;
+    const QString sum = ed108->Sum;
+    ed108->clearItems(true);
+    for (CTransaction *entry : transactions) {
+        auto *transaction = new CCreditTransferTransactionInfo;
+        for (int code : kTransactionCodes)
+            transaction->field(code) = (*entry)[code];
+        ed108->appendTransaction(transaction);
+    }
+    ed108->Sum = sum;
+}
+
+void EpdForm::setTransactionRow(int row, const CTransaction &entry)
+{
+    for (int column = 0; column < int(std::size(kRegisterColumns)); ++column) {
+        auto *item = new QTableWidgetItem(kRegisterColumns[column].cell(entry));
+        item->setTextAlignment(kRegisterColumns[column].alignment);
+        tableWidget->setItem(row, column, item);
+    }
+}
+
+void EpdForm::updateRegisterSum()
+{
+    qint64 total = 0;
+    for (const CTransaction *entry : qAsConst(transactions))
+        total += number(entry->value(Field::TransactionSum));
+    lineEdit_Sum->setText(QString::number(total));
+    CFormBinding::formatAmount(lineEdit_Sum);
+}
+
+void EpdForm::addTransaction()
+{
+    qint64 id = 0;
+    for (const CTransaction *entry : qAsConst(transactions))
+        id = std::max(id, number(entry->value(Field::TransactionID)));
+    auto *entry = new CTransaction{{Field::TransactionID, QString::number(id + 1)}};
+    transactions.append(entry);
+    const int row = transactions.size() - 1;
+    tableWidget->setRowCount(transactions.size());
+    setTransactionRow(row, *entry);
+    if (transactions.size() == 1)
+        updatePanels();
+    tableWidget->selectRow(row);
+}
+
+void EpdForm::editTransaction()
+{
+    const int row = tableWidget->currentRow();
+    if (row >= 0 && row < transactions.size())
+        transactionForm->setTransaction(transactions.at(row), row);
+}
+
+// Removes every selected row, from the last up, whatever order they were
+// selected in.
+void EpdForm::delTransaction()
+{
+    QList<int> rows;
+    for (const QModelIndex &index : tableWidget->selectionModel()->selectedRows())
+        rows << index.row();
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int row : qAsConst(rows)) {
+        tableWidget->removeRow(row);
+        delete transactions.takeAt(row);
+    }
+    transactionForm->followRegister(transactions);
+    tableWidget->clearSelection();
+    tableWidget->selectRow(std::min(rows.last(), tableWidget->rowCount() - 1));
+    updateRegisterSum();
+    if (transactions.isEmpty())
+        updatePanels();
+}
+
+void EpdForm::saveTransaction(int row)
+{
+    if (row < 0 || row >= transactions.size())
+        return;
+    setTransactionRow(row, *transactions.at(row));
+    tableWidget->resizeColumnsToContents();
+    updateRegisterSum();
+}
+
+// Panels by kind
+
+void EpdForm::updatePanels()
+{
+    const QString kind = comboBox_TransKind->currentText().left(2);
+    const auto is = [&kind](std::initializer_list<const char *> kinds) {
+        return std::any_of(kinds.begin(), kinds.end(), [&kind](const char *k) { return kind == QLatin1String(k); });
+    };
+    const bool memorial = kind == QLatin1String("09");
+    const bool order = kind == QLatin1String("01");
+    const bool withRegister = order && !transactions.isEmpty();
+
+    const struct
+    {
+        QList<QWidget *> widgets;
+        bool shown;
+    } panels[] = {
+        {{lineEdit_ReceiptDate, label_ReceiptDate, lineEdit_ChargeOffDate, label_ChargeOffDate},
+         is({"01", "02", "06"})},
+        {{lineEdit_MaturityDate, label_MaturityDate, frame_PaytCondition, frame_ReceiptDateCollectBank},
+         is({"02"})},
+        {{lineEdit_DepartmentalInfo_DrawerStatus, label_DrawerStatus, frame_DepartmentalInfo},
+         is({"01", "06", "16"})},
+        {{lineEdit_Payer_INN, label_Payer_INN, lineEdit_Payer_KPP, label_Payer_KPP,
+          lineEdit_Payer_Bank_CorrespAcc, label_Payer_Bank_CorrespAcc, lineEdit_Payee_INN, label_Payee_INN,
+          lineEdit_Payee_KPP, label_Payee_KPP, lineEdit_Payee_Bank_CorrespAcc, label_Payee_Bank_CorrespAcc,
+          lineEdit_Priority, label_Priority},
+         !memorial},
+        {{frame_PartialPayt}, is({"16"})},
+        {{frame_FileDate}, is({"02", "06"})},
+        {{frame_CreditTransferTransactionInfo, pushButtonEditTransaction, pushButtonAddTransaction,
+          pushButtonDelTransaction},
+         withRegister},
+        {{pushButtonAddRegister}, order && transactions.isEmpty()},
+    };
+    for (const auto &panel : panels) {
+        for (QWidget *widget : panel.widgets)
+            widget->setVisible(panel.shown);
+    }
+
+    const struct
+    {
+        QLabel *label;
+        const char *memorialText;
+        const char *text;
+    } captions[] = {
+        {label_Payer_Name, "Наим. счета", "Плательщик"},
+        {label_Payee_Name, "Наим. счета", "Получатель"},
+        {label_Payer_Bank, "Реквизиты по дебету", "Банк плательщика"},
+        {label_Payee_Bank, "Реквизиты по кредиту", "Банк получателя"},
+        {label_Purpose,
+         "Содержание операции, наименование, номер и дата документа, на основании которого "
+         "составлен мем. ордер",
+         "Назначение платежа"},
+    };
+    for (const auto &caption : captions)
+        caption.label->setText(QString::fromUtf8(memorial ? caption.memorialText : caption.text));
+
+    // The amount of a register is its total.
+    lineEdit_Sum->setReadOnly(withRegister);
+    for (QPlainTextEdit *edit : {plainTextEdit_SumPropis, plainTextEdit_Payer_Name, plainTextEdit_Payee_Name,
+                                 plainTextEdit_Purpose})
+        edit->viewport()->update();
+    verticalLayout_2->activate();
+    resize(width(), sizeHint().height());
+}

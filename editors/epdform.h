@@ -1,0 +1,71 @@
+#pragma once
+
+// The payment order editor: payment orders, requests, collection orders,
+// memorial orders and payment warrants (ED101, ED103, ED104, ED105, ED108,
+// ED110, ED111, ED113, ED114) in the layout of the paper form, with the
+// register of transfers of an ED108. A message whose kind or register
+// changed is saved as a new message of the class they call for and handed
+// to the main window through edChanged; otherwise it changes in place.
+
+#include "editors/editordialog.h"
+#include "editors/transactionform.h"
+#include "ui_EpdForm.h"
+
+class EpdForm : public CEditorDialog, private Ui::EpdForm
+{
+    Q_OBJECT
+
+public:
+    EpdForm(ViewForm *viewForm, QWidget *parent);
+    ~EpdForm() override;
+
+    // Loads ed, shown at row of view, and shows the dialog; anything but a
+    // message is ignored.
+    void setEd(QTableView *view, CNode *ed, int row) override;
+
+    // The kind the form stands for: the loaded code while the kind was not
+    // changed, else the first two characters of the chosen item.
+    QString transKind() const;
+    // A new message of the class the kind and the register call for, with
+    // every field of the edited message that its class has; null when no
+    // class fits. The caller owns it.
+    CED *createEdForTransKind() const;
+    // The payer's (true) or payee's bank code as the form shows it.
+    QString focusedBic(bool payer) const;
+
+    TransactionForm *transferEditor() const { return transactionForm; }
+
+signals:
+    // ed, owned by the receiver, takes the place of the message at row.
+    void edChanged(QTableView *view, CNode *ed, int row);
+
+private slots:
+    void updatePanels();
+    void saveSlot();
+    void printSlot();
+    void addTransaction();
+    void delTransaction();
+    void editTransaction();
+    void saveTransaction(int row);
+
+private:
+    void bindWidgets();
+    // Whether Save needs a new message: the kind or the register's presence
+    // differs from the loaded message's.
+    bool needsNewEd() const;
+    // The message Save stores into (forPrint: a copy of it); null, with a
+    // message to the user, when there is none.
+    CED *target(bool forPrint, const QString &operation) const;
+    // The widgets, the kind of a new message and the register.
+    void store(CED *target) const override;
+
+    void loadTransactions(CED *ed);
+    void storeTransactions(CED *target) const;
+    void setTransactionRow(int row, const CTransaction &entry);
+    void updateRegisterSum();
+    void clearRegister();
+
+    TransactionForm *transactionForm;
+    bool registerLoaded = false;
+    QList<CTransaction *> transactions; // owned
+};

@@ -1,0 +1,318 @@
+#include "editors/formbinding.h"
+
+#include "app/dialogs.h"
+#include "model/formatting.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+const QString kDateMask = QStringLiteral("99.99.9999");
+const QString kAccountMask = QStringLiteral("99999.N99.9.9999.999.9999");
+
+namespace {
+
+const char kCode[] = "code";
+const char kType[] = "type";
+const QLatin1Char kPoint('.');
+const QString kInvalidKey = QStringLiteral("Недопустимый код");
+
+int typeOf(const QObject *widget)
+{
+    return widget->property(kType).toInt();
+}
+
+bool isDateType(const QObject *widget)
+{
+    return typeOf(widget) == TypeDate;
+}
+
+// The mask without the blank character Qt appends after ';'.
+QString maskOf(const QLineEdit *edit)
+{
+    return edit->inputMask().section(QLatin1Char(';'), 0, 0);
+}
+
+QString dateText(const QLineEdit *edit)
+{
+    const QString text = edit->text();
+    return text == QLatin1String("..") || text == QLatin1String("00.00.0000") ? QString() : text;
+}
+
+QString withoutLeadingZeros(const QString &text)
+{
+    int zeros = 0;
+    while (zeros < text.size() && text.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    return text.mid(zeros);
+}
+
+void setStart(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
+
+// The first item that starts with the value, letter case aside; an empty
+// value takes the first item, an empty one included.
+int comboIndex(const QComboBox *combo, const QString &value)
+{
+    if (value.isEmpty())
+        return combo->count() > 0 ? 0 : -1;
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).startsWith(value, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void setWidgetCode(QWidget *widget, int code, int type)
+{
+    widget->setProperty(kCode, code);
+    if (type != TypeText)
+        widget->setProperty(kType, type);
+}
+
+void setWidgetCodes(std::initializer_list<CBinding> bindings)
+{
+    for (const CBinding &bound : bindings)
+        setWidgetCode(bound.widget, bound.code, bound.type);
+}
+
+QString amountToKopecks(QString text)
+{
+    const int point = text.indexOf(kPoint);
+    const int decimals = text.size() - point - 1;
+    // Roubles typed with fewer than two decimals get their kopecks padded.
+    if (point >= 0 && text.count(kPoint) == 1 && decimals < 2)
+        text += QString(2 - decimals, QLatin1Char('0'));
+    return withoutLeadingZeros(text.remove(kPoint));
+}
+
+QString kopecksToAmount(QString text)
+{
+    text = withoutLeadingZeros(text);
+    if (text.size() < 3)
+        text.prepend(QString(3 - text.size(), QLatin1Char('0')));
+    return text.insert(text.size() - 2, kPoint);
+}
+
+// CSumValidator
+
+QValidator::State CSumValidator::validate(QString &input, int &) const
+{
+    const int point = input.indexOf(kPoint);
+    for (int i = 0; i < input.size(); ++i) {
+        if (i != point && (input.at(i) < QLatin1Char('0') || input.at(i) > QLatin1Char('9')))
+            return Invalid;
+    }
+    return point < 0 || input.size() - point - 1 <= 2 ? Acceptable : Invalid;
+}
+
+// CFormBinding
+
+CFormBinding::CFormBinding(QWidget *form)
+    : QObject(form)
+    , form(form)
+    , validator(new CSumValidator(this))
+{
+}
+
+void CFormBinding::addAmountField(QLineEdit *edit)
+{
+    edit->setValidator(validator);
+    edit->installEventFilter(this);
+    amountFields.append(edit);
+}
+
+void CFormBinding::spellAmount(QLineEdit *sum, QPlainTextEdit *words)
+{
+    connect(sum, &QLineEdit::textChanged, words, [words](const QString &text) {
+        words->setPlainText(sumInWords(amountToKopecks(text)));
+    });
+}
+
+void CFormBinding::setupKeyActions(QAction *ubr, QAction *ko, QLineEdit *payer, QLineEdit *payee,
+                                   const BicOf &bic)
+{
+    payerAcc = payer;
+    payeeAcc = payee;
+    bicOf = bic;
+    for (QLineEdit *edit : {payer, payee}) {
+        edit->addAction(ubr);
+        edit->addAction(ko);
+        edit->setContextMenuPolicy(Qt::ActionsContextMenu);
+    }
+    connect(ubr, &QAction::triggered, this, [this] { updateKey(true); });
+    connect(ko, &QAction::triggered, this, [this] { updateKey(false); });
+}
+
+// The field with the focus gets the key; with neither focused, the payee's.
+void CFormBinding::updateKey(bool isUbr)
+{
+    const bool payer = payerAcc->hasFocus();
+    QLineEdit *target = payer ? payerAcc : payeeAcc;
+    const QString account = target->text().remove(kPoint);
+    const QString result = calcAccountKey(bicOf(payer), account, isUbr);
+    if (result == kInvalidKey) {
+        warningBox(QStringLiteral("Расчет ключа"),
+                   kInvalidKey + QStringLiteral("\nКлюч рассчитывается по БИК из 9 цифр "
+                                                "и номеру счета из 20 знаков."));
+        return;
+    }
+    target->setText(result);
+    target->setCursorPosition(10);
+}
+
+template <class Visit>
+void CFormBinding::walk(QObject *parent, const Visit &visit) const
+{
+    for (QObject *child : parent->children()) {
+        if (!child->property(kCode).isValid())
+            walk(child, visit);
+        else if (auto *widget = qobject_cast<QWidget *>(child))
+            visit(widget, widget->property(kCode).toInt());
+    }
+}
+
+void CFormBinding::loadWidgets(const Fields &fields)
+{
+    loaded.clear();
+    walk(form, [this, &fields](QWidget *widget, int code) {
+        const QString value = fields(code);
+        loadWidget(widget, value);
+        if (isAmount(widget))
+            formatAmount(widget);
+        if (auto *combo = qobject_cast<QComboBox *>(widget))
+            watchChoice(combo);
+        loaded.insert(widget, {value, shownValue(widget)});
+    });
+}
+
+void CFormBinding::watchChoice(QComboBox *combo)
+{
+    if (watchedCombos.contains(combo))
+        return;
+    watchedCombos.append(combo);
+    connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, combo] {
+        const auto it = loaded.find(combo);
+        if (it != loaded.end())
+            it->chosen = true;
+    });
+}
+
+// A line edit shows the start of a long value.
+void CFormBinding::loadWidget(QWidget *widget, const QString &value)
+{
+    switch (typeOf(widget)) {
+    case TypeDate:
+        setStart(static_cast<QLineEdit *>(widget), fromXmlDate(value));
+        break;
+    case TypePlain:
+        static_cast<QPlainTextEdit *>(widget)->setPlainText(value);
+        break;
+    case TypeCode1:
+    case TypeCode2:
+    case TypePaytKind: {
+        auto *combo = static_cast<QComboBox *>(widget);
+        const QString shown = typeOf(widget) == TypePaytKind ? paytKindText(value, false) : value;
+        combo->setCurrentIndex(comboIndex(combo, shown));
+        break;
+    }
+    default:
+        setStart(static_cast<QLineEdit *>(widget), value);
+    }
+}
+
+void CFormBinding::storeWidgets(const Fields &fields) const
+{
+    walk(form, [this, &fields](QWidget *widget, int code) { fields(code) = storedValue(widget); });
+}
+
+QString CFormBinding::storedValue(QWidget *widget) const
+{
+    const QString shown = shownValue(widget);
+    const auto it = loaded.constFind(widget);
+    return it != loaded.constEnd() && !it->chosen && it->shown == shown ? it->value : shown;
+}
+
+QString CFormBinding::shownValue(QWidget *widget) const
+{
+    switch (typeOf(widget)) {
+    case TypeDate:
+        return toXmlDate(dateText(static_cast<QLineEdit *>(widget)));
+    case TypePlain:
+        return static_cast<QPlainTextEdit *>(widget)->toPlainText();
+    case TypeCode1:
+        return static_cast<QComboBox *>(widget)->currentText().left(1);
+    case TypeCode2:
+        return static_cast<QComboBox *>(widget)->currentText().left(2);
+    case TypePaytKind:
+        return paytKindText(static_cast<QComboBox *>(widget)->currentText(), false);
+    default:
+        break;
+    }
+    const auto *edit = static_cast<QLineEdit *>(widget);
+    QString text = edit->text();
+    if (maskOf(edit) == kAccountMask)
+        return text.remove(kPoint);
+    return isAmount(widget) ? amountToKopecks(text) : text;
+}
+
+QLineEdit *CFormBinding::incompleteDate() const
+{
+    QLineEdit *found = nullptr;
+    walk(form, [this, &found](QWidget *widget, int) {
+        if (found || !isDateType(widget))
+            return;
+        auto *edit = static_cast<QLineEdit *>(widget);
+        const QString text = dateText(edit);
+        const auto it = loaded.constFind(widget);
+        const bool changed = it == loaded.constEnd() || it->shown != shownValue(widget);
+        if (changed && !text.isEmpty() && text.size() != kDateMask.size())
+            found = edit;
+    });
+    return found;
+}
+
+bool CFormBinding::datesComplete(const QString &title) const
+{
+    QLineEdit *date = incompleteDate();
+    if (!date)
+        return true;
+    warningBox(title, QStringLiteral("Дата введена не полностью: «%1».\n"
+                                     "Введите дату целиком или очистите поле.")
+                          .arg(date->displayText()));
+    date->setFocus();
+    return false;
+}
+
+bool CFormBinding::isAmount(QWidget *widget) const
+{
+    return amountFields.contains(widget);
+}
+
+void CFormBinding::formatAmount(QObject *lineEdit)
+{
+    auto *edit = static_cast<QLineEdit *>(lineEdit);
+    edit->setText(kopecksToAmount(amountToKopecks(edit->text())));
+}
+
+void CFormBinding::unformatAmount(QObject *lineEdit)
+{
+    auto *edit = static_cast<QLineEdit *>(lineEdit);
+    edit->setText(amountToKopecks(edit->text()));
+}
+
+bool CFormBinding::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn)
+        unformatAmount(watched);
+    else if (event->type() == QEvent::FocusOut)
+        formatAmount(watched);
+    return QObject::eventFilter(watched, event);
+}

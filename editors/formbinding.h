@@ -1,0 +1,134 @@
+#pragma once
+
+// Binding of form widgets to message fields. A bound widget carries the
+// dynamic property "code" (the field id) and, unless it is a plain line
+// edit, "type" (how the widget shows the value). One CFormBinding per form
+// walks the form's children and moves every bound widget's value from or to
+// a field, formats the amount fields, spells the amount in words and
+// recomputes account keys.
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QValidator>
+
+#include <functional>
+#include <initializer_list>
+
+class QAction;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+// How a bound widget shows its field.
+enum WidgetType {
+    TypeText = 0,     // QLineEdit, the text as it is
+    TypeDate = 1,     // QLineEdit with the date mask, DD.MM.YYYY for YYYY-MM-DD
+    TypePlain = 2,    // QPlainTextEdit
+    TypeCode1 = 3,    // QComboBox, the first character of the item
+    TypeCode2 = 4,    // QComboBox, the first two characters of the item
+    TypePaytKind = 5, // QComboBox of payment-kind words
+};
+
+extern const QString kDateMask;
+extern const QString kAccountMask;
+
+void setWidgetCode(QWidget *widget, int code, int type = TypeText);
+
+struct CBinding
+{
+    QWidget *widget;
+    int code;
+    int type;
+};
+
+// setWidgetCode for each row of a form's binding table.
+void setWidgetCodes(std::initializer_list<CBinding> bindings);
+
+// "1.25", "1.2", "125" (kopecks) to "125"; no leading zeros, zero is empty.
+QString amountToKopecks(QString text);
+// "125" to "1.25", "" to "0.00".
+QString kopecksToAmount(QString text);
+
+// Digits, with at most one decimal point and two digits after it.
+class CSumValidator : public QValidator
+{
+    Q_OBJECT
+
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override;
+};
+
+class CFormBinding : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The writable field of a code.
+    using Fields = std::function<QString &(int code)>;
+    // The bank code for the key of the payer's (true) or payee's account.
+    using BicOf = std::function<QString(bool payer)>;
+
+    explicit CFormBinding(QWidget *form);
+
+    // Gives the field the amount validator, kopecks while it has the
+    // focus and roubles otherwise.
+    void addAmountField(QLineEdit *edit);
+    // Keeps words filled with the amount of sum in words.
+    void spellAmount(QLineEdit *sum, QPlainTextEdit *words);
+    // Puts both key actions into the context menus of the two account
+    // fields.
+    void setupKeyActions(QAction *ubr, QAction *ko, QLineEdit *payerAcc, QLineEdit *payeeAcc,
+                         const BicOf &bic);
+
+    // Every bound widget of the form from its field; amounts formatted.
+    void loadWidgets(const Fields &fields);
+    // Every bound widget into its field. A widget the user left as it was
+    // loaded gives back the loaded value exactly.
+    void storeWidgets(const Fields &fields) const;
+    // What storing the widget would write.
+    QString storedValue(QWidget *widget) const;
+    // False, with a message under title and the focus on the field, when
+    // a date field is incomplete.
+    bool datesComplete(const QString &title) const;
+
+    static void formatAmount(QObject *lineEdit);
+    static void unformatAmount(QObject *lineEdit);
+    static void loadWidget(QWidget *widget, const QString &value);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // A date field changed to something that is neither empty nor a whole
+    // date; null when there is none.
+    QLineEdit *incompleteDate() const;
+    // The widget's value as the form shows it, before any comparison with
+    // what was loaded.
+    QString shownValue(QWidget *widget) const;
+    bool isAmount(QWidget *widget) const;
+    void updateKey(bool isUbr);
+    template <class Visit>
+    void walk(QObject *parent, const Visit &visit) const;
+
+    // Notes a combo box whose item the user chooses, even the one shown.
+    void watchChoice(QComboBox *combo);
+
+    struct Loaded
+    {
+        QString value;       // the field as it was
+        QString shown;       // shownValue right after loading
+        bool chosen = false; // an item was chosen since
+    };
+
+    QWidget *form;
+    CSumValidator *validator;
+    QList<const QWidget *> amountFields;
+    QHash<const QWidget *, Loaded> loaded;
+    QList<const QComboBox *> watchedCombos;
+    QPointer<QLineEdit> payerAcc;
+    QPointer<QLineEdit> payeeAcc;
+    BicOf bicOf;
+};

@@ -1,0 +1,84 @@
+#include "editors/transactionform.h"
+
+#include "editors/epdform.h"
+#include "editors/formbinding.h"
+#include "model/fields.h"
+#include "resources/images/images.h"
+
+TransactionForm::TransactionForm(EpdForm *editor, QWidget *parent)
+    : QDialog(parent)
+    , editor(editor)
+{
+    registerImages();
+    setupUi(this);
+    binding = new CFormBinding(this);
+    binding->addAmountField(lineEdit_TransactionSum);
+    connect(pushButtonSave, &QPushButton::clicked, this, &TransactionForm::saveSlot);
+    connect(pushButtonCancel, &QPushButton::clicked, this, &QWidget::close);
+    binding->setupKeyActions(actionKeyUbr, actionKeyKo, lineEdit_Payer_Acc, lineEdit_Payee_Acc,
+                             [this](bool payer) { return this->editor->focusedBic(payer); });
+
+    setWidgetCodes({
+        {lineEdit_TransactionID, Field::TransactionID, TypeText},
+        {lineEdit_PayerDocNo, Field::PayerDocNo, TypeText},
+        {lineEdit_PayerDocDate, Field::PayerDocDate, TypeDate},
+        {lineEdit_OperationID, Field::OperationID, TypeText},
+        {lineEdit_TransactionDate, Field::TransactionDate, TypeDate},
+        {lineEdit_TransactionSum, Field::TransactionSum, TypeText},
+        {lineEdit_PaymentID, Field::PaymentID, TypeText},
+        {lineEdit_Payer_PersonalID, Field::TransactionPayerPersonalID, TypeText},
+        {lineEdit_Payer_Acc, Field::TransactionPayerAcc, TypeText},
+        {lineEdit_Payer_INN, Field::TransactionPayerINN, TypeText},
+        {lineEdit_Payer_PersonName, Field::TransactionPayerPersonName, TypeText},
+        {lineEdit_Payer_PersonAddress, Field::TransactionPayerPersonAddress, TypeText},
+        {plainTextEdit_Payer_TradeName, Field::TransactionPayerTradeName, TypePlain},
+        {lineEdit_Payee_PersonalID, Field::TransactionPayeePersonalID, TypeText},
+        {lineEdit_Payee_Acc, Field::TransactionPayeeAcc, TypeText},
+        {lineEdit_Payee_INN, Field::TransactionPayeeINN, TypeText},
+        {lineEdit_Payee_PersonName, Field::TransactionPayeePersonName, TypeText},
+        {lineEdit_Payee_PersonAddress, Field::TransactionPayeePersonAddress, TypeText},
+        {plainTextEdit_Payee_TradeName, Field::TransactionPayeeTradeName, TypePlain},
+        {plainTextEdit_TransactionPurpose, Field::TransactionPurpose, TypePlain},
+        {plainTextEdit_RemittanceInfo, Field::RemittanceInfo, TypePlain},
+        {lineEdit_F101R, Field::F101R, TypeText},
+        {lineEdit_F106R, Field::F106R, TypeText},
+        {lineEdit_F107R, Field::F107R, TypeText},
+        {lineEdit_F108R, Field::F108R, TypeText},
+        {lineEdit_F109R, Field::F109R, TypeText},
+        {lineEdit_F110R, Field::F110R, TypeText},
+        {lineEdit_F111R, Field::F111R, TypeText},
+        {lineEdit_F112R, Field::F112R, TypeText},
+    });
+}
+
+void TransactionForm::setTransaction(CTransaction *transaction, int at)
+{
+    entry = transaction;
+    row = at;
+    binding->loadWidgets([this](int code) -> QString & { return (*entry)[code]; });
+    show();
+    raise();
+    activateWindow();
+}
+
+void TransactionForm::followRegister(const QList<CTransaction *> &entries)
+{
+    if (!entry)
+        return;
+    row = entries.indexOf(entry);
+    if (row >= 0)
+        return;
+    entry = nullptr;
+    close();
+}
+
+void TransactionForm::saveSlot()
+{
+    if (!entry)
+        return;
+    if (!binding->datesComplete(windowTitle()))
+        return;
+    binding->storeWidgets([this](int code) -> QString & { return (*entry)[code]; });
+    emit transChanged(row);
+    close();
+}

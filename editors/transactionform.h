@@ -1,0 +1,43 @@
+#pragma once
+
+// The dialog of one transfer of a payment order's register: it edits one
+// register entry (field code to text) in place and reports its row.
+
+#include "ui_TransactionForm.h"
+
+#include <QDialog>
+#include <QMap>
+
+class CFormBinding;
+class EpdForm;
+
+using CTransaction = QMap<int, QString>;
+
+class TransactionForm : public QDialog, private Ui::TransactionForm
+{
+    Q_OBJECT
+
+public:
+    // editor gives the banks' codes for the account keys.
+    TransactionForm(EpdForm *editor, QWidget *parent);
+
+    // Shows the entry, which Save changes in place.
+    void setTransaction(CTransaction *entry, int row);
+    CTransaction *transaction() const { return entry; }
+    // After the register changed: the entry's new row, or, when the entry
+    // left the register, the dialog closes without storing.
+    void followRegister(const QList<CTransaction *> &entries);
+
+signals:
+    // The entry of row holds the edited values.
+    void transChanged(int row);
+
+private slots:
+    void saveSlot();
+
+private:
+    CTransaction *entry = nullptr;
+    int row = -1;
+    EpdForm *editor;
+    CFormBinding *binding;
+};

@@ -1,0 +1,217 @@
+#include "editors/clsepdform.h"
+#include "messages/payment/ed107.h"
+#include "model/fields.h"
+#include "tests/editors/editortest.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// The CLS bank order editor opened on an ED107 of the payment table.
+struct Editor : CFormUser
+{
+    explicit Editor(const QString &fixture = paymentFixture(QStringLiteral("ed107.xml")))
+        : CFormUser(nullptr)
+        , form(&viewForm, nullptr)
+    {
+        CFormUser::form = &form;
+        ed = readFixture(fixture);
+        if (!ed)
+            return;
+        row = table.add(ed);
+        form.setEd(&table.view, ed, row);
+    }
+    QString printed() const { return viewForm.findChild<QPlainTextEdit *>()->toPlainText(); }
+
+    CScriptedDialogs answers;
+    CPaymentTable table;
+    ViewForm viewForm;
+    ClsEpdForm form;
+    CED *ed = nullptr;
+    int row = -1;
+};
+
+} // namespace
+
+class TestClsEpdForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void untouchedSaveAndPrint_data();
+    void untouchedSaveAndPrint();
+    void showsMessage();
+    void paymentKind_data();
+    void paymentKind();
+    void savesTypedFieldsInPlace();
+    void amountFollowsFocus();
+    void printLeavesMessage();
+    void partlyTypedDateRefused();
+    void removedMessageIsNeverWritten();
+    void fixedSize();
+    void screenshot();
+};
+
+void TestClsEpdForm::untouchedSaveAndPrint_data()
+{
+    QTest::addColumn<QString>("fixture");
+    for (const char *name : {"ed107.xml", "ed107_fields.xml", "ed107_new.xml", "empty_values/ed107_new.xml"})
+        QTest::newRow(name) << paymentFixture(QLatin1String(name));
+}
+
+void TestClsEpdForm::untouchedSaveAndPrint()
+{
+    QFETCH(QString, fixture);
+    Editor editor(fixture);
+    QVERIFY(editor.ed);
+    const QByteArray before = saved(*editor.ed);
+    editor.click("pushButtonPrint");
+    QCOMPARE(editor.printed(), shownPrint(editor.ed));
+    QSignalSpy changed(&editor.form, &ClsEpdForm::edChanged);
+    editor.click("pushButtonSave");
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).toInt(), editor.row);
+    QCOMPARE(saved(*editor.ed), before);
+    QVERIFY(!editor.form.isVisible());
+}
+
+void TestClsEpdForm::showsMessage()
+{
+    Editor editor;
+    QCOMPARE(editor.text("lineEdit_AccDocDate"), QStringLiteral("24.01.2013"));
+    QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("75000.75"));
+    QCOMPARE(editor.plain("plainTextEdit_SumPropis"), QStringLiteral("Семьдесят пять тысяч рублей 75 копеек"));
+    QCOMPARE(editor.text("lineEdit_InstructingAgent_CorrespAcc"), QStringLiteral("30101.810.0.0000.000.0013"));
+    QCOMPARE(editor.text("lineEdit_OrderingBank_BankAccount"), QStringLiteral("30109810000000000011"));
+    QCOMPARE(editor.plain("plainTextEdit_AcctWithInst_Name"), QStringLiteral("Agent Bank & Trust"));
+    QCOMPARE(editor.text("lineEdit_TransKind"), QStringLiteral("01"));
+    QVERIFY(!editor.find("lineEdit_TransKind")->isEnabled());
+    QVERIFY(!editor.find<QPlainTextEdit>("plainTextEdit_SumPropis")->isEnabled());
+    QCOMPARE(editor.text("lineEdit_RelatedDoc_RelatedDocDate"), QStringLiteral("17.01.2013"));
+}
+
+void TestClsEpdForm::paymentKind_data()
+{
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("urgent") << "5" << "экстренный" << QString() << "5";
+    QTest::newRow("quick") << "4" << "срочно" << QString() << "4";
+    QTest::newRow("empty kept") << "" << "срочно" << QString() << "";
+    QTest::newRow("unknown kept") << "2" << "" << QString() << "2";
+    QTest::newRow("empty, quick chosen") << "" << "срочно" << "срочно" << "4";
+    QTest::newRow("unknown, urgent chosen") << "1" << "" << "экстренный" << "5";
+}
+
+void TestClsEpdForm::paymentKind()
+{
+    QFETCH(QString, loaded);
+    QFETCH(QString, shown);
+    QFETCH(QString, chosen);
+    QFETCH(QString, saved);
+    Editor editor;
+    editor.ed->field(Field::PaytKind) = loaded;
+    editor.form.setEd(&editor.table.view, editor.ed, editor.row);
+    QCOMPARE(editor.combo("comboBox_PaytKind"), shown);
+    if (!chosen.isEmpty())
+        editor.choose("comboBox_PaytKind", chosen);
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.ed->field(Field::PaytKind), saved);
+}
+
+void TestClsEpdForm::savesTypedFieldsInPlace()
+{
+    Editor editor;
+    editor.type("lineEdit_AccDocNo", QStringLiteral("1234567"));
+    editor.type("lineEdit_AccDocDate", QStringLiteral("12032015"));
+    editor.type("lineEdit_InstructedAgent_CorrespAcc", QStringLiteral("30101810400000000225"));
+    editor.type("lineEdit_Beneficiary_BankAccount", QStringLiteral("CLS-USD 0001.77"));
+    editor.type("lineEdit_InstructingAgent_SWBIC", QStringLiteral("sabrru2p"));
+    editor.type("lineEdit_RelatedDoc_RelatedDocDate", QString());
+    editor.typePlain("plainTextEdit_Sndr2RecvrInfo", QStringLiteral("/ACC/Расчёты за 12.03.2015"));
+    editor.type("lineEdit_Sum", QStringLiteral("1000.5"));
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.table.at(editor.row), editor.ed);
+    QCOMPARE(editor.ed->field(Field::AccDocNo), QStringLiteral("123456"));
+    QCOMPARE(editor.ed->field(Field::AccDocDate), QStringLiteral("2015-03-12"));
+    QCOMPARE(editor.ed->field(Field::InstructedAgentCorrespAcc), QStringLiteral("30101810400000000225"));
+    QCOMPARE(editor.ed->field(Field::BeneficiaryAccount), QStringLiteral("CLS-USD 0001.77"));
+    QCOMPARE(editor.ed->field(Field::InstructingAgentSWBIC), QStringLiteral("SABRRU2P"));
+    QCOMPARE(editor.ed->field(Field::RelatedDocDate), QString());
+    QCOMPARE(editor.ed->field(Field::Sndr2RecvrInfo), QStringLiteral("/ACC/Расчёты за 12.03.2015"));
+    QCOMPARE(editor.ed->field(Field::Sum), QStringLiteral("100050"));
+    // Fields the form does not show stay as they were.
+    QCOMPARE(editor.ed->field(Field::PaymentID), QStringLiteral("CLS20130212000001"));
+    QCOMPARE(static_cast<CED107 *>(editor.ed)->EDReceiver, QStringLiteral("4583001999"));
+    QCOMPARE(static_cast<CED107 *>(editor.ed)->InitialED.EDNo, QStringLiteral("1070"));
+}
+
+void TestClsEpdForm::amountFollowsFocus()
+{
+    Editor editor;
+    QLineEdit *sum = editor.find("lineEdit_Sum");
+    editor.focus(sum);
+    QCOMPARE(sum->text(), QStringLiteral("7500075"));
+    editor.focus(editor.find("lineEdit_Priority"));
+    QCOMPARE(sum->text(), QStringLiteral("75000.75"));
+    editor.type("lineEdit_Sum", QStringLiteral("5"));
+    QCOMPARE(editor.plain("plainTextEdit_SumPropis"), QStringLiteral("05 копеек"));
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.ed->field(Field::Sum), QStringLiteral("5"));
+}
+
+// Print shows the message as Save would leave it and changes nothing.
+void TestClsEpdForm::printLeavesMessage()
+{
+    Editor editor;
+    const QByteArray before = saved(*editor.ed);
+    editor.type("lineEdit_Priority", QStringLiteral("3"));
+    editor.click("pushButtonPrint");
+    const QString printed = editor.printed();
+    QCOMPARE(saved(*editor.ed), before);
+    QVERIFY(editor.form.isVisible());
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.ed->field(Field::Priority), QStringLiteral("3"));
+    QCOMPARE(printed, shownPrint(editor.ed));
+}
+
+void TestClsEpdForm::partlyTypedDateRefused()
+{
+    Editor editor;
+    const QByteArray before = saved(*editor.ed);
+    editor.type("lineEdit_RelatedDoc_RelatedDocDate", QStringLiteral("1701"));
+    editor.click("pushButtonSave");
+    QVERIFY(editor.form.isVisible());
+    QCOMPARE(editor.answers.messages.size(), 1);
+    QCOMPARE(saved(*editor.ed), before);
+}
+
+void TestClsEpdForm::removedMessageIsNeverWritten()
+{
+    Editor editor;
+    editor.type("lineEdit_Priority", QStringLiteral("3"));
+    editor.table.model.clearStore();
+    editor.click("pushButtonSave");
+    editor.click("pushButtonPrint");
+    QVERIFY(editor.form.isVisible());
+    QCOMPARE(editor.answers.messages.size(), 2);
+    QVERIFY(editor.answers.messages.first().text.startsWith(QStringLiteral("Редактируемый ЭС удален")));
+    QVERIFY(editor.table.store.rows.isEmpty());
+}
+
+void TestClsEpdForm::fixedSize()
+{
+    Editor editor;
+    QCOMPARE(editor.form.size(), QSize(624, 643));
+    QCOMPARE(editor.form.minimumSize(), editor.form.maximumSize());
+}
+
+void TestClsEpdForm::screenshot()
+{
+    Editor editor;
+    QVERIFY(saveScreenshot(&editor.form, QStringLiteral("clsepdform")));
+}
+
+QTEST_MAIN(TestClsEpdForm)
+#include "tst_clsepdform.moc"

@@ -1,0 +1,651 @@
+#include "editors/epdform.h"
+#include "messages/payment/ed108.h"
+#include "model/fields.h"
+#include "tests/editors/editortest.h"
+
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+namespace {
+
+const QString kNoKind = QStringLiteral("Не выбран вид операции. Выберите вид операции.");
+
+// The payment order editor opened on a message of the payment table.
+struct Editor : CFormUser
+{
+    explicit Editor(const QString &fixture = paymentFixture(QStringLiteral("ed101.xml")))
+        : CFormUser(nullptr)
+        , form(&viewForm, nullptr)
+    {
+        CFormUser::form = &form;
+        QObject::connect(&form, &EpdForm::edChanged, &viewForm,
+                         [this](QTableView *view, CNode *ed, int row) { table.replace(view, ed, row); });
+        if (!fixture.isEmpty())
+            open(readFixture(fixture));
+    }
+    void open(CED *ed)
+    {
+        QVERIFY(ed);
+        openRow(table.add(ed));
+    }
+    void openRow(int at)
+    {
+        row = at;
+        form.setEd(&table.view, table.at(row), row);
+    }
+    CED *ed() const { return table.at(row); }
+    QString field(int id) const { return ed()->field(id); }
+    QTableWidget *transfers() const { return find<QTableWidget>("tableWidget"); }
+    TransactionForm *transfer() const { return form.transferEditor(); }
+    CFormUser transferUser() const { return CFormUser(transfer()); }
+    QString printed() const { return viewForm.findChild<QPlainTextEdit *>()->toPlainText(); }
+    bool shown(const char *name) const { return !find<QWidget>(name)->isHidden(); }
+    QStringList column(int column) const
+    {
+        QStringList cells;
+        for (int r = 0; r < transfers()->rowCount(); ++r)
+            cells << transfers()->item(r, column)->text();
+        return cells;
+    }
+    // Clicks register rows, each with Ctrl held.
+    void selectRows(const QList<int> &rows) const
+    {
+        transfers()->clearSelection();
+        for (int r : rows) {
+            const QRect cell = transfers()->visualRect(transfers()->model()->index(r, 1));
+            QTest::mouseClick(transfers()->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+        }
+    }
+    // Opens the transfer editor on a row, lets edit change it, saves.
+    template <class Edit>
+    void editTransfer(int r, const Edit &edit) const
+    {
+        transfers()->setCurrentCell(r, 0);
+        click("pushButtonEditTransaction");
+        QVERIFY(transfer()->isVisible());
+        edit(transferUser());
+        transferUser().click("pushButtonSave");
+        QVERIFY(!transfer()->isVisible());
+    }
+
+    CScriptedDialogs answers;
+    CPaymentTable table;
+    ViewForm viewForm;
+    EpdForm form;
+    int row = -1;
+};
+
+QString ed108Register()
+{
+    return QStringLiteral("ed108_register.xml");
+}
+
+QStringList editedFixtures()
+{
+    QStringList names;
+    for (const QString &folder : {paymentFixture(QString()), QString()}) {
+        QDirIterator it(fixturePath(folder), {QStringLiteral("*.xml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << QDir(QStringLiteral(PELMORA_FIXTURE_DIR)).relativeFilePath(it.next());
+    }
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TestEpdForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void untouchedSaveAndPrint_data();
+    void untouchedSaveAndPrint();
+    void panelsByKind_data();
+    void panelsByKind();
+    void kindChangeCarriesCommonFields();
+    void printShowsOtherKindOnly();
+    void registerMakesRegisterOrder();
+    void emptiedRegisterMakesOrder();
+    void registerTotalSavedAndPrinted();
+    void deleteSelectedTransfers_data();
+    void deleteSelectedTransfers();
+    void newTransferTakesHighestIdPlusOne();
+    void transferEditorFollowsRegister();
+    void transferEditorStoresEntry();
+    void noKindKeepsDialogOpen();
+    void partlyTypedDateRefused();
+    void documentNumberKeepsSixDigits();
+    void datesOfKindPanels_data();
+    void datesOfKindPanels();
+    void removedMessageIsNeverWritten_data();
+    void removedMessageIsNeverWritten();
+    void rowFollowsMovedMessage();
+    void keys();
+    void screenshots();
+};
+
+// Opening and saving or printing without a change leaves every message as
+// it was; one whose kind no item names keeps the dialog open instead.
+void TestEpdForm::untouchedSaveAndPrint_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("item");
+    for (const QString &name : editedFixtures()) {
+        std::unique_ptr<CED> ed(readFixture(name));
+        const bool packet = ed && ed->docType() == 1;
+        for (int item = packet ? 0 : -1; item < (packet ? ed->itemCount() : 0); ++item) {
+            CED *message = item < 0 ? ed.get() : ed->item(item);
+            if (message->docType() == 4 && message->nodeName != QLatin1String("ED107"))
+                QTest::addRow("%s %s", qPrintable(name), qPrintable(message->nodeName)) << name << item;
+        }
+    }
+}
+
+void TestEpdForm::untouchedSaveAndPrint()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, item);
+    Editor editor{QString()};
+    CED *document = readFixture(fixture);
+    editor.table.add(document);
+    editor.openRow(qMax(item, 0));
+    CED *ed = editor.ed();
+    const QByteArray before = saved(*document);
+    const bool kindKnown = editor.find<QComboBox>("comboBox_TransKind")->currentIndex() >= 0;
+    editor.click("pushButtonPrint");
+    if (kindKnown)
+        QCOMPARE(editor.printed(), shownPrint(ed));
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.ed(), ed);
+    QCOMPARE(saved(*document), before);
+    QVERIFY(editor.table.replaced.isEmpty());
+    QCOMPARE(editor.form.isVisible(), !kindKnown);
+    QCOMPARE(editor.answers.messages.size(), kindKnown ? 0 : 2);
+}
+
+void TestEpdForm::panelsByKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("withRegister");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<QString>("payerCaption");
+    const QStringList details = {"lineEdit_Payer_INN", "lineEdit_Payee_KPP", "lineEdit_Payer_Bank_CorrespAcc",
+                                 "lineEdit_Priority", "label_Priority"};
+    const QString payer = QStringLiteral("Плательщик");
+    QTest::newRow("01") << "01" << false
+                        << QStringList{"lineEdit_ReceiptDate", "lineEdit_ChargeOffDate", "label_DrawerStatus",
+                                       "frame_DepartmentalInfo", "pushButtonAddRegister"} + details
+                        << QStringList{"lineEdit_MaturityDate", "frame_PaytCondition", "frame_PartialPayt",
+                                       "frame_ReceiptDateCollectBank", "frame_FileDate",
+                                       "frame_CreditTransferTransactionInfo", "pushButtonAddTransaction"}
+                        << payer;
+    QTest::newRow("01 with register")
+        << "01" << true
+        << QStringList{"frame_CreditTransferTransactionInfo", "pushButtonEditTransaction",
+                       "pushButtonAddTransaction", "pushButtonDelTransaction", "frame_DepartmentalInfo"}
+        << QStringList{"pushButtonAddRegister", "frame_PaytCondition"} << payer;
+    QTest::newRow("02") << "02" << true
+                        << QStringList{"lineEdit_MaturityDate", "frame_PaytCondition",
+                                       "frame_ReceiptDateCollectBank", "frame_FileDate", "lineEdit_ReceiptDate"}
+                               + details
+                        << QStringList{"label_DrawerStatus", "frame_DepartmentalInfo", "frame_PartialPayt",
+                                       "frame_CreditTransferTransactionInfo", "pushButtonAddRegister",
+                                       "pushButtonDelTransaction"}
+                        << payer;
+    QTest::newRow("06") << "06" << false
+                        << QStringList{"lineEdit_ReceiptDate", "lineEdit_DepartmentalInfo_DrawerStatus",
+                                       "frame_DepartmentalInfo", "frame_FileDate"}
+                        << QStringList{"lineEdit_MaturityDate", "frame_PaytCondition", "frame_PartialPayt",
+                                       "frame_ReceiptDateCollectBank", "pushButtonAddRegister"}
+                        << payer;
+    QTest::newRow("09") << "09" << false << QStringList{"frame_ReceiptDate", "lineEdit_Sum", "lineEdit_PaymentID"}
+                        << QStringList{"lineEdit_ReceiptDate", "lineEdit_ChargeOffDate", "label_DrawerStatus",
+                                       "frame_DepartmentalInfo", "frame_PaytCondition", "frame_PartialPayt",
+                                       "frame_FileDate", "pushButtonAddRegister"}
+                               + details
+                        << QStringLiteral("Наим. счета");
+    QTest::newRow("16") << "16" << false
+                        << QStringList{"frame_PartialPayt", "frame_DepartmentalInfo", "label_DrawerStatus"}
+                               + details
+                        << QStringList{"lineEdit_ReceiptDate", "lineEdit_MaturityDate", "frame_FileDate",
+                                       "frame_PaytCondition", "pushButtonAddRegister"}
+                        << payer;
+}
+
+void TestEpdForm::panelsByKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, withRegister);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
+    QFETCH(QString, payerCaption);
+    Editor editor;
+    if (withRegister)
+        editor.click("pushButtonAddRegister");
+    const int heightBefore = editor.form.height();
+    editor.choose("comboBox_TransKind", kind);
+    for (const QString &name : shown)
+        QVERIFY2(editor.shown(qPrintable(name)), qPrintable(name));
+    for (const QString &name : hidden)
+        QVERIFY2(!editor.shown(qPrintable(name)), qPrintable(name));
+    QCOMPARE(editor.find<QLabel>("label_Payer_Name")->text(), payerCaption);
+    const bool memorial = kind == QLatin1String("09");
+    QCOMPARE(editor.find<QLabel>("label_Payee_Bank")->text(),
+             memorial ? QStringLiteral("Реквизиты по кредиту") : QStringLiteral("Банк получателя"));
+    QCOMPARE(editor.find<QLabel>("label_Purpose")->text().startsWith(QStringLiteral("Содержание операции")),
+             memorial);
+    QCOMPARE(editor.form.width(), 629);
+    QCOMPARE(editor.form.height(), editor.form.sizeHint().height());
+    if (kind == QLatin1String("09"))
+        QVERIFY(editor.form.height() < heightBefore);
+    // Back to a payment order: the standard captions return.
+    editor.choose("comboBox_TransKind", QStringLiteral("01"));
+    QCOMPARE(editor.find<QLabel>("label_Payer_Name")->text(), QStringLiteral("Плательщик"));
+    QCOMPARE(editor.find<QLabel>("label_Purpose")->text(), QStringLiteral("Назначение платежа"));
+}
+
+// A new message carries the identity and every other field both classes
+// have, the ones the form does not show included.
+void TestEpdForm::kindChangeCarriesCommonFields()
+{
+    Editor editor;
+    CED *old = editor.ed();
+    const QStringList kept = {old->EDNo, old->EDDate, old->EDAuthor, old->field(Field::EDReceiver),
+                              old->field(Field::SystemCode), old->field(Field::SessionID)};
+    editor.type("lineEdit_Payee_INN", QStringLiteral("7701234567"));
+    editor.choose("comboBox_TransKind", QStringLiteral("02"));
+    editor.choose("comboBox_PaytCondition", QStringLiteral("2"));
+    QSignalSpy changed(&editor.form, &EpdForm::edChanged);
+    editor.click("pushButtonSave");
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).value<QTableView *>(), &editor.table.view);
+    QCOMPARE(changed.first().at(2).toInt(), editor.row);
+    CED *created = editor.ed();
+    QCOMPARE(created->nodeName, QStringLiteral("ED103"));
+    QCOMPARE((QStringList{created->EDNo, created->EDDate, created->EDAuthor, created->field(Field::EDReceiver),
+                          created->field(Field::SystemCode), created->field(Field::SessionID)}),
+             kept);
+    QCOMPARE(created->field(Field::TransKind), QStringLiteral("02"));
+    QCOMPARE(created->field(Field::PaytCondition), QStringLiteral("2"));
+    QCOMPARE(created->field(Field::PayeeINN), QStringLiteral("7701234567"));
+    QCOMPARE(created->field(Field::AccDocNo), QStringLiteral("12345"));
+    QCOMPARE(created->field(Field::Sum), QStringLiteral("1234567"));
+    QVERIFY(!editor.form.isVisible());
+}
+
+void TestEpdForm::printShowsOtherKindOnly()
+{
+    Editor editor(paymentFixture(QStringLiteral("ed103.xml")));
+    const QByteArray before = saved(*editor.ed());
+    editor.choose("comboBox_TransKind", QStringLiteral("16"));
+    editor.click("pushButtonPrint");
+    std::unique_ptr<CED> expected(editor.form.createEdForTransKind());
+    QCOMPARE(expected->nodeName, QStringLiteral("ED105"));
+    // The payment warrant's form, with what the request's form holds.
+    QVERIFY(editor.printed().contains(QStringLiteral("| 0401066 |")));
+    QVERIFY(editor.printed().contains(QStringLiteral("ЗАО \"Лютик\"")));
+    QVERIFY(shownPrint(editor.ed()).contains(QStringLiteral("| 0401061 |")));
+    QCOMPARE(saved(*editor.ed()), before);
+    QVERIFY(editor.form.isVisible());
+}
+
+void TestEpdForm::registerMakesRegisterOrder()
+{
+    Editor editor;
+    CED *old = editor.ed();
+    const QString initialED = QStringLiteral("<ed:InitialED EDNo=\"77\"");
+    QVERIFY(saved(*old).contains(initialED.toLatin1()));
+    editor.click("pushButtonAddRegister");
+    QVERIFY(editor.shown("frame_CreditTransferTransactionInfo"));
+    QVERIFY(!editor.shown("pushButtonAddRegister"));
+    QCOMPARE(editor.column(0), QStringList{QString()});
+    editor.editTransfer(0, [](const CFormUser &transfer) {
+        QCOMPARE(transfer.text("lineEdit_TransactionID"), QStringLiteral("1"));
+        transfer.type("lineEdit_TransactionSum", QStringLiteral("125"));
+        transfer.type("lineEdit_PayerDocNo", QStringLiteral("41"));
+    });
+    QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("1.25"));
+    QCOMPARE(editor.column(2), QStringList{QStringLiteral("1.25")});
+    editor.click("pushButtonSave");
+    auto *created = dynamic_cast<CED108 *>(editor.ed());
+    QVERIFY(created);
+    QCOMPARE(created->EDNo, QStringLiteral("1001"));
+    QCOMPARE(created->Sum, QStringLiteral("125"));
+    QCOMPARE(created->InitialED.EDNo, QStringLiteral("77"));
+    QCOMPARE(created->TransKind, QStringLiteral("01"));
+    QCOMPARE(created->transactions.size(), 1);
+    QCOMPARE(created->transactions.first()->TransactionID, QStringLiteral("1"));
+    QCOMPARE(created->transactions.first()->PayerDocNo, QStringLiteral("41"));
+}
+
+void TestEpdForm::emptiedRegisterMakesOrder()
+{
+    Editor editor(ed108Register());
+    editor.selectRows({0, 1, 2, 3, 4});
+    editor.click("pushButtonDelTransaction");
+    QCOMPARE(editor.transfers()->rowCount(), 0);
+    QVERIFY(editor.shown("pushButtonAddRegister"));
+    QVERIFY(!editor.shown("frame_CreditTransferTransactionInfo"));
+    QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("0.00"));
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.ed()->nodeName, QStringLiteral("ED101"));
+    QCOMPARE(editor.ed()->EDNo, QStringLiteral("2205"));
+    QCOMPARE(editor.field(Field::SystemCode), QStringLiteral("01"));
+}
+
+// The amount of a register is its total, in what Save stores and Print
+// shows alike.
+void TestEpdForm::registerTotalSavedAndPrinted()
+{
+    Editor editor(ed108Register());
+    CED *ed = editor.ed();
+    QVERIFY(editor.find("lineEdit_Sum")->isReadOnly());
+    editor.editTransfer(1, [](const CFormUser &transfer) {
+        QCOMPARE(transfer.text("lineEdit_TransactionSum"), QStringLiteral("5123.50"));
+        transfer.type("lineEdit_TransactionSum", QStringLiteral("100000"));
+    });
+    QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("15152.00"));
+    editor.click("pushButtonPrint");
+    const QString printed = editor.printed();
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.ed(), ed);
+    QCOMPARE(ed->field(Field::Sum), QStringLiteral("1515200"));
+    ed->updateTotals();
+    QCOMPARE(ed->field(Field::Sum), QStringLiteral("1515200"));
+    QCOMPARE(printed, shownPrint(ed));
+}
+
+void TestEpdForm::deleteSelectedTransfers_data()
+{
+    QTest::addColumn<QList<int>>("clicked");
+    QTest::addColumn<QStringList>("remainingIds");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("one block") << QList<int>{2, 3} << QStringList{"1", "2", "5"} << 2;
+    QTest::newRow("block clicked backwards") << QList<int>{3, 2} << QStringList{"1", "2", "5"} << 2;
+    QTest::newRow("two apart") << QList<int>{1, 4} << QStringList{"1", "7", "4"} << 1;
+    QTest::newRow("scattered, out of order") << QList<int>{3, 0, 2} << QStringList{"2", "5"} << 0;
+    QTest::newRow("last") << QList<int>{4} << QStringList{"1", "2", "7", "4"} << 3;
+}
+
+void TestEpdForm::deleteSelectedTransfers()
+{
+    QFETCH(QList<int>, clicked);
+    QFETCH(QStringList, remainingIds);
+    QFETCH(int, selected);
+    Editor editor(ed108Register());
+    editor.selectRows(clicked);
+    editor.click("pushButtonDelTransaction");
+    editor.click("pushButtonSave");
+    auto *ed = dynamic_cast<CED108 *>(editor.ed());
+    QStringList ids;
+    qint64 total = 0;
+    for (const CCreditTransferTransactionInfo *transaction : ed->transactions) {
+        ids << transaction->TransactionID;
+        total += transaction->TransactionSum.toLongLong();
+    }
+    QCOMPARE(ids, remainingIds);
+    QCOMPARE(editor.transfers()->rowCount(), remainingIds.size());
+    QCOMPARE(editor.transfers()->selectionModel()->selectedRows().value(0).row(), selected);
+    QCOMPARE(ed->field(Field::Sum), QString::number(total));
+}
+
+void TestEpdForm::newTransferTakesHighestIdPlusOne()
+{
+    Editor editor(ed108Register());
+    editor.click("pushButtonAddTransaction");
+    QCOMPARE(editor.transfers()->rowCount(), 6);
+    QCOMPARE(editor.transfers()->selectionModel()->selectedRows().value(0).row(), 5);
+    editor.selectRows({2});
+    editor.click("pushButtonDelTransaction");
+    editor.click("pushButtonAddTransaction");
+    editor.click("pushButtonSave");
+    auto *ed = dynamic_cast<CED108 *>(editor.ed());
+    QStringList ids;
+    for (const CCreditTransferTransactionInfo *transaction : ed->transactions)
+        ids << transaction->TransactionID;
+    QCOMPARE(ids, (QStringList{"1", "2", "4", "5", "8", "9"}));
+    // A transfer added and never edited carries its number alone.
+    QVERIFY(ed->transactions.last()->TransactionSum.isEmpty());
+    QVERIFY(ed->transactions.last()->PayerDocNo.isEmpty());
+}
+
+// The transfer editor never writes into an entry that left the register,
+// and reports the row its entry stands at now.
+void TestEpdForm::transferEditorFollowsRegister()
+{
+    Editor editor(ed108Register());
+    editor.transfers()->setCurrentCell(3, 0);
+    editor.click("pushButtonEditTransaction");
+    QVERIFY(editor.transfer()->isVisible());
+    editor.selectRows({0});
+    editor.click("pushButtonDelTransaction");
+    QVERIFY(editor.transfer()->isVisible());
+    editor.transferUser().type("lineEdit_PayerDocNo", QStringLiteral("777"));
+    editor.transferUser().click("pushButtonSave");
+    QCOMPARE(editor.column(0), (QStringList{"102", "103", "777", "105"}));
+
+    editor.transfers()->setCurrentCell(1, 0);
+    editor.click("pushButtonEditTransaction");
+    editor.selectRows({1});
+    editor.click("pushButtonDelTransaction");
+    QVERIFY(!editor.transfer()->isVisible());
+    QVERIFY(!editor.transfer()->transaction());
+
+    editor.transfers()->setCurrentCell(0, 0);
+    editor.click("pushButtonEditTransaction");
+    editor.open(readFixture(paymentFixture(QStringLiteral("ed101.xml"))));
+    QVERIFY(!editor.transfer()->isVisible());
+}
+
+void TestEpdForm::transferEditorStoresEntry()
+{
+    Editor editor(ed108Register());
+    QSignalSpy changed(editor.transfer(), &TransactionForm::transChanged);
+    editor.transfers()->setCurrentCell(0, 0);
+    editor.click("pushButtonEditTransaction");
+    const CFormUser transfer = editor.transferUser();
+    QCOMPARE(transfer.text("lineEdit_PayerDocDate"), QStringLiteral("14.04.2014"));
+    QCOMPARE(transfer.text("lineEdit_Payer_Acc"), QStringLiteral("40817.810.0.0000.000.0101"));
+    QCOMPARE(transfer.text("lineEdit_TransactionSum"), QStringLiteral("3450.00"));
+    QCOMPARE(transfer.text("lineEdit_OperationID"), QString());
+    QCOMPARE(transfer.find("lineEdit_TransactionID")->isEnabled(), false);
+    // Cancel keeps the entry.
+    transfer.type("lineEdit_F101R", QStringLiteral("13"));
+    transfer.click("pushButtonCancel");
+    QVERIFY(changed.isEmpty());
+
+    editor.transfers()->setCurrentCell(0, 0);
+    editor.click("pushButtonEditTransaction");
+    QCOMPARE(transfer.text("lineEdit_F101R"), QString());
+    transfer.type("lineEdit_Payee_INN", QStringLiteral("7736520081"));
+    transfer.type("lineEdit_TransactionDate", QStringLiteral("16042014"));
+    transfer.type("lineEdit_Payer_Acc", QStringLiteral("40817810000000000999"));
+    transfer.typePlain("plainTextEdit_RemittanceInfo", QStringLiteral("Пени за март"));
+    transfer.find("lineEdit_TransactionSum")->setFocus();
+    transfer.click("pushButtonSave");
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).toInt(), 0);
+    editor.click("pushButtonSave");
+    CCreditTransferTransactionInfo *first = dynamic_cast<CED108 *>(editor.ed())->transactions.first();
+    QCOMPARE(first->TransactionPayeeInfo.INN, QStringLiteral("7736520081"));
+    QCOMPARE(first->TransactionDate, QStringLiteral("2014-04-16"));
+    QCOMPARE(first->TransactionPayerInfo.Acc, QStringLiteral("40817810000000000999"));
+    QCOMPARE(first->RemittanceInfo, QStringLiteral("Пени за март"));
+    QCOMPARE(first->TransactionSum, QStringLiteral("345000"));
+    QCOMPARE(first->TransactionPayerInfo.PersonName, QStringLiteral("Смирнова Анна Петровна"));
+}
+
+void TestEpdForm::noKindKeepsDialogOpen()
+{
+    CED *ed = readFixture(paymentFixture(QStringLiteral("ed101.xml")));
+    ed->field(Field::TransKind) = QStringLiteral("03");
+    Editor editor{QString()};
+    editor.open(ed);
+    const QByteArray before = saved(*ed);
+    QCOMPARE(editor.combo("comboBox_TransKind"), QString());
+    editor.click("pushButtonSave");
+    QVERIFY(editor.form.isVisible());
+    QCOMPARE(editor.answers.messages.size(), 1);
+    QCOMPARE(editor.answers.messages.first().text, kNoKind);
+    QCOMPARE(saved(*editor.ed()), before);
+    // Choosing a kind lets Save go on.
+    editor.choose("comboBox_TransKind", QStringLiteral("01"));
+    editor.click("pushButtonSave");
+    QVERIFY(!editor.form.isVisible());
+    QCOMPARE(editor.field(Field::TransKind), QStringLiteral("01"));
+}
+
+void TestEpdForm::partlyTypedDateRefused()
+{
+    Editor editor;
+    const QByteArray before = saved(*editor.ed());
+    editor.type("lineEdit_AccDocDate", QStringLiteral("1203"));
+    editor.click("pushButtonSave");
+    QVERIFY(editor.form.isVisible());
+    QCOMPARE(editor.answers.messages.size(), 1);
+    QVERIFY(editor.answers.messages.first().text.startsWith(QStringLiteral("Дата введена не полностью")));
+    QCOMPARE(saved(*editor.ed()), before);
+    editor.type("lineEdit_AccDocDate", QStringLiteral("12032014"));
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.field(Field::AccDocDate), QStringLiteral("2014-03-12"));
+}
+
+void TestEpdForm::documentNumberKeepsSixDigits()
+{
+    Editor editor(paymentFixture(QStringLiteral("ed103.xml")));
+    QCOMPARE(editor.text("lineEdit_AccDocNo"), QStringLiteral("123456"));
+    editor.type("lineEdit_AccDocNo", QStringLiteral("9876543"));
+    QCOMPARE(editor.text("lineEdit_AccDocNo"), QStringLiteral("987654"));
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.field(Field::AccDocNo), QStringLiteral("987654"));
+}
+
+void TestEpdForm::datesOfKindPanels_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("widget");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("dispatch date of a request") << "ed103.xml" << QByteArray("lineEdit_DocDispatchDate")
+                                                << int(Field::DocDispatchDate) << "21.01.2013";
+    QTest::newRow("partial payment's document date")
+        << "ed105.xml" << QByteArray("lineEdit_PartialPayt_AccDoc_AccDocDate") << int(Field::PartialAccDocDate)
+        << "20.02.2014";
+}
+
+void TestEpdForm::datesOfKindPanels()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, widget);
+    QFETCH(int, field);
+    QFETCH(QString, shown);
+    Editor editor(paymentFixture(fixture));
+    QCOMPARE(editor.text(widget.constData()), shown);
+    editor.type(widget.constData(), QStringLiteral("01022013"));
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.field(field), QStringLiteral("2013-02-01"));
+}
+
+// Removed by the user, cleared by a script, replaced by another editor:
+// Save and Print refuse, and the store's other messages stay as they are.
+void TestEpdForm::removedMessageIsNeverWritten_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("row removed") << 0;
+    QTest::newRow("store cleared") << 1;
+    QTest::newRow("row replaced") << 2;
+}
+
+void TestEpdForm::removedMessageIsNeverWritten()
+{
+    QFETCH(int, how);
+    Editor editor;
+    const int other = editor.table.add(readFixture(paymentFixture(QStringLiteral("ed103.xml"))));
+    editor.type("lineEdit_Payee_INN", QStringLiteral("7701234567"));
+    switch (how) {
+    case 0:
+        QVERIFY(editor.table.model.removeRows(editor.row, 1));
+        break;
+    case 1:
+        editor.table.model.clearStore();
+        break;
+    default:
+        QVERIFY(editor.table.model.replace(editor.row, readFixture(paymentFixture(QStringLiteral("ed104.xml")))));
+    }
+    const QList<QByteArray> before = [&editor] {
+        QList<QByteArray> all;
+        for (const WorkItem &item : editor.table.store.rows)
+            all << saved(*item.document);
+        return all;
+    }();
+    QVERIFY(editor.form.windowTitle().endsWith(QStringLiteral("(ЭС удален из таблицы)")));
+    editor.click("pushButtonPrint");
+    editor.click("pushButtonSave");
+    QVERIFY(editor.form.isVisible());
+    QCOMPARE(editor.answers.messages.size(), 2);
+    QVERIFY(editor.answers.messages.last().text.startsWith(QStringLiteral("Редактируемый ЭС удален")));
+    QVERIFY(editor.table.replaced.isEmpty());
+    QList<QByteArray> after;
+    for (const WorkItem &item : editor.table.store.rows)
+        after << saved(*item.document);
+    QCOMPARE(after, before);
+    Q_UNUSED(other);
+}
+
+// Rows move as messages are bound into packets; the new message goes to
+// the row the edited one stands at now.
+void TestEpdForm::rowFollowsMovedMessage()
+{
+    Editor editor{QString()};
+    editor.table.add(readFixture(paymentFixture(QStringLiteral("ed103.xml"))));
+    editor.open(readFixture(paymentFixture(QStringLiteral("ed101.xml"))));
+    QCOMPARE(editor.row, 1);
+    QVERIFY(editor.table.model.removeRows(0, 1));
+    editor.choose("comboBox_TransKind", QStringLiteral("06"));
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.table.replaced, QList<int>{0});
+    QCOMPARE(editor.table.at(0)->nodeName, QStringLiteral("ED104"));
+    QCOMPARE(editor.table.at(0)->EDNo, QStringLiteral("1001"));
+}
+
+// Return in a field clicks no button; Ctrl+P prints and Ctrl+S saves from
+// any field.
+void TestEpdForm::keys()
+{
+    Editor editor;
+    editor.type("lineEdit_AccDocNo", QStringLiteral("4321"));
+    QTest::keyClick(editor.find("lineEdit_AccDocNo"), Qt::Key_Return);
+    QVERIFY(editor.form.isVisible());
+    QCOMPARE(editor.transfers()->rowCount(), 0);
+    QVERIFY(editor.printed().isEmpty());
+    // A button's shortcut clicks it after a short flash.
+    QTest::keySequence(editor.find("lineEdit_AccDocNo"), QKeySequence(QStringLiteral("Ctrl+P")));
+    QTRY_VERIFY(editor.printed().contains(QStringLiteral("4321")));
+    // The view window came up; the user goes back to the editor.
+    editor.focus(editor.find("lineEdit_Payer_INN"));
+    QTest::keySequence(editor.find("lineEdit_Payer_INN"), QKeySequence(QStringLiteral("Ctrl+S")));
+    QTRY_VERIFY(!editor.form.isVisible());
+    QCOMPARE(editor.field(Field::AccDocNo), QStringLiteral("4321"));
+}
+
+void TestEpdForm::screenshots()
+{
+    Editor order;
+    QVERIFY(saveScreenshot(&order.form, QStringLiteral("epdform_ed101")));
+    Editor registerOrder(ed108Register());
+    QVERIFY(saveScreenshot(&registerOrder.form, QStringLiteral("epdform_ed108")));
+    registerOrder.transfers()->setCurrentCell(0, 0);
+    registerOrder.click("pushButtonEditTransaction");
+    QVERIFY(saveScreenshot(registerOrder.transfer(), QStringLiteral("transactionform")));
+    for (const char *name : {"ed103.xml", "ed104.xml", "ed105.xml", "ed111.xml"}) {
+        Editor editor(paymentFixture(QLatin1String(name)));
+        QVERIFY(saveScreenshot(&editor.form, QStringLiteral("epdform_") + QLatin1String(name).left(5)));
+    }
+}
+
+QTEST_MAIN(TestEpdForm)
+#include "tst_epdform.moc"

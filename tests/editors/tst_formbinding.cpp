@@ -1,0 +1,352 @@
+#include "editors/formbinding.h"
+#include "model/formatting.h"
+#include "tests/editors/editortest.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFrame>
+
+namespace {
+
+enum Code { Date = 1, Account, Amount, PaytKind, Condition, Kind, Text, Plain, Number, OtherBic };
+
+// A small form with one bound widget of each kind, one of them inside a
+// frame, and one widget that is not bound.
+struct Form : CFormUser
+{
+    Form()
+        : CFormUser(&widget)
+        , binding(new CFormBinding(&widget))
+    {
+        auto *date = add<QLineEdit>("date", Date, TypeDate);
+        date->setInputMask(kDateMask);
+        auto *account = add<QLineEdit>("account", Account, TypeText);
+        account->setInputMask(kAccountMask);
+        binding->addAmountField(add<QLineEdit>("amount", Amount, TypeText));
+        auto *kind = add<QComboBox>("paytKind", PaytKind, TypePaytKind);
+        kind->addItems({QString(), QStringLiteral("телеграфом"), QStringLiteral("почтой"),
+                        QStringLiteral("срочно"), QStringLiteral("экстренный")});
+        add<QComboBox>("condition", Condition, TypeCode1)
+            ->addItems({QStringLiteral("1 - заранее данный акцепт плательщика"),
+                        QStringLiteral("2 - требуется получение акцепта плательщика")});
+        add<QComboBox>("kind", Kind, TypeCode2)
+            ->addItems({QStringLiteral("01 - платежное поручение"), QStringLiteral("02 - платежное требование")});
+        add<QLineEdit>("text", Text, TypeText, new QFrame(&widget));
+        add<QPlainTextEdit>("plain", Plain, TypePlain);
+        add<QLineEdit>("number", Number, TypeText)->setInputMask(QStringLiteral("999999"));
+        add<QLineEdit>("unbound", 0, -1);
+        auto *words = new QPlainTextEdit(&widget);
+        words->setObjectName(QStringLiteral("words"));
+        binding->spellAmount(find("amount"), words);
+        widget.show();
+    }
+
+    template <class T>
+    T *add(const char *name, int code, int type, QWidget *parent = nullptr)
+    {
+        auto *child = new T(parent ? parent : &widget);
+        child->setObjectName(QLatin1String(name));
+        if (type >= 0)
+            setWidgetCode(child, code, type);
+        return child;
+    }
+
+    void load() { binding->loadWidgets([this](int code) -> QString & { return fields[code]; }); }
+    QMap<int, QString> stored()
+    {
+        QMap<int, QString> result;
+        binding->storeWidgets([&result](int code) -> QString & { return result[code]; });
+        return result;
+    }
+
+    CScriptedDialogs answers;
+    QWidget widget;
+    CFormBinding *binding;
+    QMap<int, QString> fields;
+};
+
+} // namespace
+
+class TestFormBinding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void amountTexts_data();
+    void amountTexts();
+    void amountEntry_data();
+    void amountEntry();
+    void loadShows_data();
+    void loadShows();
+    void userValueStored_data();
+    void userValueStored();
+    void untouchedValuesKept();
+    void chosenItemStoredEvenWhenShown();
+    void partlyTypedDateRefused();
+    void amountFollowsFocus();
+    void accountKey_data();
+    void accountKey();
+    void invalidAccountKeyLeavesField();
+};
+
+void TestFormBinding::amountTexts_data()
+{
+    QTest::addColumn<QString>("kopecks");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("zero") << "" << "0.00" << "0.00";
+    QTest::newRow("one kopeck digit") << "7" << "0.07" << "0.07";
+    QTest::newRow("two kopeck digits") << "45" << "0.45" << "0.45";
+    QTest::newRow("a rouble") << "100" << "1.00" << "1";
+    QTest::newRow("leading zeros") << "125" << "1.25" << "00125";
+    QTest::newRow("one decimal typed") << "120" << "1.20" << "1.2";
+    QTest::newRow("point typed last") << "1200" << "12.00" << "12.";
+    QTest::newRow("no whole roubles") << "50" << "0.50" << ".5";
+    QTest::newRow("large") << "123456789012345678" << "1234567890123456.78" << "1234567890123456.78";
+}
+
+void TestFormBinding::amountTexts()
+{
+    QFETCH(QString, kopecks);
+    QFETCH(QString, amount);
+    QFETCH(QString, typed);
+    QCOMPARE(kopecksToAmount(kopecks), amount);
+    QCOMPARE(amountToKopecks(amount), kopecks);
+    QCOMPARE(amountToKopecks(typed), typed.contains(QLatin1Char('.')) ? kopecks : amountToKopecks(typed));
+}
+
+void TestFormBinding::amountEntry_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("digits") << "12345" << false << "12345";
+    QTest::newRow("letters dropped") << "12a3б" << false << "123";
+    QTest::newRow("one point") << "1.25" << false << "1.25";
+    QTest::newRow("second point dropped") << "1.2.5" << false << "1.25";
+    QTest::newRow("third decimal dropped") << "1.255" << false << "1.25";
+    QTest::newRow("minus dropped") << "-5" << false << "5";
+    QTest::newRow("pasted amount") << "1500.5" << true << "1500.5";
+    QTest::newRow("pasted with blank") << "12 345" << true << "";
+    QTest::newRow("pasted ending in a digit") << "abc1" << true << "";
+    QTest::newRow("pasted two points") << "1.2.3" << true << "";
+}
+
+void TestFormBinding::amountEntry()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, paste);
+    QFETCH(QString, shown);
+    Form form;
+    QLineEdit *amount = form.find("amount");
+    form.focus(amount);
+    if (paste) {
+        QGuiApplication::clipboard()->setText(input);
+        amount->paste();
+    } else {
+        typeText(amount, input);
+    }
+    QCOMPARE(amount->text(), shown);
+}
+
+void TestFormBinding::loadShows_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("date") << int(Date) << "2015-03-12" << "12.03.2015";
+    QTest::newRow("empty date") << int(Date) << "" << "..";
+    QTest::newRow("account") << int(Account) << "40702810900000000001" << "40702.810.9.0000.000.0001";
+    QTest::newRow("amount") << int(Amount) << "12345" << "123.45";
+    QTest::newRow("empty amount") << int(Amount) << "" << "0.00";
+    QTest::newRow("urgent") << int(PaytKind) << "5" << "экстренный";
+    QTest::newRow("by post") << int(PaytKind) << "2" << "почтой";
+    QTest::newRow("no payment kind") << int(PaytKind) << "" << "";
+    QTest::newRow("unknown payment kind") << int(PaytKind) << "1" << "";
+    QTest::newRow("condition") << int(Condition) << "2" << "2 - требуется получение акцепта плательщика";
+    QTest::newRow("no condition") << int(Condition) << "" << "1 - заранее данный акцепт плательщика";
+    QTest::newRow("kind") << int(Kind) << "02" << "02 - платежное требование";
+    QTest::newRow("inside a frame") << int(Text) << "ООО \"Ромашка\"" << "ООО \"Ромашка\"";
+    QTest::newRow("plain text") << int(Plain) << "Оплата по счету № 5\nБез НДС" << "Оплата по счету № 5\nБез НДС";
+    QTest::newRow("six-digit number") << int(Number) << "654321" << "654321";
+}
+
+void TestFormBinding::loadShows()
+{
+    QFETCH(int, code);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    Form form;
+    form.fields[code] = value;
+    form.load();
+    QWidget *widget = form.widget.findChildren<QWidget *>().value(0);
+    for (QWidget *child : form.widget.findChildren<QWidget *>()) {
+        if (child->property("code").toInt() == code)
+            widget = child;
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        QCOMPARE(combo->currentText(), shown);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget))
+        QCOMPARE(plain->toPlainText(), shown);
+    else
+        QCOMPARE(static_cast<QLineEdit *>(widget)->text(), shown);
+    QVERIFY(form.text("unbound").isEmpty());
+}
+
+void TestFormBinding::userValueStored_data()
+{
+    QTest::addColumn<QByteArray>("widget");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("date") << QByteArray("date") << "12032015" << int(Date) << "2015-03-12";
+    QTest::newRow("date cleared") << QByteArray("date") << "" << int(Date) << "";
+    QTest::newRow("zero date") << QByteArray("date") << "00000000" << int(Date) << "";
+    QTest::newRow("account without dots") << QByteArray("account") << "40702810900000000001" << int(Account)
+                                          << "40702810900000000001";
+    QTest::newRow("kopecks") << QByteArray("amount") << "12345" << int(Amount) << "12345";
+    QTest::newRow("roubles") << QByteArray("amount") << "123.4" << int(Amount) << "12340";
+    QTest::newRow("zero amount") << QByteArray("amount") << "0" << int(Amount) << "";
+    QTest::newRow("text as typed") << QByteArray("text") << " ИП Петров " << int(Text) << " ИП Петров ";
+    QTest::newRow("six digits") << QByteArray("number") << "1234567" << int(Number) << "123456";
+}
+
+void TestFormBinding::userValueStored()
+{
+    QFETCH(QByteArray, widget);
+    QFETCH(QString, typed);
+    QFETCH(int, code);
+    QFETCH(QString, stored);
+    Form form;
+    form.fields[Date] = QStringLiteral("2014-01-01");
+    form.fields[Amount] = QStringLiteral("1");
+    form.load();
+    form.type(widget.constData(), typed);
+    QCOMPARE(form.stored().value(code), stored);
+}
+
+// Values a widget cannot show as they are come back unchanged while the
+// user leaves the widget alone.
+void TestFormBinding::untouchedValuesKept()
+{
+    Form form;
+    form.fields = {
+        {Date, QStringLiteral("2014-3-1")},       {Account, QStringLiteral("40702")},
+        {Amount, QStringLiteral("00125")},        {PaytKind, QStringLiteral("1")},
+        {Condition, QString()},                    {Kind, QString()},
+        {Text, QStringLiteral("текст")},           {Plain, QStringLiteral("a\tb")},
+        {Number, QStringLiteral("1234567")},
+    };
+    form.load();
+    QCOMPARE(form.stored(), form.fields);
+    // A key and focus change that ends where it began is no change either.
+    form.focus(form.find("amount"));
+    form.focus(form.find("text"));
+    QCOMPARE(form.stored(), form.fields);
+}
+
+void TestFormBinding::chosenItemStoredEvenWhenShown()
+{
+    Form form;
+    form.load();
+    QCOMPARE(form.combo("condition"), QStringLiteral("1 - заранее данный акцепт плательщика"));
+    QCOMPARE(form.stored().value(Condition), QString());
+    form.choose("condition", QStringLiteral("1"));
+    QCOMPARE(form.stored().value(Condition), QStringLiteral("1"));
+    form.choose("paytKind", QStringLiteral("экстренный"));
+    QCOMPARE(form.stored().value(PaytKind), QStringLiteral("5"));
+}
+
+void TestFormBinding::partlyTypedDateRefused()
+{
+    Form form;
+    form.fields[Date] = QStringLiteral("2014-3-1");
+    form.load();
+    QVERIFY(form.binding->datesComplete(QStringLiteral("Сохранение ЭС")));
+    form.type("date", QStringLiteral("1203"));
+    QCOMPARE(form.text("date"), QStringLiteral("12.03."));
+    form.focus(form.find("text"));
+    QVERIFY(!form.binding->datesComplete(QStringLiteral("Сохранение ЭС")));
+    QCOMPARE(form.answers.messages.size(), 1);
+    QCOMPARE(form.answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
+    QVERIFY(form.answers.messages.first().text.contains(QStringLiteral("12.03.")));
+    QVERIFY(form.find("date")->hasFocus());
+}
+
+void TestFormBinding::amountFollowsFocus()
+{
+    Form form;
+    form.fields[Amount] = QStringLiteral("125");
+    form.load();
+    QLineEdit *amount = form.find("amount");
+    QCOMPARE(amount->text(), QStringLiteral("1.25"));
+    form.focus(amount);
+    QCOMPARE(amount->text(), QStringLiteral("125"));
+    QCOMPARE(form.stored().value(Amount), QStringLiteral("125"));
+    QTest::keyClicks(amount, QStringLiteral("0"));
+    QCOMPARE(form.plain("words"), QStringLiteral("Двенадцать рублей 50 копеек"));
+    form.focus(form.find("text"));
+    QCOMPARE(amount->text(), QStringLiteral("12.50"));
+    QCOMPARE(form.plain("words"), QStringLiteral("Двенадцать рублей 50 копеек"));
+    QCOMPARE(form.stored().value(Amount), QStringLiteral("1250"));
+}
+
+void TestFormBinding::accountKey_data()
+{
+    QTest::addColumn<bool>("payerFocused");
+    QTest::addColumn<bool>("isUbr");
+    QTest::newRow("payer, credit organisation") << true << false;
+    QTest::newRow("payer, Bank of Russia") << true << true;
+    QTest::newRow("no focus: payee") << false << false;
+}
+
+void TestFormBinding::accountKey()
+{
+    QFETCH(bool, payerFocused);
+    QFETCH(bool, isUbr);
+    Form form;
+    auto *payee = form.add<QLineEdit>("payee", OtherBic, TypeText);
+    payee->setInputMask(kAccountMask);
+    QAction ubr(nullptr);
+    QAction ko(nullptr);
+    const QString payerBic = QStringLiteral("044525225");
+    const QString payeeBic = QStringLiteral("044583001");
+    form.binding->setupKeyActions(&ubr, &ko, form.find("account"), payee, [&](bool payer) {
+        return payer ? payerBic : payeeBic;
+    });
+    QCOMPARE(payee->actions(), (QList<QAction *>{&ubr, &ko}));
+    QCOMPARE(payee->contextMenuPolicy(), Qt::ActionsContextMenu);
+    // An account whose key (ninth digit) is wrong for the bank.
+    const QString keyed = calcAccountKey(payerFocused ? payerBic : payeeBic,
+                                         QStringLiteral("40702810000000000001"), isUbr);
+    QString account = keyed;
+    account[8] = QLatin1Char('0' + (keyed.at(8).digitValue() + 1) % 10);
+    form.find("account")->setText(account);
+    payee->setText(account);
+    form.focus(payerFocused ? form.find("account") : form.find("text"));
+    (isUbr ? ubr : ko).trigger();
+    QLineEdit *target = payerFocused ? form.find("account") : payee;
+    QLineEdit *other = payerFocused ? payee : form.find("account");
+    QCOMPARE(target->text().remove(QLatin1Char('.')), keyed);
+    QCOMPARE(other->text().remove(QLatin1Char('.')), account);
+    QVERIFY(form.answers.messages.isEmpty());
+}
+
+void TestFormBinding::invalidAccountKeyLeavesField()
+{
+    Form form;
+    QAction ubr(nullptr);
+    QAction ko(nullptr);
+    form.binding->setupKeyActions(&ubr, &ko, form.find("account"), form.find("account"),
+                                  [](bool) { return QStringLiteral("0445"); });
+    form.find("account")->setText(QStringLiteral("40702810000000000001"));
+    const QString before = form.text("account");
+    form.focus(form.find("account"));
+    ko.trigger();
+    QCOMPARE(form.text("account"), before);
+    QCOMPARE(form.answers.messages.size(), 1);
+    QVERIFY(form.answers.messages.first().text.startsWith(QStringLiteral("Недопустимый код")));
+}
+
+QTEST_MAIN(TestFormBinding)
+#include "tst_formbinding.moc"
