@@ -57,8 +57,4 @@ inline CED *readDocument(const QByteArray &text)
 }
 
 // Sets writeEmptyValues for one scope.
-struct EmptyValues
-{
-    explicit EmptyValues(bool on) { writeEmptyValues = on; }
-    ~EmptyValues() { writeEmptyValues = false; }
-};
+using EmptyValues = CWriteEmptyValues;
