@@ -1,18 +1,26 @@
 #include "app/childwindows.h"
 
 #include "editors/clsepdform.h"
+#include "editors/edtreeform.h"
 #include "editors/epdform.h"
+#include "editors/finderform.h"
 #include "reconciliation/abstractform.h"
 #include "scripting/scriptgenerator.h"
 
 namespace {
 
+// The find dialog prints nothing: it takes its owner alone.
+QWidget *makeFinder(ViewForm *, QWidget *parent)
+{
+    return new FinderForm(parent);
+}
+
 // One line per kind, in the order of ChildWindow, as each window lands.
 ChildWindowMaker makers[kChildWindowKinds] = {
     &makeChildWindow<EpdForm>, // PaymentEditor
     &makeChildWindow<ClsEpdForm>, // BankOrderEditor
-    nullptr, // TreeEditor
-    nullptr, // Finder
+    &makeChildWindow<EdTreeForm>, // TreeEditor
+    &makeFinder, // Finder
     &makeChildWindow<AbstractForm>, // Reconciliation
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/dialogs.h"
 #include "app/workdatamodel.h"
+#include "editors/finderform.h"
 #include "model/ced.h"
 #include "model/formatting.h"
 #include "resources/images/images.h"
@@ -40,9 +41,11 @@ ViewForm::ViewForm(QWidget *parent)
     connect(actionPrintPreview, &QAction::triggered, this, &ViewForm::printPreviewSlot);
     connect(actionClose, &QAction::triggered, this, &QWidget::close);
     connect(actionSaveXml, &QAction::triggered, this, &ViewForm::saveXmlSlot);
+    connect(actionFind, &QAction::triggered, this, &ViewForm::findSlot);
     connect(textEdit, &QPlainTextEdit::cursorPositionChanged, this,
             &ViewForm::onCursorPositionChangedSlot);
 
+    finder = new FinderForm(this);
     nameLabel = new QLabel(this);
     nameLabel->setMinimumWidth(80);
     infoLabel = new QLabel(this);
@@ -82,10 +85,7 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
 {
     setWindowTitle(QStringLiteral("Редактирование ЭС"));
     actionSaveXml->setEnabled(true);
-    editRow = row;
-    editView = table;
-    editDocument = dynamic_cast<CED *>(document);
-    watchEditModel();
+    edited.set(table, document, row);
     if (!document) {
         textEdit->setPlainText(QStringLiteral("Отсутствует ЭС для просмотра."));
         nameLabel->clear();
@@ -98,34 +98,9 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
     bringUp();
 }
 
-CWorkDataModel *ViewForm::editModel() const
-{
-    return editView ? qobject_cast<CWorkDataModel *>(editView->model()) : nullptr;
-}
-
-void ViewForm::watchEditModel()
-{
-    for (const QMetaObject::Connection &connection : qAsConst(editWatch))
-        disconnect(connection);
-    editWatch.clear();
-    if (CWorkDataModel *model = editModel()) {
-        editWatch << connect(model, &QAbstractItemModel::modelReset, this, &ViewForm::checkEditDocument)
-                  << connect(model, &QAbstractItemModel::rowsRemoved, this, &ViewForm::checkEditDocument);
-    }
-}
-
-// Runs right after every removal from the table, before anything new can
-// take a removed document's address.
-void ViewForm::checkEditDocument()
-{
-    CWorkDataModel *model = editModel();
-    if (editDocument && !(model && model->indexOf(editDocument).isValid()))
-        editDocument = nullptr;
-}
-
 QString ViewForm::refusal(CNode *document) const
 {
-    CWorkDataModel *model = editModel();
+    CWorkDataModel *model = edited.model();
     if (!model)
         return QString();
     if (!model->accepts(document)) {
@@ -133,7 +108,7 @@ QString ViewForm::refusal(CNode *document) const
                               "хранятся в другой таблице.")
             .arg(document->nodeName);
     }
-    if (!editDocument)
+    if (!edited.document())
         return QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда.");
     return QString();
 }
@@ -153,9 +128,7 @@ void ViewForm::saveXmlSlot()
         return;
     }
     // The edited document's row now: rows may have moved meanwhile.
-    CWorkDataModel *model = editModel();
-    const int row = model ? model->indexOf(editDocument).row() : editRow;
-    emit edChanged(editView, document.release(), row);
+    emit edChanged(edited.table(), document.release(), edited.row());
     close();
 }
 
@@ -166,6 +139,11 @@ void ViewForm::onCursorPositionChangedSlot()
     infoLabel->setText(QStringLiteral("%1 : %2")
                            .arg(block.blockNumber() + 1)
                            .arg(cursor.position() - block.position() + 1));
+}
+
+void ViewForm::findSlot()
+{
+    finder->findIn(textEdit);
 }
 
 void ViewForm::printSlot()

@@ -5,16 +5,17 @@
 // text of one (edit mode), which the user may change and save back into
 // the table it came from.
 
+#include "app/editedrow.h"
 #include "ui_viewForm.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <memory>
 
 class CED;
 class CNode;
 class CWorkDataModel;
+class FinderForm;
 class QLabel;
 class QPrinter;
 class QTableView;
@@ -51,24 +52,20 @@ public slots:
     void printPreview(QPrinter *printer);
     void saveXmlSlot();
     void onCursorPositionChangedSlot();
+    // The find dialog over the text.
+    void findSlot();
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
     void bringUp();
-    CWorkDataModel *editModel() const;
-    // Forgets the edited document once its table no longer shows it.
-    void watchEditModel();
-    void checkEditDocument();
     // Why the document read back cannot take the edited one's place, or
     // an empty text.
     QString refusal(CNode *document) const;
 
     QLabel *nameLabel;
     QLabel *infoLabel;
-    int editRow = -1;
-    QPointer<QTableView> editView;
-    CED *editDocument = nullptr;
-    QList<QMetaObject::Connection> editWatch;
+    FinderForm *finder;
+    CEditedRow edited;
 };

@@ -64,6 +64,20 @@ private:
 extern bool writeEmptyValues;
 extern bool autoFormatting;
 
+// Sets writeEmptyValues for one scope and restores it at the scope's end,
+// however the scope is left.
+class CWriteEmptyValues
+{
+public:
+    explicit CWriteEmptyValues(bool on = true) : previous(writeEmptyValues) { writeEmptyValues = on; }
+    ~CWriteEmptyValues() { writeEmptyValues = previous; }
+    CWriteEmptyValues(const CWriteEmptyValues &) = delete;
+    CWriteEmptyValues &operator=(const CWriteEmptyValues &) = delete;
+
+private:
+    bool previous;
+};
+
 // Lets a long document reach its device in pieces: called between elements
 // (a packet calls it after each item), it passes on what a writer of
 // CNode::save has rendered so far. Other writers are left alone.

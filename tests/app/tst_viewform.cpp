@@ -6,6 +6,8 @@
 #include "tests/support/windowtest.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -103,6 +105,7 @@ private slots:
     void initTestCase();
     void reportShowsFormTimingAndCursor();
     void reportWithoutDocument();
+    void findInText();
     void showEdShowsXml();
     void escapeClosesBothModes();
     void saveReplacesRow();
@@ -159,6 +162,28 @@ void TestViewForm::reportWithoutDocument()
     window.view.report(nullptr);
     QCOMPARE(window.text()->toPlainText(), QStringLiteral("Отсутствуют данные для отчета."));
     QCOMPARE(window.status().at(0), QString());
+}
+
+// Ctrl+F opens the window's find dialog over its text, with the selection
+// as the search text.
+void TestViewForm::findInText()
+{
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    QTextCursor cursor = window.text()->document()->find(QStringLiteral("044525225"));
+    QVERIFY(!cursor.isNull());
+    window.text()->setTextCursor(cursor);
+    window.type(QKeySequence(QStringLiteral("Ctrl+F")));
+    auto *finder = window.view.findChild<QDialog *>(QStringLiteral("FinderForm"));
+    QVERIFY(finder);
+    QVERIFY(finder->isVisible());
+    QCOMPARE(finder->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->text(), QStringLiteral("044525225"));
+
+    window.text()->moveCursor(QTextCursor::Start);
+    QTest::mouseClick(finder->findChild<QPushButton *>(QStringLiteral("pushButtonFind")), Qt::LeftButton);
+    QCOMPARE(window.text()->textCursor().selectedText(), QStringLiteral("044525225"));
+    QCOMPARE(window.text()->textCursor().selectionStart(), cursor.selectionStart());
 }
 
 void TestViewForm::showEdShowsXml()

@@ -73,8 +73,4 @@ inline void verifyCopies(CED &message, const QByteArray &expected)
 }
 
 // Sets writeEmptyValues for one scope.
-struct EmptyValues
-{
-    explicit EmptyValues(bool on) { writeEmptyValues = on; }
-    ~EmptyValues() { writeEmptyValues = false; }
-};
+using EmptyValues = CWriteEmptyValues;

@@ -1,0 +1,45 @@
+#pragma once
+
+// The document a window edits, at its row of a table: forgotten the
+// moment the table no longer holds it, before anything new can take its
+// address; and found at its row of the moment when the edit is saved.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTableView>
+
+class CED;
+class CNode;
+class CWorkDataModel;
+
+class CEditedRow : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CEditedRow(QObject *parent = nullptr);
+
+    // table may be null; a table that shows no store is not watched.
+    void set(QTableView *table, CNode *document, int row);
+
+    QTableView *table() const { return view; }
+    // The store's model behind the table, or null.
+    CWorkDataModel *model() const;
+    // The document while its table holds it; null once it is gone.
+    CED *document() const { return edited; }
+    // The document's row now; the row given when the table is not watched.
+    int row() const;
+
+signals:
+    // The table no longer holds the document.
+    void gone();
+
+private:
+    void check();
+
+    QPointer<QTableView> view;
+    CED *edited = nullptr;
+    int givenRow = -1;
+    QList<QMetaObject::Connection> watch;
+};

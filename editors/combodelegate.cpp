@@ -1,0 +1,277 @@
+#include "editors/combodelegate.h"
+
+#include "app/dialogs.h"
+#include "model/ced.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextCodec>
+#include <QToolTip>
+
+namespace {
+
+const QString kDocument = QStringLiteral("ProprietoryDocument");
+const QString kAttachment = QStringLiteral("ProprietoryAttachment");
+
+// Height of the text editors, which reach over the rows below.
+const int kTallHeight = 120;
+// A tool tip shows no more of a value than this.
+const int kLongestTip = 2000;
+
+// Lines: a plain value of more than one line, edited as the document is.
+enum class Editor { Coded, Document, Attachment, Lines, Plain };
+
+QString cellValue(const QModelIndex &index)
+{
+    return index.data(Qt::EditRole).toString();
+}
+
+Editor editorFor(const QModelIndex &index)
+{
+    const QString name = ComboDelegate::fieldName(index);
+    if (CED::dictionary(name))
+        return Editor::Coded;
+    if (name == kDocument)
+        return Editor::Document;
+    if (name == kAttachment)
+        return Editor::Attachment;
+    return cellValue(index).contains(QLatin1Char('\n')) ? Editor::Lines : Editor::Plain;
+}
+
+// The kind an editor was made for, kept on the editor: the cell's value
+// may change the choice before the editor commits.
+const char *const kKindProperty = "editorKind";
+
+Editor kindOf(const QWidget *editor)
+{
+    const QVariant kind = editor->property(kKindProperty);
+    return kind.isValid() ? Editor(kind.toInt()) : Editor::Plain;
+}
+
+QWidget *tagged(QWidget *editor, Editor kind)
+{
+    if (editor)
+        editor->setProperty(kKindProperty, int(kind));
+    return editor;
+}
+
+bool isTall(Editor editor)
+{
+    return editor == Editor::Document || editor == Editor::Lines;
+}
+
+// The first entry whose text starts with value; none for an empty value,
+// so that an empty code stays empty unless the user picks one.
+int entryOf(const QComboBox *combo, const QString &value)
+{
+    if (value.isEmpty())
+        return -1;
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).startsWith(value, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+QString base64Text(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+// The code of an entry text "code - description".
+QString codeOf(const QString &text)
+{
+    return text.split(QLatin1Char('-'), Qt::SkipEmptyParts).value(0).trimmed();
+}
+
+// Picks the file of a new attachment as soon as it is shown, then closes;
+// the content of a file it could read waits in content for the model.
+class CAttachmentPicker : public QLabel
+{
+public:
+    explicit CAttachmentPicker(QWidget *parent)
+        : QLabel(QStringLiteral("Выбор файла вложения..."), parent)
+    {
+        setAutoFillBackground(true);
+    }
+
+    // The file chosen and read; false when cancelled or unreadable.
+    bool pick()
+    {
+        const QString fileName = dialogs().openFileName(this, QStringLiteral("Файл вложения"), QString(),
+                                                        QStringLiteral("Все файлы (*)"));
+        if (fileName.isEmpty())
+            return false;
+        QFile file(fileName);
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+            warningBox(QStringLiteral("Файл вложения"),
+                       QStringLiteral("Не удалось прочитать файл %1:\n%2\nВложение не изменено.")
+                           .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+            return false;
+        }
+        content = bytes;
+        picked = true;
+        return true;
+    }
+
+    QByteArray content;
+    bool picked = false;
+};
+
+} // namespace
+
+ComboDelegate::ComboDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+QString ComboDelegate::fieldName(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return QString();
+    return index.sibling(index.row(), 0).data().toString();
+}
+
+QTextCodec *ComboDelegate::textCodec() const
+{
+    return codec ? codec : QTextCodec::codecForName("UTF-8");
+}
+
+QWidget *ComboDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                     const QModelIndex &index) const
+{
+    const Editor kind = editorFor(index);
+    switch (kind) {
+    case Editor::Coded: {
+        auto *combo = new QComboBox(parent);
+        combo->addItems(CED::dictionary(fieldName(index))->values());
+        return tagged(combo, kind);
+    }
+    case Editor::Document:
+    case Editor::Lines:
+        return tagged(new QPlainTextEdit(parent), kind);
+    case Editor::Attachment:
+        return tagged(attachmentPicker(parent), kind);
+    case Editor::Plain:
+        break;
+    }
+    return tagged(QStyledItemDelegate::createEditor(parent, option, index), kind);
+}
+
+// The view registers an editor once createEditor returns: the picker
+// opens, and reports, after that.
+QWidget *ComboDelegate::attachmentPicker(QWidget *parent) const
+{
+    auto *picker = new CAttachmentPicker(parent);
+    auto *self = const_cast<ComboDelegate *>(this);
+    QMetaObject::invokeMethod(
+        picker,
+        [self, picker] {
+            if (picker->pick())
+                emit self->commitData(picker);
+            emit self->closeEditor(picker);
+        },
+        Qt::QueuedConnection);
+    return picker;
+}
+
+void ComboDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    switch (kindOf(editor)) {
+    case Editor::Coded: {
+        auto *combo = static_cast<QComboBox *>(editor);
+        combo->setCurrentIndex(entryOf(combo, cellValue(index)));
+        return;
+    }
+    case Editor::Document: {
+        auto *text = static_cast<QPlainTextEdit *>(editor);
+        text->setPlainText(textCodec()->toUnicode(QByteArray::fromBase64(cellValue(index).toLatin1())));
+        return;
+    }
+    case Editor::Lines:
+        static_cast<QPlainTextEdit *>(editor)->setPlainText(cellValue(index));
+        return;
+    case Editor::Attachment:
+        return;
+    case Editor::Plain:
+        break;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+// Values that were not changed are left alone: a document that was only
+// looked at keeps its bytes, whatever the codec makes of them.
+void ComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    switch (kindOf(editor)) {
+    case Editor::Coded: {
+        const QString code = codeOf(static_cast<QComboBox *>(editor)->currentText());
+        if (!code.isEmpty())
+            model->setData(index, code, Qt::EditRole);
+        return;
+    }
+    case Editor::Document: {
+        auto *text = static_cast<QPlainTextEdit *>(editor);
+        if (text->document()->isModified())
+            model->setData(index, base64Text(textCodec()->fromUnicode(text->toPlainText())), Qt::EditRole);
+        return;
+    }
+    case Editor::Lines: {
+        auto *text = static_cast<QPlainTextEdit *>(editor);
+        if (text->document()->isModified())
+            model->setData(index, text->toPlainText(), Qt::EditRole);
+        return;
+    }
+    case Editor::Attachment: {
+        auto *picker = static_cast<CAttachmentPicker *>(editor);
+        if (picker->picked)
+            model->setData(index, base64Text(picker->content), Qt::EditRole);
+        return;
+    }
+    case Editor::Plain:
+        break;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void ComboDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                         const QModelIndex &) const
+{
+    QRect rect = option.rect;
+    if (isTall(kindOf(editor)))
+        rect.setHeight(kTallHeight);
+    editor->setGeometry(rect);
+}
+
+// A value of several lines shows on its one row with its blanks and line
+// breaks run together.
+QString ComboDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    const QString text = value.toString();
+    if (!text.contains(QLatin1Char('\n')))
+        return QStyledItemDelegate::displayText(value, locale);
+    return text.simplified();
+}
+
+bool ComboDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                              const QModelIndex &index)
+{
+    const QString text = index.data().toString();
+    const bool whole = displayText(text, QLocale()) == text
+                       && option.fontMetrics.horizontalAdvance(text) < option.rect.width();
+    if (event->type() != QEvent::ToolTip || whole)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QString tip = text.left(kLongestTip);
+    if (tip.size() < text.size())
+        tip += QChar(0x2026);
+    QToolTip::showText(event->globalPos(), Qt::convertFromPlainText(tip), view);
+    return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class QTextCodec;
+
+// The value editor of the element tree, chosen by the row's name: a list
+// of the codes of an attribute that has a code dictionary, a text editor
+// for ED501's document (held as Base64 of its bytes in the message's
+// codec), a file picker for ED501's attachment, a text editor for a value
+// of several lines, a line editor otherwise.
+class ComboDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit ComboDelegate(QObject *parent = nullptr);
+
+    // The name in column 0 of the index's row; empty for an invalid index.
+    static QString fieldName(const QModelIndex &index);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
+    // A value too long for its cell shows whole in a tool tip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    // The codec of the message being edited; not owned.
+    QTextCodec *codec = nullptr;
+
+private:
+    QTextCodec *textCodec() const;
+    QWidget *attachmentPicker(QWidget *parent) const;
+};

@@ -1,0 +1,239 @@
+#include "editors/edtreeform.h"
+
+#include "app/dialogs.h"
+#include "app/viewform.h"
+#include "editors/combodelegate.h"
+#include "editors/edtreeitem.h"
+#include "editors/edtreemodel.h"
+#include "editors/edtreereader.h"
+#include "editors/edtreewriter.h"
+#include "model/ced.h"
+#include "model/factory.h"
+#include "resources/images/images.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTableView>
+
+#include <memory>
+
+namespace {
+
+const int kNameColumnWidth = 200;
+// Names in the type list are the first characters of each entry.
+const int kTypeNameLength = 5;
+
+// Service messages may become another type; packets and payment messages
+// would land in a table that does not show such a message.
+bool typeChangeable(CNode *node)
+{
+    return node->docType() == 5;
+}
+
+bool isPacket(CNode *node)
+{
+    const int type = node->docType();
+    return type >= 1 && type <= 3;
+}
+
+} // namespace
+
+EdTreeForm::EdTreeForm(ViewForm *viewForm, QWidget *parent)
+    : QDialog(parent),
+      model(new CEdTreeModel(this)),
+      delegate(new ComboDelegate(this)),
+      viewForm(viewForm)
+{
+    registerImages();
+    setupUi(this);
+    comboBoxEsid->setCurrentIndex(-1);
+    treeView->setUniformRowHeights(true);
+    treeView->setModel(model);
+    treeView->setItemDelegateForColumn(1, delegate);
+
+    connect(comboBoxEsid, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &EdTreeForm::updateEd);
+    connect(pushButtonSave, &QPushButton::clicked, this, &EdTreeForm::saveSlot);
+    connect(pushButtonCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(pushButtonPrint, &QPushButton::clicked, this, &EdTreeForm::printSlot);
+    // A message its table has dropped is no longer there to be saved into.
+    connect(&edited, &CEditedRow::gone, this, [this] {
+        if (treeEd == ed)
+            treeEd = nullptr;
+        ed = nullptr;
+    });
+}
+
+EdTreeForm::~EdTreeForm()
+{
+    dropReplacement();
+}
+
+void EdTreeForm::setEd(QTableView *table, CNode *node, int tableRow)
+{
+    if (!node)
+        return;
+    dropReplacement();
+    ed = node;
+    treeEd = node;
+    edited.set(table, node, tableRow);
+    delegate->codec = node->codec();
+    loadTree(node);
+
+    const QSignalBlocker blocker(comboBoxEsid);
+    const QString name = tree ? tree->data(0).toString() : QString();
+    int current = -1;
+    for (int i = 0; i < comboBoxEsid->count() && current < 0 && !name.isEmpty(); ++i) {
+        if (comboBoxEsid->itemText(i).startsWith(name, Qt::CaseInsensitive))
+            current = i;
+    }
+    comboBoxEsid->setCurrentIndex(current);
+    comboBoxEsid->setEnabled(typeChangeable(node));
+    show();
+    raise();
+    activateWindow();
+}
+
+void EdTreeForm::loadTree(CNode *node)
+{
+    QByteArray xml;
+    {
+        // Every optional field becomes a row, the empty ones included.
+        const CWriteEmptyValues emptyValues;
+        node->saveToBuffer(&xml);
+    }
+    CEdTreeItem *newTree = CEdTreeReader().read(&xml);
+    model->setRoot(newTree);
+    delete tree;
+    tree = newTree;
+    if (isPacket(node))
+        treeView->expandToDepth(0);
+    else
+        treeView->expandAll();
+    // Long names of nested elements widen the column rather than lose
+    // their ends.
+    treeView->resizeColumnToContents(0);
+    treeView->setColumnWidth(0, qMax(kNameColumnWidth, treeView->columnWidth(0)));
+}
+
+void EdTreeForm::updateEd(int idx)
+{
+    const QString name = comboBoxEsid->itemText(idx).left(kTypeNameLength);
+    CNode *replacement = createED(name);
+    if (!replacement)
+        return;
+    dropReplacement();
+    treeEd = replacement;
+    // The new type keeps the identity and the text codec of the message.
+    auto *message = dynamic_cast<CED *>(replacement);
+    if (auto *original = dynamic_cast<CED *>(ed); original && message) {
+        message->EDNo = original->EDNo;
+        message->EDDate = original->EDDate;
+        message->EDAuthor = original->EDAuthor;
+    }
+    replacement->setCodec(delegate->codec);
+    loadTree(replacement);
+}
+
+void EdTreeForm::dropReplacement()
+{
+    if (treeEd != ed)
+        delete treeEd;
+    treeEd = ed;
+}
+
+CNode *EdTreeForm::messageFromTree() const
+{
+    if (!tree)
+        return nullptr;
+    CNode *message = createED(treeEd ? treeEd->nodeName : tree->data(0).toString());
+    if (!message)
+        return nullptr;
+    // The document keeps its own encoding and namespace.
+    message->setCodec(delegate->codec);
+    if (treeEd) {
+        message->nsUri = treeEd->nsUri;
+        message->nsPrefix = treeEd->nsPrefix;
+    }
+    CEdTreeWriter().write(message, tree);
+    return message;
+}
+
+void EdTreeForm::saveSlot()
+{
+    if (!ed) {
+        criticalBox(QStringLiteral("Сохранение ЭС"),
+                    QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда."));
+        return;
+    }
+    std::unique_ptr<CNode> fresh(messageFromTree());
+    if (fresh && treeEd == ed && !savedAsReplacement(ed))
+        fresh->copyTo(ed);
+    else if (fresh)
+        handOver(fresh.release());
+    close();
+}
+
+// A packet of a store is replaced rather than changed: the store keeps a
+// row for each of its messages, which a copy would delete.
+bool EdTreeForm::savedAsReplacement(CNode *node) const
+{
+    return isPacket(node) && edited.model();
+}
+
+// The new message takes ed's row; the row of the moment, as rows may have
+// moved meanwhile.
+void EdTreeForm::handOver(CNode *message)
+{
+    dropReplacement();
+    const int row = edited.row();
+    ed = message;
+    treeEd = message;
+    edited.set(edited.table(), message, row);
+    emit edChanged(edited.table(), message, row);
+}
+
+void EdTreeForm::printSlot()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::unique_ptr<CNode> temporary(messageFromTree());
+    if (viewForm)
+        viewForm->report(temporary.get());
+    QApplication::restoreOverrideCursor();
+}
+
+QModelIndex EdTreeForm::currentSibling(int column) const
+{
+    const QModelIndex current = treeView->currentIndex();
+    if (!current.isValid())
+        return current;
+    return model->index(current.row(), column, current.parent());
+}
+
+void EdTreeForm::keyPressEvent(QKeyEvent *e)
+{
+    const QModelIndex current = currentSibling(0);
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (current.isValid()) {
+            // The value cell becomes current too, so that moving on to
+            // another row commits and closes the editor.
+            const QModelIndex value = currentSibling(1);
+            treeView->setCurrentIndex(value);
+            treeView->edit(value);
+            return;
+        }
+        break;
+    case Qt::Key_Insert:
+        if (current.isValid())
+            model->insertRows(current.row(), 1, current.parent());
+        break;
+    case Qt::Key_Delete:
+        if (current.isValid())
+            model->removeRows(current.row(), 1, current.parent());
+        break;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(e);
+}

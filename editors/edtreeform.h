@@ -1,0 +1,64 @@
+#pragma once
+
+// The generic editor of a message or packet: its XML as a tree of element
+// and attribute rows whose values the user changes, with a list of the
+// service message types it can be turned into. Save rebuilds the message
+// from the tree, in place or as a replacement handed to edChanged.
+
+#include "app/childwindows.h"
+#include "app/editedrow.h"
+#include "ui_EdTreeForm.h"
+
+#include <QDialog>
+
+class CEdTreeItem;
+class CEdTreeModel;
+class CNode;
+class ComboDelegate;
+class QTableView;
+class ViewForm;
+
+class EdTreeForm : public QDialog, public CEdEditor, private Ui::EdTreeForm
+{
+    Q_OBJECT
+
+public:
+    EdTreeForm(ViewForm *viewForm, QWidget *parent = nullptr);
+    ~EdTreeForm() override;
+
+    // Shows ed, the message at row of view, for editing. ed stays the
+    // caller's; view may be null.
+    void setEd(QTableView *view, CNode *ed, int row) override;
+
+signals:
+    // A replacement of the message at row of view, owned by the receiver.
+    void edChanged(QTableView *view, CNode *ed, int row);
+
+private slots:
+    void updateEd(int idx);
+    void saveSlot();
+    void printSlot();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void loadTree(CNode *node);
+    QModelIndex currentSibling(int column) const;
+    // The message the tree would make now, filled from the tree; null
+    // without a tree.
+    CNode *messageFromTree() const;
+    void dropReplacement();
+    bool savedAsReplacement(CNode *node) const;
+    // Hands message to edChanged in ed's place.
+    void handOver(CNode *message);
+
+    CNode *ed = nullptr;
+    CNode *treeEd = nullptr;
+    // The table and row of ed.
+    CEditedRow edited;
+    CEdTreeItem *tree = nullptr;
+    CEdTreeModel *model;
+    ComboDelegate *delegate;
+    ViewForm *viewForm;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QVariant>
+
+// One row of the element tree: an element or an attribute of a message's
+// XML, its name in column 0 and its value in column 1. The root item stands
+// for the document's root element and holds the column headers.
+class CEdTreeItem
+{
+public:
+    enum Kind { Element = 0, Attribute = 1 };
+
+    // The item does not add itself to parent's children: the creator does.
+    CEdTreeItem(const QList<QVariant> &values, int kind, CEdTreeItem *parent);
+    ~CEdTreeItem();
+    CEdTreeItem(const CEdTreeItem &) = delete;
+    CEdTreeItem &operator=(const CEdTreeItem &) = delete;
+
+    CEdTreeItem *child(int row) const;
+    int childCount() const { return m_children.size(); }
+    int columnCount() const { return m_values.size(); }
+    CEdTreeItem *parent() const { return m_parent; }
+    // The position among the parent's children; 0 for the root.
+    int row() const;
+    int kind() const { return m_kind; }
+
+    QVariant data(int column) const;
+    bool setData(int column, const QVariant &value);
+
+    // Takes ownership of child.
+    void appendChild(CEdTreeItem *child);
+    // count new element rows of empty values at position.
+    bool insertChildren(int position, int count, int columns);
+    // Deletes count rows from position with their subtrees.
+    bool removeChildren(int position, int count);
+
+private:
+    QList<CEdTreeItem *> m_children;
+    QList<QVariant> m_values;
+    CEdTreeItem *m_parent;
+    int m_kind;
+};

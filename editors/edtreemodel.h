@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAbstractItemModel>
+
+class CEdTreeItem;
+
+// The element tree of a message as an item model: two columns, the name
+// and the value; only values can be edited. Every index carries its item.
+class CEdTreeModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    explicit CEdTreeModel(QObject *parent = nullptr);
+    ~CEdTreeModel() override;
+
+    // Shows another tree. The tree held before is not released: its owner
+    // does that.
+    void setRoot(CEdTreeItem *root);
+    // The item of an index; the root for an invalid one.
+    CEdTreeItem *getItem(const QModelIndex &index) const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &index) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
+    bool insertRows(int position, int rows, const QModelIndex &parent = QModelIndex()) override;
+    bool removeRows(int position, int rows, const QModelIndex &parent = QModelIndex()) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    CEdTreeItem *root = nullptr;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "transport/xmlhandler.h"
+
+#include <QList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+class CEdTreeItem;
+class QIODevice;
+
+// Builds the element tree of a document as the XML driver streams it: one
+// element row per element with its text as value, and under it one
+// attribute row per attribute (first) and its child elements (after), all
+// by local name. The root item holds the root element's name and the
+// caption of the value column.
+class CEdTreeHandler : public CXmlHandler
+{
+public:
+    CEdTreeHandler() = default;
+    ~CEdTreeHandler() override = default;
+
+    // A new item; without a parent it becomes the root, otherwise it is
+    // appended to the parent's children.
+    CEdTreeItem *createItem(const QList<QVariant> &values, int kind, CEdTreeItem *parent);
+    // The tree read so far; not owned by the handler.
+    CEdTreeItem *rootItem() const { return root; }
+    // Forgets the tree (without deleting it).
+    void reset();
+
+    void declaration(const QString &encoding) override;
+    bool startElement(const QString &name, const CXmlAttributes &attributes) override;
+    bool endElement(const QString &name) override;
+    bool characters(QStringView text) override;
+    QString errorString() const override { return errorText; }
+    void error(const QString &text) override;
+
+private:
+    CEdTreeItem *root = nullptr;
+    QVector<CEdTreeItem *> stack;
+    QString text;
+    QString errorText;
+};
+
+// Reads a document from a file or a byte array into a new element tree.
+class CEdTreeReader
+{
+public:
+    CEdTreeReader();
+    virtual ~CEdTreeReader();
+    CEdTreeReader(const CEdTreeReader &) = delete;
+    CEdTreeReader &operator=(const CEdTreeReader &) = delete;
+
+    virtual void setFile(const QString &fileName);
+    // data is read in place and must live until the read is over.
+    virtual void setData(QByteArray *data);
+
+    // The tree of the current input, owned by the caller; null without an
+    // input, when it cannot be opened or when it is not well-formed.
+    CEdTreeItem *read();
+    CEdTreeItem *read(const QString &fileName);
+    CEdTreeItem *read(QByteArray *data);
+
+    // Why the last read gave no tree.
+    QString errorString() const { return errorText; }
+
+private:
+    std::unique_ptr<QIODevice> device;
+    QString errorText;
+};
+
+// The caption of the value column, held by the root item.
+extern const QString kEdTreeValueCaption;

@@ -1,0 +1,260 @@
+#include "editors/combodelegate.h"
+#include "editors/edtreeitem.h"
+#include "editors/edtreemodel.h"
+#include "model/ced.h"
+#include "model/dictionaries.h"
+#include "tests/support/windowtest.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A tree of the rows the delegate tells apart, shown by a view that uses
+// it for the value column.
+struct Fixture
+{
+    Fixture()
+    {
+        auto *root = new CEdTreeItem({QStringLiteral("ED501"), QStringLiteral("Значение реквизита")},
+                                     CEdTreeItem::Element, nullptr);
+        for (const char *name : {"StatusCode", "ProprietoryDocument", "ProprietoryAttachment",
+                                 "proprietorydocument", "Annotation", "InitialED"})
+            add(root, QLatin1String(name));
+        add(root->child(5), QStringLiteral("ProprietoryDocument"));
+        model.setRoot(root);
+        delegate.codec = QTextCodec::codecForName("windows-1251");
+        view.setModel(&model);
+        view.setItemDelegateForColumn(1, &delegate);
+        view.expandAll();
+        view.resize(500, 300);
+        view.show();
+    }
+
+    static void add(CEdTreeItem *parent, const QString &name)
+    {
+        parent->appendChild(new CEdTreeItem({name, QString()}, CEdTreeItem::Element, parent));
+    }
+
+    QModelIndex cell(int row, const QModelIndex &parent = QModelIndex()) const
+    {
+        return model.index(row, 1, parent);
+    }
+    QString value(int row) const { return cell(row).data().toString(); }
+    void setValue(int row, const QString &text) { model.setData(cell(row), text, Qt::EditRole); }
+
+    // An editor as the view makes it for a cell; owned by the caller.
+    QWidget *editorFor(const QModelIndex &index)
+    {
+        QStyleOptionViewItem option;
+        option.rect = view.visualRect(index);
+        QWidget *editor = delegate.createEditor(view.viewport(), option, index);
+        delegate.updateEditorGeometry(editor, option, index);
+        delegate.setEditorData(editor, index);
+        return editor;
+    }
+
+    CEdTreeModel model;
+    ComboDelegate delegate;
+    QTreeView view;
+};
+
+const int kCoded = 0;
+const int kDocument = 1;
+const int kAttachment = 2;
+const int kLowerCase = 3;
+const int kPlain = 4;
+
+} // namespace
+
+class TestComboDelegate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void fieldName();
+    void codedOpens_data();
+    void codedOpens();
+    void codedCommitsCodeOnly();
+    void documentText();
+    void documentOnlyLookedAt();
+    void documentEditorIsTall();
+    void multiLineValue();
+    void attachment_data();
+    void attachment();
+};
+
+// The program has them once a message exists.
+void TestComboDelegate::initTestCase()
+{
+    fillDictionaries();
+}
+
+void TestComboDelegate::fieldName()
+{
+    Fixture f;
+    QCOMPARE(ComboDelegate::fieldName(f.cell(kCoded)), QStringLiteral("StatusCode"));
+    QCOMPARE(ComboDelegate::fieldName(f.model.index(kCoded, 0)), QStringLiteral("StatusCode"));
+    QCOMPARE(ComboDelegate::fieldName(f.cell(0, f.model.index(5, 0))), QStringLiteral("ProprietoryDocument"));
+    QCOMPARE(ComboDelegate::fieldName(QModelIndex()), QString());
+}
+
+void TestComboDelegate::codedOpens_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("committed");
+
+    // An empty code stays empty unless the user picks one.
+    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("known code") << "04" << "04 - ЭПД аннулирован" << "04";
+    QTest::newRow("start of a code") << "0" << "00 - ЭПД оплачен" << "00";
+    QTest::newRow("unknown code") << "77" << "" << "77";
+}
+
+void TestComboDelegate::codedOpens()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    QFETCH(QString, committed);
+
+    Fixture f;
+    f.setValue(kCoded, value);
+    std::unique_ptr<QWidget> editor(f.editorFor(f.cell(kCoded)));
+    auto *combo = qobject_cast<QComboBox *>(editor.get());
+    QVERIFY(combo);
+    QCOMPARE(combo->count(), CED::dictionary(QStringLiteral("StatusCode"))->size());
+    QCOMPARE(combo->itemText(0), QStringLiteral("00 - ЭПД оплачен"));
+    QCOMPARE(combo->currentText(), shown);
+    f.delegate.setModelData(combo, &f.model, f.cell(kCoded));
+    QCOMPARE(f.value(kCoded), committed);
+}
+
+void TestComboDelegate::codedCommitsCodeOnly()
+{
+    Fixture f;
+    std::unique_ptr<QWidget> editor(f.editorFor(f.cell(kCoded)));
+    auto *combo = qobject_cast<QComboBox *>(editor.get());
+    QVERIFY(combo);
+    combo->setCurrentIndex(combo->findText(QStringLiteral("11 - "), Qt::MatchStartsWith));
+    f.delegate.setModelData(combo, &f.model, f.cell(kCoded));
+    QCOMPARE(f.value(kCoded), QStringLiteral("11"));
+}
+
+// The document is the Base64 of its text in the message's codec.
+void TestComboDelegate::documentText()
+{
+    Fixture f;
+    const QString text = QStringLiteral("Уведомление о платеже\nN 17 от 04.02.2013");
+    {
+        std::unique_ptr<QWidget> editor(f.editorFor(f.cell(kDocument)));
+        auto *edit = qobject_cast<QPlainTextEdit *>(editor.get());
+        QVERIFY(edit);
+        QCOMPARE(edit->toPlainText(), QString());
+        edit->setPlainText(text);
+        edit->document()->setModified(true);
+        f.delegate.setModelData(edit, &f.model, f.cell(kDocument));
+    }
+    QCOMPARE(f.value(kDocument), QString::fromLatin1(f.delegate.codec->fromUnicode(text).toBase64()));
+    std::unique_ptr<QWidget> again(f.editorFor(f.cell(kDocument)));
+    QCOMPARE(static_cast<QPlainTextEdit *>(again.get())->toPlainText(), text);
+}
+
+// Bytes the codec cannot turn into text and back survive an editor that
+// was opened and closed without a change.
+void TestComboDelegate::documentOnlyLookedAt()
+{
+    Fixture f;
+    f.delegate.codec = QTextCodec::codecForName("UTF-8");
+    const QString binary = QString::fromLatin1(QByteArray("\x00\x01\xfe\xff\xc3", 5).toBase64());
+    f.setValue(kDocument, binary);
+    std::unique_ptr<QWidget> editor(f.editorFor(f.cell(kDocument)));
+    f.delegate.setModelData(editor.get(), &f.model, f.cell(kDocument));
+    QCOMPARE(f.value(kDocument), binary);
+}
+
+void TestComboDelegate::documentEditorIsTall()
+{
+    Fixture f;
+    const QModelIndex nested = f.cell(0, f.model.index(5, 0));
+    for (const QModelIndex &index : {f.cell(kDocument), nested}) {
+        std::unique_ptr<QWidget> editor(f.editorFor(index));
+        QVERIFY(qobject_cast<QPlainTextEdit *>(editor.get()));
+        const QRect cell = f.view.visualRect(index);
+        QCOMPARE(editor->geometry(), QRect(cell.topLeft(), QSize(cell.width(), 120)));
+    }
+    std::unique_ptr<QWidget> plain(f.editorFor(f.cell(kLowerCase)));
+    QVERIFY(qobject_cast<QLineEdit *>(plain.get()));
+    QCOMPARE(plain->geometry(), f.view.visualRect(f.cell(kLowerCase)));
+}
+
+// A value of several lines is edited as text and shown on its one row.
+void TestComboDelegate::multiLineValue()
+{
+    Fixture f;
+    const QString lines = QStringLiteral("Ошибка контроля.\nПроверьте счет получателя");
+    f.setValue(kPlain, lines);
+    QCOMPARE(f.delegate.displayText(lines, QLocale()),
+             QStringLiteral("Ошибка контроля. Проверьте счет получателя"));
+    std::unique_ptr<QWidget> editor(f.editorFor(f.cell(kPlain)));
+    auto *edit = qobject_cast<QPlainTextEdit *>(editor.get());
+    QVERIFY(edit);
+    QCOMPARE(edit->toPlainText(), lines);
+    f.delegate.setModelData(edit, &f.model, f.cell(kPlain));
+    QCOMPARE(f.value(kPlain), lines);
+    edit->appendPlainText(QStringLiteral("БИК 044525225"));
+    f.delegate.setModelData(edit, &f.model, f.cell(kPlain));
+    QCOMPARE(f.value(kPlain), lines + QStringLiteral("\nБИК 044525225"));
+}
+
+void TestComboDelegate::attachment_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<int>("warnings");
+
+    QTest::newRow("cancelled") << "" << QByteArray() << false << 0;
+    QTest::newRow("unreadable") << "missing.bin" << QByteArray() << false << 1;
+    QTest::newRow("read") << "report.bin" << QByteArray("\x89PNG\r\n\x1a\n\x00\x01", 10) << true << 0;
+    QTest::newRow("empty file") << "empty.bin" << QByteArray() << true << 0;
+}
+
+// The picker opens as the user starts editing; the old attachment stays
+// unless a file was read.
+void TestComboDelegate::attachment()
+{
+    QFETCH(QString, answer);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, taken);
+    QFETCH(int, warnings);
+
+    QTemporaryDir dir;
+    if (answer != QLatin1String("missing.bin") && !answer.isEmpty()) {
+        QFile file(dir.filePath(answer));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    Fixture f;
+    const QString old = QStringLiteral("T2xkIGF0dGFjaG1lbnQ=");
+    f.setValue(kAttachment, old);
+    CScriptedDialogs answers;
+    if (!answer.isEmpty())
+        answers.files.enqueue(dir.filePath(answer));
+    f.view.edit(f.cell(kAttachment));
+    QTRY_VERIFY(answers.files.isEmpty() && f.view.viewport()->findChildren<QLabel *>().isEmpty());
+    QCOMPARE(f.value(kAttachment), taken ? QString::fromLatin1(content.toBase64()) : old);
+    QCOMPARE(answers.messages.size(), warnings);
+}
+
+QTEST_MAIN(TestComboDelegate)
+#include "tst_combodelegate.moc"

@@ -1,0 +1,507 @@
+#include "app/viewform.h"
+#include "app/workdata.h"
+#include "app/workdatamodel.h"
+#include "editors/edtreeform.h"
+#include "messages/service/ed201.h"
+#include "messages/service/ed205.h"
+#include "messages/service/ed501.h"
+#include "model/factory.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/windowtest.h"
+
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(CNode *)
+Q_DECLARE_METATYPE(QTableView *)
+
+namespace {
+
+const QString kED205 = QStringLiteral("../messages/service/harness/ED205.xml");
+
+// The service tables with the tree editor open on one of their messages;
+// the main window's answer to a replacement: the message takes its row.
+struct Session
+{
+    explicit Session(const QStringList &files = {kED205})
+    {
+        for (const QString &file : files)
+            store.add(readFixture(file), false);
+        table.setModel(&messages);
+        QObject::connect(&form, &EdTreeForm::edChanged, [this](QTableView *view, CNode *ed, int row) {
+            ++replacements;
+            auto *model = static_cast<CWorkDataModel *>(view->model());
+            if (!model->replace(row, static_cast<CED *>(ed)))
+                delete ed;
+        });
+        form.resize(640, 520);
+    }
+
+    CED *message(int row) const { return store.rows.at(row).document; }
+    void edit(int row = 0) { form.setEd(&table, message(row), row); }
+
+    QComboBox *types() const { return form.findChild<QComboBox *>(QStringLiteral("comboBoxEsid")); }
+    QTreeView *tree() const { return form.findChild<QTreeView *>(QStringLiteral("treeView")); }
+    QPushButton *button(const char *name) const { return form.findChild<QPushButton *>(QLatin1String(name)); }
+    QAbstractItemModel *model() const { return tree()->model(); }
+
+    // The row under parent named name (column 0).
+    QModelIndex rowNamed(const QString &name, const QModelIndex &parent = QModelIndex()) const
+    {
+        for (int i = 0; i < model()->rowCount(parent); ++i) {
+            const QModelIndex index = model()->index(i, 0, parent);
+            if (index.data().toString() == name)
+                return index;
+        }
+        return QModelIndex();
+    }
+    QStringList names(const QModelIndex &parent = QModelIndex()) const
+    {
+        QStringList out;
+        for (int i = 0; i < model()->rowCount(parent); ++i)
+            out << model()->index(i, 0, parent).data().toString();
+        return out;
+    }
+    QString valueOf(const QModelIndex &row) const { return row.siblingAtColumn(1).data().toString(); }
+
+    // Types a new value into a row's value cell as a user does: Return
+    // opens the editor, Return commits.
+    void type(const QModelIndex &row, const QString &text)
+    {
+        tree()->setCurrentIndex(row);
+        // Editors closed before are gone once their deletion has run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::keyClick(tree(), Qt::Key_Return);
+        auto *editor = tree()->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        // One key press carrying the whole text: Cyrillic has no key codes.
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(editor, &press);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+    void pickType(const QString &name)
+    {
+        types()->setCurrentIndex(types()->findText(name, Qt::MatchStartsWith));
+    }
+
+    CWorkData store;
+    CESIDModel messages{&store, nullptr};
+    QTableView table;
+    ViewForm viewForm;
+    EdTreeForm form{&viewForm};
+    int replacements = 0;
+};
+
+// Every message fixture, as a name relative to this test's fixtures.
+QStringList roundTripFixtures()
+{
+    QStringList files;
+    const QDir fixtures(fixturePath(QString()));
+    QDirIterator found(fixturePath(QStringLiteral("../messages")), {QStringLiteral("*.xml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        const QString path = found.next();
+        const QString folder = QFileInfo(path).dir().dirName();
+        if (folder == QLatin1String("harness") ? !path.contains(QLatin1String(".new"))
+                                               : folder == QLatin1String("payment"))
+            files << QDir::cleanPath(fixtures.relativeFilePath(path));
+    }
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestEdTreeForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void opensMessage();
+    void typeListSelection_data();
+    void typeListSelection();
+    void opensPacket();
+    void emptyOptionalFieldsHaveRows();
+    void saveInPlace();
+    void typeChangeReplacesRow();
+    void typeChangedTwice();
+    void cancelAfterTypeChange();
+    void printLeavesMessage();
+    void deleteNestedAttribute();
+    void insertedRowIsLeftOut();
+    void returnWithoutCurrentRow();
+    void shortcuts();
+    void keepsEncoding();
+    void documentSurvivesOtherEdits();
+    void messageRemovedMeanwhile();
+    void roundTrip_data();
+    void roundTrip();
+    void screenshot();
+};
+
+void TestEdTreeForm::initTestCase()
+{
+    qRegisterMetaType<CNode *>();
+    qRegisterMetaType<QTableView *>();
+}
+
+void TestEdTreeForm::opensMessage()
+{
+    Session s;
+    QSignalSpy typeChanges(s.types(), QOverload<int>::of(&QComboBox::currentIndexChanged));
+    QVERIFY(!s.form.isVisible());
+    s.edit();
+    QVERIFY(s.form.isVisible());
+    QCOMPARE(s.types()->currentText(), QStringLiteral("ED205 - Извещение о состоянии ЭПД (пакета ЭПД)"));
+    QVERIFY(s.types()->isEnabled());
+    QCOMPARE(s.types()->count(), 50);
+    QCOMPARE(s.form.windowTitle(), QStringLiteral("Электронное сообщение"));
+    QCOMPARE(s.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ED205"));
+    QCOMPARE(s.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Значение реквизита"));
+    QCOMPARE(s.names().mid(0, 3), QStringList({"EDNo", "EDDate", "EDAuthor"}));
+    QVERIFY(s.names().contains(QStringLiteral("Annotation")));
+    QCOMPARE(s.valueOf(s.rowNamed(QStringLiteral("CtrlCode"))), QStringLiteral("3011"));
+    QCOMPARE(s.names(s.rowNamed(QStringLiteral("InitialED"))), QStringList({"EDNo", "EDDate", "EDAuthor"}));
+    // Opening sets the type silently: nothing was replaced.
+    QCOMPARE(typeChanges.count(), 0);
+    s.form.close();
+    QCOMPARE(s.replacements, 0);
+}
+
+void TestEdTreeForm::typeListSelection_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("ED243") << "ED243.xml" << "ED243 - Запрос на получение информации по ЭПД участника";
+    QTest::newRow("ED275") << "ED275.xml"
+                           << "ED275 - Запрос на отзыв выставленного на оплату платежного  требования / "
+                              "инкассового поручения";
+    QTest::newRow("ED999") << "ED999.xml" << "ED999 - Запрос-зонд";
+    QTest::newRow("ED499, not in the list") << "ED499.xml" << "";
+}
+
+void TestEdTreeForm::typeListSelection()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, type);
+    Session s({QStringLiteral("../messages/service/harness/") + file});
+    s.edit();
+    QCOMPARE(s.types()->currentText(), type);
+    QVERIFY(s.types()->isEnabled());
+    QCOMPARE(s.model()->headerData(0, Qt::Horizontal).toString(), file.left(5));
+}
+
+void TestEdTreeForm::opensPacket()
+{
+    Session s({QStringLiteral("../app/packetesid.xml")});
+    CWorkData &store = s.store;
+    CPacketESIDModel packets(&store, nullptr);
+    QTableView packetTable;
+    packetTable.setModel(&packets);
+    s.form.setEd(&packetTable, store.packets.at(0), 0);
+    QCOMPARE(s.types()->currentIndex(), -1);
+    QVERIFY(!s.types()->isEnabled());
+    QCOMPARE(s.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("PacketESID"));
+    const QStringList names = s.names();
+    QCOMPARE(names.mid(names.size() - 3), QStringList({"ED201", "ED206", "ED208"}));
+    QVERIFY(names.contains(QStringLiteral("EDCreationTime")));
+
+    // Deleting a message row leaves that message out of the packet. The
+    // store takes a new packet, so that its rows follow the messages.
+    s.tree()->setCurrentIndex(s.rowNamed(QStringLiteral("ED206")));
+    QTest::keyClick(s.tree(), Qt::Key_Delete);
+    s.type(s.rowNamed(QStringLiteral("EDCreationTime")), QStringLiteral("12:00:00"));
+    s.button("pushButtonSave")->click();
+    QCOMPARE(s.replacements, 1);
+    CED *packet = store.packets.at(0);
+    QCOMPARE(packet->itemCount(), 2);
+    QCOMPARE(packet->item(1)->nodeName, QStringLiteral("ED208"));
+    QCOMPARE(packet->field(Field::EDCreationTime), QStringLiteral("12:00:00"));
+    QCOMPARE(store.rows.size(), 2);
+    for (int i = 0; i < store.rows.size(); ++i) {
+        QCOMPARE(store.rows.at(i).packet, packet);
+        QCOMPARE(store.rows.at(i).document, packet->item(i));
+    }
+}
+
+void TestEdTreeForm::emptyOptionalFieldsHaveRows()
+{
+    Session s{QStringList()};
+    std::unique_ptr<CNode> fresh(createED(QStringLiteral("ED205")));
+    s.form.setEd(nullptr, fresh.get(), 0);
+    for (const char *name : {"Balance", "SessionID", "Annotation", "ErrorDiagnostic"}) {
+        const QModelIndex row = s.rowNamed(QLatin1String(name));
+        QVERIFY2(row.isValid(), name);
+        QCOMPARE(s.valueOf(row), QString());
+    }
+    QVERIFY(!writeEmptyValues);
+}
+
+void TestEdTreeForm::saveInPlace()
+{
+    Session s;
+    CED *before = s.message(0);
+    s.edit();
+    s.type(s.rowNamed(QStringLiteral("Balance")), QStringLiteral("990000"));
+    s.type(s.rowNamed(QStringLiteral("Annotation")), QStringLiteral("Исполнено"));
+    s.type(s.rowNamed(QStringLiteral("EDAuthor"), s.rowNamed(QStringLiteral("EDRefID"))),
+           QStringLiteral("4525545000"));
+    QCOMPARE(s.valueOf(s.rowNamed(QStringLiteral("Balance"))), QStringLiteral("990000"));
+    // Nothing reaches the message before Save.
+    QCOMPARE(static_cast<CED205 *>(before)->Balance, QStringLiteral("1200050"));
+
+    s.button("pushButtonSave")->click();
+    QVERIFY(!s.form.isVisible());
+    QCOMPARE(s.replacements, 0);
+    auto *ed = static_cast<CED205 *>(s.message(0));
+    QCOMPARE(ed, before);
+    QCOMPARE(ed->Balance, QStringLiteral("990000"));
+    QCOMPARE(ed->Annotation, QStringLiteral("Исполнено"));
+    QCOMPARE(ed->EDRefID.EDAuthor, QStringLiteral("4525545000"));
+    QCOMPARE(ed->CtrlCode, QStringLiteral("3011"));
+}
+
+void TestEdTreeForm::typeChangeReplacesRow()
+{
+    Session s;
+    s.edit();
+    s.pickType(QStringLiteral("ED201"));
+    QCOMPARE(s.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ED201"));
+    QCOMPARE(s.valueOf(s.rowNamed(QStringLiteral("EDNo"))), QStringLiteral("811"));
+    QCOMPARE(s.valueOf(s.rowNamed(QStringLiteral("CtrlCode"))), QString());
+    s.type(s.rowNamed(QStringLiteral("CtrlCode")), QStringLiteral("0100"));
+
+    QSignalSpy changed(&s.form, &EdTreeForm::edChanged);
+    s.button("pushButtonSave")->click();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<QTableView *>(), &s.table);
+    QCOMPARE(changed.at(0).at(2).toInt(), 0);
+    CED *ed = s.message(0);
+    QCOMPARE(ed->nodeName, QStringLiteral("ED201"));
+    QCOMPARE(ed->EDNo, QStringLiteral("811"));
+    QCOMPARE(ed->EDDate, QStringLiteral("2024-03-15"));
+    QCOMPARE(ed->EDAuthor, QStringLiteral("4525000000"));
+    QCOMPARE(static_cast<CED201 *>(ed)->CtrlCode, QStringLiteral("0100"));
+    QVERIFY(!s.form.isVisible());
+}
+
+void TestEdTreeForm::typeChangedTwice()
+{
+    Session s;
+    s.edit();
+    s.pickType(QStringLiteral("ED201"));
+    s.pickType(QStringLiteral("ED208"));
+    // Picking the message's own type again gives a new, empty message.
+    s.pickType(QStringLiteral("ED205"));
+    QCOMPARE(s.valueOf(s.rowNamed(QStringLiteral("CtrlCode"))), QString());
+    s.pickType(QStringLiteral("ED208"));
+    s.button("pushButtonSave")->click();
+    QCOMPARE(s.replacements, 1);
+    QCOMPARE(s.message(0)->nodeName, QStringLiteral("ED208"));
+    QCOMPARE(s.store.rows.size(), 1);
+}
+
+void TestEdTreeForm::cancelAfterTypeChange()
+{
+    Session s;
+    const QByteArray before = saved(*s.message(0));
+    s.edit();
+    s.pickType(QStringLiteral("ED201"));
+    s.button("pushButtonCancel")->click();
+    QVERIFY(!s.form.isVisible());
+    QCOMPARE(s.replacements, 0);
+    QCOMPARE(saved(*s.message(0)), before);
+
+    // Opening another message drops the unsaved replacement.
+    s.pickType(QStringLiteral("ED208"));
+    s.edit();
+    QCOMPARE(s.types()->currentText().left(5), QStringLiteral("ED205"));
+    s.button("pushButtonSave")->click();
+    QCOMPARE(s.replacements, 0);
+    QCOMPARE(saved(*s.message(0)), before);
+}
+
+void TestEdTreeForm::printLeavesMessage()
+{
+    Session s;
+    const QByteArray before = saved(*s.message(0));
+    s.edit();
+    s.type(s.rowNamed(QStringLiteral("Balance")), QStringLiteral("5"));
+    for (int i = 0; i < 2; ++i) {
+        s.button("pushButtonPrint")->click();
+        QVERIFY(s.viewForm.isVisible());
+        s.viewForm.close();
+    }
+    QVERIFY(s.form.isVisible());
+    auto *text = s.viewForm.findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+    QVERIFY(text->toPlainText().contains(QStringLiteral("0.05")) || text->toPlainText().contains(QStringLiteral("0-05")));
+    QCOMPARE(saved(*s.message(0)), before);
+}
+
+void TestEdTreeForm::deleteNestedAttribute()
+{
+    Session s;
+    s.edit();
+    const QModelIndex ref = s.rowNamed(QStringLiteral("EDRefID"));
+    s.tree()->setCurrentIndex(s.rowNamed(QStringLiteral("EDAuthor"), ref));
+    QTest::keyClick(s.tree(), Qt::Key_Delete);
+    QCOMPARE(s.names(ref), QStringList({"EDNo", "EDDate"}));
+    QCOMPARE(s.names().count(QStringLiteral("EDAuthor")), 1);
+    s.button("pushButtonSave")->click();
+    auto *ed = static_cast<CED205 *>(s.message(0));
+    QCOMPARE(ed->EDRefID.EDAuthor, QString());
+    QCOMPARE(ed->EDRefID.EDNo, QStringLiteral("1031"));
+    QCOMPARE(ed->EDAuthor, QStringLiteral("4525000000"));
+}
+
+void TestEdTreeForm::insertedRowIsLeftOut()
+{
+    Session s;
+    const QByteArray before = saved(*s.message(0));
+    s.edit();
+    const int rows = s.model()->rowCount();
+    const QModelIndex ref = s.rowNamed(QStringLiteral("EDRefID"));
+    s.tree()->setCurrentIndex(s.rowNamed(QStringLiteral("EDDate"), ref));
+    QTest::keyClick(s.tree(), Qt::Key_Insert);
+    QCOMPARE(s.names(ref), QStringList({"EDNo", "", "EDDate", "EDAuthor"}));
+    QCOMPARE(s.model()->rowCount(), rows);
+    s.button("pushButtonSave")->click();
+    QCOMPARE(saved(*s.message(0)), before);
+}
+
+void TestEdTreeForm::returnWithoutCurrentRow()
+{
+    Session s;
+    s.edit();
+    s.tree()->setCurrentIndex(QModelIndex());
+    const QStringList before = s.names();
+    QTest::keyClick(s.tree(), Qt::Key_Return);
+    QTest::keyClick(s.tree(), Qt::Key_Delete);
+    QTest::keyClick(s.tree(), Qt::Key_Insert);
+    QCOMPARE(s.names(), before);
+}
+
+// Buttons answer their shortcuts with an animated click, which ends a
+// moment later.
+void TestEdTreeForm::shortcuts()
+{
+    Session s;
+    s.edit();
+    s.type(s.rowNamed(QStringLiteral("Balance")), QStringLiteral("12345"));
+    QApplication::setActiveWindow(&s.form);
+    QTest::keySequence(s.tree(), QKeySequence(QStringLiteral("Ctrl+P")));
+    QTRY_VERIFY(s.viewForm.isVisible());
+    QVERIFY(s.form.isVisible());
+    QApplication::setActiveWindow(&s.form);
+    QTest::keySequence(s.tree(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QTRY_VERIFY(!s.form.isVisible());
+    QCOMPARE(static_cast<CED205 *>(s.message(0))->Balance, QStringLiteral("12345"));
+}
+
+// A message saved keeps its own encoding, namespace and prefix.
+void TestEdTreeForm::keepsEncoding()
+{
+    Session s({QStringLiteral("ed205_utf8.xml")});
+    s.message(0)->nsPrefix = QStringLiteral("x");
+    s.edit();
+    s.type(s.rowNamed(QStringLiteral("Annotation")), QStringLiteral("Принято — «к исполнению»"));
+    s.button("pushButtonSave")->click();
+    const QByteArray text = saved(*s.message(0));
+    QVERIFY2(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), text.constData());
+    QVERIFY(text.contains("<x:ED205 xmlns:x=\"urn:cbr-ru:ed:v2.0\""));
+    QVERIFY(text.contains(QStringLiteral("Принято — «к исполнению»").toUtf8()));
+}
+
+// Opening the document's text editor and moving on leaves its bytes as
+// they were, even where the codec cannot give them back (CR LF here).
+void TestEdTreeForm::documentSurvivesOtherEdits()
+{
+    Session s({QStringLiteral("../messages/service/harness/ED501.xml")});
+    const QByteArray document = static_cast<CED501 *>(s.message(0))->ProprietoryDocument;
+    QVERIFY(QByteArray::fromBase64(document).contains("\r\n"));
+    s.edit();
+    s.tree()->setCurrentIndex(s.rowNamed(QStringLiteral("ProprietoryDocument")));
+    QTest::keyClick(s.tree(), Qt::Key_Return);
+    QVERIFY(s.tree()->viewport()->findChild<QPlainTextEdit *>());
+    s.type(s.rowNamed(QStringLiteral("ActualReceiver")), QStringLiteral("4525225000"));
+    s.button("pushButtonSave")->click();
+    auto *ed = static_cast<CED501 *>(s.message(0));
+    QCOMPARE(ed->ActualReceiver, QStringLiteral("4525225000"));
+    QCOMPARE(ed->ProprietoryDocument, document);
+}
+
+// The table may lose the message while the window is open: Save refuses,
+// nothing is written anywhere.
+void TestEdTreeForm::messageRemovedMeanwhile()
+{
+    Session s({kED205, QStringLiteral("../messages/service/harness/ED201.xml")});
+    s.edit(0);
+    s.pickType(QStringLiteral("ED208"));
+    s.messages.removeRows(0, 1);
+    CScriptedDialogs answers;
+    s.button("pushButtonSave")->click();
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.at(0).title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(s.replacements, 0);
+    QCOMPARE(s.store.rows.size(), 1);
+    QCOMPARE(s.message(0)->nodeName, QStringLiteral("ED201"));
+    // Print still shows what the tree holds.
+    s.button("pushButtonPrint")->click();
+    QVERIFY(s.viewForm.isVisible());
+}
+
+void TestEdTreeForm::roundTrip_data()
+{
+    QTest::addColumn<QString>("file");
+    const QStringList files = roundTripFixtures();
+    QVERIFY(files.size() > 80);
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file.mid(12))) << file;
+}
+
+// Read into the tree, written back into a fresh message, saved: the file
+// as it was.
+void TestEdTreeForm::roundTrip()
+{
+    QFETCH(QString, file);
+    std::unique_ptr<CED> message(readFixture(file));
+    QVERIFY(message);
+    ViewForm viewForm;
+    EdTreeForm form(&viewForm);
+    form.setEd(nullptr, message.get(), 0);
+    QVERIFY(form.findChild<QTreeView *>()->model()->rowCount() > 0);
+    form.findChild<QPushButton *>(QStringLiteral("pushButtonSave"))->click();
+    QCOMPARE(saved(*message), fixture(file));
+}
+
+void TestEdTreeForm::screenshot()
+{
+    Session s({QStringLiteral("../messages/service/harness/ED243.xml")});
+    s.form.resize(760, 600);
+    s.edit();
+    const QModelIndex info = s.rowNamed(QStringLiteral("EDDefineRequestInfo"));
+    s.tree()->setCurrentIndex(s.rowNamed(QStringLiteral("PayeeName"), info).siblingAtColumn(1));
+    QVERIFY(saveScreenshot(&s.form, QStringLiteral("edtreeform")));
+
+    // ED501 with its document open as text.
+    Session envelope({QStringLiteral("../messages/service/harness/ED501.xml")});
+    envelope.edit();
+    envelope.tree()->setCurrentIndex(envelope.rowNamed(QStringLiteral("ProprietoryDocument")));
+    QTest::keyClick(envelope.tree(), Qt::Key_Return);
+    QVERIFY(saveScreenshot(&envelope.form, QStringLiteral("edtreeform_document")));
+}
+
+QTEST_MAIN(TestEdTreeForm)
+#include "tst_edtreeform.moc"

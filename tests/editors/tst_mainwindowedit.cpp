@@ -1,0 +1,114 @@
+#include "app/workdatamodel.h"
+#include "tests/app/inifile.h"
+#include "tests/app/mainwindowtest.h"
+#include "tests/support/fixtures.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+
+namespace {
+
+QString serviceFixture(const char *name)
+{
+    return fixturePath(QStringLiteral("../messages/service/harness/") + QLatin1String(name));
+}
+
+// The main window with the service table focused on its first row.
+struct Window : MainWindowDriver
+{
+    Window() : MainWindowDriver(QSize(1000, 600)) {}
+
+    void open(const QStringList &paths)
+    {
+        answers.files.enqueue(paths.join(QLatin1Char('\n')));
+        action("actionOpenEd")->trigger();
+    }
+    QTableView *services() const { return widget<QTableView>("tableViewEsid"); }
+    CED *service(int row) const
+    {
+        auto *model = static_cast<CWorkDataModel *>(services()->model());
+        return model->nodeAt(model->index(row, 0));
+    }
+    void selectService(int row)
+    {
+        tabs()->setCurrentIndex(1);
+        services()->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        services()->selectionModel()->setCurrentIndex(services()->model()->index(row, 0),
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    QDialog *treeEditor() const { return window.findChild<QDialog *>(QStringLiteral("EdTreeForm")); }
+    QDialog *finder() const { return window.findChild<QDialog *>(QStringLiteral("FinderForm")); }
+};
+
+} // namespace
+
+class TestMainWindowEdit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void treeEditorReplacesRow();
+    void findInScriptEditor();
+
+private:
+    QTemporaryDir appDir;
+};
+
+void TestMainWindowEdit::initTestCase()
+{
+    Settings::init(appDir.path());
+    writeIni({{"ED/EDNo", "100"}, {"ED/EDDate", "2024-03-15"}, {"ED/EDAuthor", "4525225000"}});
+}
+
+// Edit on a service message opens the tree editor; a new type saved takes
+// the message's row.
+void TestMainWindowEdit::treeEditorReplacesRow()
+{
+    Window w;
+    w.open({serviceFixture("ED205.xml"), serviceFixture("ED201.xml")});
+    w.selectService(1);
+    QVERIFY(w.action("actionEditEd")->isEnabled());
+    w.action("actionEditEd")->trigger();
+    QDialog *editor = w.treeEditor();
+    QVERIFY(editor && editor->isVisible());
+    auto *types = editor->findChild<QComboBox *>(QStringLiteral("comboBoxEsid"));
+    QCOMPARE(types->currentText().left(5), QStringLiteral("ED201"));
+
+    types->setCurrentIndex(types->findText(QStringLiteral("ED208"), Qt::MatchStartsWith));
+    editor->findChild<QPushButton *>(QStringLiteral("pushButtonSave"))->click();
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(w.service(0)->nodeName, QStringLiteral("ED205"));
+    QCOMPARE(w.service(1)->nodeName, QStringLiteral("ED208"));
+    QCOMPARE(w.service(1)->EDNo, QStringLiteral("702"));
+    QCOMPARE(w.services()->currentIndex().row(), 1);
+    QVERIFY(w.answers.messages.isEmpty());
+}
+
+void TestMainWindowEdit::findInScriptEditor()
+{
+    Window w;
+    QVERIFY(w.action("actionFind")->isEnabled());
+    w.tabs()->setCurrentIndex(2);
+    auto *script = w.widget<QPlainTextEdit>("scriptEditor");
+    script->setPlainText(QStringLiteral("ed = CED201()\ned.CtrlCode = \"0212\"\ngate.save(ed)\n"));
+    QTextCursor cursor = script->document()->find(QStringLiteral("CtrlCode"));
+    script->setTextCursor(cursor);
+    w.action("actionFind")->trigger();
+    QDialog *finder = w.finder();
+    QVERIFY(finder && finder->isVisible());
+    QCOMPARE(finder->findChild<QLineEdit *>(QStringLiteral("lineEdit"))->text(), QStringLiteral("CtrlCode"));
+    script->moveCursor(QTextCursor::Start);
+    QTest::mouseClick(finder->findChild<QPushButton *>(QStringLiteral("pushButtonFind")), Qt::LeftButton);
+    QCOMPARE(script->textCursor().selectionStart(), cursor.selectionStart());
+}
+
+QTEST_MAIN(TestMainWindowEdit)
+#include "tst_mainwindowedit.moc"
