@@ -10,30 +10,22 @@
     void readAttributes(const QString &name, const CXmlAttributes &attributes) override; \
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
 
-// Defines the reader and writer of an element that holds attributes only.
-#define ATTR_ELEMENT_IO(Class, table)                                              \
+// Defines the reader and writer of an element that holds attributes only;
+// `omitEmpty` leaves the element out whole when all its attributes are empty.
+#define ATTR_ELEMENT_IO_IMPL(Class, table, omitEmpty)                              \
     void Class::readAttributes(const QString &, const CXmlAttributes &attributes)  \
     {                                                                              \
         readAttrs(*this, attributes, table);                                       \
     }                                                                              \
     bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)              \
     {                                                                              \
-        writeAttrElement(*this, writer, ns, table);                                \
-        return true;                                                               \
-    }
-
-// The same for an element left out whole when all its attributes are empty.
-#define OPTIONAL_ELEMENT_IO(Class, table)                                          \
-    void Class::readAttributes(const QString &, const CXmlAttributes &attributes)  \
-    {                                                                              \
-        readAttrs(*this, attributes, table);                                       \
-    }                                                                              \
-    bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)              \
-    {                                                                              \
-        if (!omitWhenEmpty(*this, table))                                          \
+        if (!(omitEmpty && omitWhenEmpty(*this, table)))                           \
             writeAttrElement(*this, writer, ns, table);                            \
         return true;                                                               \
     }
+
+#define ATTR_ELEMENT_IO(Class, table) ATTR_ELEMENT_IO_IMPL(Class, table, false)
+#define OPTIONAL_ELEMENT_IO(Class, table) ATTR_ELEMENT_IO_IMPL(Class, table, true)
 
 // Reference to an accounting document ("AccDoc"); named by its owner.
 class CAccDocRefID : public CNode
