@@ -18,8 +18,6 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(CNode *)
-Q_DECLARE_METATYPE(QTableView *)
 
 namespace {
 
@@ -124,8 +122,7 @@ private:
 
 void TestViewForm::initTestCase()
 {
-    qRegisterMetaType<CNode *>();
-    qRegisterMetaType<QTableView *>();
+    registerEdChangedTypes();
     QVERIFY(m_dir.isValid());
 }
 

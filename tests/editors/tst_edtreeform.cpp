@@ -21,8 +21,6 @@
 
 #include <memory>
 
-Q_DECLARE_METATYPE(CNode *)
-Q_DECLARE_METATYPE(QTableView *)
 
 namespace {
 
@@ -153,8 +151,7 @@ private slots:
 
 void TestEdTreeForm::initTestCase()
 {
-    qRegisterMetaType<CNode *>();
-    qRegisterMetaType<QTableView *>();
+    registerEdChangedTypes();
 }
 
 void TestEdTreeForm::opensMessage()

@@ -101,6 +101,7 @@ class TestEpdForm : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { registerEdChangedTypes(); }
     void untouchedSaveAndPrint_data();
     void untouchedSaveAndPrint();
     void panelsByKind_data();

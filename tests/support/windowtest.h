@@ -4,11 +4,22 @@
 // dialog seam, and screenshots under build/screenshots/.
 
 #include "app/dialogs.h"
+#include "model/node.h"
 
 #include <QDir>
 #include <QPrinter>
 #include <QQueue>
+#include <QTableView>
 #include <QWidget>
+
+Q_DECLARE_METATYPE(CNode *)
+
+// Lets QSignalSpy record the editors' edChanged(QTableView *, CNode *, int).
+inline void registerEdChangedTypes()
+{
+    qRegisterMetaType<CNode *>();
+    qRegisterMetaType<QTableView *>();
+}
 
 // Saves what the widget shows to build/screenshots/<name>.png.
 inline bool saveScreenshot(QWidget *widget, const QString &name)
