@@ -26,7 +26,7 @@ using CSlots = QVector<CSlot>;
 struct CClassEntry
 {
     QByteArray name;
-    QByteArray qualifiedName; // kept for the Python type's spec
+    QByteArray qualifiedName; // kept alive for PyType_FromSpec
     bool cpp = false; // a CNode class, else a QObject class
     const QMetaObject *meta = nullptr;
     QObject *decorator = nullptr;
@@ -578,9 +578,9 @@ void createType(CClassEntry *entry, const CMembers &members)
 {
     CRegistry &reg = registry();
     entry->qualifiedName = kPackage + '.' + entry->name;
-    PyType_Spec spec = {entry->qualifiedName.constData(), int(sizeof(CInstance)), 0, Py_TPFLAGS_DEFAULT,
-                        kInstanceSlots};
-    PyObject *type = PyType_FromSpec(&spec);
+    PyType_Spec typeSpec = {entry->qualifiedName.constData(), int(sizeof(CInstance)), 0, Py_TPFLAGS_DEFAULT,
+                            kInstanceSlots};
+    PyObject *type = PyType_FromSpec(&typeSpec);
     if (!type)
         throw py::error_already_set();
     entry->pyType = reinterpret_cast<PyTypeObject *>(type);
