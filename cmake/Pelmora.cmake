@@ -13,6 +13,19 @@ function(pelmora_folder_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} pelmora_libs)
   set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
   target_link_libraries(pelmora_libs INTERFACE ${name})
+  # Under Ninja the moc/uic step reruns only for the files it scanned last
+  # time; when the folder's headers change, drop its stamp so that it scans
+  # them all again (a new header may include a new form).
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(header_list ${CMAKE_CURRENT_BINARY_DIR}/${name}_headers.txt)
+  set(old_headers "")
+  if(EXISTS ${header_list})
+    file(READ ${header_list} old_headers)
+  endif()
+  if(NOT old_headers STREQUAL "${headers}")
+    file(WRITE ${header_list} "${headers}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/timestamp)
+  endif()
 endfunction()
 
 # One Qt Test executable per tst_*.cpp of the current folder, registered
