@@ -207,6 +207,24 @@ QString CScriptGateway::attributeOf(CScriptGateway *o, const char *attribute, QS
     return attributeOwner(o, attribute) ? (o->*get)() : QString();
 }
 
+// The read-only attributes of "gate", each through its getter.
+#define GATE_ATTRIBUTE(name, getter)                                   \
+    QString CScriptGateway::py_get_##name(CScriptGateway *o)           \
+    {                                                                  \
+        return attributeOf(o, #name, &CScriptGateway::getter);         \
+    }
+
+GATE_ATTRIBUTE(edNo, getEdNo)
+GATE_ATTRIBUTE(edDate, getEdDate)
+GATE_ATTRIBUTE(edAuthor, getEdAuthor)
+GATE_ATTRIBUTE(systemCode, getSystemCode)
+GATE_ATTRIBUTE(inDir, getInDir)
+GATE_ATTRIBUTE(outDir, getOutDir)
+GATE_ATTRIBUTE(time, getTime)
+GATE_ATTRIBUTE(timeUtc, getTimeUtc)
+
+#undef GATE_ATTRIBUTE
+
 void CScriptGateway::stdOutSlot(const QString &str)
 {
     writeLines(out, outBuffer, str);
@@ -342,19 +360,9 @@ QString CScriptGateway::getEdNo()
     return counterValue(number, error);
 }
 
-QString CScriptGateway::py_get_edNo(CScriptGateway *o)
-{
-    return attributeOf(o, "edNo", &CScriptGateway::getEdNo);
-}
-
 QString CScriptGateway::getEdDate()
 {
     return Settings::EDDate;
-}
-
-QString CScriptGateway::py_get_edDate(CScriptGateway *o)
-{
-    return attributeOf(o, "edDate", &CScriptGateway::getEdDate);
 }
 
 QString CScriptGateway::getEdAuthor()
@@ -362,19 +370,9 @@ QString CScriptGateway::getEdAuthor()
     return Settings::EDAuthor;
 }
 
-QString CScriptGateway::py_get_edAuthor(CScriptGateway *o)
-{
-    return attributeOf(o, "edAuthor", &CScriptGateway::getEdAuthor);
-}
-
 QString CScriptGateway::getSystemCode()
 {
     return Settings::SystemCode;
-}
-
-QString CScriptGateway::py_get_systemCode(CScriptGateway *o)
-{
-    return attributeOf(o, "systemCode", &CScriptGateway::getSystemCode);
 }
 
 QString CScriptGateway::getInDir()
@@ -382,19 +380,9 @@ QString CScriptGateway::getInDir()
     return Settings::inDir;
 }
 
-QString CScriptGateway::py_get_inDir(CScriptGateway *o)
-{
-    return attributeOf(o, "inDir", &CScriptGateway::getInDir);
-}
-
 QString CScriptGateway::getOutDir()
 {
     return Settings::outDir;
-}
-
-QString CScriptGateway::py_get_outDir(CScriptGateway *o)
-{
-    return attributeOf(o, "outDir", &CScriptGateway::getOutDir);
 }
 
 QString CScriptGateway::getTime()
@@ -402,19 +390,9 @@ QString CScriptGateway::getTime()
     return timeOfDay(QDateTime::currentDateTime());
 }
 
-QString CScriptGateway::py_get_time(CScriptGateway *o)
-{
-    return attributeOf(o, "time", &CScriptGateway::getTime);
-}
-
 QString CScriptGateway::getTimeUtc()
 {
     return timeOfDay(QDateTime::currentDateTimeUtc());
-}
-
-QString CScriptGateway::py_get_timeUtc(CScriptGateway *o)
-{
-    return attributeOf(o, "timeUtc", &CScriptGateway::getTimeUtc);
 }
 
 QString CScriptGateway::encoding(const QString &fileName)
