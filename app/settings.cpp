@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
+#include <QThread>
 
 #include <algorithm>
 #include <limits>
@@ -19,6 +21,7 @@ const QString kIniFileName = QStringLiteral("Tavrik.ini");
 
 QString appDir;
 QString iniPath;
+int lockWaitMs = 10000;
 
 QString EDNo;
 QString EDDate;
@@ -109,9 +112,9 @@ void stampLater(const QDateTime &before)
 
 // The lock is held for the moment a counter is read and rewritten: one
 // older than this is left over (a lock file left empty or garbled carries
-// no process to ask), and a draw waits at most kLockWaitMs for it.
+// no process to ask; a live holder's lock is never taken from it).
 const int kStaleLockMs = 1000;
-const int kLockWaitMs = 10000;
+const int kLockPollMs = 10;
 
 QString lockError(QLockFile::LockError error)
 {
@@ -121,10 +124,62 @@ QString lockError(QLockFile::LockError error)
     return QStringLiteral("Не удалось заблокировать файл настроек %1: %2").arg(iniPath, reason);
 }
 
+QString writeError()
+{
+    return QStringLiteral("Не удалось записать файл настроек %1").arg(iniPath);
+}
+
 void setError(QString *error, const QString &text)
 {
     if (error)
         *error = text;
+}
+
+// Who holds the lock at path: the time and content of its file; empty while
+// nobody does. A holder that takes the lock again makes a new file.
+QByteArray lockHolder(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QByteArray::number(file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()) + '\n'
+           + file.readAll();
+}
+
+// Takes the lock at path. While its holders change the wait goes on; it
+// fails when one holder keeps the lock for lockWaitMs.
+bool takeLock(const QString &path, QLockFile &lock, QString *error)
+{
+    lock.setStaleLockTime(kStaleLockMs);
+    QByteArray holder = lockHolder(path);
+    QDeadlineTimer deadline(lockWaitMs);
+    while (!lock.tryLock()) {
+        if (lock.error() != QLockFile::LockFailedError) {
+            setError(error, lockError(lock.error()));
+            return false;
+        }
+        const QByteArray now = lockHolder(path);
+        if (now != holder) {
+            holder = now;
+            deadline.setRemainingTime(lockWaitMs);
+        } else if (deadline.hasExpired()) {
+            setError(error, lockError(QLockFile::LockFailedError));
+            return false;
+        }
+        QThread::msleep(kLockPollMs);
+    }
+    return true;
+}
+
+// QSettings locks the file of its own when it writes, and waits half a
+// minute for a lock left over by a process killed meanwhile. While the
+// update lock is held nobody else writes, so such a lock is cleared here
+// the way the update lock would be, and released again for QSettings.
+bool clearSettingsLock(QString *error)
+{
+    const QString path = QFileInfo(iniPath).absoluteFilePath() + QStringLiteral(".lock");
+    QLockFile lock(path);
+    return takeLock(path, lock, error);
 }
 
 // Runs work on the settings file while holding its update lock, so that a
@@ -134,23 +189,27 @@ void setError(QString *error, const QString &text)
 template <class Work>
 bool withFile(Work work, QString *error)
 {
-    QLockFile lock(iniPath + QStringLiteral(".lck"));
-    lock.setStaleLockTime(kStaleLockMs);
-    if (!lock.tryLock(kLockWaitMs)) {
-        setError(error, lockError(lock.error()));
+    const QString lockPath = iniPath + QStringLiteral(".lck");
+    QLockFile lock(lockPath);
+    if (!takeLock(lockPath, lock, error) || !clearSettingsLock(error))
         return false;
-    }
     const QDateTime before = QFileInfo(iniPath).lastModified();
     QSettings file(iniPath, QSettings::IniFormat);
     if (file.status() != QSettings::NoError) {
         setError(error, QStringLiteral("Не удалось прочитать файл настроек %1").arg(iniPath));
         return false;
     }
+    // A change QSettings cannot write stays pending in its copy of the file
+    // and fails every later use, so none is made on a file it cannot write.
+    if (!file.isWritable()) {
+        setError(error, writeError());
+        return false;
+    }
     if (!work(file, error))
         return false;
     file.sync();
     if (file.status() != QSettings::NoError) {
-        setError(error, QStringLiteral("Не удалось записать файл настроек %1").arg(iniPath));
+        setError(error, writeError());
         return false;
     }
     stampLater(before);

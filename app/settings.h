@@ -14,6 +14,9 @@ extern const QString kIniFileName;
 
 extern QString appDir;
 extern QString iniPath;
+// How long a counter use waits for the update lock while one holder keeps
+// it (10 s).
+extern int lockWaitMs;
 
 extern QString EDNo;
 extern QString EDDate;

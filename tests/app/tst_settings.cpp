@@ -9,6 +9,13 @@
 
 #include <utility>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 QString counterError(const char *key, const QString &stored)
@@ -21,18 +28,68 @@ QString counterError(const char *key, const QString &stored)
 const char kTakeNumbers[] = "--take-numbers";
 
 // Child process: says it is ready, waits for a line on its input, then takes
-// count message numbers from the settings file in directory and prints one
-// a line.
-int takeNumbers(const QString &directory, int count)
+// count message numbers from the settings file in directory, waiting at most
+// wait ms for a holder of the lock, and prints one a line ("!" and the
+// reason for a failure).
+int takeNumbers(const QString &directory, int count, int wait)
 {
     Settings::init(directory);
+    Settings::lockWaitMs = wait;
     QTextStream out(stdout);
     out << "ready" << Qt::endl;
     QTextStream(stdin).readLine();
-    for (int i = 0; i < count; ++i)
-        out << Settings::nextEdNo() << '\n';
+    for (int i = 0; i < count; ++i) {
+        QString error;
+        const QString number = Settings::nextEdNo(&error);
+        out << (number.isEmpty() ? QLatin1Char('!') + error : number) << '\n';
+    }
     return 0;
 }
+
+// Makes a file read-only while it lives, for root too, whom permissions do
+// not stop: then through the immutable attribute, where the system has one.
+class ReadOnlyFile
+{
+public:
+    explicit ReadOnlyFile(const QString &path) : m_path(path), m_permissions(QFile::permissions(path))
+    {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
+        if (!isReadOnly())
+            m_immutable = setImmutable(true);
+    }
+    ~ReadOnlyFile()
+    {
+        if (m_immutable)
+            setImmutable(false);
+        QFile::setPermissions(m_path, m_permissions);
+    }
+    bool isReadOnly() const { return !QFile(m_path).open(QIODevice::ReadWrite); }
+
+private:
+    bool setImmutable(bool on) const
+    {
+#ifdef Q_OS_LINUX
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+#else
+        Q_UNUSED(on)
+        return false;
+#endif
+    }
+
+    QString m_path;
+    QFile::Permissions m_permissions;
+    bool m_immutable = false;
+};
 
 } // namespace
 
@@ -42,6 +99,7 @@ class TestSettings : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
     void firstStart();
     void presentEmptyKeyIsNotDefault();
     void roundTrip();
@@ -49,6 +107,7 @@ private slots:
     void counters();
     void counterCannotBeStored_data();
     void counterCannotBeStored();
+    void readOnlyFileFailsInWriting();
     void garbledLockDoesNotStall_data();
     void garbledLockDoesNotStall();
     void consecutiveNumbers();
@@ -61,10 +120,12 @@ private slots:
     void absolutePath();
     void secondInitChangesNothing();
     void processesNeverShareNumber();
+    void holderKeepingLockFailsDraw();
     void writeStampsOnlyMoveForward();
 
 private:
     QTemporaryDir m_dir;
+    int m_lockWaitMs = 0;
 };
 
 void TestSettings::initTestCase()
@@ -73,6 +134,12 @@ void TestSettings::initTestCase()
     Settings::init(m_dir.path());
     QCOMPARE(Settings::appDir, m_dir.path());
     QCOMPARE(Settings::iniPath, m_dir.path() + QStringLiteral("/Tavrik.ini"));
+    m_lockWaitMs = Settings::lockWaitMs;
+}
+
+void TestSettings::cleanup()
+{
+    Settings::lockWaitMs = m_lockWaitMs;
 }
 
 void TestSettings::firstStart()
@@ -213,20 +280,46 @@ void TestSettings::counterCannotBeStored()
         QCOMPARE(text, error.arg(blocked));
 }
 
+void TestSettings::readOnlyFileFailsInWriting()
+{
+    // The file reads fine: every use says that writing failed, and none
+    // leaves a change behind for a later one.
+    writeIni({{"ED/EDNo", "5"}, {"File/fileNum", "7"}});
+    {
+        const ReadOnlyFile readOnly(Settings::iniPath);
+        if (!readOnly.isReadOnly())
+            QSKIP("no way to make a file read-only here");
+        const QString failed = QStringLiteral("Не удалось записать файл настроек ") + Settings::iniPath;
+        for (int use = 0; use < 2; ++use) {
+            QString edError, fileError, saveError;
+            QVERIFY(Settings::nextEdNo(&edError).isEmpty());
+            QVERIFY(Settings::nextFileName(QStringLiteral("ED"), &fileError).isEmpty());
+            QVERIFY(!Settings::save(&saveError));
+            for (const QString &text : {edError, fileError, saveError})
+                QCOMPARE(text, failed);
+        }
+    }
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("7"));
+}
+
 void TestSettings::garbledLockDoesNotStall_data()
 {
+    QTest::addColumn<QString>("suffix"); // of the lock file's name
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("garbled") << QByteArray("\x01\x02 not a lock\n");
+    QTest::newRow("empty") << ".lck" << QByteArray();
+    QTest::newRow("garbled") << ".lck" << QByteArray("\x01\x02 not a lock\n");
+    QTest::newRow("QSettings' own, empty") << ".lock" << QByteArray();
 }
 
 void TestSettings::garbledLockDoesNotStall()
 {
     // A lock file left behind carries no process to ask: it goes stale within
     // a second or so, not half a minute.
+    QFETCH(QString, suffix);
     QFETCH(QByteArray, content);
     writeIni({{"ED/EDNo", "5"}});
-    QFile lock(Settings::iniPath + ".lck");
+    QFile lock(Settings::iniPath + suffix);
     QVERIFY(lock.open(QIODevice::WriteOnly));
     lock.write(content);
     lock.close();
@@ -236,6 +329,7 @@ void TestSettings::garbledLockDoesNotStall()
     QCOMPARE(Settings::nextEdNo(&error), QStringLiteral("5"));
     QVERIFY2(timer.elapsed() < 10000, "the draw waited for the stale time of a left-over lock");
     QVERIFY(error.isEmpty());
+    QVERIFY(!lock.exists());
 }
 
 void TestSettings::consecutiveNumbers()
@@ -343,9 +437,14 @@ void TestSettings::secondInitChangesNothing()
 
 void TestSettings::processesNeverShareNumber()
 {
+    // Each process draws back to back, so the others wait far longer than
+    // the lock's wait while its holders change: no draw may fail for that,
+    // as none holds the lock for the whole wait.
     const int perProcess = 100;
+    Settings::lockWaitMs = 300;
     writeIni({{"ED/EDNo", "1"}});
-    const QStringList arguments{QLatin1String(kTakeNumbers), m_dir.path(), QString::number(perProcess)};
+    const QStringList arguments{QLatin1String(kTakeNumbers), m_dir.path(), QString::number(perProcess),
+                                QString::number(Settings::lockWaitMs)};
     QProcess children[3];
     for (QProcess &child : children)
         child.start(QCoreApplication::applicationFilePath(), arguments);
@@ -358,20 +457,41 @@ void TestSettings::processesNeverShareNumber()
         QVERIFY(child.waitForBytesWritten());
     }
     QStringList numbers;
-    for (int i = 0; i < perProcess; ++i)
-        numbers << Settings::nextEdNo();
+    for (int i = 0; i < perProcess; ++i) {
+        QString error;
+        const QString number = Settings::nextEdNo(&error);
+        numbers << (number.isEmpty() ? QLatin1Char('!') + error : number);
+    }
     for (QProcess &child : children) {
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitCode(), 0);
-        numbers << QString::fromLatin1(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        numbers << QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     }
     const int total = int(std::size(children) + 1) * perProcess;
     QCOMPARE(numbers.size(), total);
+    const QStringList failed = numbers.filter(QRegularExpression(QStringLiteral("^!")));
+    QVERIFY2(failed.isEmpty(), qPrintable(QStringLiteral("%1 failed: %2").arg(failed.size()).arg(failed.value(0))));
     QSet<QString> distinct(numbers.begin(), numbers.end());
     QCOMPARE(distinct.size(), total);
     for (int n = 1; n <= total; ++n)
         QVERIFY2(distinct.contains(QString::number(n)), qPrintable(QString::number(n)));
     QCOMPARE(readIni("ED/EDNo"), QString::number(total + 1));
+}
+
+void TestSettings::holderKeepingLockFailsDraw()
+{
+    // A live holder is never taken for a left-over one, however long it
+    // keeps the lock (here in this process: the lock is no less exclusive).
+    writeIni({{"ED/EDNo", "5"}});
+    QLockFile holder(Settings::iniPath + ".lck");
+    QVERIFY(holder.tryLock());
+    Settings::lockWaitMs = 1200;
+    QString error;
+    QVERIFY(Settings::nextEdNo(&error).isEmpty());
+    QCOMPARE(error, QStringLiteral("Не удалось заблокировать файл настроек %1: он занят другим процессом")
+                        .arg(Settings::iniPath));
+    holder.unlock();
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
 }
 
 void TestSettings::writeStampsOnlyMoveForward()
@@ -392,8 +512,9 @@ void TestSettings::writeStampsOnlyMoveForward()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], kTakeNumbers) == 0)
-        return takeNumbers(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc == 5 && qstrcmp(argv[1], kTakeNumbers) == 0)
+        return takeNumbers(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
+                           QByteArray(argv[4]).toInt());
     TestSettings test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
