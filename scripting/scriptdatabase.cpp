@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -20,6 +21,19 @@ const char *const kSchema[] = {
     "Folder_id INTEGER NOT NULL DEFAULT 0, Name TEXT, Alias TEXT, Script TEXT)",
 };
 
+// The columns the statements use, by table.
+struct Column
+{
+    const char *table;
+    const char *name;
+};
+
+const Column kColumns[] = {
+    {"Folders", "Folder_id"}, {"Folders", "Parent_id"}, {"Folders", "Name"},
+    {"Scripts", "Script_id"}, {"Scripts", "Folder_id"}, {"Scripts", "Name"},
+    {"Scripts", "Alias"},     {"Scripts", "Script"},
+};
+
 QSqlDatabase database()
 {
     return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
@@ -28,6 +42,26 @@ QSqlDatabase database()
 void openFailed(const QString &text)
 {
     criticalBox(QStringLiteral("Ошибка открытия БД"), text);
+}
+
+// Makes the tables the store lacks; what keeps the store from use, or
+// nothing when it is fit. A table made elsewhere may lack a column, which
+// would show as an empty tree and fail at the first change.
+QString schemaFault(const QSqlDatabase &db, const QString &path)
+{
+    for (const char *statement : kSchema) {
+        QSqlQuery query(db);
+        if (!runStatement(query, QLatin1String(statement)))
+            return QStringLiteral("В БД \"%1\" нет таблиц сценариев, и создать их не удалось:\n%2")
+                .arg(path, lastError);
+    }
+    for (const Column &column : kColumns) {
+        const QString table = QLatin1String(column.table);
+        const QString name = QLatin1String(column.name);
+        if (!db.record(table).contains(name))
+            return QStringLiteral("В БД \"%1\" в таблице %2 нет столбца %3.").arg(path, table, name);
+    }
+    return QString();
 }
 
 } // namespace
@@ -49,14 +83,11 @@ bool openScriptDatabase()
         openFailed(QStringLiteral("Невозможно открыть БД \"%1\".").arg(path));
         return false;
     }
-    for (const char *statement : kSchema) {
-        QSqlQuery query(db);
-        if (!runStatement(query, QLatin1String(statement))) {
-            openFailed(QStringLiteral("В БД \"%1\" нет таблиц сценариев, и создать их не удалось:\n%2")
-                           .arg(path, lastError));
-            db.close();
-            return false;
-        }
+    const QString fault = schemaFault(db, path);
+    if (!fault.isEmpty()) {
+        openFailed(fault);
+        db.close();
+        return false;
     }
     return true;
 }

@@ -14,8 +14,9 @@ class QSqlQuery;
 
 // Adds the connection and sets it from the settings; no password is kept.
 void setupScriptDatabase();
-// Opens the store, creating its folder and the tables it lacks; on failure
-// the user is told and false returned.
+// Opens the store, creating its folder and the tables it lacks, and checks
+// that the tables have every column the statements use; on failure the
+// user is told and false returned.
 bool openScriptDatabase();
 // Closes the store and removes its connection.
 void closeScriptDatabase();

@@ -41,6 +41,8 @@ private slots:
     void cleanup();
     void defaultStoreIsCreated();
     void unopenableStore();
+    void storeLackingColumn_data();
+    void storeLackingColumn();
     void treeUnderTester();
     void createPlacesItems();
     void refreshKeepsCurrent();
@@ -132,6 +134,54 @@ void TestScriptStore::unopenableStore()
     QVERIFY2(boxes[0].text.contains(appDir.filePath(QStringLiteral("Data"))), qPrintable(boxes[0].text));
     QCOMPARE(model->rowCount(), 0);
     QCOMPARE(scriptByAlias(QStringLiteral("any")), QString());
+}
+
+void TestScriptStore::storeLackingColumn_data()
+{
+    QTest::addColumn<QString>("folders");
+    QTest::addColumn<QString>("scripts");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    const QString folders =
+        QStringLiteral("CREATE TABLE Folders(Folder_id INTEGER PRIMARY KEY, Parent_id INTEGER, Name TEXT)");
+    const QString scripts = QStringLiteral("CREATE TABLE Scripts(Script_id INTEGER PRIMARY KEY, Folder_id INTEGER, "
+                                           "Name TEXT, Alias TEXT, Script TEXT)");
+    QTest::newRow("folder names") << "CREATE TABLE Folders(Folder_id INTEGER PRIMARY KEY, Parent_id INTEGER)"
+                                  << scripts << "Folders" << "Name";
+    QTest::newRow("aliases") << folders
+                             << "CREATE TABLE Scripts(Script_id INTEGER PRIMARY KEY, Folder_id INTEGER, "
+                                "Name TEXT, Script TEXT)"
+                             << "Scripts" << "Alias";
+}
+
+// A store whose tables lack a column the statements use is not taken for an
+// empty one: it is refused at opening, naming what is missing.
+void TestScriptStore::storeLackingColumn()
+{
+    QFETCH(QString, folders);
+    QFETCH(QString, scripts);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    cleanup();
+    const QString path = appDir.filePath(QStringLiteral("Data/lacking%1.db3").arg(++storeNumber));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lacking"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        const QString script = QStringLiteral("INSERT INTO Scripts(Name) VALUES ('Выписка')");
+        for (const QString &statement : {folders, scripts, script})
+            QVERIFY2(query.exec(statement), qPrintable(statement));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("lacking"));
+    Settings::DatabaseName = path;
+    model.reset(new CScriptCollectionModel(&view));
+    QVERIFY(!model->isOpen());
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].title, QStringLiteral("Ошибка открытия БД"));
+    QCOMPARE(boxes[0].text, QStringLiteral("В БД \"%1\" в таблице %2 нет столбца %3.").arg(path, table, column));
+    QCOMPARE(model->rowCount(), 0);
 }
 
 void TestScriptStore::treeUnderTester()
