@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDate>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@ const char kCode[] = "code";
 const char kType[] = "type";
 const QLatin1Char kPoint('.');
 const QString kInvalidKey = QStringLiteral("Недопустимый код");
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
 int typeOf(const QObject *widget)
 {
@@ -263,30 +265,36 @@ QString CFormBinding::shownValue(QWidget *widget) const
     return isAmount(widget) ? amountToKopecks(text) : text;
 }
 
-QLineEdit *CFormBinding::incompleteDate() const
+QLineEdit *CFormBinding::wrongDate(QString *problem) const
 {
     QLineEdit *found = nullptr;
-    walk(form, [this, &found](QWidget *widget, int) {
+    walk(form, [this, &found, problem](QWidget *widget, int) {
         if (found || !isDateType(widget))
             return;
         auto *edit = static_cast<QLineEdit *>(widget);
         const QString text = dateText(edit);
         const auto it = loaded.constFind(widget);
         const bool changed = it == loaded.constEnd() || it->shown != shownValue(widget);
-        if (changed && !text.isEmpty() && text.size() != kDateMask.size())
-            found = edit;
+        if (!changed || text.isEmpty())
+            return;
+        if (text.size() != kDateMask.size())
+            *problem = QStringLiteral("Дата введена не полностью: «%1».\nВведите дату целиком или очистите поле.");
+        else if (!QDate::fromString(text, kDateFormat).isValid())
+            *problem = QStringLiteral("Такой даты нет: «%1».\nВведите существующую дату или очистите поле.");
+        else
+            return;
+        found = edit;
     });
     return found;
 }
 
-bool CFormBinding::datesComplete(const QString &title) const
+bool CFormBinding::datesValid(const QString &title) const
 {
-    QLineEdit *date = incompleteDate();
+    QString problem;
+    QLineEdit *date = wrongDate(&problem);
     if (!date)
         return true;
-    warningBox(title, QStringLiteral("Дата введена не полностью: «%1».\n"
-                                     "Введите дату целиком или очистите поле.")
-                          .arg(date->displayText()));
+    warningBox(title, problem.arg(date->displayText()));
     date->setFocus();
     return false;
 }

@@ -92,8 +92,8 @@ public:
     // What storing the widget would write.
     QString storedValue(QWidget *widget) const;
     // False, with a message under title and the focus on the field, when
-    // a date field is incomplete.
-    bool datesComplete(const QString &title) const;
+    // a date field holds a partly typed date or one no calendar has.
+    bool datesValid(const QString &title) const;
 
     static void formatAmount(QObject *lineEdit);
     static void unformatAmount(QObject *lineEdit);
@@ -102,9 +102,10 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // A date field changed to something that is neither empty nor a whole
-    // date; null when there is none.
-    QLineEdit *incompleteDate() const;
+    // A date field changed to something that is neither empty nor a real
+    // date, with what is wrong as a message taking the shown text; null
+    // when there is none.
+    QLineEdit *wrongDate(QString *problem) const;
     // The widget's value as the form shows it, before any comparison with
     // what was loaded.
     QString shownValue(QWidget *widget) const;

@@ -47,6 +47,8 @@ private slots:
     void amountFollowsFocus();
     void printLeavesMessage();
     void partlyTypedDateRefused();
+    void impossibleDateRefused_data();
+    void impossibleDateRefused();
     void removedMessageIsNeverWritten();
     void fixedSize();
     void screenshot();
@@ -184,6 +186,31 @@ void TestClsEpdForm::partlyTypedDateRefused()
     editor.click("pushButtonSave");
     QVERIFY(editor.form.isVisible());
     QCOMPARE(editor.answers.messages.size(), 1);
+    QCOMPARE(saved(*editor.ed), before);
+}
+
+void TestClsEpdForm::impossibleDateRefused_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("month 13") << QByteArray("lineEdit_AccDocDate") << "31132026";
+    QTest::newRow("30 February") << QByteArray("lineEdit_RelatedDoc_RelatedDocDate") << "30022026";
+}
+
+void TestClsEpdForm::impossibleDateRefused()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, typed);
+    Editor editor;
+    const QByteArray before = saved(*editor.ed);
+    editor.type(field.constData(), typed);
+    const QString shown = editor.text(field.constData());
+    editor.click("pushButtonSave");
+    editor.click("pushButtonPrint");
+    QVERIFY(editor.form.isVisible());
+    QCOMPARE(editor.answers.messages.size(), 2);
+    QVERIFY(editor.answers.messages.first().text.startsWith(QStringLiteral("Такой даты нет: «%1»").arg(shown)));
+    QVERIFY(editor.find(field.constData())->hasFocus());
     QCOMPARE(saved(*editor.ed), before);
 }
 

@@ -262,11 +262,11 @@ void TestFormBinding::partlyTypedDateRefused()
     Form form;
     form.fields[Date] = QStringLiteral("2014-3-1");
     form.load();
-    QVERIFY(form.binding->datesComplete(QStringLiteral("Сохранение ЭС")));
+    QVERIFY(form.binding->datesValid(QStringLiteral("Сохранение ЭС")));
     form.type("date", QStringLiteral("1203"));
     QCOMPARE(form.text("date"), QStringLiteral("12.03."));
     form.focus(form.find("text"));
-    QVERIFY(!form.binding->datesComplete(QStringLiteral("Сохранение ЭС")));
+    QVERIFY(!form.binding->datesValid(QStringLiteral("Сохранение ЭС")));
     QCOMPARE(form.answers.messages.size(), 1);
     QCOMPARE(form.answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
     QVERIFY(form.answers.messages.first().text.contains(QStringLiteral("12.03.")));
