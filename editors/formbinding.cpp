@@ -4,11 +4,18 @@
 #include "model/formatting.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDate>
-#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 const QString kDateMask = QStringLiteral("99.99.9999");
 const QString kAccountMask = QStringLiteral("99999.N99.9.9999.999.9999");
@@ -55,6 +62,42 @@ void setStart(QLineEdit *edit, const QString &text)
 {
     edit->setText(text);
     edit->setCursorPosition(0);
+}
+
+bool isDigits(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// The clipboard into a field that shows kopecks, whole or not at all:
+// digits as if typed; roubles with a point ("12.5") as their kopecks, and
+// only in place of the field's whole text. Nothing is cut to fit.
+void pasteAmount(QLineEdit *edit)
+{
+    static const QRegularExpression roubles(QStringLiteral("^\\d*\\.\\d{1,2}$"));
+    QString pasted = QGuiApplication::clipboard()->text().trimmed();
+    const bool whole = edit->selectedText() == edit->text();
+    if (pasted.contains(kPoint)) {
+        if (!whole || !roubles.match(pasted).hasMatch())
+            return;
+        pasted = amountToKopecks(pasted);
+    }
+    const int kept = edit->text().size() - edit->selectedText().size();
+    if (!edit->isReadOnly() && isDigits(pasted) && kept + pasted.size() <= edit->maxLength())
+        edit->insert(pasted);
+}
+
+// The field's own menu, its Paste going through pasteAmount.
+void showAmountMenu(QLineEdit *edit, const QPoint &at)
+{
+    QMenu *menu = edit->createStandardContextMenu();
+    for (QAction *action : menu->actions()) {
+        if (QObject::disconnect(action, SIGNAL(triggered()), edit, SLOT(paste())))
+            QObject::connect(action, &QAction::triggered, edit, [edit] { pasteAmount(edit); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
 }
 
 // The first item that starts with the value, letter case aside; an empty
@@ -107,12 +150,7 @@ QString kopecksToAmount(QString text)
 
 QValidator::State CSumValidator::validate(QString &input, int &) const
 {
-    const int point = input.indexOf(kPoint);
-    for (int i = 0; i < input.size(); ++i) {
-        if (i != point && (input.at(i) < QLatin1Char('0') || input.at(i) > QLatin1Char('9')))
-            return Invalid;
-    }
-    return point < 0 || input.size() - point - 1 <= 2 ? Acceptable : Invalid;
+    return isDigits(input) ? Acceptable : Invalid;
 }
 
 // CFormBinding
@@ -316,11 +354,30 @@ void CFormBinding::unformatAmount(QObject *lineEdit)
     edit->setText(amountToKopecks(edit->text()));
 }
 
+// The field shows kopecks from the focus in to the focus out, its own
+// menu open included.
 bool CFormBinding::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn)
-        unformatAmount(watched);
-    else if (event->type() == QEvent::FocusOut)
-        formatAmount(watched);
+    auto *edit = static_cast<QLineEdit *>(watched);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        unformatAmount(edit);
+        break;
+    case QEvent::FocusOut:
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            formatAmount(edit);
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+            pasteAmount(edit);
+            return true;
+        }
+        break;
+    case QEvent::ContextMenu:
+        showAmountMenu(edit, static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -52,7 +52,7 @@ QString amountToKopecks(QString text);
 // "125" to "1.25", "" to "0.00".
 QString kopecksToAmount(QString text);
 
-// Digits, with at most one decimal point and two digits after it.
+// Kopecks, as the amount fields show them while edited: digits only.
 class CSumValidator : public QValidator
 {
     Q_OBJECT
@@ -75,7 +75,8 @@ public:
     explicit CFormBinding(QWidget *form);
 
     // Gives the field the amount validator, kopecks while it has the
-    // focus and roubles otherwise.
+    // focus and roubles otherwise; an amount in roubles pasted into it
+    // goes in as its kopecks.
     void addAmountField(QLineEdit *edit);
     // Keeps words filled with the amount of sum in words.
     void spellAmount(QLineEdit *sum, QPlainTextEdit *words);

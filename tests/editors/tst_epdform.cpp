@@ -120,6 +120,8 @@ private slots:
     void partlyTypedDateRefused();
     void impossibleDateRefused_data();
     void impossibleDateRefused();
+    void amountEntered_data();
+    void amountEntered();
     void documentNumberKeepsSixDigits();
     void datesOfKindPanels_data();
     void datesOfKindPanels();
@@ -555,6 +557,44 @@ void TestEpdForm::impossibleDateRefused()
         editor.click("pushButtonSave");
     }
     QCOMPARE(saved(*editor.ed()), before);
+}
+
+void TestEpdForm::amountEntered_data()
+{
+    addAmountColumns();
+    addAmountRows("lineEdit_Sum", "Sum");
+    addAmountRows("lineEdit_PartialPayt_SumResidualPayt", "SumResidualPayt");
+    addAmountRows("lineEdit_TransactionSum", "TransactionSum");
+}
+
+// While an amount field has the focus it shows kopecks and takes digits
+// only; an amount pasted with a point goes in as its kopecks, whole, or
+// not at all.
+void TestEpdForm::amountEntered()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, attribute);
+    QFETCH(AmountInput, input);
+    QFETCH(QString, kept);
+    QFETCH(QString, text);
+    QFETCH(QString, kopecks);
+    const bool transfer = attribute == "TransactionSum";
+    Editor editor(transfer ? ed108Register()
+                           : paymentFixture(QLatin1String(attribute == "Sum" ? "ed101.xml" : "ed105.xml")));
+    if (transfer) {
+        editor.transfers()->setCurrentCell(0, 0);
+        editor.click("pushButtonEditTransaction");
+    }
+    const CFormUser user = transfer ? editor.transferUser() : CFormUser(&editor.form);
+    QLineEdit *amount = user.find(field.constData());
+    enterAmount(amount, input, kept, text);
+    QCOMPARE(amount->text(), kopecks);
+    user.click("pushButtonSave");
+    if (transfer)
+        editor.click("pushButtonSave");
+    QVERIFY(!editor.form.isVisible());
+    const QByteArray xml = saved(*editor.ed());
+    QVERIFY2(xml.contains(savedAttribute(attribute, kopecks)), xml.constData());
 }
 
 void TestEpdForm::documentNumberKeepsSixDigits()
