@@ -355,10 +355,12 @@ void CFormBinding::unformatAmount(QObject *lineEdit)
 }
 
 // The field shows kopecks from the focus in to the focus out, its own
-// menu open included.
+// menu open included. A field being destroyed is no line edit any more.
 bool CFormBinding::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *edit = static_cast<QLineEdit *>(watched);
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit)
+        return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::FocusIn:
         unformatAmount(edit);
