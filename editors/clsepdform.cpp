@@ -71,7 +71,7 @@ void ClsEpdForm::setEd(QTableView *view, CNode *node, int row)
 void ClsEpdForm::saveSlot()
 {
     CED *ed = edited(kSaveTitle);
-    if (!ed || !binding->datesComplete(kSaveTitle))
+    if (!ed || !binding->datesValid(kSaveTitle))
         return;
     store(ed);
     emit edChanged(guard->row());
@@ -82,6 +82,6 @@ void ClsEpdForm::saveSlot()
 void ClsEpdForm::printSlot()
 {
     CED *ed = edited(kPrintTitle);
-    if (ed && binding->datesComplete(kPrintTitle))
+    if (ed && binding->datesValid(kPrintTitle))
         print(static_cast<CED *>(ed->clone()));
 }

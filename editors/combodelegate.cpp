@@ -65,6 +65,28 @@ bool isTall(Editor editor)
     return editor == Editor::Document || editor == Editor::Lines;
 }
 
+// On a code list: the entry it opened with, and whether the user chose an
+// entry since, the one shown included.
+const char *const kShownEntry = "shownEntry";
+const char *const kChosen = "entryChosen";
+
+QComboBox *codeList(QWidget *parent, const QString &name)
+{
+    auto *combo = new QComboBox(parent);
+    combo->addItems(CED::dictionary(name)->values());
+    combo->setProperty(kShownEntry, -1);
+    QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), combo,
+                     [combo] { combo->setProperty(kChosen, true); });
+    return combo;
+}
+
+// A value the user left as it opened stays, even where the list shows a
+// code that merely starts with it.
+bool entryChanged(const QComboBox *combo)
+{
+    return combo->property(kChosen).toBool() || combo->currentIndex() != combo->property(kShownEntry).toInt();
+}
+
 // The first entry whose text starts with value; none for an empty value,
 // so that an empty code stays empty unless the user picks one.
 int entryOf(const QComboBox *combo, const QString &value)
@@ -150,11 +172,8 @@ QWidget *ComboDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
 {
     const Editor kind = editorFor(index);
     switch (kind) {
-    case Editor::Coded: {
-        auto *combo = new QComboBox(parent);
-        combo->addItems(CED::dictionary(fieldName(index))->values());
-        return tagged(combo, kind);
-    }
+    case Editor::Coded:
+        return tagged(codeList(parent, fieldName(index)), kind);
     case Editor::Document:
     case Editor::Lines:
         return tagged(new QPlainTextEdit(parent), kind);
@@ -189,6 +208,8 @@ void ComboDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
     case Editor::Coded: {
         auto *combo = static_cast<QComboBox *>(editor);
         combo->setCurrentIndex(entryOf(combo, cellValue(index)));
+        combo->setProperty(kShownEntry, combo->currentIndex());
+        combo->setProperty(kChosen, false);
         return;
     }
     case Editor::Document: {
@@ -213,8 +234,9 @@ void ComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
 {
     switch (kindOf(editor)) {
     case Editor::Coded: {
-        const QString code = codeOf(static_cast<QComboBox *>(editor)->currentText());
-        if (!code.isEmpty())
+        const auto *combo = static_cast<QComboBox *>(editor);
+        const QString code = codeOf(combo->currentText());
+        if (entryChanged(combo) && !code.isEmpty())
             model->setData(index, code, Qt::EditRole);
         return;
     }

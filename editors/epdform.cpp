@@ -240,7 +240,7 @@ void EpdForm::store(CED *target) const
 
 void EpdForm::saveSlot()
 {
-    if (!binding->datesComplete(kSaveTitle))
+    if (!binding->datesValid(kSaveTitle))
         return;
     CED *ed = target(false, kSaveTitle);
     if (!ed)
@@ -253,7 +253,7 @@ void EpdForm::saveSlot()
 
 void EpdForm::printSlot()
 {
-    if (!binding->datesComplete(kPrintTitle))
+    if (!binding->datesValid(kPrintTitle))
         return;
     if (CED *printed = target(true, kPrintTitle))
         print(printed);

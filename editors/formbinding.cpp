@@ -4,10 +4,18 @@
 #include "model/formatting.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
-#include <QEvent>
+#include <QContextMenuEvent>
+#include <QDate>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 const QString kDateMask = QStringLiteral("99.99.9999");
 const QString kAccountMask = QStringLiteral("99999.N99.9.9999.999.9999");
@@ -18,6 +26,7 @@ const char kCode[] = "code";
 const char kType[] = "type";
 const QLatin1Char kPoint('.');
 const QString kInvalidKey = QStringLiteral("Недопустимый код");
+const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
 int typeOf(const QObject *widget)
 {
@@ -53,6 +62,42 @@ void setStart(QLineEdit *edit, const QString &text)
 {
     edit->setText(text);
     edit->setCursorPosition(0);
+}
+
+bool isDigits(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// The clipboard into a field that shows kopecks, whole or not at all:
+// digits as if typed; roubles with a point ("12.5") as their kopecks, and
+// only in place of the field's whole text. Nothing is cut to fit.
+void pasteAmount(QLineEdit *edit)
+{
+    static const QRegularExpression roubles(QStringLiteral("^\\d*\\.\\d{1,2}$"));
+    QString pasted = QGuiApplication::clipboard()->text().trimmed();
+    const bool whole = edit->selectedText() == edit->text();
+    if (pasted.contains(kPoint)) {
+        if (!whole || !roubles.match(pasted).hasMatch())
+            return;
+        pasted = amountToKopecks(pasted);
+    }
+    const int kept = edit->text().size() - edit->selectedText().size();
+    if (!edit->isReadOnly() && isDigits(pasted) && kept + pasted.size() <= edit->maxLength())
+        edit->insert(pasted);
+}
+
+// The field's own menu, its Paste going through pasteAmount.
+void showAmountMenu(QLineEdit *edit, const QPoint &at)
+{
+    QMenu *menu = edit->createStandardContextMenu();
+    for (QAction *action : menu->actions()) {
+        if (QObject::disconnect(action, SIGNAL(triggered()), edit, SLOT(paste())))
+            QObject::connect(action, &QAction::triggered, edit, [edit] { pasteAmount(edit); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
 }
 
 // The first item that starts with the value, letter case aside; an empty
@@ -105,12 +150,7 @@ QString kopecksToAmount(QString text)
 
 QValidator::State CSumValidator::validate(QString &input, int &) const
 {
-    const int point = input.indexOf(kPoint);
-    for (int i = 0; i < input.size(); ++i) {
-        if (i != point && (input.at(i) < QLatin1Char('0') || input.at(i) > QLatin1Char('9')))
-            return Invalid;
-    }
-    return point < 0 || input.size() - point - 1 <= 2 ? Acceptable : Invalid;
+    return isDigits(input) ? Acceptable : Invalid;
 }
 
 // CFormBinding
@@ -263,30 +303,36 @@ QString CFormBinding::shownValue(QWidget *widget) const
     return isAmount(widget) ? amountToKopecks(text) : text;
 }
 
-QLineEdit *CFormBinding::incompleteDate() const
+QLineEdit *CFormBinding::wrongDate(QString *problem) const
 {
     QLineEdit *found = nullptr;
-    walk(form, [this, &found](QWidget *widget, int) {
+    walk(form, [this, &found, problem](QWidget *widget, int) {
         if (found || !isDateType(widget))
             return;
         auto *edit = static_cast<QLineEdit *>(widget);
         const QString text = dateText(edit);
         const auto it = loaded.constFind(widget);
         const bool changed = it == loaded.constEnd() || it->shown != shownValue(widget);
-        if (changed && !text.isEmpty() && text.size() != kDateMask.size())
-            found = edit;
+        if (!changed || text.isEmpty())
+            return;
+        if (text.size() != kDateMask.size())
+            *problem = QStringLiteral("Дата введена не полностью: «%1».\nВведите дату целиком или очистите поле.");
+        else if (!QDate::fromString(text, kDateFormat).isValid())
+            *problem = QStringLiteral("Такой даты нет: «%1».\nВведите существующую дату или очистите поле.");
+        else
+            return;
+        found = edit;
     });
     return found;
 }
 
-bool CFormBinding::datesComplete(const QString &title) const
+bool CFormBinding::datesValid(const QString &title) const
 {
-    QLineEdit *date = incompleteDate();
+    QString problem;
+    QLineEdit *date = wrongDate(&problem);
     if (!date)
         return true;
-    warningBox(title, QStringLiteral("Дата введена не полностью: «%1».\n"
-                                     "Введите дату целиком или очистите поле.")
-                          .arg(date->displayText()));
+    warningBox(title, problem.arg(date->displayText()));
     date->setFocus();
     return false;
 }
@@ -308,11 +354,32 @@ void CFormBinding::unformatAmount(QObject *lineEdit)
     edit->setText(amountToKopecks(edit->text()));
 }
 
+// The field shows kopecks from the focus in to the focus out, its own
+// menu open included. A field being destroyed is no line edit any more.
 bool CFormBinding::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn)
-        unformatAmount(watched);
-    else if (event->type() == QEvent::FocusOut)
-        formatAmount(watched);
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        unformatAmount(edit);
+        break;
+    case QEvent::FocusOut:
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            formatAmount(edit);
+        break;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+            pasteAmount(edit);
+            return true;
+        }
+        break;
+    case QEvent::ContextMenu:
+        showAmountMenu(edit, static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
 }

@@ -52,7 +52,7 @@ QString amountToKopecks(QString text);
 // "125" to "1.25", "" to "0.00".
 QString kopecksToAmount(QString text);
 
-// Digits, with at most one decimal point and two digits after it.
+// Kopecks, as the amount fields show them while edited: digits only.
 class CSumValidator : public QValidator
 {
     Q_OBJECT
@@ -75,7 +75,8 @@ public:
     explicit CFormBinding(QWidget *form);
 
     // Gives the field the amount validator, kopecks while it has the
-    // focus and roubles otherwise.
+    // focus and roubles otherwise; an amount in roubles pasted into it
+    // goes in as its kopecks.
     void addAmountField(QLineEdit *edit);
     // Keeps words filled with the amount of sum in words.
     void spellAmount(QLineEdit *sum, QPlainTextEdit *words);
@@ -92,8 +93,8 @@ public:
     // What storing the widget would write.
     QString storedValue(QWidget *widget) const;
     // False, with a message under title and the focus on the field, when
-    // a date field is incomplete.
-    bool datesComplete(const QString &title) const;
+    // a date field holds a partly typed date or one no calendar has.
+    bool datesValid(const QString &title) const;
 
     static void formatAmount(QObject *lineEdit);
     static void unformatAmount(QObject *lineEdit);
@@ -102,9 +103,10 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // A date field changed to something that is neither empty nor a whole
-    // date; null when there is none.
-    QLineEdit *incompleteDate() const;
+    // A date field changed to something that is neither empty nor a real
+    // date, with what is wrong as a message taking the shown text; null
+    // when there is none.
+    QLineEdit *wrongDate(QString *problem) const;
     // The widget's value as the form shows it, before any comparison with
     // what was loaded.
     QString shownValue(QWidget *widget) const;

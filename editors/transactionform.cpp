@@ -76,7 +76,7 @@ void TransactionForm::saveSlot()
 {
     if (!entry)
         return;
-    if (!binding->datesComplete(windowTitle()))
+    if (!binding->datesValid(windowTitle()))
         return;
     binding->storeWidgets([this](int code) -> QString & { return (*entry)[code]; });
     emit transChanged(row);

@@ -10,8 +10,11 @@
 #include "tests/support/windowtest.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -118,3 +121,94 @@ struct CFormUser
 
     QWidget *form;
 };
+
+// How an amount reaches its field.
+enum class AmountInput { Typed, Pasted, PastedFromMenu };
+Q_DECLARE_METATYPE(AmountInput)
+
+// Rows of an amount test for one field: what the field keeps of its
+// kopecks, what is then typed or pasted after it, the kopecks that field
+// shows while it has the focus and the message is saved with.
+inline void addAmountRows(const char *field, const char *attribute)
+{
+    static const struct
+    {
+        const char *name;
+        AmountInput input;
+        const char *kept;
+        const char *text;
+        const char *kopecks;
+    } cases[] = {
+        {"typed roubles", AmountInput::Typed, "", "12.5", "125"},
+        {"typed point after kopecks", AmountInput::Typed, "1", ".00", "100"},
+        {"pasted roubles", AmountInput::Pasted, "", "12.5", "1250"},
+        {"pasted roubles and kopecks", AmountInput::Pasted, "", "12.50", "1250"},
+        {"pasted kopecks only", AmountInput::Pasted, "", "0.05", "5"},
+        {"pasted digits", AmountInput::Pasted, "", "705", "705"},
+        {"pasted roubles after kopecks", AmountInput::Pasted, "1", ".05", "1"},
+        {"pasted from the menu", AmountInput::PastedFromMenu, "", "0.05", "5"},
+    };
+    for (const auto &c : cases) {
+        QTest::addRow("%s: %s", field, c.name)
+            << QByteArray(field) << QByteArray(attribute) << c.input << QString::fromLatin1(c.kept)
+            << QString::fromLatin1(c.text) << QString::fromLatin1(c.kopecks);
+    }
+}
+
+inline void addAmountColumns()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QByteArray>("attribute");
+    QTest::addColumn<AmountInput>("input");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kopecks");
+}
+
+// The attribute as the saved message has it.
+inline QByteArray savedAttribute(const QByteArray &name, const QString &value)
+{
+    return ' ' + name + "=\"" + value.toUtf8() + '"';
+}
+
+// Pastes the clipboard through the field's own context menu.
+inline void pasteFromMenu(QLineEdit *edit)
+{
+    const QPoint at = edit->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, edit->mapToGlobal(at));
+    QApplication::sendEvent(edit, &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith(QLatin1String("&Paste")))
+            menu->setActiveAction(action);
+    }
+    QVERIFY(menu->activeAction());
+    QTest::keyClick(menu, Qt::Key_Return);
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+// Focuses the amount field, leaves kept in it with the cursor at its end
+// and enters text after it as the row says.
+inline void enterAmount(QLineEdit *edit, AmountInput input, const QString &kept, const QString &text)
+{
+    QApplication::setActiveWindow(edit->window());
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, kept);
+    QCOMPARE(edit->text(), kept);
+    switch (input) {
+    case AmountInput::Typed:
+        QTest::keyClicks(edit, text);
+        break;
+    case AmountInput::Pasted:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(edit, QKeySequence::Paste);
+        break;
+    case AmountInput::PastedFromMenu:
+        QGuiApplication::clipboard()->setText(text);
+        pasteFromMenu(edit);
+        break;
+    }
+}

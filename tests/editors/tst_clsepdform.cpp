@@ -47,6 +47,10 @@ private slots:
     void amountFollowsFocus();
     void printLeavesMessage();
     void partlyTypedDateRefused();
+    void impossibleDateRefused_data();
+    void impossibleDateRefused();
+    void amountEntered_data();
+    void amountEntered();
     void removedMessageIsNeverWritten();
     void fixedSize();
     void screenshot();
@@ -130,7 +134,7 @@ void TestClsEpdForm::savesTypedFieldsInPlace()
     editor.type("lineEdit_InstructingAgent_SWBIC", QStringLiteral("sabrru2p"));
     editor.type("lineEdit_RelatedDoc_RelatedDocDate", QString());
     editor.typePlain("plainTextEdit_Sndr2RecvrInfo", QStringLiteral("/ACC/Расчёты за 12.03.2015"));
-    editor.type("lineEdit_Sum", QStringLiteral("1000.5"));
+    editor.type("lineEdit_Sum", QStringLiteral("100050"));
     editor.click("pushButtonSave");
     QCOMPARE(editor.table.at(editor.row), editor.ed);
     QCOMPARE(editor.ed->field(Field::AccDocNo), QStringLiteral("123456"));
@@ -185,6 +189,54 @@ void TestClsEpdForm::partlyTypedDateRefused()
     QVERIFY(editor.form.isVisible());
     QCOMPARE(editor.answers.messages.size(), 1);
     QCOMPARE(saved(*editor.ed), before);
+}
+
+void TestClsEpdForm::impossibleDateRefused_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("month 13") << QByteArray("lineEdit_AccDocDate") << "31132026";
+    QTest::newRow("30 February") << QByteArray("lineEdit_RelatedDoc_RelatedDocDate") << "30022026";
+}
+
+void TestClsEpdForm::impossibleDateRefused()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QString, typed);
+    Editor editor;
+    const QByteArray before = saved(*editor.ed);
+    editor.type(field.constData(), typed);
+    const QString shown = editor.text(field.constData());
+    editor.click("pushButtonSave");
+    editor.click("pushButtonPrint");
+    QVERIFY(editor.form.isVisible());
+    QCOMPARE(editor.answers.messages.size(), 2);
+    QVERIFY(editor.answers.messages.first().text.startsWith(QStringLiteral("Такой даты нет: «%1»").arg(shown)));
+    QVERIFY(editor.find(field.constData())->hasFocus());
+    QCOMPARE(saved(*editor.ed), before);
+}
+
+void TestClsEpdForm::amountEntered_data()
+{
+    addAmountColumns();
+    addAmountRows("lineEdit_Sum", "Sum");
+}
+
+void TestClsEpdForm::amountEntered()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, attribute);
+    QFETCH(AmountInput, input);
+    QFETCH(QString, kept);
+    QFETCH(QString, text);
+    QFETCH(QString, kopecks);
+    Editor editor;
+    QLineEdit *amount = editor.find(field.constData());
+    enterAmount(amount, input, kept, text);
+    QCOMPARE(amount->text(), kopecks);
+    editor.click("pushButtonSave");
+    QVERIFY(!editor.form.isVisible());
+    QVERIFY(saved(*editor.ed).contains(savedAttribute(attribute, kopecks)));
 }
 
 void TestClsEpdForm::removedMessageIsNeverWritten()

@@ -117,7 +117,7 @@ void TestComboDelegate::codedOpens_data()
     // An empty code stays empty unless the user picks one.
     QTest::newRow("empty") << "" << "" << "";
     QTest::newRow("known code") << "04" << "04 - ЭПД аннулирован" << "04";
-    QTest::newRow("start of a code") << "0" << "00 - ЭПД оплачен" << "00";
+    QTest::newRow("start of a code") << "0" << "00 - ЭПД оплачен" << "0";
     QTest::newRow("unknown code") << "77" << "" << "77";
 }
 

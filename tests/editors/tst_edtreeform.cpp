@@ -138,6 +138,8 @@ private slots:
     void cancelAfterTypeChange();
     void printLeavesMessage();
     void deleteNestedAttribute();
+    void codedValueKeptWithoutChoice_data();
+    void codedValueKeptWithoutChoice();
     void insertedRowIsLeftOut();
     void returnWithoutCurrentRow();
     void shortcuts();
@@ -328,6 +330,48 @@ void TestEdTreeForm::cancelAfterTypeChange()
     s.button("pushButtonSave")->click();
     QCOMPARE(s.replacements, 0);
     QCOMPARE(saved(*s.message(0)), before);
+}
+
+void TestEdTreeForm::codedValueKeptWithoutChoice_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("keyInCombo");
+    QTest::addColumn<bool>("choose");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("start of a code, left") << "3" << 0 << false << "3";
+    QTest::newRow("start of a code, shown entry chosen") << "3" << 0 << true << "30";
+    QTest::newRow("start of a code, next entry") << "3" << int(Qt::Key_Down) << false << "31";
+}
+
+// A coded value that is not in the list stays as it was when its editor
+// closes without a choice, even where the list shows the code it starts.
+void TestEdTreeForm::codedValueKeptWithoutChoice()
+{
+    QFETCH(QString, value);
+    QFETCH(int, keyInCombo);
+    QFETCH(bool, choose);
+    QFETCH(QString, saved);
+    Session s;
+    auto *ed = static_cast<CED205 *>(s.message(0));
+    ed->StatusStateCode = value;
+    s.edit();
+    const QModelIndex row = s.rowNamed(QStringLiteral("StatusStateCode"));
+    s.tree()->setCurrentIndex(row);
+    QTest::keyClick(s.tree(), Qt::Key_Return);
+    auto *combo = s.tree()->viewport()->findChild<QComboBox *>();
+    QVERIFY(combo);
+    QVERIFY(combo->currentText().startsWith(QStringLiteral("30 - ")));
+    if (keyInCombo)
+        QTest::keyClick(combo, Qt::Key(keyInCombo));
+    if (choose)
+        emit combo->activated(combo->currentIndex());
+    // The view commits and closes the editor once the key is through.
+    QTest::keyClick(combo, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(!s.tree()->viewport()->findChild<QComboBox *>() || !combo->isVisible());
+    QCOMPARE(s.valueOf(row), saved);
+    s.button("pushButtonSave")->click();
+    QCOMPARE(ed->StatusStateCode, saved);
 }
 
 void TestEdTreeForm::printLeavesMessage()

@@ -118,6 +118,10 @@ private slots:
     void transferEditorStoresEntry();
     void noKindKeepsDialogOpen();
     void partlyTypedDateRefused();
+    void impossibleDateRefused_data();
+    void impossibleDateRefused();
+    void amountEntered_data();
+    void amountEntered();
     void documentNumberKeepsSixDigits();
     void datesOfKindPanels_data();
     void datesOfKindPanels();
@@ -513,6 +517,84 @@ void TestEpdForm::partlyTypedDateRefused()
     editor.type("lineEdit_AccDocDate", QStringLiteral("12032014"));
     editor.click("pushButtonSave");
     QCOMPARE(editor.field(Field::AccDocDate), QStringLiteral("2014-03-12"));
+}
+
+void TestEpdForm::impossibleDateRefused_data()
+{
+    QTest::addColumn<bool>("transfer");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("month 13") << false << QByteArray("lineEdit_AccDocDate") << "31132026";
+    QTest::newRow("30 February") << false << QByteArray("lineEdit_ReceiptDate") << "30022026";
+    QTest::newRow("transfer: day 32") << true << QByteArray("lineEdit_PayerDocDate") << "32012026";
+    QTest::newRow("transfer: 29 February") << true << QByteArray("lineEdit_TransactionDate") << "29022026";
+}
+
+// A whole date that no calendar has is refused as a partly typed one is:
+// a message, the focus on the field, nothing saved.
+void TestEpdForm::impossibleDateRefused()
+{
+    QFETCH(bool, transfer);
+    QFETCH(QByteArray, field);
+    QFETCH(QString, typed);
+    Editor editor(transfer ? ed108Register() : paymentFixture(QStringLiteral("ed101.xml")));
+    const QByteArray before = saved(*editor.ed());
+    if (transfer) {
+        editor.transfers()->setCurrentCell(0, 0);
+        editor.click("pushButtonEditTransaction");
+    }
+    const CFormUser user = transfer ? editor.transferUser() : CFormUser(&editor.form);
+    user.type(field.constData(), typed);
+    const QString shown = user.text(field.constData());
+    user.click("pushButtonSave");
+    QVERIFY(user.form->isVisible());
+    QCOMPARE(editor.answers.messages.size(), 1);
+    QVERIFY2(editor.answers.messages.first().text.startsWith(QStringLiteral("Такой даты нет: «%1»").arg(shown)),
+             qPrintable(editor.answers.messages.first().text));
+    QVERIFY(user.find(field.constData())->hasFocus());
+    if (transfer) {
+        user.click("pushButtonCancel");
+        editor.click("pushButtonSave");
+    }
+    QCOMPARE(saved(*editor.ed()), before);
+}
+
+void TestEpdForm::amountEntered_data()
+{
+    addAmountColumns();
+    addAmountRows("lineEdit_Sum", "Sum");
+    addAmountRows("lineEdit_PartialPayt_SumResidualPayt", "SumResidualPayt");
+    addAmountRows("lineEdit_TransactionSum", "TransactionSum");
+}
+
+// While an amount field has the focus it shows kopecks and takes digits
+// only; an amount pasted with a point goes in as its kopecks, whole, or
+// not at all.
+void TestEpdForm::amountEntered()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, attribute);
+    QFETCH(AmountInput, input);
+    QFETCH(QString, kept);
+    QFETCH(QString, text);
+    QFETCH(QString, kopecks);
+    const bool transfer = attribute == "TransactionSum";
+    Editor editor(transfer ? ed108Register()
+                           : paymentFixture(QLatin1String(attribute == "Sum" ? "ed101.xml" : "ed105.xml")));
+    if (transfer) {
+        editor.transfers()->setCurrentCell(0, 0);
+        editor.click("pushButtonEditTransaction");
+    }
+    const CFormUser user = transfer ? editor.transferUser() : CFormUser(&editor.form);
+    QLineEdit *amount = user.find(field.constData());
+    enterAmount(amount, input, kept, text);
+    QCOMPARE(amount->text(), kopecks);
+    user.click("pushButtonSave");
+    if (transfer)
+        editor.click("pushButtonSave");
+    QVERIFY(!editor.form.isVisible());
+    const QByteArray xml = saved(*editor.ed());
+    QVERIFY2(xml.contains(savedAttribute(attribute, kopecks)), xml.constData());
 }
 
 void TestEpdForm::documentNumberKeepsSixDigits()

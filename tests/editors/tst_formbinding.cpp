@@ -122,14 +122,17 @@ void TestFormBinding::amountEntry_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("digits") << "12345" << false << "12345";
     QTest::newRow("letters dropped") << "12a3б" << false << "123";
-    QTest::newRow("one point") << "1.25" << false << "1.25";
-    QTest::newRow("second point dropped") << "1.2.5" << false << "1.25";
-    QTest::newRow("third decimal dropped") << "1.255" << false << "1.25";
+    QTest::newRow("point dropped") << "1.25" << false << "125";
+    QTest::newRow("every point dropped") << "1.2.5" << false << "125";
     QTest::newRow("minus dropped") << "-5" << false << "5";
-    QTest::newRow("pasted amount") << "1500.5" << true << "1500.5";
+    QTest::newRow("pasted amount") << "1500.5" << true << "150050";
     QTest::newRow("pasted with blank") << "12 345" << true << "";
     QTest::newRow("pasted ending in a digit") << "abc1" << true << "";
     QTest::newRow("pasted two points") << "1.2.3" << true << "";
+    QTest::newRow("pasted three decimals") << "1.255" << true << "";
+    QTest::newRow("pasted longest") << "12345678901234567.89" << true << "1234567890123456789";
+    QTest::newRow("pasted roubles too long") << "123456789012345678.90" << true << "";
+    QTest::newRow("pasted kopecks too long") << "12345678901234567890" << true << "";
 }
 
 void TestFormBinding::amountEntry()
@@ -139,10 +142,11 @@ void TestFormBinding::amountEntry()
     QFETCH(QString, shown);
     Form form;
     QLineEdit *amount = form.find("amount");
+    amount->setMaxLength(19);
     form.focus(amount);
     if (paste) {
         QGuiApplication::clipboard()->setText(input);
-        amount->paste();
+        QTest::keySequence(amount, QKeySequence::Paste);
     } else {
         typeText(amount, input);
     }
@@ -205,7 +209,7 @@ void TestFormBinding::userValueStored_data()
     QTest::newRow("account without dots") << QByteArray("account") << "40702810900000000001" << int(Account)
                                           << "40702810900000000001";
     QTest::newRow("kopecks") << QByteArray("amount") << "12345" << int(Amount) << "12345";
-    QTest::newRow("roubles") << QByteArray("amount") << "123.4" << int(Amount) << "12340";
+    QTest::newRow("point refused") << QByteArray("amount") << "123.4" << int(Amount) << "1234";
     QTest::newRow("zero amount") << QByteArray("amount") << "0" << int(Amount) << "";
     QTest::newRow("text as typed") << QByteArray("text") << " ИП Петров " << int(Text) << " ИП Петров ";
     QTest::newRow("six digits") << QByteArray("number") << "1234567" << int(Number) << "123456";
@@ -262,11 +266,11 @@ void TestFormBinding::partlyTypedDateRefused()
     Form form;
     form.fields[Date] = QStringLiteral("2014-3-1");
     form.load();
-    QVERIFY(form.binding->datesComplete(QStringLiteral("Сохранение ЭС")));
+    QVERIFY(form.binding->datesValid(QStringLiteral("Сохранение ЭС")));
     form.type("date", QStringLiteral("1203"));
     QCOMPARE(form.text("date"), QStringLiteral("12.03."));
     form.focus(form.find("text"));
-    QVERIFY(!form.binding->datesComplete(QStringLiteral("Сохранение ЭС")));
+    QVERIFY(!form.binding->datesValid(QStringLiteral("Сохранение ЭС")));
     QCOMPARE(form.answers.messages.size(), 1);
     QCOMPARE(form.answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
     QVERIFY(form.answers.messages.first().text.contains(QStringLiteral("12.03.")));
