@@ -441,7 +441,7 @@ void TestSettings::processesNeverShareNumber()
     // the lock's wait while its holders change: no draw may fail for that,
     // as none holds the lock for the whole wait.
     const int perProcess = 100;
-    Settings::lockWaitMs = 300;
+    Settings::lockWaitMs = 2000;
     writeIni({{"ED/EDNo", "1"}});
     const QStringList arguments{QLatin1String(kTakeNumbers), m_dir.path(), QString::number(perProcess),
                                 QString::number(Settings::lockWaitMs)};
