@@ -1,6 +1,6 @@
 // The main window's script panel: the script tree and editor, storing,
-// the interpreter console, runs once or on the timer, and scripts
-// generated from the selected messages.
+// the interpreter console, runs once or on the timer (each can be stopped),
+// and scripts generated from the selected messages.
 
 #include "app/childwindows.h"
 #include "app/dialogs.h"
@@ -10,7 +10,9 @@
 #include "model/ced.h"
 #include "scripting/scriptcollectionmodel.h"
 
+#include <QActionGroup>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 
 namespace {
@@ -166,10 +168,41 @@ void MainWindow::onMessConsoleTextChanged()
         showMessageConsole(true);
 }
 
+void MainWindow::setupRunLock()
+{
+    runLock = new QActionGroup(this);
+    runLock->setExclusive(false);
+    for (QAction *action : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (action != actionStopScript)
+            runLock->addAction(action);
+    }
+}
+
+void MainWindow::lockForRun(bool locked)
+{
+    scriptRunning = locked;
+    // The group keeps each action's own state for the end of the run.
+    runLock->setEnabled(!locked);
+    actionStopScript->setEnabled(locked);
+    scriptTree->setEnabled(!locked);
+    tabWidget->setEnabled(!locked);
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            child->setEnabled(!locked);
+    }
+}
+
 void MainWindow::runScript()
 {
+    if (scriptRunning)
+        return;
     CWaitCursor wait;
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    lockForRun(true);
     gateway.run(scriptText());
+    lockForRun(false);
+    if (focus)
+        focus->setFocus();
     if (messageConsole->document()->isEmpty())
         showMessageConsole(false);
     CED *last = nullptr;
@@ -192,6 +225,11 @@ void MainWindow::execScriptSlot()
     } else {
         timer.stop();
     }
+}
+
+void MainWindow::stopScriptSlot()
+{
+    gateway.stop();
 }
 
 void MainWindow::timerSlot()
