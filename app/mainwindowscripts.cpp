@@ -122,8 +122,16 @@ void MainWindow::removeTreeNodeSlot()
                              : QStringLiteral("Удалить папку \"%1\" со всем ее содержимым?").arg(name);
     CMessage box(QMessageBox::Question, QStringLiteral("Удаление сценариев из хранилища"), text,
                  QMessageBox::Ok | QMessageBox::Cancel);
-    if (dialogs().message(box) == QMessageBox::Ok)
-        scriptModel->removeNode(current);
+    if (dialogs().message(box) != QMessageBox::Ok)
+        return;
+    // A changed script is the current node: once removed, its text belongs
+    // to no script, and moving off it asks nothing.
+    const bool changed = scriptModified;
+    scriptModified = false;
+    if (scriptModel->removeNode(current))
+        scriptEditor->document()->setModified(false);
+    else
+        scriptModified = changed;
 }
 
 void MainWindow::saveScriptSlot()

@@ -84,6 +84,8 @@ private slots:
     void removeTreeNode();
     void stopRunningScript_data();
     void stopRunningScript();
+    void removeChangedScript_data();
+    void removeChangedScript();
 
 private:
     QTemporaryDir appDir;
@@ -406,6 +408,42 @@ void TestScriptPanel::stopRunningScript()
     if (automatic)
         exec->trigger();
     QVERIFY(p.window.isVisible());
+}
+
+void TestScriptPanel::removeChangedScript_data()
+{
+    QTest::addColumn<bool>("inFolder");
+
+    QTest::newRow("script above") << false;
+    QTest::newRow("folder above") << true;
+}
+
+// The removed script's unsaved text is nobody's: the node that becomes
+// current is loaded, and closing asks nothing.
+void TestScriptPanel::removeChangedScript()
+{
+    QFETCH(bool, inFolder);
+    Panel p;
+    if (inFolder)
+        p.action("actionCreateFolder")->trigger();
+    else
+        p.script(QStringLiteral("print('выше')\n"));
+    const QModelIndex above = p.tree()->currentIndex();
+    p.script(QStringLiteral("print('удаляемый')\n"));
+    p.type(QStringLiteral("# правка"));
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+
+    p.answers.buttons << QMessageBox::Ok << QMessageBox::Cancel;
+    p.action("actionRemoveTreeNode")->trigger();
+    QCOMPARE(p.answers.messages.size(), 1);
+    QCOMPARE(p.tree()->currentIndex(), above);
+    QCOMPARE(p.editor()->toPlainText(), inFolder ? QString() : QStringLiteral("print('выше')\n"));
+    QCOMPARE(p.mark(), QString());
+
+    QVERIFY(p.window.close());
+    QCOMPARE(p.answers.messages.size(), 1);
+    if (!inFolder)
+        QCOMPARE(p.model()->scriptText(above), QStringLiteral("print('выше')\n"));
 }
 
 QTEST_MAIN(TestScriptPanel)
