@@ -79,9 +79,11 @@ void MainWindow::onScriptSelectedSlot(const QItemSelection &selected, const QIte
     setScriptText(scriptModel->scriptText(next));
 }
 
-void MainWindow::updateScriptActions(const QItemSelection &selected, const QItemSelection &)
+void MainWindow::updateScriptActions(const QItemSelection &, const QItemSelection &)
 {
-    const QModelIndexList indexes = selected.indexes();
+    // What is selected once the change was handled: a cancelled question
+    // keeps the changed script.
+    const QModelIndexList indexes = scriptTree->selectionModel()->selectedIndexes();
     const bool script = !indexes.isEmpty() && scriptModel->isScript(indexes.first());
     actionSaveScript->setEnabled(script);
     actionCreateSubFolder->setEnabled(indexes.isEmpty() || !script);

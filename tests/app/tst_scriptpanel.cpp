@@ -86,6 +86,7 @@ private slots:
     void stopRunningScript();
     void removeChangedScript_data();
     void removeChangedScript();
+    void saveAfterCancelledQuestion();
 
 private:
     QTemporaryDir appDir;
@@ -444,6 +445,28 @@ void TestScriptPanel::removeChangedScript()
     QCOMPARE(p.answers.messages.size(), 1);
     if (!inFolder)
         QCOMPARE(p.model()->scriptText(above), QStringLiteral("print('выше')\n"));
+}
+
+// After "Отмена" the changed script is current again, and its actions are
+// those of a script.
+void TestScriptPanel::saveAfterCancelledQuestion()
+{
+    Panel p;
+    const QModelIndex script = p.script(QStringLiteral("print(1)\n"));
+    p.action("actionCreateFolder")->trigger();
+    const QModelIndex folder = p.tree()->currentIndex();
+    p.select(script);
+    p.type(QStringLiteral("# правка"));
+    p.answers.buttons << QMessageBox::Cancel;
+    p.select(folder);
+    QCOMPARE(p.tree()->currentIndex(), script);
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+    QVERIFY(p.action("actionSaveScript")->isEnabled());
+    QVERIFY(!p.action("actionCreateSubFolder")->isEnabled());
+
+    QTest::keyClick(p.editor(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(p.mark(), QString());
+    QCOMPARE(p.model()->scriptText(script), QStringLiteral("print(1)\n# правка"));
 }
 
 QTEST_MAIN(TestScriptPanel)
