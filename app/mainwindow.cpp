@@ -102,6 +102,7 @@ MainWindow::MainWindow(QWidget *parent)
     setupScriptEditorMenu();
     setupMessConsoleMenu();
     setupTableContextMenu();
+    setupRunLock();
     setInitialSizes();
 }
 
@@ -150,6 +151,7 @@ void MainWindow::connectActions()
     connect(actionReport, &QAction::triggered, this, &MainWindow::reportSlot);
     connect(actionGenScript, &QAction::triggered, this, &MainWindow::genScriptSlot);
     connect(actionExecScript, &QAction::triggered, this, &MainWindow::execScriptSlot);
+    connect(actionStopScript, &QAction::triggered, this, &MainWindow::stopScriptSlot);
     connect(actionMessConsole, &QAction::triggered, this, &MainWindow::toggleMessageConsole);
     connect(messageConsole, &QPlainTextEdit::textChanged, this, &MainWindow::onMessConsoleTextChanged);
     connect(actionCreateFolder, &QAction::triggered, this, &MainWindow::createFolderSlot);
@@ -402,6 +404,11 @@ void MainWindow::logMessage(const QString &text, bool clear)
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
+    if (scriptRunning) {
+        if (event->key() == Qt::Key_Escape)
+            actionStopScript->trigger();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         onDoubleClickSlot();
     QMainWindow::keyPressEvent(event);
@@ -420,7 +427,7 @@ bool MainWindow::eventFilter(QObject *object, QEvent *event)
 {
     const bool numbered = object == dateLabel || object == systemLabel || object == modeLabel;
     const QVariant num = object->property("num");
-    if (numbered && event->type() == QEvent::MouseButtonPress && num.isValid()) {
+    if (numbered && event->type() == QEvent::MouseButtonPress && num.isValid() && !scriptRunning) {
         optionsForm->load(num.toInt());
         return true;
     }
@@ -449,6 +456,11 @@ void MainWindow::findSlot()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The running script is stopped first.
+    if (scriptRunning) {
+        event->ignore();
+        return;
+    }
     if (!scriptModified) {
         event->accept();
         return;

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 class AboutForm;
+class QActionGroup;
 class CED;
 class CNode;
 class CScriptCollectionModel;
@@ -73,6 +74,7 @@ private slots:
     void moveDownSlot();
     void genScriptSlot();
     void execScriptSlot();
+    void stopScriptSlot();
     void timerSlot();
     void checkExecMode();
     void createFolderSlot();
@@ -146,6 +148,10 @@ private:
     // Asks whether to store the changed script; Cancel when it stays open.
     QMessageBox::StandardButton askToStoreScript(const QString &title, const QModelIndex &script);
     void runScript();
+    // While a script runs only the stop works: every other action, the
+    // tree, the tabs and the child windows are disabled.
+    void lockForRun(bool locked);
+    void setupRunLock();
 
     AboutForm *aboutForm = nullptr;
     ViewForm *viewForm = nullptr;
@@ -169,6 +175,9 @@ private:
     // The table of each message tab that last had the focus.
     QTableView *tabTables[2] = {nullptr, nullptr};
     bool scriptModified = false;
+    bool scriptRunning = false;
+    // Every action but the stop; disabled while a script runs.
+    QActionGroup *runLock = nullptr;
     CScriptCollectionModel *scriptModel = nullptr;
 
     QLabel *dateLabel = nullptr;

@@ -197,7 +197,8 @@ void MainWindow::openEd(bool replace)
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
+    // Nothing is filed under a running script.
+    if (event->mimeData()->hasUrls() && !scriptRunning)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -216,7 +217,7 @@ void MainWindow::dragMoveEvent(QDragMoveEvent *event)
 
 void MainWindow::dropEvent(QDropEvent *event)
 {
-    if (!event->mimeData()->hasUrls()) {
+    if (!event->mimeData()->hasUrls() || scriptRunning) {
         event->ignore();
         return;
     }

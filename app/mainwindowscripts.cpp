@@ -1,6 +1,6 @@
 // The main window's script panel: the script tree and editor, storing,
-// the interpreter console, runs once or on the timer, and scripts
-// generated from the selected messages.
+// the interpreter console, runs once or on the timer (each can be stopped),
+// and scripts generated from the selected messages.
 
 #include "app/childwindows.h"
 #include "app/dialogs.h"
@@ -10,7 +10,9 @@
 #include "model/ced.h"
 #include "scripting/scriptcollectionmodel.h"
 
+#include <QActionGroup>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 
 namespace {
@@ -77,9 +79,11 @@ void MainWindow::onScriptSelectedSlot(const QItemSelection &selected, const QIte
     setScriptText(scriptModel->scriptText(next));
 }
 
-void MainWindow::updateScriptActions(const QItemSelection &selected, const QItemSelection &)
+void MainWindow::updateScriptActions(const QItemSelection &, const QItemSelection &)
 {
-    const QModelIndexList indexes = selected.indexes();
+    // What is selected once the change was handled: a cancelled question
+    // keeps the changed script.
+    const QModelIndexList indexes = scriptTree->selectionModel()->selectedIndexes();
     const bool script = !indexes.isEmpty() && scriptModel->isScript(indexes.first());
     actionSaveScript->setEnabled(script);
     actionCreateSubFolder->setEnabled(indexes.isEmpty() || !script);
@@ -120,8 +124,16 @@ void MainWindow::removeTreeNodeSlot()
                              : QStringLiteral("Удалить папку \"%1\" со всем ее содержимым?").arg(name);
     CMessage box(QMessageBox::Question, QStringLiteral("Удаление сценариев из хранилища"), text,
                  QMessageBox::Ok | QMessageBox::Cancel);
-    if (dialogs().message(box) == QMessageBox::Ok)
-        scriptModel->removeNode(current);
+    if (dialogs().message(box) != QMessageBox::Ok)
+        return;
+    // A changed script is the current node: once removed, its text belongs
+    // to no script, and moving off it asks nothing.
+    const bool changed = scriptModified;
+    scriptModified = false;
+    if (scriptModel->removeNode(current))
+        scriptEditor->document()->setModified(false);
+    else
+        scriptModified = changed;
 }
 
 void MainWindow::saveScriptSlot()
@@ -166,10 +178,41 @@ void MainWindow::onMessConsoleTextChanged()
         showMessageConsole(true);
 }
 
+void MainWindow::setupRunLock()
+{
+    runLock = new QActionGroup(this);
+    runLock->setExclusive(false);
+    for (QAction *action : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (action != actionStopScript)
+            runLock->addAction(action);
+    }
+}
+
+void MainWindow::lockForRun(bool locked)
+{
+    scriptRunning = locked;
+    // The group keeps each action's own state for the end of the run.
+    runLock->setEnabled(!locked);
+    actionStopScript->setEnabled(locked);
+    scriptTree->setEnabled(!locked);
+    tabWidget->setEnabled(!locked);
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            child->setEnabled(!locked);
+    }
+}
+
 void MainWindow::runScript()
 {
+    if (scriptRunning)
+        return;
     CWaitCursor wait;
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    lockForRun(true);
     gateway.run(scriptText());
+    lockForRun(false);
+    if (focus)
+        focus->setFocus();
     if (messageConsole->document()->isEmpty())
         showMessageConsole(false);
     CED *last = nullptr;
@@ -192,6 +235,11 @@ void MainWindow::execScriptSlot()
     } else {
         timer.stop();
     }
+}
+
+void MainWindow::stopScriptSlot()
+{
+    gateway.stop();
 }
 
 void MainWindow::timerSlot()

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <stdexcept>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -363,10 +364,25 @@ QString argumentTypes(const py::tuple &args)
     return names.join(QStringLiteral(", "));
 }
 
+// The program's objects belong to the script thread: a call from another
+// thread could open a window off the GUI thread or change what the running
+// script is using.
+void checkThread(const CHandle *self, const QByteArray &name)
+{
+    if (CScriptInterpreter::instance()->onScriptThread())
+        return;
+    const QByteArray what = self ? self->cls->name + '.' + name : name;
+    throw std::runtime_error(QStringLiteral("%1: объекты программы доступны только в основном потоке "
+                                            "сценария, а вызов сделан из другого потока")
+                                 .arg(QString::fromLatin1(what))
+                                 .toStdString());
+}
+
 // Calls the first slot whose parameters the arguments fit.
 py::object call(const CSlots &candidates, const CHandle *self, py::handle selfObject, const py::tuple &args,
                 CallKind kind, const QByteArray &name)
 {
+    checkThread(self, name);
     QObject *object = self ? self->object.data() : nullptr;
     if (self && !self->cls->cpp && !object)
         throw py::value_error(("the " + self->cls->name + " object no longer exists").toStdString());

@@ -168,12 +168,20 @@ QVariant CScriptGateway::run(const QString &text)
     if (err)
         err->clear();
     QVariant value;
+    CScriptInterpreter *python = CScriptInterpreter::instance();
     if (started)
-        value = CScriptInterpreter::instance()->evalScript(text);
+        value = python->evalScript(text);
     else
         stdErrSlot(QStringLiteral("Интерпретатор Python не запущен: сценарий не выполнен.\n"));
     flushOutput();
+    if (started && python->interrupted())
+        stdErrSlot(QStringLiteral("Сценарий остановлен пользователем.\n"));
     return value;
+}
+
+void CScriptGateway::stop()
+{
+    CScriptInterpreter::instance()->interrupt();
 }
 
 void CScriptGateway::flushOutput()

@@ -5,7 +5,7 @@
 // and turns the interpreter's output into console lines.
 //
 // A panel drives it with setOutput (the console), run (a script text; the
-// console is cleared first and receives the output line by line) and the
+// console is cleared first and receives the output line by line), stop and the
 // script output list outList, which holds the messages the last run saved;
 // copyOutList gives the panel copies of its own to file.
 //
@@ -64,7 +64,11 @@ public:
 
     // Empties the output list and the console, runs the text in __main__
     // (whose globals persist from run to run), then writes out partial lines.
+    // A run that was stopped ends with a line that says so.
     QVariant run(const QString &text);
+    // Stops the running script: KeyboardInterrupt is raised in it. What it
+    // listed so far stays listed.
+    void stop();
     // A pending partial line of each stream becomes a line of its own.
     void flushOutput();
     // Disconnects the output, removes "gate" and empties the output list.

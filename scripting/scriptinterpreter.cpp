@@ -1,8 +1,103 @@
 #include "scripting/scriptbinding_p.h"
 
+#include <QCoreApplication>
+#include <QPair>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <iostream>
+#include <mutex>
 
 namespace {
+
+const std::chrono::milliseconds kCheckInterval(100);
+std::atomic<bool> checkPending{false};
+
+// What threads other than the script thread wrote, kept for that thread.
+struct COutputQueue
+{
+    std::mutex mutex;
+    QVector<QPair<bool, QString>> chunks; // error stream?, text
+};
+
+COutputQueue &outputQueue()
+{
+    static COutputQueue queue;
+    return queue;
+}
+
+void emitChunk(bool error, const QString &chunk)
+{
+    CScriptInterpreter *interpreter = CScriptInterpreter::instance();
+    if (error)
+        emit interpreter->pythonStdErr(chunk);
+    else
+        emit interpreter->pythonStdOut(chunk);
+}
+
+// On the script thread: the other threads' chunks, in the order written.
+void deliverQueuedOutput()
+{
+    QVector<QPair<bool, QString>> chunks;
+    {
+        std::lock_guard<std::mutex> lock(outputQueue().mutex);
+        chunks.swap(outputQueue().chunks);
+    }
+    for (const auto &chunk : qAsConst(chunks))
+        emitChunk(chunk.first, chunk.second);
+}
+
+void writeChunk(bool error, const QString &chunk)
+{
+    if (CScriptInterpreter::instance()->onScriptThread()) {
+        deliverQueuedOutput();
+        emitChunk(error, chunk);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(outputQueue().mutex);
+    outputQueue().chunks.append({error, chunk});
+}
+
+// Asks the script thread for a check every kCheckInterval while it runs.
+class CWatchdog
+{
+public:
+    explicit CWatchdog(void (*schedule)()) : thread([this, schedule] { watch(schedule); }) {}
+    ~CWatchdog() { stop(); }
+    CWatchdog(const CWatchdog &) = delete;
+    CWatchdog &operator=(const CWatchdog &) = delete;
+
+    // Called without the GIL: the watchdog may be waiting for it.
+    void stop()
+    {
+        if (!thread.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+
+private:
+    void watch(void (*schedule)())
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!wake.wait_for(lock, kCheckInterval, [this] { return done; })) {
+            schedule();
+            // A pending call alone does not reach the script thread from
+            // here; asking for the GIL makes it look at once.
+            PyGILState_Release(PyGILState_Ensure());
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    std::thread thread; // last: it starts once the others are ready
+};
 
 // sys.stdout and sys.stderr: every write is one chunk for the signals.
 struct COutputStream
@@ -22,15 +117,10 @@ py::dict mainGlobals()
 
 void installStreams(py::module_ &module)
 {
-    CScriptInterpreter *interpreter = CScriptInterpreter::instance();
     py::class_<COutputStream>(module, "_Output")
         .def("write",
-             [interpreter](const COutputStream &stream, py::str text) {
-                 const QString chunk = ScriptBinding::toQString(text);
-                 if (stream.error)
-                     emit interpreter->pythonStdErr(chunk);
-                 else
-                     emit interpreter->pythonStdOut(chunk);
+             [](const COutputStream &stream, py::str text) {
+                 writeChunk(stream.error, ScriptBinding::toQString(text));
                  return PyUnicode_GetLength(text.ptr());
              })
         .def("flush", [](const COutputStream &) {})
@@ -109,6 +199,7 @@ bool CScriptInterpreter::init()
 {
     if (running || Py_IsInitialized() || !startPython())
         return running;
+    scriptThread = std::this_thread::get_id();
     try {
         py::module_ root = ScriptBinding::createModules();
         installStreams(root);
@@ -157,6 +248,25 @@ QVariant CScriptInterpreter::evalScript(const QString &text)
 {
     if (!running)
         return {};
+    if (depth > 0)
+        return evaluate(text);
+    stopRequested = false;
+    QVariant value;
+    {
+        CWatchdog watchdog(&CScriptInterpreter::scheduleCheck);
+        value = evaluate(text);
+        Py_BEGIN_ALLOW_THREADS
+        watchdog.stop();
+        Py_END_ALLOW_THREADS
+    }
+    deliverQueuedOutput();
+    return value;
+}
+
+QVariant CScriptInterpreter::evaluate(const QString &text)
+{
+    ++depth;
+    QVariant value;
     try {
         py::dict globals = mainGlobals();
         // compile() of a str ignores coding declarations: the text is Unicode already.
@@ -165,13 +275,57 @@ QVariant CScriptInterpreter::evalScript(const QString &text)
         py::object result = py::reinterpret_steal<py::object>(PyEval_EvalCode(code.ptr(), globals.ptr(), globals.ptr()));
         if (!result)
             throw py::error_already_set();
-        QVariant value;
+        --depth;
         ScriptBinding::toVariant(result, value);
-        return value;
     } catch (const py::error_already_set &error) {
-        printException(error);
+        --depth;
+        // A stop ends the calling texts too, at once; the outermost reports
+        // it, no longer checked.
+        if (depth > 0 && stopRequested && error.matches(PyExc_KeyboardInterrupt))
+            Py_AddPendingCall(&CScriptInterpreter::check, nullptr);
+        else
+            printException(error);
     }
-    return {};
+    return value;
+}
+
+void CScriptInterpreter::interrupt()
+{
+    if (depth > 0)
+        stopRequested = true;
+}
+
+bool CScriptInterpreter::interrupted() const
+{
+    return stopRequested;
+}
+
+bool CScriptInterpreter::onScriptThread() const
+{
+    return std::this_thread::get_id() == scriptThread;
+}
+
+// Any thread may ask; the interpreter runs the check on the script thread
+// between two statements of the running text.
+void CScriptInterpreter::scheduleCheck()
+{
+    if (!checkPending.exchange(true) && Py_AddPendingCall(&CScriptInterpreter::check, nullptr) != 0)
+        checkPending = false;
+}
+
+int CScriptInterpreter::check(void *)
+{
+    checkPending = false;
+    CScriptInterpreter *self = instance();
+    if (self->depth == 0)
+        return 0; // asked for by a text that has ended
+    deliverQueuedOutput();
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    if (!self->stopRequested)
+        return 0;
+    PyErr_SetNone(PyExc_KeyboardInterrupt);
+    return -1;
 }
 
 QString pythonVersion()

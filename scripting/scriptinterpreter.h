@@ -18,6 +18,20 @@
 //   ends the program). Coding declarations in the text are ignored.
 //   addObject puts a QObject of a registered class into __main__ under a name.
 //
+// Running texts
+//   While a text runs, a check comes between its statements about every
+//   100 ms: it processes the program's pending events, so its windows paint
+//   and take a stop, and after interrupt() it raises KeyboardInterrupt in
+//   the script. A statement that blocks inside one call (time.sleep, the
+//   join of a thread) is checked once that call returns.
+//
+// Threads
+//   Scripts may start Python threads. The interpreter's signals come on the
+//   thread that started it, the script thread: what other threads write is
+//   passed on there at its next write or check, at the latest when the text
+//   ends. The program's classes serve the script thread only; a call from
+//   another thread raises RuntimeError.
+//
 // Classes
 //   Every registered class is a Python class of the module PythonQt.QtCore
 //   under its own name. A class is described by the public slots of its
@@ -65,6 +79,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <thread>
 #include <type_traits>
 #include <typeinfo>
 
@@ -136,8 +151,18 @@ public:
     void removeVariable(const QString &name);
 
     // Runs statements in __main__; the value of the evaluation (None, as an
-    // empty QVariant, for statements).
+    // empty QVariant, for statements). A script's own call of evalScript
+    // runs inside the calling text.
     QVariant evalScript(const QString &text);
+    // Asks the running text to stop: the next check raises KeyboardInterrupt
+    // in it, and so does every later one until the outermost text has ended.
+    // Nothing while no text runs.
+    void interrupt();
+    // Whether the last outermost text was asked to stop.
+    bool interrupted() const;
+    // Whether the caller is on the thread that started the interpreter, the
+    // only one on which scripts may use the program's classes.
+    bool onScriptThread() const;
 
 signals:
     void pythonStdOut(const QString &text);
@@ -145,7 +170,14 @@ signals:
 
 private:
     CScriptInterpreter() = default;
+    QVariant evaluate(const QString &text);
+    static void scheduleCheck();
+    static int check(void *);
+
     bool running = false;
+    std::thread::id scriptThread;
+    int depth = 0; // of the texts running inside each other
+    bool stopRequested = false;
 };
 
 // The version of the embedded interpreter as it reports it

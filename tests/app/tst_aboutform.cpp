@@ -23,7 +23,7 @@ void TestAboutForm::everyImageResolves()
 {
     registerImages();
     const QStringList names = QDir(QStringLiteral(":/images")).entryList(QDir::Files);
-    QCOMPARE(names.size(), 54);
+    QCOMPARE(names.size(), 55);
     for (const QString &name : names) {
         const QImage image(QStringLiteral(":/images/") + name);
         QVERIFY2(!image.isNull(), qPrintable(name));

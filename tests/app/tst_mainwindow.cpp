@@ -202,7 +202,7 @@ void TestMainWindow::form()
         menus << action->text();
     QCOMPARE(menus, (QStringList{"Файл", "ЭС", "SWIFT", "Сценарии", "Сервис", "?"}));
     const QList<QAction *> actions = w.window.findChildren<QAction *>(QRegularExpression(QStringLiteral("^action")), Qt::FindDirectChildrenOnly);
-    QCOMPARE(actions.size(), 28);
+    QCOMPARE(actions.size(), 29);
     for (QAction *action : actions) {
         QVERIFY2(!action->text().isEmpty() && !action->icon().isNull(), qPrintable(action->objectName()));
         QVERIFY2(action->objectName() == QLatin1String("actionExit") || !action->toolTip().isEmpty(),
@@ -210,6 +210,8 @@ void TestMainWindow::form()
     }
     QCOMPARE(w.action("actionRemoveEd")->icon().cacheKey(), w.action("actionRemoveTreeNode")->icon().cacheKey());
     QCOMPARE(w.action("actionExecScript")->shortcut(), QKeySequence(Qt::Key_F9));
+    QCOMPARE(w.action("actionStopScript")->shortcut(), QKeySequence(Qt::Key_Escape));
+    QVERIFY(!w.action("actionStopScript")->isEnabled());
     QCOMPARE(w.action("actionRemoveEd")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Del")));
     QCOMPARE(w.tabs()->tabText(0), QStringLiteral("ЭПС"));
     QCOMPARE(w.tabs()->tabText(2), QStringLiteral("Сценарий"));

@@ -15,12 +15,22 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
 
 #include <memory>
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+namespace {
+
+// How the user stops a running script.
+enum class Stop { EscKey, PostedEscKey, ToolButton };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Stop)
 
 namespace {
 
@@ -72,6 +82,11 @@ private slots:
     void automaticMode();
     void consoleShownAndHidden();
     void removeTreeNode();
+    void stopRunningScript_data();
+    void stopRunningScript();
+    void removeChangedScript_data();
+    void removeChangedScript();
+    void saveAfterCancelledQuestion();
 
 private:
     QTemporaryDir appDir;
@@ -318,6 +333,140 @@ void TestScriptPanel::removeTreeNode()
     p.select(folder);
     p.action("actionRemoveTreeNode")->trigger();
     QCOMPARE(p.model()->rowCount(), 0);
+}
+
+void TestScriptPanel::stopRunningScript_data()
+{
+    QTest::addColumn<Stop>("stop");
+    QTest::addColumn<bool>("automatic");
+
+    QTest::newRow("Esc") << Stop::EscKey << false;
+    QTest::newRow("Esc, queued") << Stop::PostedEscKey << false;
+    QTest::newRow("Стоп") << Stop::ToolButton << false;
+    QTest::newRow("Стоп, automatic mode") << Stop::ToolButton << true;
+}
+
+// A script that never ends is stopped by the user; while it runs only the
+// stop works. What it saved is filed, unsaved work stays.
+void TestScriptPanel::stopRunningScript()
+{
+    QFETCH(Stop, stop);
+    QFETCH(bool, automatic);
+    if (automatic)
+        writeIni({{"Mode/execMode", "1"}, {"Mode/timeout", "20"}});
+    Panel p;
+    p.script(QStringLiteral("ed = CED101()\n"
+                            "ed.EDNo = '11'\n"
+                            "ed.save()\n"
+                            "print('до остановки')\n"
+                            "while True:\n"
+                            "    pass\n"));
+    p.type(QStringLiteral("# правка"));
+    QAction *stopAction = p.action("actionStopScript");
+    QAction *exec = p.action("actionExecScript");
+    QVERIFY(!stopAction->isEnabled());
+
+    QMap<QString, bool> during;
+    QTimer::singleShot(150, &p.window, [&] {
+        during["stop"] = stopAction->isEnabled();
+        during["exec"] = exec->isEnabled();
+        during["remove"] = p.action("actionRemoveTreeNode")->isEnabled();
+        during["exit"] = p.action("actionExit")->isEnabled();
+        during["tree"] = p.tree()->isEnabled();
+        during["editor"] = p.editor()->isEnabled();
+        during["closed"] = p.window.close();
+        during["screenshot"] = saveScreenshot(&p.window, QStringLiteral("mainwindow_script_running"));
+        switch (stop) {
+        case Stop::EscKey:
+            QTest::keyClick(&p.window, Qt::Key_Escape);
+            break;
+        case Stop::PostedEscKey:
+            QCoreApplication::postEvent(&p.window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            break;
+        case Stop::ToolButton:
+            QTest::mouseClick(p.widget<QToolBar>("mainToolBar")->widgetForAction(stopAction), Qt::LeftButton);
+            break;
+        }
+    });
+    exec->trigger();
+    QCOMPARE(during, (QMap<QString, bool>{{"stop", true}, {"exec", false}, {"remove", false}, {"exit", false},
+                                          {"tree", false}, {"editor", false}, {"closed", false},
+                                          {"screenshot", true}}));
+    QVERIFY(p.answers.messages.isEmpty());
+
+    const QStringList lines = p.consoleLines();
+    QCOMPARE(lines.first(), QStringLiteral("до остановки"));
+    QCOMPARE(lines.mid(lines.size() - 2), QStringList({"KeyboardInterrupt", "Сценарий остановлен пользователем."}));
+    auto *table = p.widget<QTableView>("tableViewEpd");
+    QCOMPARE(table->model()->rowCount(), 1);
+    QCOMPARE(p.editor()->toPlainText().right(8), QStringLiteral("# правка"));
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+    QVERIFY(!stopAction->isEnabled());
+    QVERIFY(exec->isEnabled());
+    QVERIFY(p.tree()->isEnabled());
+    // Automatic mode goes on, as after a run that failed.
+    QCOMPARE(exec->isChecked(), automatic);
+    if (automatic)
+        exec->trigger();
+    QVERIFY(p.window.isVisible());
+}
+
+void TestScriptPanel::removeChangedScript_data()
+{
+    QTest::addColumn<bool>("inFolder");
+
+    QTest::newRow("script above") << false;
+    QTest::newRow("folder above") << true;
+}
+
+// The removed script's unsaved text is nobody's: the node that becomes
+// current is loaded, and closing asks nothing.
+void TestScriptPanel::removeChangedScript()
+{
+    QFETCH(bool, inFolder);
+    Panel p;
+    if (inFolder)
+        p.action("actionCreateFolder")->trigger();
+    else
+        p.script(QStringLiteral("print('выше')\n"));
+    const QModelIndex above = p.tree()->currentIndex();
+    p.script(QStringLiteral("print('удаляемый')\n"));
+    p.type(QStringLiteral("# правка"));
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+
+    p.answers.buttons << QMessageBox::Ok << QMessageBox::Cancel;
+    p.action("actionRemoveTreeNode")->trigger();
+    QCOMPARE(p.answers.messages.size(), 1);
+    QCOMPARE(p.tree()->currentIndex(), above);
+    QCOMPARE(p.editor()->toPlainText(), inFolder ? QString() : QStringLiteral("print('выше')\n"));
+    QCOMPARE(p.mark(), QString());
+
+    QVERIFY(p.window.close());
+    QCOMPARE(p.answers.messages.size(), 1);
+    if (!inFolder)
+        QCOMPARE(p.model()->scriptText(above), QStringLiteral("print('выше')\n"));
+}
+
+// After "Отмена" the changed script is current again, and its actions are
+// those of a script.
+void TestScriptPanel::saveAfterCancelledQuestion()
+{
+    Panel p;
+    const QModelIndex script = p.script(QStringLiteral("print(1)\n"));
+    p.action("actionCreateFolder")->trigger();
+    const QModelIndex folder = p.tree()->currentIndex();
+    p.select(script);
+    p.type(QStringLiteral("# правка"));
+    p.answers.buttons << QMessageBox::Cancel;
+    p.select(folder);
+    QCOMPARE(p.tree()->currentIndex(), script);
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+    QVERIFY(p.action("actionSaveScript")->isEnabled());
+    QVERIFY(!p.action("actionCreateSubFolder")->isEnabled());
+
+    QTest::keyClick(p.editor(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(p.mark(), QString());
+    QCOMPARE(p.model()->scriptText(script), QStringLiteral("print(1)\n# правка"));
 }
 
 QTEST_MAIN(TestScriptPanel)

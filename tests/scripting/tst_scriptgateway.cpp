@@ -80,6 +80,10 @@ private slots:
     void errorsReachTheConsole();
     void outputDroppedWithoutConsole();
     void storedScript();
+    void stopEndsTheRun_data();
+    void stopEndsTheRun();
+    void threads_data();
+    void threads();
     void cleanupRemovesGate();
 
 private:
@@ -200,6 +204,85 @@ void TestScriptGateway::storedScript()
     QCOMPARE(lines.first(), QStringLiteral("Выписка ED211 получена"));
     QCOMPARE(lines.last(), QStringLiteral("ValueError: Нет счёта 40702810"));
     QVERIFY(answers.messages.isEmpty());
+}
+
+void TestScriptGateway::stopEndsTheRun_data()
+{
+    QTest::addColumn<QString>("script");
+
+    QTest::newRow("endless loop") << "print('до остановки')\nwhile True:\n    pass\n";
+    QTest::newRow("inside a stored script") << "print('до остановки')\ngate.evalScript('loop', [])\nprint('после')\n";
+    QTest::newRow("first interrupt caught") << "print('до остановки')\n"
+                                               "try:\n"
+                                               "    while True:\n"
+                                               "        pass\n"
+                                               "except KeyboardInterrupt:\n"
+                                               "    pass\n"
+                                               "while True:\n"
+                                               "    pass\n";
+}
+
+// The stop ends the run, nested scripts included, as soon as the script
+// gets to its next check; the next run is not stopped.
+void TestScriptGateway::stopEndsTheRun()
+{
+    QFETCH(QString, script);
+    QFile::remove(appDir.filePath(QStringLiteral("Data/scripts.db3")));
+    QTreeView view;
+    CScriptCollectionModel model(&view);
+    const QModelIndex index = model.createScript(QModelIndex());
+    model.setData(index.sibling(index.row(), 1), QStringLiteral("loop"));
+    QVERIFY(model.setScriptText(QStringLiteral("while True:\n    pass\n"), index));
+
+    QTimer::singleShot(100, gateway.get(), [this] { gateway->stop(); });
+    gateway->run(script);
+    const QStringList lines = consoleLines();
+    QCOMPARE(lines.first(), QStringLiteral("до остановки"));
+    QCOMPARE(lines.count(QStringLiteral("Traceback (most recent call last):")), 1);
+    QCOMPARE(lines.mid(lines.size() - 2), QStringList({"KeyboardInterrupt", "Сценарий остановлен пользователем."}));
+    QVERIFY(!lines.contains(QStringLiteral("после")));
+
+    gateway->stop();
+    gateway->run(QStringLiteral("print('дальше')"));
+    QCOMPARE(consoleLines(), QStringList{"дальше"});
+}
+
+void TestScriptGateway::threads_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("lastLine");
+
+    QTest::newRow("print") << "lambda: print('из потока')"
+                           << "из потока";
+    QTest::newRow("gate") << "lambda: gate.warning('из потока')"
+                          << "RuntimeError: CScriptGateway.warning: объекты программы доступны только в основном "
+                             "потоке сценария, а вызов сделан из другого потока";
+    QTest::newRow("attribute") << "lambda: gate.edDate"
+                               << "RuntimeError: CScriptGateway.edDate: объекты программы доступны только в "
+                                  "основном потоке сценария, а вызов сделан из другого потока";
+    QTest::newRow("constructor") << "CED101"
+                                 << "RuntimeError: CED101: объекты программы доступны только в основном потоке "
+                                    "сценария, а вызов сделан из другого потока";
+}
+
+// Another thread of the script never calls into the program; what it
+// writes is in the run's console.
+void TestScriptGateway::threads()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, lastLine);
+    CScriptedDialogs answers;
+    gateway->run(QStringLiteral("import threading\n"
+                                "worker = threading.Thread(target=%1)\n"
+                                "worker.start()\n"
+                                "worker.join()\n"
+                                "print('после потока')\n")
+                     .arg(target));
+    const QStringList lines = consoleLines();
+    QCOMPARE(lines.mid(lines.size() - 2), QStringList({lastLine, "после потока"}));
+    QVERIFY(answers.messages.isEmpty());
+    gateway->run(QStringLiteral("print(gate.edDate == '%1')").arg(Settings::EDDate));
+    QCOMPARE(consoleLines(), QStringList{"True"});
 }
 
 void TestScriptGateway::cleanupRemovesGate()
