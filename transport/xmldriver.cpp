@@ -29,6 +29,8 @@ bool CXmlDriver::parse(QIODevice *device, CXmlHandler *handler)
     if (!started)
         return fail(handler, input.failure());
 
+    m_depth = 0;
+    m_elements = 0;
     m_xml->clear();
     m_xml->setDevice(&input);
     const bool parsed = finish(handler, input, run(handler));
@@ -62,10 +64,13 @@ bool CXmlDriver::run(CXmlHandler *handler)
         bool accepted = true;
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
+            if (++m_depth > kMaxElementDepth || ++m_elements > kMaxElements)
+                return failAt(handler, tooManyElements(), xml.lineNumber(), xml.columnNumber());
             fillAttributes();
             accepted = handler->startElement(name(xml.name()), m_attributes);
             break;
         case QXmlStreamReader::EndElement:
+            --m_depth;
             accepted = handler->endElement(name(xml.name()));
             break;
         case QXmlStreamReader::Characters:
@@ -96,6 +101,12 @@ bool CXmlDriver::run(CXmlHandler *handler)
             return reason.isEmpty() ? false : failAt(handler, reason, xml.lineNumber(), xml.columnNumber());
         }
     }
+}
+
+QString CXmlDriver::tooManyElements() const
+{
+    return m_depth > kMaxElementDepth ? QStringLiteral("вложенность элементов больше %1").arg(kMaxElementDepth)
+                                      : QStringLiteral("число элементов документа больше %1").arg(kMaxElements);
 }
 
 void CXmlDriver::fillAttributes()

@@ -72,6 +72,44 @@ QByteArray encoded(const QByteArray &codec, const QString &text)
     return QTextCodec::codecForName(codec)->fromUnicode(text);
 }
 
+// The packet with extra attributes on its root, which has seven.
+QByteArray packetAttributes(const QByteArray &packet, int count)
+{
+    QByteArray extra;
+    for (int i = 7; i < count; ++i)
+        extra += " a" + QByteArray::number(i) + "=\"\"";
+    return QByteArray(packet).replace("SessionID=\"3\">", "SessionID=\"3\"" + extra + ">");
+}
+
+// The column of the last '=' on the line.
+int lastEqualsColumn(const QByteArray &text, int line)
+{
+    return text.split('\n').at(line - 1).lastIndexOf('=') + 1;
+}
+
+// The packet with a line of empty elements inside an element no node
+// takes, after its root: the root and that element count too.
+QByteArray packetElements(const QByteArray &packet, int count)
+{
+    return QByteArray(packet).replace("\n    <ed:Init",
+                                      "\n<x>" + QByteArray("<a/>").repeated(count - 2) + "</x>\n    <ed:Init");
+}
+
+// The packet with a document type declaration, comments, processing
+// instructions, a CDATA section and an attribute value that are full of
+// what would look like attributes in a start tag.
+QByteArray packetWithMarkup(const QByteArray &packet)
+{
+    const QByteArray many = QByteArray("a=\"b\" ").repeated(kMaxAttributes + 1);
+    const QByteArray quoted = QByteArray(many).replace('"', '\'');
+    QByteArray text = packet;
+    text.replace("?>\n", "?>\n<!DOCTYPE PacketESID SYSTEM 'x>\"' [<!ENTITY e \"" + quoted
+                            + "<a>\"><!ELEMENT x ANY><!-- ' \" " + many + " --><?p " + many + "?>]>\n");
+    text.replace("SessionID=\"3\">", "SessionID=\"3\" a='" + many + "'><!-- " + many + " --><?p " + many
+                                         + "?><![CDATA[<a " + many + ">]]>");
+    return text;
+}
+
 // Rows of TestReader::badInput: input that is no well-formed XML 1.0 in its
 // declared encoding.
 void addMalformedRows()
@@ -234,6 +272,28 @@ void TestReader::badInput_data()
     QTest::newRow("elements nested too deep")
         << kDeclaration + "<ed:PacketEID xmlns:ed=\"urn:cbr-ru:ed:v2.0\">" + deep + "</ed:PacketEID>\n"
         << false << syntaxError(2, 812, "вложенность элементов больше 256") << QByteArray();
+    QTest::newRow("attributes at the limit") << packetAttributes(packet, kMaxAttributes) << false
+                                             << QString() << packet;
+    const QByteArray manyAttributes = packetAttributes(packet, kMaxAttributes + 1);
+    QTest::newRow("attributes above the limit")
+        << manyAttributes << false
+        << syntaxError(2, lastEqualsColumn(manyAttributes, 2), "число атрибутов элемента больше 1000")
+        << QByteArray();
+    const QByteArray acrossChunks =
+        QByteArray(manyAttributes).replace("?>\n", "?>\n<!--" + QByteArray(63000, '-').replace("--", "- ") + "-->\n");
+    QTest::newRow("attributes above the limit across chunks")
+        << acrossChunks << false
+        << syntaxError(3, lastEqualsColumn(acrossChunks, 3), "число атрибутов элемента больше 1000") << QByteArray();
+    QTest::newRow("markup passed over by the attribute count") << packetWithMarkup(packet) << false
+                                                               << QString() << packet;
+    QTest::newRow("attribute-list declaration")
+        << QByteArray(packet).replace("?>\n", "?>\n<!DOCTYPE PacketESID [<!ATTLIST PacketESID a CDATA 'b'>]>\n")
+        << false << syntaxError(2, 25, "объявление списка атрибутов не читается") << QByteArray();
+    QTest::newRow("elements at the limit") << packetElements(packet, kMaxElements - 1) << false << QString()
+                                           << packet;
+    QTest::newRow("elements above the limit")
+        << packetElements(packet, kMaxElements + 1) << false
+        << syntaxError(3, 3 + 4 * (kMaxElements - 1), "число элементов документа больше 5000000") << QByteArray();
     QTest::newRow("object missing") << sigEnvelopeDocument(QByteArray()) << true
                                     << unwrapError("SigEnvelope") << QByteArray();
     QByteArray badBase64 = sigEnvelopeDocument(packet);
