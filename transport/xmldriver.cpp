@@ -2,6 +2,7 @@
 
 #include "transport/xmlhandler.h"
 
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 
 QString xmlErrorText(qint64 line, qint64 column, const QString &message)
@@ -33,9 +34,10 @@ bool CXmlDriver::parse(QIODevice *device, CXmlHandler *handler)
     m_elements = 0;
     m_xml->clear();
     m_xml->setDevice(&input);
-    const bool parsed = finish(handler, input, run(handler));
-    m_xml->clear();
-    return parsed;
+    // The stream reader lets go of the input, and of what it holds of the
+    // document, however the parse ends.
+    const auto detach = qScopeGuard([this] { m_xml->clear(); });
+    return finish(handler, input, run(handler));
 }
 
 // A fault in the input ends the text the stream reader sees, there: it has

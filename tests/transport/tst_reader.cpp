@@ -1,5 +1,7 @@
+#include "tests/support/allocfailure.h"
 #include "tests/support/fixtures.h"
 
+#include "messages/payment/ed101.h"
 #include "model/ced.h"
 #include "transport/envelope.h"
 #include "transport/packetesid.h"
@@ -193,6 +195,8 @@ private slots:
     void unwrappedContentOwned();
     void asciiTextsIgnoreLocale();
     void loadIntoNode();
+    void outOfMemory_data();
+    void outOfMemory();
 };
 
 void TestReader::roundTrip_data()
@@ -577,6 +581,58 @@ void TestReader::loadIntoNode()
     utf8.setCodec(QStringLiteral("UTF-8"));
     QVERIFY(utf8.loadFromBuffer(fixture("packetesid.xml")));
     QCOMPARE(utf8.codec()->name(), QByteArray("UTF-8"));
+}
+
+void TestReader::outOfMemory_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("unwrap");
+    QTest::addColumn<bool>("inFile"); // or in memory
+    QTest::addColumn<int>("failing"); // which allocation fails
+    QTest::addColumn<int>("size");    // of those of this size; 0: of all
+
+    const QByteArray packet = fixture("packetepd.xml");
+    const int message = int(sizeof(CED101));
+    QTest::newRow("opening the file") << packet << false << true << 1 << 0;
+    QTest::newRow("first message") << packet << false << true << 1 << message;
+    QTest::newRow("second message") << packet << false << true << 2 << message;
+    QTest::newRow("message in an envelope") << sigEnvelopeDocument(packet) << true << true << 2 << message;
+    QTest::newRow("message read from memory") << packet << false << false << 2 << message;
+}
+
+// A read that runs out of memory gives nothing, leaves nothing of what it
+// built and says so; the reader reads on.
+void TestReader::outOfMemory()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, unwrap);
+    QFETCH(bool, inFile);
+    QFETCH(int, failing);
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("input.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(input) == input.size());
+    file.close();
+    CUfebsReader reader(true);
+    const auto read = [&] { return inFile ? reader.readFile(path, unwrap) : reader.readData(&input, unwrap); };
+    // The first read fills caches that stay; after each the reader keeps
+    // the input it read last.
+    delete read();
+    delete read();
+
+    const long live = AllocFailure::live;
+    AllocFailure::failAfter(failing, size_t(size));
+    CNode *node = read();
+    AllocFailure::disarm();
+    QVERIFY(!node);
+    QCOMPARE(reader.errorString(), inFile ? QString("Недостаточно памяти для чтения файла %1").arg(path)
+                                          : QString("Недостаточно памяти для чтения документа"));
+    QCOMPARE(AllocFailure::live.load(), live);
+
+    QScopedPointer<CNode> again(read());
+    QVERIFY(again);
+    QVERIFY(reader.errorString().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReader)
