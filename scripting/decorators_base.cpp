@@ -8,6 +8,7 @@
 #include <QTextCodec>
 
 #include <memory>
+#include <new>
 
 void scriptWarning(const QString &line)
 {
@@ -37,7 +38,7 @@ bool BaseWrapper::load(CED *ed, const QString &filename)
     }
     // Checked first, so that a file that does not fit leaves ed as it was.
     CUfebsReader reader(true);
-    const std::unique_ptr<CNode> document(reader.readFile(filename, false));
+    std::unique_ptr<CNode> document(reader.readFile(filename, false));
     if (!document) {
         scriptWarning(QStringLiteral("Файл \"%1\" не загружен: %2").arg(filename, reader.errorString()));
         return false;
@@ -47,7 +48,14 @@ bool BaseWrapper::load(CED *ed, const QString &filename)
                           .arg(filename, document->nodeName, ed->nodeName));
         return false;
     }
-    return ed->loadFromFile(filename);
+    // Its memory is free again before the file is read into ed.
+    document.reset();
+    try {
+        return ed->loadFromFile(filename);
+    } catch (const std::bad_alloc &) {
+        scriptWarning(QStringLiteral("Файл \"%1\" не загружен: %2").arg(filename, outOfMemoryText(filename)));
+        return false;
+    }
 }
 
 int BaseWrapper::save(CED *ed)

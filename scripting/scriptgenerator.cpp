@@ -13,9 +13,6 @@ const QString kGeneratorLineBreak = QStringLiteral("\n");
 
 namespace {
 
-// Messages nest a handful of levels; deeper input is no message file.
-const int kMaxDepth = 256;
-
 const QString kFrameLine = QLatin1Char('#') + QString(49, QLatin1Char('-')) + QLatin1Char('#');
 
 const char *const kDateAttributes[] = {
@@ -197,8 +194,6 @@ bool CGeneratorHandler::startElement(const QString &name, const CXmlAttributes &
             return fail(QStringLiteral("документ %1 не является ЭС или пакетом ЭС: сценарий для него не создаётся")
                             .arg(name));
     }
-    if (path.size() >= kMaxDepth)
-        return fail(QStringLiteral("вложенность элементов больше %1").arg(kMaxDepth));
     if (!isPlainName(name))
         return fail(QStringLiteral("имя элемента \"%1\" недопустимо в сценарии").arg(name));
     const QString kind = varName(name);

@@ -11,8 +11,6 @@
 namespace {
 
 const QString kUtf8 = QStringLiteral("UTF-8");
-// Messages nest a handful of levels; deeper input is no message file.
-const int kMaxElementDepth = 256;
 
 bool isBlank(const QString &text)
 {
@@ -95,10 +93,6 @@ bool CUfebsHandler::startElement(const QString &name, const CXmlAttributes &attr
 {
     if (nodeStack.isEmpty() && !createRoot(name))
         return false;
-    if (nodeStack.size() > kMaxElementDepth) {
-        errorText = QStringLiteral("вложенность элементов больше %1").arg(kMaxElementDepth);
-        return false;
-    }
     CNode *top = nodeStack.last();
     CNode *child = top ? top->getChild(name) : nullptr;
     if (child && attributes.count() > 0)

@@ -23,6 +23,8 @@ public:
     void setRoot(CNode *root);
     // The root, given the codec of the declared encoding. Not owned by the handler.
     CNode *result();
+    // The root as built so far, as it is.
+    CNode *rootNode() const { return root; }
     void setErrorString(const QString &text) { errorText = text; }
 
     void declaration(const QString &encoding) override;

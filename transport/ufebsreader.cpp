@@ -7,7 +7,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTextCodec>
+
+#include <new>
 
 namespace {
 
@@ -37,7 +40,19 @@ QString unwrapError(const QString &name, const QString &reason)
     return text;
 }
 
+QString inputName(const QIODevice *device)
+{
+    const auto *file = qobject_cast<const QFile *>(device);
+    return file ? file->fileName() : QString();
+}
+
 } // namespace
+
+QString outOfMemoryText(const QString &fileName)
+{
+    return fileName.isEmpty() ? QStringLiteral("Недостаточно памяти для чтения документа")
+                              : QStringLiteral("Недостаточно памяти для чтения файла %1").arg(fileName);
+}
 
 CUfebsReader::CUfebsReader(bool reportErrors)
     : parser(new CXmlDriver), reportErrors(reportErrors)
@@ -92,17 +107,35 @@ bool CUfebsReader::openInput()
 
 CNode *CUfebsReader::read(bool unwrap)
 {
+    const QString fileName = inputName(device.get());
+    try {
+        return readInput(unwrap);
+    } catch (const std::bad_alloc &) {
+        return outOfMemory(fileName);
+    }
+}
+
+CNode *CUfebsReader::outOfMemory(const QString &fileName)
+{
+    errorText = outOfMemoryText(fileName);
+    warningList.clear();
+    rawData.clear();
+    return nullptr;
+}
+
+CNode *CUfebsReader::readInput(bool unwrap)
+{
     errorText.clear();
     warningList.clear();
-    CNode *root = parse();
+    std::unique_ptr<CNode> root(parse());
     for (int depth = 0; root && unwrap; ++depth) {
-        const CSigEnvelope *carrier = contentCarrier(root);
+        const CSigEnvelope *carrier = contentCarrier(root.get());
         if (!carrier)
             break;
         const QString name = root->nodeName;
         QString reason = QStringLiteral("вложенность конвертов больше %1").arg(kMaxUnwrapDepth);
         const QByteArray content = depth < kMaxUnwrapDepth ? carrier->object(&reason) : QByteArray();
-        delete root;
+        root.reset();
         if (content.isEmpty()) {
             errorText = unwrapError(name, reason);
             return nullptr;
@@ -110,9 +143,9 @@ CNode *CUfebsReader::read(bool unwrap)
         // The buffer of the next read points here, so the bytes stay alive.
         unwrapped = content;
         setData(&unwrapped);
-        root = parse();
+        root.reset(parse());
     }
-    return root;
+    return root.release();
 }
 
 CNode *CUfebsReader::parse()
@@ -120,20 +153,26 @@ CNode *CUfebsReader::parse()
     rawData.clear();
     if (!openInput())
         return nullptr;
+    const auto close = qScopeGuard([this] { device->close(); });
     CUfebsHandler handler;
-    const bool parsed = parser->parse(device.get(), &handler);
+    bool parsed = false;
+    try {
+        parsed = parser->parse(device.get(), &handler);
+    } catch (...) {
+        delete handler.rootNode();
+        throw;
+    }
+    // Owned from here on, so that nothing that fails later leaves it behind.
+    std::unique_ptr<CNode> root(handler.rootNode());
     if (!parsed)
         rawData = inputText(parser->codec());
-    device->close();
     warningList += handler.warnings;
-
-    CNode *root = handler.result();
+    handler.result(); // gives the root the codec of its declared encoding
     if (reportErrors && !parsed) {
         errorText = handler.errorString();
-        delete root;
         return nullptr;
     }
-    return root;
+    return root.release();
 }
 
 QString CUfebsReader::inputText(QTextCodec *codec)
@@ -146,13 +185,21 @@ QString CUfebsReader::inputText(QTextCodec *codec)
 
 CNode *CUfebsReader::readFile(const QString &fileName, bool unwrap)
 {
-    setFile(fileName);
+    try {
+        setFile(fileName);
+    } catch (const std::bad_alloc &) {
+        return outOfMemory(fileName);
+    }
     return read(unwrap);
 }
 
 CNode *CUfebsReader::readData(QByteArray *data, bool unwrap)
 {
-    setData(data);
+    try {
+        setData(data);
+    } catch (const std::bad_alloc &) {
+        return outOfMemory(QString());
+    }
     return read(unwrap);
 }
 

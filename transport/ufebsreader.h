@@ -29,6 +29,8 @@ public:
     void setReportErrors(bool on) { reportErrors = on; }
 
     // A new node tree owned by the caller, or nullptr (see errorString).
+    // A read that runs out of memory keeps nothing of what it built and
+    // says so.
     CNode *read(bool unwrap);
     CNode *readFile(const QString &fileName, bool unwrap);
     CNode *readData(QByteArray *data, bool unwrap);
@@ -55,6 +57,10 @@ protected:
     bool openInput();
     // One parse of the device; the root, or nullptr.
     CNode *parse();
+    // The parse, and with unwrap those of the wrappers' contents.
+    CNode *readInput(bool unwrap);
+    // After a read ran out of memory: nullptr, and the error naming the input.
+    CNode *outOfMemory(const QString &fileName);
     // The start of the input, decoded, for rawData.
     QString inputText(QTextCodec *codec);
 
@@ -71,6 +77,10 @@ protected:
 
 // How much of a failed input rawData shows.
 constexpr int kMaxRawData = 4 * 1024 * 1024;
+
+// The error of a read that ran out of memory: the file's name, or for data
+// read from memory an empty name.
+QString outOfMemoryText(const QString &fileName);
 
 // Reads a document into an existing node (CNode::load): the root element
 // goes to the node when its name is the node's. False when the device

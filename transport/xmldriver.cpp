@@ -2,6 +2,7 @@
 
 #include "transport/xmlhandler.h"
 
+#include <QScopeGuard>
 #include <QXmlStreamReader>
 
 QString xmlErrorText(qint64 line, qint64 column, const QString &message)
@@ -29,11 +30,14 @@ bool CXmlDriver::parse(QIODevice *device, CXmlHandler *handler)
     if (!started)
         return fail(handler, input.failure());
 
+    m_depth = 0;
+    m_elements = 0;
     m_xml->clear();
     m_xml->setDevice(&input);
-    const bool parsed = finish(handler, input, run(handler));
-    m_xml->clear();
-    return parsed;
+    // The stream reader lets go of the input, and of what it holds of the
+    // document, however the parse ends.
+    const auto detach = qScopeGuard([this] { m_xml->clear(); });
+    return finish(handler, input, run(handler));
 }
 
 // A fault in the input ends the text the stream reader sees, there: it has
@@ -62,10 +66,13 @@ bool CXmlDriver::run(CXmlHandler *handler)
         bool accepted = true;
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
+            if (++m_depth > kMaxElementDepth || ++m_elements > kMaxElements)
+                return failAt(handler, tooManyElements(), xml.lineNumber(), xml.columnNumber());
             fillAttributes();
             accepted = handler->startElement(name(xml.name()), m_attributes);
             break;
         case QXmlStreamReader::EndElement:
+            --m_depth;
             accepted = handler->endElement(name(xml.name()));
             break;
         case QXmlStreamReader::Characters:
@@ -96,6 +103,12 @@ bool CXmlDriver::run(CXmlHandler *handler)
             return reason.isEmpty() ? false : failAt(handler, reason, xml.lineNumber(), xml.columnNumber());
         }
     }
+}
+
+QString CXmlDriver::tooManyElements() const
+{
+    return m_depth > kMaxElementDepth ? QStringLiteral("вложенность элементов больше %1").arg(kMaxElementDepth)
+                                      : QStringLiteral("число элементов документа больше %1").arg(kMaxElements);
 }
 
 void CXmlDriver::fillAttributes()

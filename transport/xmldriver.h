@@ -13,9 +13,18 @@ class QIODevice;
 class QTextCodec;
 class QXmlStreamReader;
 
+// Messages nest a handful of levels; deeper input is no message file.
+constexpr int kMaxElementDepth = 256;
+// Most elements one document may have, each of which may build a node: a
+// packet of a hundred thousand payments of fifty elements each, far more
+// than real packets hold.
+constexpr int kMaxElements = 5000000;
+
 // Streams an XML document from a device into a CXmlHandler (see there for
 // the events and the checks): the one XML reader of the program. The input
 // is read in chunks and decoded by CXmlInput; Qt's QXmlStreamReader parses it.
+// Elements nested deeper than kMaxElementDepth, or more than kMaxElements
+// of them, end the parse at the start tag one too many.
 class CXmlDriver
 {
 public:
@@ -39,6 +48,7 @@ private:
     static constexpr int kShortValue = 24;
 
     bool run(CXmlHandler *handler);
+    QString tooManyElements() const;
     bool finish(CXmlHandler *handler, const CXmlInput &input, bool parsed);
     void fillAttributes();
     QString name(const QStringRef &text);
@@ -53,6 +63,8 @@ private:
     QString m_values[kSlots];
     QTextCodec *m_codec = nullptr;
     QString m_error;
+    int m_depth = 0;
+    int m_elements = 0;
 };
 
 // The frame of every error found in a document's text.

@@ -10,7 +10,8 @@ class CXmlAttributes;
 // node trees; other readers build what they need) and so gets the same
 // checks of the input: well-formed XML 1.0 with namespaces, no duplicate
 // attributes, no characters XML forbids, no bytes invalid in the declared
-// encoding, a size limit.
+// encoding, limits on the size, the attributes of an element, the nesting
+// and the number of elements.
 //
 // The driver calls, in document order:
 //   declaration()  once, before anything else: the encoding the XML

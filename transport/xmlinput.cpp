@@ -21,6 +21,202 @@ struct CByteMap
     Entry entries[256];
 };
 
+// Follows the markup of the text handed on as far as counting the
+// attributes of each start tag needs: attribute values, comments, CDATA
+// sections, processing instructions, end tags and the document type
+// declaration are passed over. An attribute-list declaration, which would
+// give elements attributes their tags do not show, is refused. Markup is
+// ASCII, so UTF-8 is scanned by the byte; the state carries over from one
+// chunk to the next.
+class CMarkupScan
+{
+public:
+    // The index where the text is refused, and why; -1 when it is not.
+    int scan(const char *text, int size, QString *reason);
+
+private:
+    enum class State { Text, Open, Bang, Tag, Value, Skip, Doctype, DoctypeOpen, DoctypeBang, Literal };
+
+    int open(const char *text, int at, int size);
+    int tag(const char *text, int at, int size);
+    void doctype(char c);
+    void skip(const char *end, State resume);
+    bool endsSkip(const char *text, int at) const;
+
+    State m_state = State::Text;
+    State m_resume = State::Text; // after a skipped part
+    const char *m_end = "";       // what comes just before the '>' that ends it
+    char m_quote = 0;
+    bool m_subset = false;        // in the doctype's internal subset
+    int m_attributes = 0;
+    char m_last[2] = {0, 0};      // the last bytes of the previous chunk
+};
+
+namespace {
+
+// The index of the byte from the given one on; size when there is none.
+int find(const char *text, int from, int size, char c)
+{
+    const void *found = std::memchr(text + from, c, size_t(size - from));
+    return found ? int(static_cast<const char *>(found) - text) : size;
+}
+
+} // namespace
+
+int CMarkupScan::scan(const char *text, int size, QString *reason)
+{
+    for (int i = 0; i < size; ++i) {
+        switch (m_state) {
+        case State::Text:
+            i = find(text, i, size, '<');
+            if (i < size)
+                m_state = State::Open;
+            break;
+        case State::Value:
+        case State::Literal:
+            i = find(text, i, size, m_quote);
+            if (i < size)
+                m_state = m_state == State::Value ? State::Tag : State::Doctype;
+            break;
+        case State::Skip:
+            i = find(text, i, size, '>');
+            if (i < size && endsSkip(text, i))
+                m_state = m_resume;
+            break;
+        case State::Open:
+            i = open(text, i, size);
+            break;
+        case State::Bang:
+            if (text[i] == '-')
+                skip("--", State::Text);
+            else if (text[i] == '[')
+                skip("]]", State::Text);
+            else
+                m_state = State::Doctype;
+            break;
+        case State::Tag:
+            i = tag(text, i, size);
+            if (i < size && m_state == State::Tag) {
+                *reason = QStringLiteral("число атрибутов элемента больше %1").arg(kMaxAttributes);
+                return i;
+            }
+            break;
+        case State::Doctype:
+            doctype(text[i]);
+            break;
+        case State::DoctypeOpen:
+            if (text[i] == '?')
+                skip("?", State::Doctype);
+            else
+                m_state = text[i] == '!' ? State::DoctypeBang : State::Doctype;
+            break;
+        case State::DoctypeBang:
+            // The only declaration whose keyword starts with an A.
+            if (text[i] == 'A') {
+                *reason = QStringLiteral("объявление списка атрибутов не читается");
+                return i;
+            }
+            if (text[i] == '-')
+                skip("--", State::Doctype);
+            else
+                m_state = State::Doctype;
+            break;
+        }
+    }
+    if (size >= 2)
+        m_last[0] = text[size - 2];
+    else if (size == 1)
+        m_last[0] = m_last[1];
+    if (size >= 1)
+        m_last[1] = text[size - 1];
+    return -1;
+}
+
+// The byte at the index follows a '<'; the index of the last byte taken.
+// A tag ends before the next '<', and the text after it holds no markup:
+// an end tag is passed over as text, and so is a start tag when that '<'
+// comes too soon for one with too many attributes.
+int CMarkupScan::open(const char *text, int at, int size)
+{
+    const char c = text[at];
+    if (c == '!') {
+        m_state = State::Bang;
+    } else if (c == '?') {
+        skip("?", State::Text);
+    } else if (c == '/') {
+        m_state = State::Text;
+    } else {
+        // Each attribute takes at least five bytes: a blank, a name, '=' and two quotes.
+        const int next = find(text, at, size, '<');
+        if (next < size && next - at < 5 * kMaxAttributes)
+            return next;
+        m_state = State::Tag;
+        m_attributes = 0;
+    }
+    return at;
+}
+
+// Through a start tag from the index, in one go: the index of the '>' that
+// ends it, or of the '=' of an attribute one too many; the size when the
+// text ends first.
+int CMarkupScan::tag(const char *text, int at, int size)
+{
+    for (int i = at; i < size; ++i) {
+        const char c = text[i];
+        if (c == '>') {
+            m_state = State::Text;
+            return i;
+        }
+        if (c == '=') {
+            if (++m_attributes > kMaxAttributes)
+                return i;
+        } else if (c == '"' || c == '\'') {
+            const int close = find(text, i + 1, size, c);
+            if (close == size) {
+                m_quote = c;
+                m_state = State::Value;
+                return size;
+            }
+            i = close;
+        }
+    }
+    return size;
+}
+
+void CMarkupScan::doctype(char c)
+{
+    if (c == '"' || c == '\'') {
+        m_quote = c;
+        m_state = State::Literal;
+    } else if (c == '[' || c == ']') {
+        m_subset = c == '[';
+    } else if (c == '<') {
+        m_state = State::DoctypeOpen;
+    } else if (c == '>' && !m_subset) {
+        m_state = State::Text;
+    }
+}
+
+void CMarkupScan::skip(const char *end, State resume)
+{
+    m_state = State::Skip;
+    m_end = end;
+    m_resume = resume;
+}
+
+// Whether the '>' at the index ends the skipped part: the bytes before it
+// (in this chunk or the previous one) are those that close it.
+bool CMarkupScan::endsSkip(const char *text, int at) const
+{
+    const int length = int(std::strlen(m_end));
+    for (int k = 1; k <= length; ++k) {
+        const char before = at - k >= 0 ? text[at - k] : m_last[2 + at - k];
+        if (before != m_end[length - k])
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 const int kChunkSize = 64 * 1024;
@@ -248,6 +444,7 @@ QString tooLargeText()
 // A small input gets a buffer of its size.
 CXmlInput::CXmlInput(QIODevice *source)
     : m_source(source),
+      m_markup(new CMarkupScan),
       m_bytes(int(source->isSequential() ? kChunkSize : qBound<qint64>(1, source->size(), kChunkSize)),
               Qt::Uninitialized)
 {
@@ -298,6 +495,7 @@ bool CXmlInput::start()
     if (!m_decoder && m_out.startsWith(kUtf8Mark))
         m_out.remove(0, kUtf8Mark.size());
     blankEncoding();
+    checkMarkup();
     return true;
 }
 
@@ -308,6 +506,15 @@ void CXmlInput::blankEncoding()
     const Declaration declared = findDeclaration(QString::fromLatin1(m_out.left(kDeclarationSpan)));
     for (int i = declared.from; i >= 0 && i < declared.to; ++i)
         m_out[i] = ' ';
+}
+
+// The text converted last, up to where its markup is refused.
+void CXmlInput::checkMarkup()
+{
+    QString reason;
+    const int at = m_markup->scan(m_out.constData(), m_out.size(), &reason);
+    if (at >= 0)
+        stopAt(at, reason);
 }
 
 // The next bytes of the source into m_bytes: their count, 0 at the end,
@@ -402,6 +609,7 @@ void CXmlInput::nextChunk()
     const int size = readChunk();
     if (size > 0) {
         convertChunk(size);
+        checkMarkup();
     } else if (size == 0) {
         m_done = true;
         // A character cut off by the end of the input.

@@ -9,10 +9,14 @@
 class QTextCodec;
 class QTextDecoder;
 struct CByteMap;
+class CMarkupScan;
 
 // Largest input the program reads, in bytes: a message file, and the
 // content a signature envelope unpacks to.
 constexpr qint64 kMaxInputSize = 512 * 1024 * 1024;
+// Most attributes one element may have: the stream reader checks them for
+// duplicates in time that grows with the square of their number.
+constexpr int kMaxAttributes = 1000;
 
 // A document as UTF-8 for QXmlStreamReader, read from its source in chunks
 // and decoded in its own encoding: the one its XML declaration names, else
@@ -20,6 +24,9 @@ constexpr qint64 kMaxInputSize = 512 * 1024 * 1024;
 // UTF-8. On the way, bytes invalid in that encoding and characters XML 1.0
 // forbids are found, and the encoding is blanked out of the declaration, so
 // that the stream reader takes the text as it comes (and looks no codec up).
+// A start tag with more than kMaxAttributes attributes is refused at the
+// first one too many, before the stream reader sees the tag whole; so is an
+// attribute-list declaration, which would add attributes to tags.
 // Nothing after a fault is handed on: the stream reader stops where the
 // fault is, and failure() says why.
 class CXmlInput : public QIODevice
@@ -58,6 +65,7 @@ private:
     void convertDecoded(int size);
     void nextChunk();
     void blankEncoding();
+    void checkMarkup();
     void stop(const QString &reason, bool positioned);
     void stopAt(int index, const QString &reason);
     QString badBytes() const;
@@ -65,6 +73,7 @@ private:
     QIODevice *m_source;
     QTextCodec *m_codec = nullptr;
     const CByteMap *m_byteMap = nullptr;
+    std::unique_ptr<CMarkupScan> m_markup;
     std::unique_ptr<QTextDecoder> m_decoder;
     QString m_declared;
     QByteArray m_bytes;

@@ -4,6 +4,7 @@
 #include "model/factory.h"
 #include "tests/app/inifile.h"
 #include "tests/app/mainwindowtest.h"
+#include "tests/support/allocfailure.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/windowtest.h"
 #include "transport/packetepd.h"
@@ -156,6 +157,7 @@ private slots:
     void endToEnd();
     void openSkipOrStop_data();
     void openSkipOrStop();
+    void outOfMemory();
     void refusedDocuments_data();
     void refusedDocuments();
     void saveFailuresReported();
@@ -363,6 +365,29 @@ void TestMainWindow::openSkipOrStop()
     QCOMPARE(box.text, broken + QStringLiteral(":\n") + reader.errorString());
     QCOMPARE(box.labels.value(QMessageBox::Ok), QStringLiteral("Пропустить"));
     QCOMPARE(w.console()->toPlainText(), answer == QMessageBox::Cancel ? reader.rawData : QString());
+}
+
+// A packet whose second message finds no memory: opened, it is reported in
+// the skip-or-stop box; dropped, on the console; nothing of it is filed.
+void TestMainWindow::outOfMemory()
+{
+    Window w;
+    const QString packet = fixturePath(QStringLiteral("packetepd.xml"));
+    const QString error = packet + QStringLiteral(":\nНедостаточно памяти для чтения файла ") + packet;
+
+    AllocFailure::failAfter(2, sizeof(CED101));
+    w.open({packet, paymentFixture("ed101.xml")});
+    AllocFailure::disarm();
+    QCOMPARE(w.boxTexts(), QStringList{error});
+    QCOMPARE(w.model("tableViewEpdPack")->rowCount(), 0);
+    QCOMPARE(w.names("tableViewEpd"), QStringList{"ED101"});
+
+    AllocFailure::failAfter(2, sizeof(CED101));
+    w.drop({packet});
+    AllocFailure::disarm();
+    QCOMPARE(w.console()->toPlainText(), error);
+    QCOMPARE(w.model("tableViewEpdPack")->rowCount(), 0);
+    QCOMPARE(w.boxTexts().size(), 1);
 }
 
 void TestMainWindow::refusedDocuments_data()

@@ -5,6 +5,7 @@
 #include "messages/service/ed203.h"
 #include "model/xmlattributes.h"
 #include "tests/support/fixtures.h"
+#include "transport/xmldriver.h"
 
 #include <QtTest>
 
@@ -51,6 +52,20 @@ public:
     QStringList calls;
 };
 
+// An element A with the given number of attributes.
+QByteArray manyAttributes(int count)
+{
+    QByteArray text = "<A";
+    for (int i = 0; i < count; ++i)
+        text += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    return text + "/>";
+}
+
+QString syntaxError(int line, int column, const QString &message)
+{
+    return QString("Ошибка синтаксического анализа XML в строке %1, символ %2:\n%3").arg(line).arg(column).arg(message);
+}
+
 const QByteArray kNested =
     "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
     "<ed:ED203 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"218\" EDDate=\"2024-03-15\">\n"
@@ -70,6 +85,8 @@ private slots:
     void textsAndOrder();
     void notWellFormed_data();
     void notWellFormed();
+    void limits_data();
+    void limits();
     void fileInput();
     void writerFillsKnownRows();
     void writerCallOrder();
@@ -122,6 +139,41 @@ void TestEdTreeReader::notWellFormed()
     QByteArray data = text;
     QVERIFY(!reader.read(&data));
     QVERIFY(!reader.errorString().isEmpty());
+}
+
+void TestEdTreeReader::limits_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("error"); // empty: the tree is read
+    QTest::addColumn<int>("rows"); // under the root
+
+    QTest::newRow("attributes at the limit") << manyAttributes(kMaxAttributes) << QString() << kMaxAttributes;
+    const QByteArray attributes = manyAttributes(kMaxAttributes + 1);
+    QTest::newRow("attributes above the limit")
+        << attributes << syntaxError(1, attributes.lastIndexOf('=') + 1, "число атрибутов элемента больше 1000")
+        << 0;
+    const QByteArray deep = QByteArray("<a>").repeated(200000);
+    const QString tooDeep = syntaxError(1, 3 * (kMaxElementDepth + 1), "вложенность элементов больше 256");
+    QTest::newRow("nesting at the limit") << QByteArray("<a>").repeated(kMaxElementDepth)
+                                                 + QByteArray("</a>").repeated(kMaxElementDepth)
+                                          << QString() << 1;
+    QTest::newRow("nested too deep") << deep + QByteArray("</a>").repeated(200000) << tooDeep << 0;
+    QTest::newRow("nested too deep and unclosed") << deep << tooDeep << 0;
+}
+
+// What is read stays within the limits of the message reader; a tree
+// beyond them is never built.
+void TestEdTreeReader::limits()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, error);
+    QFETCH(int, rows);
+    CEdTreeReader reader;
+    QScopedPointer<CEdTreeItem> root(reader.read(&text));
+    QCOMPARE(reader.errorString(), error);
+    QCOMPARE(root.isNull(), !error.isEmpty());
+    if (root)
+        QCOMPARE(root->childCount(), rows);
 }
 
 void TestEdTreeReader::fileInput()

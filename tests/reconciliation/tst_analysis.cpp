@@ -1,6 +1,8 @@
 #include "tests/reconciliation/reconciliationtest.h"
 
+#include "messages/payment/ed101.h"
 #include "messages/statement/ed211.h"
+#include "tests/support/allocfailure.h"
 #include "reconciliation/analysisabstract.h"
 #include "reconciliation/docindex.h"
 
@@ -20,6 +22,7 @@ private slots:
     void logAndCaptionFormats();
     void withoutOutputNothingIsShown();
     void scanReadsNewFilesOnceAndRetriesFailures();
+    void fileWithoutMemoryIsLoggedAndRetried();
     void unusableDirectoryIsOneLogLine_data();
     void unusableDirectoryIsOneLogLine();
     void symlinksAndLargeFilesAreSkipped();
@@ -235,6 +238,28 @@ void TestAnalysis::scanReadsNewFilesOnceAndRetriesFailures()
     QVERIFY(output.log.toPlainText().isEmpty());
     QVERIFY(docIndex.paymentMap.contains(CDocKey(QStringLiteral("107"), QStringLiteral("2024-04-15"),
                                                  QStringLiteral("4525101000"))));
+}
+
+// The scan goes on past a file whose read runs out of memory, and reads it
+// at the next scan.
+void TestAnalysis::fileWithoutMemoryIsLoggedAndRetried()
+{
+    CScratchTree tree;
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    AllocFailure::failAfter(1, sizeof(CED101));
+    QCOMPARE(analysis.scanFiles(), 10);
+    AllocFailure::disarm();
+    const QString broken = tree.path(QStringLiteral("sent/ED_20240415_000107.xml"));
+    const QString failure = QStringLiteral("[time] Файл %1 не прочитан: %2").arg(broken, readerReason(broken));
+    const QStringList lines = logLines(output.log);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.contains(failure));
+    const QRegularExpression memory(QStringLiteral("^\\[time\\] Файл (.+) не прочитан: "
+                                                   "Недостаточно памяти для чтения файла \\1$"));
+    QVERIFY2(lines.indexOf(memory) >= 0, qPrintable(lines.join('\n')));
+
+    QCOMPARE(analysis.scanFiles(), 1);
 }
 
 void TestAnalysis::unusableDirectoryIsOneLogLine_data()

@@ -1,5 +1,7 @@
 #include "app/settings.h"
+#include "messages/payment/ed101.h"
 #include "scripting/scriptgateway.h"
+#include "tests/support/allocfailure.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -16,6 +18,8 @@ private slots:
     void initTestCase();
     void operations_data();
     void operations();
+    void loadOutOfMemory_data();
+    void loadOutOfMemory();
 
 private:
     QTemporaryDir dir;
@@ -37,6 +41,8 @@ void TestScriptFiles::initTestCase()
     write("ed103.xml", "<?xml version=\"1.0\"?>\n<ed:ED103 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"6\"/>");
     write("broken.xml", "<?xml version=\"1.0\"?>\n<ed:ED101 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"7\">");
     write("bytes.bin", "\x01\x02");
+    write("packet.xml", "<?xml version=\"1.0\"?>\n<ed:PacketEPD xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"9\">"
+                        "<ed:ED101 EDNo=\"1\"/><ed:ED101 EDNo=\"2\"/><ed:ED101 EDNo=\"3\"/></ed:PacketEPD>");
     gateway.setParameters({dir.path()});
     gateway.run(QStringLiteral("import os\nd = gate.parameters[0]"));
 }
@@ -79,6 +85,32 @@ void TestScriptFiles::operations()
     gateway.run(script);
     const QString text = console.toPlainText();
     QVERIFY2(text.startsWith(output.arg(dir.path())), qPrintable(text));
+}
+
+void TestScriptFiles::loadOutOfMemory_data()
+{
+    QTest::addColumn<int>("failing"); // which message of the file finds no memory
+    QTest::addColumn<QString>("result");
+
+    // The file is read twice: to check it, which leaves the packet as it
+    // was when it fails, then into the packet.
+    QTest::newRow("while checked") << 2 << "False 1";
+    QTest::newRow("while read into the packet") << 5 << "False";
+}
+
+// A load that runs out of memory fails with a warning naming the file.
+void TestScriptFiles::loadOutOfMemory()
+{
+    QFETCH(int, failing);
+    QFETCH(QString, result);
+    gateway.run(QStringLiteral("p = CPacketEPD()\np.EDNo = '1'"));
+    AllocFailure::failAfter(failing, sizeof(CED101));
+    gateway.run(QStringLiteral("r = p.load(os.path.join(d, 'packet.xml'))"));
+    AllocFailure::disarm();
+    QCOMPARE(console.toPlainText(), QStringLiteral("Файл \"%1\" не загружен: Недостаточно памяти для чтения файла %1")
+                                        .arg(dir.filePath(QStringLiteral("packet.xml"))));
+    gateway.run(QStringLiteral("print(r, p.EDNo)"));
+    QVERIFY2(console.toPlainText().startsWith(result), qPrintable(console.toPlainText()));
 }
 
 QTEST_MAIN(TestScriptFiles)

@@ -1,5 +1,7 @@
+#include "tests/support/allocfailure.h"
 #include "tests/support/fixtures.h"
 
+#include "messages/payment/ed101.h"
 #include "model/ced.h"
 #include "transport/envelope.h"
 #include "transport/packetesid.h"
@@ -70,6 +72,44 @@ QByteArray payment(const QByteArray &declaration, const QByteArray &purpose)
 QByteArray encoded(const QByteArray &codec, const QString &text)
 {
     return QTextCodec::codecForName(codec)->fromUnicode(text);
+}
+
+// The packet with extra attributes on its root, which has seven.
+QByteArray packetAttributes(const QByteArray &packet, int count)
+{
+    QByteArray extra;
+    for (int i = 7; i < count; ++i)
+        extra += " a" + QByteArray::number(i) + "=\"\"";
+    return QByteArray(packet).replace("SessionID=\"3\">", "SessionID=\"3\"" + extra + ">");
+}
+
+// The column of the last '=' on the line.
+int lastEqualsColumn(const QByteArray &text, int line)
+{
+    return text.split('\n').at(line - 1).lastIndexOf('=') + 1;
+}
+
+// The packet with a line of empty elements inside an element no node
+// takes, after its root: the root and that element count too.
+QByteArray packetElements(const QByteArray &packet, int count)
+{
+    return QByteArray(packet).replace("\n    <ed:Init",
+                                      "\n<x>" + QByteArray("<a/>").repeated(count - 2) + "</x>\n    <ed:Init");
+}
+
+// The packet with a document type declaration, comments, processing
+// instructions, a CDATA section and an attribute value that are full of
+// what would look like attributes in a start tag.
+QByteArray packetWithMarkup(const QByteArray &packet)
+{
+    const QByteArray many = QByteArray("a=\"b\" ").repeated(kMaxAttributes + 1);
+    const QByteArray quoted = QByteArray(many).replace('"', '\'');
+    QByteArray text = packet;
+    text.replace("?>\n", "?>\n<!DOCTYPE PacketESID SYSTEM 'x>\"' [<!ENTITY e \"" + quoted
+                            + "<a>\"><!ELEMENT x ANY><!-- ' \" " + many + " --><?p " + many + "?>]>\n");
+    text.replace("SessionID=\"3\">", "SessionID=\"3\" a='" + many + "'><!-- " + many + " --><?p " + many
+                                         + "?><![CDATA[<a " + many + ">]]>");
+    return text;
 }
 
 // Rows of TestReader::badInput: input that is no well-formed XML 1.0 in its
@@ -155,6 +195,8 @@ private slots:
     void unwrappedContentOwned();
     void asciiTextsIgnoreLocale();
     void loadIntoNode();
+    void outOfMemory_data();
+    void outOfMemory();
 };
 
 void TestReader::roundTrip_data()
@@ -234,6 +276,28 @@ void TestReader::badInput_data()
     QTest::newRow("elements nested too deep")
         << kDeclaration + "<ed:PacketEID xmlns:ed=\"urn:cbr-ru:ed:v2.0\">" + deep + "</ed:PacketEID>\n"
         << false << syntaxError(2, 812, "вложенность элементов больше 256") << QByteArray();
+    QTest::newRow("attributes at the limit") << packetAttributes(packet, kMaxAttributes) << false
+                                             << QString() << packet;
+    const QByteArray manyAttributes = packetAttributes(packet, kMaxAttributes + 1);
+    QTest::newRow("attributes above the limit")
+        << manyAttributes << false
+        << syntaxError(2, lastEqualsColumn(manyAttributes, 2), "число атрибутов элемента больше 1000")
+        << QByteArray();
+    const QByteArray acrossChunks =
+        QByteArray(manyAttributes).replace("?>\n", "?>\n<!--" + QByteArray(63000, '-').replace("--", "- ") + "-->\n");
+    QTest::newRow("attributes above the limit across chunks")
+        << acrossChunks << false
+        << syntaxError(3, lastEqualsColumn(acrossChunks, 3), "число атрибутов элемента больше 1000") << QByteArray();
+    QTest::newRow("markup passed over by the attribute count") << packetWithMarkup(packet) << false
+                                                               << QString() << packet;
+    QTest::newRow("attribute-list declaration")
+        << QByteArray(packet).replace("?>\n", "?>\n<!DOCTYPE PacketESID [<!ATTLIST PacketESID a CDATA 'b'>]>\n")
+        << false << syntaxError(2, 25, "объявление списка атрибутов не читается") << QByteArray();
+    QTest::newRow("elements at the limit") << packetElements(packet, kMaxElements - 1) << false << QString()
+                                           << packet;
+    QTest::newRow("elements above the limit")
+        << packetElements(packet, kMaxElements + 1) << false
+        << syntaxError(3, 3 + 4 * (kMaxElements - 1), "число элементов документа больше 5000000") << QByteArray();
     QTest::newRow("object missing") << sigEnvelopeDocument(QByteArray()) << true
                                     << unwrapError("SigEnvelope") << QByteArray();
     QByteArray badBase64 = sigEnvelopeDocument(packet);
@@ -517,6 +581,58 @@ void TestReader::loadIntoNode()
     utf8.setCodec(QStringLiteral("UTF-8"));
     QVERIFY(utf8.loadFromBuffer(fixture("packetesid.xml")));
     QCOMPARE(utf8.codec()->name(), QByteArray("UTF-8"));
+}
+
+void TestReader::outOfMemory_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("unwrap");
+    QTest::addColumn<bool>("inFile"); // or in memory
+    QTest::addColumn<int>("failing"); // which allocation fails
+    QTest::addColumn<int>("size");    // of those of this size; 0: of all
+
+    const QByteArray packet = fixture("packetepd.xml");
+    const int message = int(sizeof(CED101));
+    QTest::newRow("opening the file") << packet << false << true << 1 << 0;
+    QTest::newRow("first message") << packet << false << true << 1 << message;
+    QTest::newRow("second message") << packet << false << true << 2 << message;
+    QTest::newRow("message in an envelope") << sigEnvelopeDocument(packet) << true << true << 2 << message;
+    QTest::newRow("message read from memory") << packet << false << false << 2 << message;
+}
+
+// A read that runs out of memory gives nothing, leaves nothing of what it
+// built and says so; the reader reads on.
+void TestReader::outOfMemory()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, unwrap);
+    QFETCH(bool, inFile);
+    QFETCH(int, failing);
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("input.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(input) == input.size());
+    file.close();
+    CUfebsReader reader(true);
+    const auto read = [&] { return inFile ? reader.readFile(path, unwrap) : reader.readData(&input, unwrap); };
+    // The first read fills caches that stay; after each the reader keeps
+    // the input it read last.
+    delete read();
+    delete read();
+
+    const long live = AllocFailure::live;
+    AllocFailure::failAfter(failing, size_t(size));
+    CNode *node = read();
+    AllocFailure::disarm();
+    QVERIFY(!node);
+    QCOMPARE(reader.errorString(), inFile ? QString("Недостаточно памяти для чтения файла %1").arg(path)
+                                          : QString("Недостаточно памяти для чтения документа"));
+    QCOMPARE(AllocFailure::live.load(), live);
+
+    QScopedPointer<CNode> again(read());
+    QVERIFY(again);
+    QVERIFY(reader.errorString().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestReader)
