@@ -16,9 +16,9 @@ class QXmlStreamReader;
 // Messages nest a handful of levels; deeper input is no message file.
 constexpr int kMaxElementDepth = 256;
 // Most elements one document may have, each of which may build a node: a
-// packet of a hundred thousand payments of fifty elements each, far more
+// packet of a hundred thousand payments of twenty elements each, far more
 // than real packets hold.
-constexpr int kMaxElements = 5000000;
+constexpr int kMaxElements = 2000000;
 
 // Streams an XML document from a device into a CXmlHandler (see there for
 // the events and the checks): the one XML reader of the program. The input

@@ -297,7 +297,7 @@ void TestReader::badInput_data()
                                            << packet;
     QTest::newRow("elements above the limit")
         << packetElements(packet, kMaxElements + 1) << false
-        << syntaxError(3, 3 + 4 * (kMaxElements - 1), "число элементов документа больше 5000000") << QByteArray();
+        << syntaxError(3, 3 + 4 * (kMaxElements - 1), "число элементов документа больше 2000000") << QByteArray();
     QTest::newRow("object missing") << sigEnvelopeDocument(QByteArray()) << true
                                     << unwrapError("SigEnvelope") << QByteArray();
     QByteArray badBase64 = sigEnvelopeDocument(packet);
