@@ -56,6 +56,8 @@ private slots:
     void longTextGrowsTheForm();
     void balanceIsAnAmount_data();
     void balanceIsAnAmount();
+    void controlTimePrintsWhole_data();
+    void controlTimePrintsWhole();
     void copyNeedsTheSameKind_data();
     void copyNeedsTheSameKind();
     void acceptanceRequestAlwaysHoldsAPaymentRequest();
@@ -281,6 +283,26 @@ void TestService1::balanceIsAnAmount()
     const QStringList found = lines.filter(caption);
     QCOMPARE(found.size(), 1);
     QCOMPARE(found.first(), caption + shown.leftJustified(19));
+}
+
+// A control time longer than its box prints whole, at the end of its line.
+void TestService1::controlTimePrintsWhole_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("ED201") << QByteArray("ED201");
+    QTest::newRow("ED205") << QByteArray("ED205");
+}
+
+void TestService1::controlTimePrintsWhole()
+{
+    QFETCH(QByteArray, name);
+    QScopedPointer<CED> message(readDocument(document(
+        "<ed:" + name + " xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2018-02-27\" "
+        "EDAuthor=\"4525000000\" CtrlCode=\"0000\" CtrlTime=\"2018-02-27T10:36:17\"/>")));
+    QVERIFY(message);
+    const QStringList lines = printLines(*message);
+    QVERIFY2(lines.contains(QStringLiteral("Время проведения контроля:  2018-02-27T10:36:17")),
+             qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 // copyTo takes only a destination of the same kind and leaves any other as it was.
