@@ -1,6 +1,7 @@
 #include "scriptrunner.h"
 #include "transport/packetepd.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 // Packets built, filled and read back by scripts.
@@ -13,6 +14,8 @@ private slots:
     void scripts_data();
     void scripts();
     void savedPacketHoldsCopies();
+    void savedTotals_data();
+    void savedTotals();
 
 private:
     ScriptRunner runner;
@@ -108,6 +111,49 @@ void TestDecoratorPackets::savedPacketHoldsCopies()
     QVERIFY(packet);
     QCOMPARE(packet->itemCount(), 1);
     QCOMPARE(packet->item(0)->field(Field::Sum), QStringLiteral("5"));
+}
+
+// What a script's save of a payment packet writes as its totals: those the
+// script assigned, before or after its appends, until it calls update();
+// the items' own when it assigned none.
+void TestDecoratorPackets::savedTotals_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QByteArray>("totals");
+
+    const QString packet = QStringLiteral("p = CPacketEPD()\na = CED101()\na.Sum = '100'\n");
+    const QString appends = QStringLiteral("p.append(a)\np.append(a)\n");
+    const QString assigned = QStringLiteral("p.EDQuantity = '5'\np.Sum = '999'\n");
+    const QString save = QStringLiteral("n = p.save()\np.save(target)\nprint(p.EDQuantity, p.Sum)");
+    QTest::newRow("assigned after the appends")
+        << packet + appends + assigned + save << "5 999" << QByteArray("EDQuantity=\"5\" Sum=\"999\"");
+    QTest::newRow("assigned before the appends")
+        << packet + assigned + appends + save << "5 999" << QByteArray("EDQuantity=\"5\" Sum=\"999\"");
+    QTest::newRow("updated")
+        << packet + assigned + appends + "p.update()\n" + save << "2 200"
+        << QByteArray("EDQuantity=\"2\" Sum=\"200\"");
+    QTest::newRow("never assigned")
+        << packet + appends + "n = p.save()\np.save(target)\nprint(p.count())" << "2"
+        << QByteArray("EDQuantity=\"2\" Sum=\"200\"");
+}
+
+void TestDecoratorPackets::savedTotals()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, printed);
+    QFETCH(QByteArray, totals);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("packet.xml"));
+    QCOMPARE(runner.run("target = '" + target + "'\n" + script), QStringList{printed});
+    QCOMPARE(outList.size(), 1);
+    QByteArray listed;
+    QVERIFY(outList.first()->saveToBuffer(&listed));
+    QVERIFY2(listed.contains(totals), listed.constData());
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QVERIFY2(written.contains(totals), written.constData());
 }
 
 QTEST_MAIN(TestDecoratorPackets)
