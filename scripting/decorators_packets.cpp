@@ -33,3 +33,13 @@ CED *itemAt(CED *packet, int i)
     checkPosition(i, packet->itemCount());
     return packet->item(i);
 }
+
+void readItem(CED *packet, int i, CNode *target)
+{
+    CED *item = itemAt(packet, i);
+    if (!item->copyTo(target))
+        throw CWrongKind(QStringLiteral("the item at position %1 is %2, not %3")
+                             .arg(i)
+                             .arg(item->nodeName, target->nodeName)
+                             .toStdString());
+}

@@ -42,9 +42,14 @@ void TestDecoratorPackets::scripts_data()
         << twoPayments + "c = CED104()\np.insert(0, c)\np.insert(p.count(), CED107())\n"
                          "print([p.type(i) for i in range(p.count())])"
         << QStringList{"['ED104', 'ED101', 'ED103', 'ED107']"};
-    QTest::newRow("ed into another class changes nothing")
-        << twoPayments + "x = CED103()\nx.Sum = '7'\np.ed(0, x)\nprint(x.Sum)\np.ed(1, x)\nprint(x.Sum)"
-        << QStringList{"7", "250"};
+    QTest::newRow("ed into another class is refused and changes nothing")
+        << twoPayments + "x = CED103()\nx.Sum = '7'\ntry:\n    p.ed(0, x)\nexcept TypeError as e:\n    print(e)\n"
+                         "print(x.Sum)\np.ed(1, x)\nprint(x.Sum)"
+        << QStringList{"the item at position 0 is ED101, not ED103", "7", "250"};
+    QTest::newRow("every packet refuses another class in ed")
+        << "for p, m, x in ((CPacketESID(), CED201(), CED206()), (CPacketEID(), CED208(), CED243())):\n"
+           "    p.append(m)\n    try:\n        p.ed(0, x)\n    except TypeError as e:\n        print(e)"
+        << QStringList{"the item at position 0 is ED201, not ED206", "the item at position 0 is ED208, not ED243"};
     QTest::newRow("read messages outlive clear")
         << twoPayments + "x = CED101()\np.ed(0, x)\np.clear()\nprint(x.Sum, x.nodeName)"
         << QStringList{"100 ED101"};
@@ -79,7 +84,8 @@ void TestDecoratorPackets::scripts_data()
         << QStringList{"PacketEID '' 0 True"};
     QTest::newRow("information packet items")
         << "p = CPacketEID()\nn = CED208()\nn.ResultCode = '1'\np.append(n)\nq = CED243()\nq.EDDefineRequestCode = '04'\n"
-           "p.insert(0, q)\nn.ResultCode = '2'\nm = CED243()\np.ed(0, m)\nk = CED243()\nk.EDNo = '5'\np.ed(1, k)\n"
+           "p.insert(0, q)\nn.ResultCode = '2'\nm = CED243()\np.ed(0, m)\nk = CED243()\nk.EDNo = '5'\n"
+           "try:\n    p.ed(1, k)\nexcept TypeError:\n    pass\n"
            "r = CED208()\np.ed(1, r)\np.EDCreationTime = '10:16:00'\np.update()\n"
            "print(p.type(0), p.type(1), p.count(), m.EDDefineRequestCode, k.EDNo, r.ResultCode, p.EDCreationTime)\n"
            "p.load()\np.clear()\nprint(p.count(), n.ResultCode, m.nodeName)"
