@@ -47,7 +47,7 @@ void readAttrs(T &node, const CXmlAttributes &attributes, const CAttr<T> (&table
 {
     for (const CAttr<T> &a : table) {
         const int i = attributes.indexOf(QLatin1String(a.name));
-        node.*a.field = i < 0 ? QString() : attributes.value(i);
+        node.*a.field = i < 0 ? QString() : QString(attributes.value(i));
         if (a.rule == Write::Always)
             node.setAbsent(a.name, i < 0);
     }
