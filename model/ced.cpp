@@ -12,6 +12,15 @@ const CAttr<CEDRefID> kRefAttrs[] = {
     {"EDAuthor", &CEDRefID::EDAuthor, Write::Always},
 };
 
+// EDReceiver: written even when empty by a message with the mandatory flag
+// or a header of its own, only when set by the others.
+const CAttr<CESID> kReceiver[] = {
+    {"EDReceiver", &CESID::EDReceiver, Write::Always},
+};
+const CAttr<CESID> kOptionalReceiver[] = {
+    {"EDReceiver", &CESID::EDReceiver, Write::Optional},
+};
+
 using Self = CEPDComplete;
 const CFieldRef<Self> kEpdFields[] = {
     PARTY_FIELDS,
@@ -33,7 +42,7 @@ void openMessage(CNode &node, QXmlStreamWriter *writer, const QString &ns, Heade
     }
     writeAttrs(*ref, writer, kRefAttrs);
     if (kind == HeaderKind::All && esid)
-        writer->writeAttribute(QStringLiteral("EDReceiver"), esid->EDReceiver);
+        writeAttrs(*esid, writer, kReceiver);
 }
 
 // CEDRefID
@@ -160,16 +169,13 @@ CED *copyOf(CED &item)
 void CESID::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     CEDRefID::readAttributes(name, attributes);
-    EDReceiver = attributes.value(QStringLiteral("EDReceiver"));
+    readAttrs(*this, attributes, kReceiver);
 }
 
 bool CESID::writeXml(QXmlStreamWriter *writer, const QString &)
 {
     writeRefAttributes(writer);
-    if (mandatory)
-        writer->writeAttribute(QStringLiteral("EDReceiver"), EDReceiver);
-    else
-        writeAttributeOpt(writer, QStringLiteral("EDReceiver"), EDReceiver);
+    writeAttrs(*this, writer, mandatory ? kReceiver : kOptionalReceiver);
     return true;
 }
 

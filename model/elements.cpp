@@ -204,11 +204,7 @@ void CPayeeInfo::readAttributes(const QString &, const CXmlAttributes &attribute
 
 CNode *CPayeeInfo::getChild(const QString &name)
 {
-    if (name == nodeName)
-        return this;
-    if (name == QLatin1String("PayeeAccInfo"))
-        return PayeeAccInfo.appendNew();
-    return pickChild(name, {&MaxPaytSum, &TotalPaytsSum});
+    return childOf(*this, name, {PayeeAccInfo, &MaxPaytSum, &TotalPaytsSum});
 }
 
 bool CPayeeInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
@@ -241,15 +237,7 @@ CNode *CRTGSCustomerInfo::getChild(const QString &name)
 {
     if (name == nodeName || name == kName)
         return this;
-    if (name == QLatin1String("PURBICInfo"))
-        return PURBICInfo.appendNew();
-    if (name == QLatin1String("ListAcc"))
-        return ListAcc.appendNew();
-    if (name == QLatin1String("ListAccBrf"))
-        return ListAccBrf.appendNew();
-    if (name == QLatin1String("PayeeInfo"))
-        return PayeeInfo.appendNew();
-    return pickChild(name, {&AdditionalConditions});
+    return pickChild(name, {PURBICInfo, ListAcc, ListAccBrf, PayeeInfo, &AdditionalConditions});
 }
 
 bool CRTGSCustomerInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)

@@ -158,7 +158,7 @@ public:
     QString PayeeBIC;
     CSumWithUnlimit MaxPaytSum;
     CSumWithUnlimit TotalPaytsSum;
-    CNodeList<CPayeeAccInfo> PayeeAccInfo;
+    CNodeList<CPayeeAccInfo> PayeeAccInfo{"PayeeAccInfo"};
 };
 
 // Left out when empty.
@@ -201,10 +201,10 @@ public:
     QString ForeignPaytsSystemMode;
     QString Name;
     CAdditionalConditions AdditionalConditions;
-    CNodeList<CBICInfo> PURBICInfo;
-    CNodeList<CListAcc> ListAcc;
-    CNodeList<CListAccBrf> ListAccBrf;
-    CNodeList<CPayeeInfo> PayeeInfo;
+    CNodeList<CBICInfo> PURBICInfo{"PURBICInfo"};
+    CNodeList<CListAcc> ListAcc{"ListAcc"};
+    CNodeList<CListAccBrf> ListAccBrf{"ListAccBrf"};
+    CNodeList<CPayeeInfo> PayeeInfo{"PayeeInfo"};
 };
 
 // True when an element that is left out when empty should be left out.

@@ -11,6 +11,8 @@
 #include <QTextCodec>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 bool writeEmptyValues = false;
 bool autoFormatting = true;
 
@@ -36,6 +38,20 @@ QTextCodec *defaultCodec()
     return codec;
 }
 
+// Every set of absent attributes that a node has had, kept once each and
+// found by number; set 0 is the empty one.
+struct CAbsentSets
+{
+    QVector<QByteArrayList> sets{QByteArrayList()};
+    QHash<QByteArray, quint32> numbers{{QByteArray(), 0}};
+};
+
+CAbsentSets &absentSets()
+{
+    static CAbsentSets sets;
+    return sets;
+}
+
 } // namespace
 
 CNode::CNode()
@@ -49,6 +65,7 @@ CNode &CNode::operator=(const CNode &other)
     nsPrefix = other.nsPrefix;
     m_codec = other.m_codec;
     mandatory = other.mandatory;
+    m_absent = other.m_absent;
     return *this;
 }
 
@@ -99,6 +116,32 @@ void CNode::setCodec(const QString &name)
     // A name Qt does not know keeps the codec the node had.
     if (QTextCodec *codec = codecNamed(name))
         m_codec = codec;
+}
+
+bool CNode::absentIn(quint32 set, const char *attribute)
+{
+    const QByteArrayList &names = absentSets().sets.at(int(set));
+    return std::any_of(names.cbegin(), names.cend(), [attribute](const QByteArray &name) { return name == attribute; });
+}
+
+quint32 CNode::withAbsent(quint32 set, const char *attribute, bool absent)
+{
+    if (absentIn(set, attribute) == absent)
+        return set;
+    CAbsentSets &all = absentSets();
+    QByteArrayList names = all.sets.at(int(set));
+    if (absent)
+        names.append(attribute);
+    else
+        names.removeOne(attribute);
+    std::sort(names.begin(), names.end());
+    const QByteArray key = names.join(' ');
+    auto found = all.numbers.constFind(key);
+    if (found == all.numbers.constEnd()) {
+        all.sets.append(names);
+        found = all.numbers.insert(key, quint32(all.sets.size() - 1));
+    }
+    return found.value();
 }
 
 QString CNode::lookup(const CDictionary &dictionary, const QString &code) const

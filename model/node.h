@@ -48,6 +48,24 @@ public:
     // the attribute has none.
     QString lookup(const QString &attribute, const QString &code) const;
 
+    // An attribute written even when empty that was absent from the element
+    // this node was read from stays out while it is empty.
+    bool isAbsent(const char *attribute) const
+    {
+        return m_absent && (m_absent == kAllAbsent || absentIn(m_absent, attribute));
+    }
+    void setAbsent(const char *attribute, bool absent)
+    {
+        if (m_absent == kAllAbsent)
+            m_absent = 0;
+        if (absent || m_absent)
+            m_absent = withAbsent(m_absent, attribute, absent);
+    }
+    // Called when the node takes an element to read: the reader hands over
+    // no attributes when the element has none, so until it does every
+    // attribute counts as absent.
+    void startReading() { m_absent = kAllAbsent; }
+
     QString nsUri;
     QString nsPrefix;
     QString nodeName;
@@ -55,7 +73,13 @@ public:
 
 private:
     bool writeDocument(QIODevice *device);
+    static bool absentIn(quint32 set, const char *attribute);
+    static quint32 withAbsent(quint32 set, const char *attribute, bool absent);
 
+    // Every attribute counts as absent.
+    static constexpr quint32 kAllAbsent = 0xffffffff;
+    // The number of the node's set of absent attributes; 0 is none.
+    quint32 m_absent = 0;
     QTextCodec *m_codec = nullptr;
 };
 

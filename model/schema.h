@@ -40,18 +40,24 @@ struct CFieldRef
 // Binds a field id to a member path of the class named Self at the use site.
 #define NODE_FIELD(id, path) { id, [](Self &n) -> QString & { return n.path; } }
 
+// An absent attribute reads as empty; one written always is noted absent,
+// so that it is written as an optional one (see CNode::isAbsent).
 template <class T, std::size_t N>
 void readAttrs(T &node, const CXmlAttributes &attributes, const CAttr<T> (&table)[N])
 {
-    for (const CAttr<T> &a : table)
-        node.*a.field = attributes.value(QLatin1String(a.name));
+    for (const CAttr<T> &a : table) {
+        const int i = attributes.indexOf(QLatin1String(a.name));
+        node.*a.field = i < 0 ? QString() : QString(attributes.value(i));
+        if (a.rule == Write::Always)
+            node.setAbsent(a.name, i < 0);
+    }
 }
 
 template <class T, std::size_t N>
 void writeAttrs(const T &node, QXmlStreamWriter *writer, const CAttr<T> (&table)[N])
 {
     for (const CAttr<T> &a : table) {
-        if (a.rule == Write::Always)
+        if (a.rule == Write::Always && !node.isAbsent(a.name))
             writer->writeAttribute(QLatin1String(a.name), node.*a.field);
         else
             writeAttributeOpt(writer, QLatin1String(a.name), node.*a.field);
@@ -320,12 +326,16 @@ private:
     void (*m_write)(void *, QXmlStreamWriter *, const QString &) = nullptr;
 };
 
-// The child of an element name, or nullptr.
+// The child of an element name, or nullptr; the child is about to be read
+// from that element.
 inline CNode *pickChild(const QString &name, std::initializer_list<CChild> children)
 {
-    for (const CChild &c : children)
-        if (CNode *found = c.child(name))
+    for (const CChild &c : children) {
+        if (CNode *found = c.child(name)) {
+            found->startReading();
             return found;
+        }
+    }
     return nullptr;
 }
 

@@ -14,8 +14,9 @@
 // List slots take one overload per item class (decorators_packets.h).
 //
 // Slots refuse what would reach outside a list: a position out of range
-// throws std::out_of_range and a missing item std::invalid_argument, which
-// the binding raises as IndexError and ValueError in the script.
+// throws std::out_of_range, a missing item std::invalid_argument and an
+// object of the wrong kind CWrongKind, which the binding raises as
+// IndexError, ValueError and TypeError in the script.
 
 #include "model/ced.h"
 
@@ -34,6 +35,13 @@
 #define DECORATE_ELEMENT(X, E, F)                                                                  \
     E *py_get_##F(X *o) { return &o->F; }                                                          \
     void py_set_##F(X *o, const E &value) { assignElement(o->F, value); }
+
+// An object of another kind than the one a slot needs.
+class CWrongKind : public std::logic_error
+{
+public:
+    using std::logic_error::logic_error;
+};
 
 // A line on the script's standard error, for what a slot could not do.
 void scriptWarning(const QString &line);

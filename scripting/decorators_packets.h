@@ -49,7 +49,7 @@
 
 // ed(i, x): the message at position i copied into the script's x.
 #define DECORATE_READ(P, M)                                                                        \
-    void ed(P *o, int i, M *x) { itemAt(o, i)->copyTo(&givenItem(x)); }
+    void ed(P *o, int i, M *x) { readItem(o, i, &givenItem(x)); }
 
 // A clone of the script's message inserted before position i; the payment
 // packet's count and sum keep their values until update().
@@ -57,6 +57,8 @@ void insertCopy(CED *packet, int i, CED *message);
 void insertCopy(CPacketEPD *packet, int i, CED *message);
 // The message at a position of the packet's own list.
 CED *itemAt(CED *packet, int i);
+// The same copied into the script's object, which must be of its kind.
+void readItem(CED *packet, int i, CNode *target);
 
 class CPacketEPDWrapper : public CEDWrapper
 {

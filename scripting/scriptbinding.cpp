@@ -1,5 +1,7 @@
 #include "scripting/scriptbinding_p.h"
 
+#include "scripting/decorators.h"
+
 #include <QHash>
 #include <QMetaMethod>
 #include <QPointer>
@@ -405,7 +407,11 @@ py::object call(const CSlots &candidates, const CHandle *self, py::handle selfOb
             fits = setArgument(arguments, i + 1, args[i - first], types[i]);
         if (!fits)
             continue;
-        QMetaObject::metacall(target, QMetaObject::InvokeMetaMethod, slot.index, arguments.argv.data());
+        try {
+            QMetaObject::metacall(target, QMetaObject::InvokeMetaMethod, slot.index, arguments.argv.data());
+        } catch (const CWrongKind &error) {
+            throw py::type_error(error.what());
+        }
         return result(arguments, method.typeName(), kind, selfObject);
     }
     throw py::type_error(QStringLiteral("%1(%2): no overload fits; tried %3")

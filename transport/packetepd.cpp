@@ -41,8 +41,10 @@ CPacketEPD::CPacketEPD()
 void CPacketEPD::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEDRefID>(*this, name, attributes, kAttrs);
-    fileTotals = true;
+    standing = true;
     baselineKnown = false;
+    setQuantity = EDQuantity;
+    setSum = Sum;
 }
 
 CNode *CPacketEPD::getChild(const QString &name)
@@ -82,6 +84,7 @@ QString CPacketEPD::printForm()
 
 bool CPacketEPD::copyTo(CNode *dest)
 {
+    takeAssigned();
     settleBaseline();
     if (!copyNode(*this, dest))
         return false;
@@ -97,9 +100,10 @@ QString &CPacketEPD::field(int id)
     return fieldOf<CED>(*this, id, kFields);
 }
 
-// The way to change a message in place: the totals as read are settled first.
+// The way to change a message in place: totals that stand are settled first.
 CED *&CPacketEPD::item(int index)
 {
+    takeAssigned();
     settleBaseline();
     return CPacket::item(index);
 }
@@ -108,8 +112,24 @@ void CPacketEPD::updateTotals()
 {
     for (CED *ed : qAsConst(items))
         ed->clearSystemCode();
-    fileTotals = false;
-    syncTotals();
+    standing = false;
+    recount();
+    publishTotals();
+}
+
+void CPacketEPD::insertKeepingTotals(int index, CED *ed)
+{
+    takeAssigned();
+    const bool stood = standing;
+    const QString quantity = EDQuantity;
+    const QString sum = Sum;
+    insertItem(index, ed);
+    EDQuantity = setQuantity = quantity;
+    Sum = setSum = sum;
+    if (stood) {
+        standing = true;
+        baselineKnown = false;
+    }
 }
 
 // A change of the item list: the totals follow at once, counting the
@@ -134,7 +154,7 @@ void CPacketEPD::itemsCleared()
 
 void CPacketEPD::itemsChanged(qint64 change)
 {
-    fileTotals = false;
+    standing = false;
     if (runningKnown)
         running += change;
     else
@@ -150,9 +170,19 @@ void CPacketEPD::recount()
     runningKnown = true;
 }
 
+void CPacketEPD::takeAssigned()
+{
+    if (EDQuantity == setQuantity && Sum == setSum)
+        return;
+    setQuantity = EDQuantity;
+    setSum = Sum;
+    standing = true;
+    baselineKnown = false;
+}
+
 void CPacketEPD::settleBaseline()
 {
-    if (!fileTotals || baselineKnown)
+    if (!standing || baselineKnown)
         return;
     recount();
     baselineCount = items.size();
@@ -162,16 +192,17 @@ void CPacketEPD::settleBaseline()
 
 void CPacketEPD::syncTotals()
 {
+    takeAssigned();
     settleBaseline();
     recount();
-    if (fileTotals && items.size() == baselineCount && running == baselineTotal)
+    if (standing && items.size() == baselineCount && running == baselineTotal)
         return;
-    fileTotals = false;
+    standing = false;
     publishTotals();
 }
 
 void CPacketEPD::publishTotals()
 {
-    Sum = QString::number(running);
-    EDQuantity = QString::number(items.size());
+    Sum = setSum = QString::number(running);
+    EDQuantity = setQuantity = QString::number(items.size());
 }

@@ -17,6 +17,10 @@ public:
     QString &field(int id) override;
     CED *&item(int index) override;
     void updateTotals() override;
+    // Puts a message in as a script's append or insert does: EDQuantity and
+    // Sum keep their texts; totals that stood go on standing, the others are
+    // counted again when next written or asked for.
+    void insertKeepingTotals(int index, CED *ed);
 
     QString EDReceiver;
     QString EDQuantity;
@@ -31,23 +35,29 @@ protected:
 
 private:
     // EDQuantity and Sum are those of the items whenever they are written
-    // or asked for (field(), printForm(), updateTotals()), also after an
-    // amount changed inside a message; a change of the item list updates
-    // them at once. A packet read from a file (or copied from one) keeps the
-    // file's values until its items' count or total differs from what they
-    // were when read.
+    // or asked for (field(), printForm(), copies), also after an amount
+    // changed inside a message; a change of the item list updates them at
+    // once. Totals that stand are kept instead: those read from a file (or
+    // copied from one) and those assigned, until the items' count or total
+    // differs from what it was when they were taken, or updateTotals()
+    // counts them.
     void syncTotals();
+    // Totals assigned since the packet last set them stand from now on.
+    void takeAssigned();
     void itemsChanged(qint64 change);
     void recount();
     void publishTotals();
-    // The items' count and total at the first look after a read.
+    // The items' count and total at the first look after totals were taken.
     void settleBaseline();
 
-    bool fileTotals = false;
+    bool standing = false;
     bool baselineKnown = false;
     int baselineCount = 0;
     qint64 baselineTotal = 0;
     // The items' total as last counted.
     qint64 running = 0;
     bool runningKnown = true;
+    // EDQuantity and Sum as the packet last set or took them.
+    QString setQuantity;
+    QString setSum;
 };

@@ -30,12 +30,13 @@ DEFINE_NODE_IO(CED201, CESID, HeaderKind::Esid, kAttrs, kTexts, &EDRefID)
 
 QString CED201::printForm()
 {
-    return serviceForm(*this, kPrintFormED201(),
-                       QList<CPrintBox>{
-                           {"CtrlCode", CtrlCode},
-                           {"CtrlTime", CtrlTime},
-                           {"Annotation", Annotation, true},
-                           {"ErrorDiagnostic", ErrorDiagnostic, true},
-                           {"MsgID", MsgID},
-                       } + refBoxes(QStringLiteral("EDRefID"), EDRefID));
+    CSimpleRep report = serviceReport(*this, kPrintFormED201());
+    fillBoxes(report, {{"CtrlCode", CtrlCode}});
+    setWholeValue(report, QStringLiteral("CtrlTime"), CtrlTime);
+    fillBoxes(report, QList<CPrintBox>{
+                          {"Annotation", Annotation, true},
+                          {"ErrorDiagnostic", ErrorDiagnostic, true},
+                          {"MsgID", MsgID},
+                      } + refBoxes(QStringLiteral("EDRefID"), EDRefID));
+    return report.text();
 }

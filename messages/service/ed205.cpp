@@ -34,15 +34,18 @@ DEFINE_NODE_IO(CED205, CESID, HeaderKind::Esid, kAttrs, kTexts, &InitialED, &EDR
 
 QString CED205::printForm()
 {
-    return serviceForm(*this, kPrintFormED205(),
-                       QList<CPrintBox>{
-                           {"StatusStateCode", lookup(QStringLiteral("StatusStateCode"), StatusStateCode)},
-                           {"Balance", formatAmount(Balance)},
-                           {"CtrlCode", CtrlCode},
-                           {"CtrlTime", CtrlTime},
-                           {"SessionID", SessionID},
-                           {"Annotation", Annotation, true},
-                           {"ErrorDiagnostic", ErrorDiagnostic, true},
-                       } + refBoxes(QStringLiteral("InitialED"), InitialED)
-                           + refBoxes(QStringLiteral("EDRefID"), EDRefID));
+    CSimpleRep report = serviceReport(*this, kPrintFormED205());
+    fillBoxes(report, {
+                          {"StatusStateCode", lookup(QStringLiteral("StatusStateCode"), StatusStateCode)},
+                          {"Balance", formatAmount(Balance)},
+                          {"CtrlCode", CtrlCode},
+                      });
+    setWholeValue(report, QStringLiteral("CtrlTime"), CtrlTime);
+    fillBoxes(report, QList<CPrintBox>{
+                          {"SessionID", SessionID},
+                          {"Annotation", Annotation, true},
+                          {"ErrorDiagnostic", ErrorDiagnostic, true},
+                      } + refBoxes(QStringLiteral("InitialED"), InitialED)
+                          + refBoxes(QStringLiteral("EDRefID"), EDRefID));
+    return report.text();
 }

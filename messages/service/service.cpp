@@ -23,6 +23,13 @@ QString serviceForm(CED &message, const QByteArray &templateText, const QList<CP
     return report.text();
 }
 
+void setWholeValue(CSimpleRep &report, const QString &key, const QString &value)
+{
+    report.setRawMode(true);
+    report.setValue(key, value);
+    report.setRawMode(false);
+}
+
 QString dottedAmount(const QString &amount)
 {
     return formatSum(amount, QStringLiteral("."));

@@ -26,6 +26,10 @@ CSimpleRep serviceReport(CED &message, const QByteArray &templateText,
 // The same report with the boxes filled in order, as text.
 QString serviceForm(CED &message, const QByteArray &templateText, const QList<CPrintBox> &boxes);
 
+// A value printed whole: one longer than its box runs on past the box (a
+// box at the end of its line).
+void setWholeValue(CSimpleRep &report, const QString &key, const QString &value);
+
 // An amount in kopecks as these forms show it: "1234.56".
 QString dottedAmount(const QString &amount);
 // The same, right-aligned in its box.

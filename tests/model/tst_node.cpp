@@ -312,13 +312,14 @@ void TestNode::customerInfoReadOrder()
     QCOMPARE(info.getChild("Name"), &info);
     QCOMPARE(info.getChild("AdditionalConditions"), &info.AdditionalConditions);
 
-    // Items are written list by list, PURBICInfo first.
+    // Items are written list by list, PURBICInfo first; read from elements
+    // without attributes, they are written without them.
     const QByteArray text = saved(info);
     const int purbic = text.indexOf("<PURBICInfo");
-    const int listAcc = text.indexOf("<ListAcc ");
+    const int listAcc = text.indexOf("<ListAcc/>");
     const int payee = text.indexOf("<PayeeInfo");
     QVERIFY(purbic > 0 && purbic < listAcc && listAcc < payee);
-    QCOMPARE(text.count("<ListAcc "), 3);
+    QCOMPARE(text.count("<ListAcc/>"), 3);
     QCOMPARE(text.count("<PayeeAccInfo"), 2);
 }
 

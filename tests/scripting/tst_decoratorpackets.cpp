@@ -1,6 +1,7 @@
 #include "scriptrunner.h"
 #include "transport/packetepd.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 // Packets built, filled and read back by scripts.
@@ -13,6 +14,8 @@ private slots:
     void scripts_data();
     void scripts();
     void savedPacketHoldsCopies();
+    void savedTotals_data();
+    void savedTotals();
 
 private:
     ScriptRunner runner;
@@ -39,9 +42,14 @@ void TestDecoratorPackets::scripts_data()
         << twoPayments + "c = CED104()\np.insert(0, c)\np.insert(p.count(), CED107())\n"
                          "print([p.type(i) for i in range(p.count())])"
         << QStringList{"['ED104', 'ED101', 'ED103', 'ED107']"};
-    QTest::newRow("ed into another class changes nothing")
-        << twoPayments + "x = CED103()\nx.Sum = '7'\np.ed(0, x)\nprint(x.Sum)\np.ed(1, x)\nprint(x.Sum)"
-        << QStringList{"7", "250"};
+    QTest::newRow("ed into another class is refused and changes nothing")
+        << twoPayments + "x = CED103()\nx.Sum = '7'\ntry:\n    p.ed(0, x)\nexcept TypeError as e:\n    print(e)\n"
+                         "print(x.Sum)\np.ed(1, x)\nprint(x.Sum)"
+        << QStringList{"the item at position 0 is ED101, not ED103", "7", "250"};
+    QTest::newRow("every packet refuses another class in ed")
+        << "for p, m, x in ((CPacketESID(), CED201(), CED206()), (CPacketEID(), CED208(), CED243())):\n"
+           "    p.append(m)\n    try:\n        p.ed(0, x)\n    except TypeError as e:\n        print(e)"
+        << QStringList{"the item at position 0 is ED201, not ED206", "the item at position 0 is ED208, not ED243"};
     QTest::newRow("read messages outlive clear")
         << twoPayments + "x = CED101()\np.ed(0, x)\np.clear()\nprint(x.Sum, x.nodeName)"
         << QStringList{"100 ED101"};
@@ -76,7 +84,8 @@ void TestDecoratorPackets::scripts_data()
         << QStringList{"PacketEID '' 0 True"};
     QTest::newRow("information packet items")
         << "p = CPacketEID()\nn = CED208()\nn.ResultCode = '1'\np.append(n)\nq = CED243()\nq.EDDefineRequestCode = '04'\n"
-           "p.insert(0, q)\nn.ResultCode = '2'\nm = CED243()\np.ed(0, m)\nk = CED243()\nk.EDNo = '5'\np.ed(1, k)\n"
+           "p.insert(0, q)\nn.ResultCode = '2'\nm = CED243()\np.ed(0, m)\nk = CED243()\nk.EDNo = '5'\n"
+           "try:\n    p.ed(1, k)\nexcept TypeError:\n    pass\n"
            "r = CED208()\np.ed(1, r)\np.EDCreationTime = '10:16:00'\np.update()\n"
            "print(p.type(0), p.type(1), p.count(), m.EDDefineRequestCode, k.EDNo, r.ResultCode, p.EDCreationTime)\n"
            "p.load()\np.clear()\nprint(p.count(), n.ResultCode, m.nodeName)"
@@ -108,6 +117,49 @@ void TestDecoratorPackets::savedPacketHoldsCopies()
     QVERIFY(packet);
     QCOMPARE(packet->itemCount(), 1);
     QCOMPARE(packet->item(0)->field(Field::Sum), QStringLiteral("5"));
+}
+
+// What a script's save of a payment packet writes as its totals: those the
+// script assigned, before or after its appends, until it calls update();
+// the items' own when it assigned none.
+void TestDecoratorPackets::savedTotals_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QByteArray>("totals");
+
+    const QString packet = QStringLiteral("p = CPacketEPD()\na = CED101()\na.Sum = '100'\n");
+    const QString appends = QStringLiteral("p.append(a)\np.append(a)\n");
+    const QString assigned = QStringLiteral("p.EDQuantity = '5'\np.Sum = '999'\n");
+    const QString save = QStringLiteral("n = p.save()\np.save(target)\nprint(p.EDQuantity, p.Sum)");
+    QTest::newRow("assigned after the appends")
+        << packet + appends + assigned + save << "5 999" << QByteArray("EDQuantity=\"5\" Sum=\"999\"");
+    QTest::newRow("assigned before the appends")
+        << packet + assigned + appends + save << "5 999" << QByteArray("EDQuantity=\"5\" Sum=\"999\"");
+    QTest::newRow("updated")
+        << packet + assigned + appends + "p.update()\n" + save << "2 200"
+        << QByteArray("EDQuantity=\"2\" Sum=\"200\"");
+    QTest::newRow("never assigned")
+        << packet + appends + "n = p.save()\np.save(target)\nprint(p.count())" << "2"
+        << QByteArray("EDQuantity=\"2\" Sum=\"200\"");
+}
+
+void TestDecoratorPackets::savedTotals()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, printed);
+    QFETCH(QByteArray, totals);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("packet.xml"));
+    QCOMPARE(runner.run("target = '" + target + "'\n" + script), QStringList{printed});
+    QCOMPARE(outList.size(), 1);
+    QByteArray listed;
+    QVERIFY(outList.first()->saveToBuffer(&listed));
+    QVERIFY2(listed.contains(totals), listed.constData());
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QVERIFY2(written.contains(totals), written.constData());
 }
 
 QTEST_MAIN(TestDecoratorPackets)

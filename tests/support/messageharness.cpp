@@ -5,6 +5,8 @@
 //   NAME[.VARIANT].print.txt     the print form of each (LF line ends);
 //   NAME.new.xml                 a fresh NAME as written;
 //   NAME.new-empty.xml           the same with writeEmptyValues on.
+// Each full message is also read with one of its attributes left out at a
+// time: it is written back without it.
 // With PELMORA_UPDATE_GOLDEN=1 in the environment the expected files are
 // written from what the code produces instead (review them before use).
 
@@ -13,6 +15,7 @@
 #include "model/factory.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -73,6 +76,8 @@ private slots:
     void freshObject();
     void roundTrip_data();
     void roundTrip();
+    void absentAttributeStaysAbsent_data();
+    void absentAttributeStaysAbsent();
     void printForm_data();
     void printForm();
     void identityFields_data();
@@ -146,6 +151,47 @@ void TestMessageHarness::roundTrip()
     const QByteArray before = saved(*foreign);
     QVERIFY(!message->copyTo(foreign.data()));
     QCOMPARE(saved(*foreign), before);
+}
+
+void TestMessageHarness::absentAttributeStaysAbsent_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("dropped");
+    // Attributes of elements, after the XML declaration.
+    static const QRegularExpression attribute(QStringLiteral("\\s(\\w+)=\"[^\"]*\""));
+    for (const QString &file : fixtureFiles(QStringLiteral("*.xml"))) {
+        if (file.contains(QLatin1String(".new")))
+            continue;
+        const QString text = QString::fromLatin1(fixture(file));
+        auto it = attribute.globalMatch(text, text.indexOf(QLatin1String("?>")));
+        for (int n = 1; it.hasNext(); ++n) {
+            const QRegularExpressionMatch match = it.next();
+            const QString input = QString(text).remove(match.capturedStart(), match.capturedLength());
+            // The same without the attribute's line, where that is an empty
+            // element, which may be left out when its attributes are empty.
+            const int start = input.lastIndexOf(QLatin1Char('\n'), match.capturedStart()) + 1;
+            const int end = input.indexOf(QLatin1Char('\n'), match.capturedStart()) + 1;
+            const QString line = input.mid(start, end - start);
+            const QString dropped = line.trimmed().endsWith(QLatin1String("/>"))
+                    ? QString(input).remove(start, end - start) : QString();
+            QTest::addRow("%s %d %s", qPrintable(file), n, qPrintable(match.captured(1)))
+                << input.toLatin1() << dropped.toLatin1();
+        }
+    }
+}
+
+// An attribute absent from the file is written back absent, by the message
+// and by its copies.
+void TestMessageHarness::absentAttributeStaysAbsent()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, dropped);
+    QScopedPointer<CED> message(readDocument(input));
+    QVERIFY(message);
+    const QByteArray written = saved(*message);
+    if (written != input)
+        QCOMPARE(written, dropped);
+    verifyCopies(*message, written);
 }
 
 void TestMessageHarness::printForm_data()

@@ -1,5 +1,6 @@
 #include "tests/support/fixtures.h"
 
+#include "messages/payment/ed101.h"
 #include "transport/packeteid.h"
 #include "transport/packetepd.h"
 #include "transport/packetesid.h"
@@ -43,6 +44,9 @@ private slots:
     void totalsAreSixtyFourBit();
     void totalsFollowAmountsChangedInPlace();
     void readTotalsKeptUntilChange();
+    void assignedTotalsStandUntilItemsChange();
+    void wrongTotalsKeptFromFile_data();
+    void wrongTotalsKeptFromFile();
     void foreignItemsSkipped_data();
     void foreignItemsSkipped();
     void itemInterface();
@@ -153,6 +157,65 @@ void TestPacket::readTotalsKeptUntilChange()
     QCOMPARE(packet->Sum, QString("1234567"));
     packet->appendItem(new CTestPayment("3"));
     QCOMPARE(packet->Sum, QString("1234570"));
+}
+
+// Totals assigned to a packet stand, in the packet, its copies and what
+// they write, until the items change or updateTotals counts them again.
+void TestPacket::assignedTotalsStandUntilItemsChange()
+{
+    CPacketEPD packet;
+    for (const char *sum : {"100", "250"}) {
+        auto *payment = new CED101;
+        payment->Sum = QLatin1String(sum);
+        packet.appendItem(payment);
+    }
+    packet.EDQuantity = "5";
+    packet.Sum = "999";
+    QVERIFY(saved(packet).contains("EDQuantity=\"5\" Sum=\"999\""));
+    QCOMPARE(packet.EDQuantity, QString("5"));
+    QCOMPARE(packet.field(Field::Sum), QString("999"));
+    QVERIFY(packet.printForm().contains("9-99"));
+    QScopedPointer<CNode> copy(packet.clone());
+    QVERIFY(saved(*copy).contains("EDQuantity=\"5\" Sum=\"999\""));
+
+    // An amount changed in place counts the items again.
+    packet.item(0)->field(Field::Sum) = "1";
+    QCOMPARE(packet.field(Field::Sum), QString("251"));
+    QCOMPARE(packet.EDQuantity, QString("2"));
+
+    packet.Sum = "7";
+    packet.updateTotals();
+    QCOMPARE(packet.Sum, QString("251"));
+    packet.Sum = "7";
+    packet.appendItem(new CED101);
+    QCOMPARE(packet.Sum, QString("251"));
+    QCOMPARE(packet.EDQuantity, QString("3"));
+    packet.Sum = "7";
+    packet.removeItem(packet.item(2));
+    QCOMPARE(packet.field(Field::Sum), QString("251"));
+}
+
+// Packets whose totals disagree with their items are written as read.
+void TestPacket::wrongTotalsKeptFromFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("count") << "packetepd_quantity_off.xml" << "3" << "2734642";
+    QTest::newRow("sum") << "packetepd_sum_off.xml" << "3" << "5234742";
+    QTest::newRow("both") << "packetepd_totals_off.xml" << "1" << "0";
+}
+
+void TestPacket::wrongTotalsKeptFromFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, quantity);
+    QFETCH(QString, sum);
+    QScopedPointer<CPacketEPD> packet(readFixture<CPacketEPD>(file));
+    QVERIFY(packet);
+    QCOMPARE(packet->field(Field::EDQuantity), quantity);
+    QCOMPARE(packet->field(Field::Sum), sum);
+    verifyCopies(*packet, fixture(file));
 }
 
 void TestPacket::foreignItemsSkipped_data()

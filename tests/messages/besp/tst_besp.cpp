@@ -129,8 +129,7 @@ void TestBesp::readingSkipsAndReorders_data()
     QTest::newRow("ED301 skips InitialED")
         << "<ed:ED301 " + ns + " EDNo=\"2\" EDDate=\"2015-01-01\" EDAuthor=\"4525000000\" BIC=\"044525593\">"
                "<ed:InitialED " + ref + "/></ed:ED301>"
-        << "<ed:ED301 " + ns + " EDNo=\"2\" EDDate=\"2015-01-01\" EDAuthor=\"4525000000\" BIC=\"044525593\" "
-               "Sum=\"\" LiquidityTransKind=\"\"/>";
+        << "<ed:ED301 " + ns + " EDNo=\"2\" EDDate=\"2015-01-01\" EDAuthor=\"4525000000\" BIC=\"044525593\"/>";
     QTest::newRow("ED318 skips EDRefID")
         << "<ed:ED318 " + ns + " EDNo=\"2\" EDDate=\"\" EDAuthor=\"\" PayerBIC=\"1\"><ed:EDRefID " + ref
                + "/><ed:ShortPayeeInfo PayeeBIC=\"2\"/></ed:ED318>"
@@ -176,22 +175,26 @@ void TestBesp::readingSkipsAndReorders()
 void TestBesp::payeeSumKeptWithoutMode_data()
 {
     QTest::addColumn<bool>("emptyValues");
-    QTest::newRow("empty values off") << false;
-    QTest::newRow("empty values on") << true;
+    QTest::addColumn<QByteArray>("sum");
+    QTest::newRow("empty values off") << false << QByteArray("<ed:TotalPaytsSum Sum=\"150000\"/>");
+    QTest::newRow("empty values on") << true
+                                     << QByteArray("<ed:TotalPaytsSum Sum=\"150000\" UnlimitedFundsMode=\"\"/>");
 }
 
-// An amount read without its mode is written back; a sum with neither is
-// left out whatever writeEmptyValues says.
+// An amount read without its mode is written back (the mode only while
+// empty values are asked for); a sum with neither is left out whatever
+// writeEmptyValues says.
 void TestBesp::payeeSumKeptWithoutMode()
 {
     QFETCH(bool, emptyValues);
+    QFETCH(QByteArray, sum);
     QScopedPointer<CED> message(readDocument(document(
         "<ed:ED318 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"\" EDAuthor=\"\" PayerBIC=\"1\">"
         "<ed:ShortPayeeInfo PayeeBIC=\"2\"><ed:TotalPaytsSum Sum=\"150000\"/></ed:ShortPayeeInfo></ed:ED318>")));
     QVERIFY(message);
     EmptyValues scope(emptyValues);
     const QByteArray text = saved(*message);
-    QVERIFY2(text.contains("<ed:TotalPaytsSum Sum=\"150000\" UnlimitedFundsMode=\"\"/>"), text.constData());
+    QVERIFY2(text.contains(sum), text.constData());
     QVERIFY2(!text.contains("MaxPaytSum"), text.constData());
 }
 

@@ -209,7 +209,9 @@ void TestPayment::missingAttributesBecomeEmpty()
     QCOMPARE(order->Sum, QString("5"));
     QCOMPARE(order->Purpose, QString("Текст"));
     QCOMPARE(order->Payer.INN, QString("1"));
-    QVERIFY(saved(*order).contains("TransKind=\"\" Priority=\"\" Sum=\"5\">"));
+    // Absent from the file, they stay out of it.
+    const QByteArray text = saved(*order);
+    QVERIFY2(text.contains(":ED101 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" Sum=\"5\">"), text.constData());
 
     // An element without attributes is never handed its empty list.
     QScopedPointer<CED> bare(readDocument("<ED105><Purpose>x</Purpose></ED105>"));
@@ -382,7 +384,8 @@ void TestPayment::attributesReadAsAWhole_data()
 }
 
 // Every attribute is taken on each read of the element: one that is absent
-// replaces the default; an element without attributes keeps it.
+// replaces the default and stays out of the file; an element without
+// attributes keeps it.
 void TestPayment::attributesReadAsAWhole()
 {
     QFETCH(QString, name);
@@ -396,7 +399,8 @@ void TestPayment::attributesReadAsAWhole()
     QVERIFY(message);
     QVERIFY(message->field(Field::TransKind).isEmpty());
     QCOMPARE(message->field(Field::Sum), QString("5"));
-    QVERIFY(saved(*message).contains(" TransKind=\"\""));
+    const QByteArray head = saved(*message).split('\n').value(1);
+    QVERIFY2(head.endsWith(" Sum=\"5\">") && !head.contains(" TransKind="), head.constData());
 }
 
 QTEST_GUILESS_MAIN(TestPayment)

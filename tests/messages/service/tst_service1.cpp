@@ -2,6 +2,7 @@
 
 #include "messages/service/ed201.h"
 #include "messages/service/ed205.h"
+#include "messages/service/ed207.h"
 #include "messages/service/ed213.h"
 #include "messages/service/ed219.h"
 #include "model/factory.h"
@@ -48,12 +49,15 @@ class TestService1 : public QObject
 private slots:
     void readsInWritingOrder_data();
     void readsInWritingOrder();
+    void absentAttributeStaysOut();
     void diagnosticLines_data();
     void diagnosticLines();
     void longTextGrowsTheForm_data();
     void longTextGrowsTheForm();
     void balanceIsAnAmount_data();
     void balanceIsAnAmount();
+    void controlTimePrintsWhole_data();
+    void controlTimePrintsWhole();
     void copyNeedsTheSameKind_data();
     void copyNeedsTheSameKind();
     void acceptanceRequestAlwaysHoldsAPaymentRequest();
@@ -77,17 +81,17 @@ void TestService1::readsInWritingOrder_data()
                       "<ed:MsgID>M1</ed:MsgID><ed:Unknown><ed:Annotation>no</ed:Annotation></ed:Unknown>"
                       "<ed:Annotation>A</ed:Annotation></ed:ED201>")
         << QByteArray("<ed:ED201 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"7\" EDDate=\"2024-03-15\" "
-                      "EDAuthor=\"4525000000\" CtrlCode=\"\" CtrlTime=\"10:00:00\">\n"
+                      "EDAuthor=\"4525000000\" CtrlTime=\"10:00:00\">\n"
                       "    <ed:Annotation>A</ed:Annotation>\n"
                       "    <ed:MsgID>M1</ed:MsgID>\n"
-                      "    <ed:EDRefID EDNo=\"1031\" EDDate=\"\" EDAuthor=\"\"/>\n"
+                      "    <ed:EDRefID EDNo=\"1031\"/>\n"
                       "</ed:ED201>");
     QTest::newRow("ED203 mask with Sum only")
         << QByteArray("<ed:ED203 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
                       "EDAuthor=\"4525225000\"><ed:EDQueryMask Sum=\"500\"><ed:Sum>1</ed:Sum>"
                       "</ed:EDQueryMask></ed:ED203>")
         << QByteArray("<ed:ED203 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
-                      "EDAuthor=\"4525225000\" StatusCode=\"\" GroupInquiryCode=\"\">\n"
+                      "EDAuthor=\"4525225000\">\n"
                       "    <ed:EDQueryMask Sum=\"500\"/>\n"
                       "</ed:ED203>");
     QTest::newRow("ED205 references in its own order")
@@ -96,18 +100,17 @@ void TestService1::readsInWritingOrder_data()
                       "<ed:ErrorDiagnostic>E</ed:ErrorDiagnostic><ed:InitialED EDNo=\"3\"/>"
                       "<ed:Annotation>A</ed:Annotation></ed:ED205>")
         << QByteArray("<ed:ED205 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
-                      "EDAuthor=\"4525000000\" StatusStateCode=\"\" Balance=\"0\">\n"
+                      "EDAuthor=\"4525000000\" Balance=\"0\">\n"
                       "    <ed:Annotation>A</ed:Annotation>\n"
                       "    <ed:ErrorDiagnostic>E</ed:ErrorDiagnostic>\n"
-                      "    <ed:InitialED EDNo=\"3\" EDDate=\"\" EDAuthor=\"\"/>\n"
-                      "    <ed:EDRefID EDNo=\"2\" EDDate=\"\" EDAuthor=\"\"/>\n"
+                      "    <ed:InitialED EDNo=\"3\"/>\n"
+                      "    <ed:EDRefID EDNo=\"2\"/>\n"
                       "</ed:ED205>");
     QTest::newRow("ED275 writes its whole header")
         << QByteArray("<ed:ED275 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
                       "EDAuthor=\"4525225000\" Sum=\"100\"/>")
         << QByteArray("<ed:ED275 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
-                      "EDAuthor=\"4525225000\" EDReceiver=\"\" TransKind=\"\" Sum=\"100\" "
-                      "PayerBIC=\"\" PayeeBIC=\"\">\n"
+                      "EDAuthor=\"4525225000\" Sum=\"100\">\n"
                       "    <ed:EDRefID EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>\n"
                       "</ed:ED275>");
     QTest::newRow("ED207 item without attributes")
@@ -115,13 +118,13 @@ void TestService1::readsInWritingOrder_data()
                       "EDAuthor=\"4525000000\"><ed:EDInfo/><ed:EDInfo Sum=\"5\"><ed:EDRefID EDNo=\"9\"/>"
                       "</ed:EDInfo><ed:PartInfo PartNo=\"1\"/></ed:ED207>")
         << QByteArray("<ed:ED207 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
-                      "EDAuthor=\"4525000000\" StatusCode=\"\" EDDayNo=\"\">\n"
-                      "    <ed:PartInfo PartNo=\"1\" PartQuantity=\"\" PartAggregateID=\"\"/>\n"
-                      "    <ed:EDInfo Sum=\"\" FileDate=\"\">\n"
+                      "EDAuthor=\"4525000000\">\n"
+                      "    <ed:PartInfo PartNo=\"1\"/>\n"
+                      "    <ed:EDInfo>\n"
                       "        <ed:EDRefID EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>\n"
                       "    </ed:EDInfo>\n"
-                      "    <ed:EDInfo Sum=\"5\" FileDate=\"\">\n"
-                      "        <ed:EDRefID EDNo=\"9\" EDDate=\"\" EDAuthor=\"\"/>\n"
+                      "    <ed:EDInfo Sum=\"5\">\n"
+                      "        <ed:EDRefID EDNo=\"9\"/>\n"
                       "    </ed:EDInfo>\n"
                       "</ed:ED207>");
     QTest::newRow("ED219 content keeps its line feeds")
@@ -129,8 +132,8 @@ void TestService1::readsInWritingOrder_data()
                       "EDAuthor=\"4525000000\" ReportID=\"7\"><ed:ReportContent>\nA\n</ed:ReportContent>"
                       "<ed:InitialED EDNo=\"3\"/></ed:ED219>")
         << QByteArray("<ed:ED219 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
-                      "EDAuthor=\"4525000000\" ReportID=\"7\" ReportDate=\"\">\n"
-                      "    <ed:InitialED EDNo=\"3\" EDDate=\"\" EDAuthor=\"\"/>\n"
+                      "EDAuthor=\"4525000000\" ReportID=\"7\">\n"
+                      "    <ed:InitialED EDNo=\"3\"/>\n"
                       "    <ed:ReportContent>\nA\n</ed:ReportContent>\n"
                       "</ed:ED219>");
     QTest::newRow("ED215 copy keeps its last payment only")
@@ -141,8 +144,7 @@ void TestService1::readsInWritingOrder_data()
         << QByteArray("<ed:ED215 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
                       "EDAuthor=\"4525000000\">\n"
                       "    <ed:EDCopy CtrlCode=\"1\">\n"
-                      "        <ed:ED110 EDNo=\"6\" EDDate=\"\" EDAuthor=\"\" Sum=\"\" TransKind=\"\" "
-                      "Priority=\"\">\n"
+                      "        <ed:ED110 EDNo=\"6\">\n"
                       "            <ed:AccDoc AccDocNo=\"\" AccDocDate=\"\"/>\n"
                       "            <ed:PayerBrf>\n                <ed:Bank BIC=\"\"/>\n            </ed:PayerBrf>\n"
                       "            <ed:PayeeBrf>\n                <ed:Bank BIC=\"\"/>\n            </ed:PayeeBrf>\n"
@@ -159,6 +161,28 @@ void TestService1::readsInWritingOrder()
     QScopedPointer<CED> message(readDocument(document(input)));
     QVERIFY(message);
     QCOMPARE(saved(*message), document(expected));
+}
+
+// FileDate, written even when empty, stays out of a notice whose file lacks
+// it, until it gets a value or empty values are asked for; a new item
+// writes it.
+void TestService1::absentAttributeStaysOut()
+{
+    const QByteArray file = fixture(QStringLiteral("ed207_no_filedate.xml"));
+    QVERIFY(!file.contains("FileDate"));
+    QScopedPointer<CED207> notice(readFixture<CED207>(QStringLiteral("ed207_no_filedate.xml")));
+    QVERIFY(notice);
+    verifyCopies(*notice, file);
+    {
+        EmptyValues scope;
+        QVERIFY(saved(*notice).contains("<ed:EDInfo Sum=\"5000000\" FileDate=\"\">"));
+    }
+    notice->EDInfo.at(0)->FileDate = QStringLiteral("2024-03-18");
+    notice->EDInfo.appendNew()->Sum = QStringLiteral("1");
+    const QByteArray text = saved(*notice);
+    QVERIFY(text.contains("<ed:EDInfo Sum=\"5000000\" FileDate=\"2024-03-18\">"));
+    QVERIFY(text.contains("<ed:EDInfo Sum=\"2500000\">"));
+    QVERIFY(text.contains("<ed:EDInfo Sum=\"1\" FileDate=\"\">"));
 }
 
 // One row of the diagnostic block per line, whatever the line ends.
@@ -261,6 +285,26 @@ void TestService1::balanceIsAnAmount()
     QCOMPARE(found.first(), caption + shown.leftJustified(19));
 }
 
+// A control time longer than its box prints whole, at the end of its line.
+void TestService1::controlTimePrintsWhole_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("ED201") << QByteArray("ED201");
+    QTest::newRow("ED205") << QByteArray("ED205");
+}
+
+void TestService1::controlTimePrintsWhole()
+{
+    QFETCH(QByteArray, name);
+    QScopedPointer<CED> message(readDocument(document(
+        "<ed:" + name + " xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2018-02-27\" "
+        "EDAuthor=\"4525000000\" CtrlCode=\"0000\" CtrlTime=\"2018-02-27T10:36:17\"/>")));
+    QVERIFY(message);
+    const QStringList lines = printLines(*message);
+    QVERIFY2(lines.contains(QStringLiteral("Время проведения контроля:  2018-02-27T10:36:17")),
+             qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
 // copyTo takes only a destination of the same kind and leaves any other as it was.
 void TestService1::copyNeedsTheSameKind_data()
 {
@@ -287,13 +331,14 @@ void TestService1::copyNeedsTheSameKind()
 void TestService1::acceptanceRequestAlwaysHoldsAPaymentRequest()
 {
     const QByteArray open = "<ed:ED213 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
-                            "EDAuthor=\"4525000000\">";
+                            "EDAuthor=\"4525000000\" EDReceiver=\"4525225000\">";
     QScopedPointer<CED> bare(readDocument(document(open + "</ed:ED213>")));
     QVERIFY(bare);
     CED213 fresh;
     fresh.EDNo = QStringLiteral("1");
     fresh.EDDate = QStringLiteral("2024-03-15");
     fresh.EDAuthor = QStringLiteral("4525000000");
+    fresh.EDReceiver = QStringLiteral("4525225000");
     QCOMPARE(saved(*bare), saved(fresh));
     QVERIFY(saved(fresh).contains("<ed:ED103 EDNo=\"\" EDDate=\"\" EDAuthor=\"\" TransKind=\"02\""));
 

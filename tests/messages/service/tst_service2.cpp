@@ -171,7 +171,7 @@ void TestService2::readingKeepsOnlyWhatTheKindCarries_data()
     QTest::newRow("ED499 drops its children")
         << "<ed:ED499 " + ns + " EDNo=\"8\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\">"
            "<ed:Annotation>x</ed:Annotation></ed:ED499>"
-        << "<ed:ED499 " + ns + " EDNo=\"8\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\" EDReceiver=\"\"/>";
+        << "<ed:ED499 " + ns + " EDNo=\"8\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\"/>";
     // The second request element adds its items; its attributes replace all
     // five, an absent one becoming empty; its text leaves the first's alone.
     QTest::newRow("ED243 with two request elements")
@@ -183,7 +183,7 @@ void TestService2::readingKeepsOnlyWhatTheKindCarries_data()
            "<ed:EDDefineRequestInfo PayerAcc=\"40702810900000000003\"><ed:PayeeName>ИП Петров</ed:PayeeName>"
            "<ed:EDReestrInfo TransactionID=\"3\"/><ed:EDFieldList><ed:FieldNo>9</ed:FieldNo>"
            "<ed:FieldValue>x</ed:FieldValue></ed:EDFieldList></ed:EDDefineRequestInfo></ed:ED243>"
-        << "<ed:ED243 " + ns + " EDNo=\"9\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\" EDReceiver=\"\" "
+        << "<ed:ED243 " + ns + " EDNo=\"9\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\" "
            "EDDefineRequestCode=\"04\">\n"
            "    <ed:OriginalEPD EDNo=\"1\" EDDate=\"2013-02-04\" EDAuthor=\"4525545000\"/>\n"
            "    <ed:EDDefineRequestInfo PayerAcc=\"40702810900000000003\">\n"
@@ -200,8 +200,7 @@ void TestService2::readingKeepsOnlyWhatTheKindCarries_data()
            "<ed:InitialED EDNo=\"9\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\"/>"
            "<ed:EDDefineAnswerInfo><ed:Purpose>Оплата</ed:Purpose><ed:Unknown>1</ed:Unknown>"
            "</ed:EDDefineAnswerInfo></ed:ED244>"
-        << "<ed:ED244 " + ns + " EDNo=\"10\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\" EDReceiver=\"\" "
-           "EDDefineRequestCode=\"\" EDDefineAnswerCode=\"\">\n"
+        << "<ed:ED244 " + ns + " EDNo=\"10\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\">\n"
            "    <ed:OriginalEPD EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>\n"
            "    <ed:EDDefineAnswerInfo>\n        <ed:Purpose>Оплата</ed:Purpose>\n    </ed:EDDefineAnswerInfo>\n"
            "    <ed:InitialED EDNo=\"9\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\"/>\n"
@@ -209,8 +208,8 @@ void TestService2::readingKeepsOnlyWhatTheKindCarries_data()
     QTest::newRow("ED273 takes payment requests and collection orders only")
         << "<ed:ED273 " + ns + " EDNo=\"11\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\">"
            "<ed:ED101 EDNo=\"1\"/><ed:ED113 EDNo=\"2\"/></ed:ED273>"
-        << "<ed:ED273 " + ns + " EDNo=\"11\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\" EDReceiver=\"\">\n"
-           "    <ed:ED113 EDNo=\"2\" EDDate=\"\" EDAuthor=\"\" Sum=\"\" TransKind=\"\" Priority=\"\">\n"
+        << "<ed:ED273 " + ns + " EDNo=\"11\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\">\n"
+           "    <ed:ED113 EDNo=\"2\">\n"
            "        <ed:AccDoc AccDocNo=\"\" AccDocDate=\"\"/>\n"
            "        <ed:Payer>\n            <ed:Name></ed:Name>\n            <ed:Bank BIC=\"\"/>\n"
            "        </ed:Payer>\n"
