@@ -3,9 +3,9 @@
 #include "editors/clsepdform.h"
 #include "editors/edtreeform.h"
 #include "editors/epdform.h"
-#include "editors/finderform.h"
 #include "reconciliation/abstractform.h"
 #include "scripting/scriptgenerator.h"
+#include "shell/finderform.h"
 
 namespace {
 

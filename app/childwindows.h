@@ -1,19 +1,17 @@
 #pragma once
 
-// The child windows of the main window that live outside the application
-// shell: the message editors, the find dialog and the reconciliation
-// window; and the script generator. The main window asks this registry for
+// The child windows the main window opens: the message editors, the find
+// dialog and the reconciliation window; and the script generator. The main window asks this registry for
 // a maker per kind and creates each window once; a kind without a maker
 // leaves its actions disabled.
+
+#include "shell/windowroles.h"
 
 #include <QString>
 
 #include <memory>
 
-class CNode;
 class QByteArray;
-class QPlainTextEdit;
-class QTableView;
 class QWidget;
 class ViewForm;
 
@@ -40,26 +38,6 @@ QWidget *makeChildWindow(ViewForm *viewForm, QWidget *parent)
 {
     return new Window(viewForm, parent);
 }
-
-// What the main window asks of a message editor. An editor that hands back
-// a new document emits edChanged(QTableView*,CNode*,int) with the table and
-// row it was given; the receiver owns that document.
-class CEdEditor
-{
-public:
-    virtual ~CEdEditor() = default;
-    // Loads ed, the document at row of table, and shows the editor.
-    virtual void setEd(QTableView *table, CNode *ed, int row) = 0;
-};
-
-// What the main window asks of the find dialog.
-class CTextFinder
-{
-public:
-    virtual ~CTextFinder() = default;
-    // Searches editor from now on and shows the dialog.
-    virtual void findIn(QPlainTextEdit *editor) = 0;
-};
 
 // Turns a saved message or packet into the text of a script that rebuilds
 // it; one generator serves every row of a selection.

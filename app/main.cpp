@@ -1,10 +1,12 @@
 #include "app/mainwindow.h"
+#include "transport/factory.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    installNodeServices();
     int code = 0;
     {
         MainWindow window;

@@ -3,13 +3,13 @@
 #include "app/aboutform.h"
 #include "app/childwindows.h"
 #include "app/optionsform.h"
-#include "app/settings.h"
-#include "app/viewform.h"
-#include "app/workdatamodel.h"
 #include "model/formatting.h"
+#include "model/settings.h"
 #include "resources/images/images.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptinterpreter.h"
+#include "shell/viewform.h"
+#include "shell/workdatamodel.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

@@ -6,9 +6,9 @@
 
 #include "ui_MainWindow.h"
 
-#include "app/viewpair.h"
-#include "app/workdata.h"
 #include "scripting/scriptgateway.h"
+#include "shell/viewpair.h"
+#include "shell/workdata.h"
 
 #include <QItemSelection>
 #include <QMainWindow>

@@ -1,14 +1,14 @@
 // The main window's files: opening, adding and dropping message files,
 // filing documents into the two stores, and saving messages and packets.
 
-#include "app/dialogs.h"
 #include "app/mainwindow.h"
-#include "app/settings.h"
-#include "app/waitcursor.h"
-#include "app/workdatamodel.h"
 #include "model/ced.h"
-#include "model/factory.h"
 #include "model/formatting.h"
+#include "model/settings.h"
+#include "shell/dialogs.h"
+#include "shell/waitcursor.h"
+#include "shell/workdatamodel.h"
+#include "transport/factory.h"
 #include "transport/ufebsreader.h"
 
 #include <QDir>

@@ -3,14 +3,14 @@
 // moving inside them, and the states of the message actions.
 
 #include "app/childwindows.h"
-#include "app/dialogs.h"
 #include "app/mainwindow.h"
-#include "app/viewform.h"
-#include "app/waitcursor.h"
-#include "app/workdatamodel.h"
 #include "model/ced.h"
-#include "model/factory.h"
 #include "model/formatting.h"
+#include "shell/dialogs.h"
+#include "shell/viewform.h"
+#include "shell/waitcursor.h"
+#include "shell/workdatamodel.h"
+#include "transport/factory.h"
 
 #include <algorithm>
 

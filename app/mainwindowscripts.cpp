@@ -3,12 +3,12 @@
 // and scripts generated from the selected messages.
 
 #include "app/childwindows.h"
-#include "app/dialogs.h"
 #include "app/mainwindow.h"
-#include "app/waitcursor.h"
-#include "app/workdatamodel.h"
 #include "model/ced.h"
 #include "scripting/scriptcollectionmodel.h"
+#include "shell/dialogs.h"
+#include "shell/waitcursor.h"
+#include "shell/workdatamodel.h"
 
 #include <QActionGroup>
 #include <QLabel>

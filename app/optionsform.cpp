@@ -1,8 +1,8 @@
 #include "app/optionsform.h"
 
-#include "app/dialogs.h"
-#include "app/settings.h"
+#include "model/settings.h"
 #include "resources/images/images.h"
+#include "shell/dialogs.h"
 
 #include <QDate>
 #include <QDir>

@@ -9,6 +9,7 @@
 
 #include "bench/bench.h"
 #include "messages/besp/ed374.h"
+#include "transport/factory.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -88,6 +89,7 @@ void report(QTextStream &out, const char *phase, qint64 ns)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    installNodeServices();
     QTextStream out(stdout);
     const QList<int> sizes = benchSizes(app.arguments().mid(0, 2), {2000}, 1000000);
     if (sizes.isEmpty()) {

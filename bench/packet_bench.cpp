@@ -13,7 +13,7 @@
 // as a multiple of the file's size.
 
 #include "model/ced.h"
-#include "model/factory.h"
+#include "transport/factory.h"
 #include "transport/packetepd.h"
 #include "transport/sigenvelope.h"
 #include "transport/ufebsreader.h"
@@ -377,6 +377,7 @@ int report(const QStringList &args)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    installNodeServices();
     const QStringList args = app.arguments();
     if (args.value(1) == QLatin1String("--measure"))
         return measure(args.mid(2));

@@ -11,10 +11,11 @@
 // It prints the time of the first run (every file read), of a second run
 // (nothing new to read), the cost per file, and the process's memory.
 
-#include "app/settings.h"
 #include "messages/statement/ed211.h"
+#include "model/settings.h"
 #include "reconciliation/analysisabstract.h"
 #include "reconciliation/docindex.h"
+#include "transport/factory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -181,6 +182,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    installNodeServices();
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.append(QString::fromLocal8Bit(argv[i]).toInt());

@@ -9,6 +9,7 @@
 
 #include "bench/bench.h"
 #include "messages/statement/ed211.h"
+#include "transport/factory.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -96,6 +97,7 @@ bool run(QTextStream &out, int count)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    installNodeServices();
     QTextStream out(stdout);
     const QList<int> sizes = benchSizes(app.arguments(), {1000, 2000, 4000, 8000}, 99999);
     if (sizes.isEmpty()) {

@@ -1,7 +1,7 @@
 #include "editors/combodelegate.h"
 
-#include "app/dialogs.h"
 #include "model/ced.h"
+#include "shell/dialogs.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

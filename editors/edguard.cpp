@@ -1,6 +1,6 @@
 #include "editors/edguard.h"
 
-#include "app/workdatamodel.h"
+#include "shell/workdatamodel.h"
 
 #include <QTableView>
 

@@ -1,10 +1,10 @@
 #include "editors/editordialog.h"
 
-#include "app/dialogs.h"
-#include "app/viewform.h"
 #include "editors/edguard.h"
 #include "editors/formbinding.h"
 #include "model/ced.h"
+#include "shell/dialogs.h"
+#include "shell/viewform.h"
 
 #include <QApplication>
 

@@ -5,7 +5,7 @@
 // table; the binding of the form's widgets to its fields; and the view
 // window they print through.
 
-#include "app/childwindows.h"
+#include "shell/windowroles.h"
 
 #include <QDialog>
 

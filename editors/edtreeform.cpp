@@ -1,15 +1,15 @@
 #include "editors/edtreeform.h"
 
-#include "app/dialogs.h"
-#include "app/viewform.h"
 #include "editors/combodelegate.h"
 #include "editors/edtreeitem.h"
 #include "editors/edtreemodel.h"
 #include "editors/edtreereader.h"
 #include "editors/edtreewriter.h"
 #include "model/ced.h"
-#include "model/factory.h"
 #include "resources/images/images.h"
+#include "shell/dialogs.h"
+#include "shell/viewform.h"
+#include "transport/factory.h"
 
 #include <QApplication>
 #include <QKeyEvent>

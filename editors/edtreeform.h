@@ -5,8 +5,8 @@
 // service message types it can be turned into. Save rebuilds the message
 // from the tree, in place or as a replacement handed to edChanged.
 
-#include "app/childwindows.h"
-#include "app/editedrow.h"
+#include "shell/editedrow.h"
+#include "shell/windowroles.h"
 #include "ui_EdTreeForm.h"
 
 #include <QDialog>

@@ -1,13 +1,13 @@
 #include "editors/epdform.h"
 
-#include "app/dialogs.h"
 #include "editors/edguard.h"
 #include "editors/formbinding.h"
 #include "messages/payment/ed108.h"
-#include "model/factory.h"
 #include "model/fields.h"
 #include "model/formatting.h"
 #include "resources/images/images.h"
+#include "shell/dialogs.h"
+#include "transport/factory.h"
 
 #include <QScopedValueRollback>
 

@@ -1,7 +1,7 @@
 #include "editors/formbinding.h"
 
-#include "app/dialogs.h"
 #include "model/formatting.h"
+#include "shell/dialogs.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -4,6 +4,7 @@
 // signature envelope's object.
 
 #include "model/node.h"
+#include "transport/factory.h"
 #include "transport/sigenvelope.h"
 #include "transport/ufebsreader.h"
 
@@ -52,6 +53,12 @@ void exercise(CNode *node)
 }
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    installNodeServices();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,11 +1,9 @@
 #include "model/formatting.h"
 
-#include "app/settings.h"
 #include "model/ced.h"
+#include "model/settings.h"
 #include "model/sumstr.h"
-#include "transport/ufebsreader.h"
 
-#include <QTextCodec>
 
 #include <algorithm>
 
@@ -57,14 +55,6 @@ int currencyDigit(QChar c)
         return c.digitValue();
     static const QString letters = QStringLiteral("ABCEHKMPTX");
     return letters.indexOf(c);
-}
-
-// The codec an XML document declares; UTF-8 when Qt has none of that name.
-QTextCodec *declaredCodec(QByteArray bytes)
-{
-    CUfebsReader reader(true);
-    QTextCodec *codec = codecNamed(reader.encoding(&bytes));
-    return codec ? codec : QTextCodec::codecForMib(106);
 }
 
 const int kAccountLength = 20;
@@ -218,16 +208,4 @@ QString sumInWords(const QString &amount)
     if (!text.isEmpty())
         text[0] = text.at(0).toUpper();
     return text;
-}
-
-QString decodeText(const QByteArray &bytes)
-{
-    return declaredCodec(bytes)->toUnicode(bytes);
-}
-
-QByteArray encodeText(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    // The declaration is ASCII, so the probe does not depend on the locale.
-    return declaredCodec(trimmed.toUtf8())->fromUnicode(trimmed);
 }

@@ -45,9 +45,3 @@ QString nextEdFilePath(const QString &directory, const QString &suffix, QString 
 // The amount in kopecks in words, in roubles, capitalised.
 QString sumInWords(const QString &amount);
 
-// The bytes of an XML document decoded with the codec its declaration names
-// (UTF-8 when it names none or one Qt lacks, as the parser reads it).
-QString decodeText(const QByteArray &bytes);
-// The trimmed text of an XML document encoded with the codec its own
-// declaration names (UTF-8 as above).
-QByteArray encodeText(const QString &text);

@@ -1,11 +1,11 @@
 #include "model/node.h"
 
 #include "model/constants.h"
-#include "model/documentsink.h"
 #include "model/dictionaries.h"
-#include "model/factory.h"
+#include "model/documentsink.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QHash>
 #include <QSaveFile>
 #include <QTextCodec>
@@ -52,7 +52,14 @@ CAbsentSets &absentSets()
     return sets;
 }
 
+CNodeServices nodeServices;
+
 } // namespace
+
+void setNodeServices(const CNodeServices &services)
+{
+    nodeServices = services;
+}
 
 CNode::CNode()
     : m_codec(defaultCodec())
@@ -92,7 +99,7 @@ QString CNode::printForm()
 
 CNode *CNode::clone()
 {
-    CNode *copy = createED(nodeName);
+    CNode *copy = nodeServices.create ? nodeServices.create(nodeName) : nullptr;
     if (copy)
         copyTo(copy);
     return copy;
@@ -206,6 +213,24 @@ bool CNode::saveToBuffer(QByteArray *buffer)
         return false;
     buffer->swap(bytes);
     return true;
+}
+
+bool CNode::load(QIODevice *device)
+{
+    return nodeServices.load && nodeServices.load(this, device);
+}
+
+bool CNode::loadFromFile(const QString &fileName)
+{
+    QFile file(fileName);
+    return load(&file);
+}
+
+bool CNode::loadFromBuffer(const QByteArray &buffer)
+{
+    QBuffer device;
+    device.setData(buffer);
+    return load(&device);
 }
 
 void writeAttributeOpt(QXmlStreamWriter *writer, const QString &name, const QString &value)

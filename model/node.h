@@ -83,6 +83,17 @@ private:
     QTextCodec *m_codec = nullptr;
 };
 
+// What a node needs of the layers above the model: a new, empty node for an
+// element name (clone) and the reader that fills a node from a document
+// (load). The message file layer sets them once at start-up; until then
+// clone gives nullptr and load reads nothing.
+struct CNodeServices
+{
+    CNode *(*create)(const QString &name) = nullptr;
+    bool (*load)(CNode *node, QIODevice *device) = nullptr;
+};
+void setNodeServices(const CNodeServices &services);
+
 // Optional content is written only when not empty, unless writeEmptyValues
 // is on (the tree editor turns it on while it serialises a message).
 extern bool writeEmptyValues;

@@ -1,12 +1,12 @@
 #include "reconciliation/abstractform.h"
 
-#include "app/dialogs.h"
-#include "app/settings.h"
-#include "app/viewform.h"
 #include "messages/statement/ed211.h"
 #include "model/formatting.h"
+#include "model/settings.h"
 #include "reconciliation/docindex.h"
 #include "resources/images/images.h"
+#include "shell/dialogs.h"
+#include "shell/viewform.h"
 #include "transport/ufebsreader.h"
 
 #include <QCloseEvent>

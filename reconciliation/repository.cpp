@@ -1,6 +1,6 @@
 #include "reconciliation/repository.h"
 
-#include "app/settings.h"
+#include "model/settings.h"
 
 #include <QDir>
 

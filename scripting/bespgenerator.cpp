@@ -1,9 +1,9 @@
 #include "scripting/bespgenerator.h"
 
-#include "app/settings.h"
 #include "messages/besp/ed374.h"
 #include "model/fields.h"
 #include "model/formatting.h"
+#include "model/settings.h"
 
 #include <QFile>
 #include <QFileInfo>

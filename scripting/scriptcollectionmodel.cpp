@@ -1,7 +1,7 @@
 #include "scripting/scriptcollectionmodel.h"
 
-#include "app/dialogs.h"
 #include "scripting/scriptdatabase.h"
+#include "shell/dialogs.h"
 
 #include <QHash>
 #include <QIcon>

@@ -1,7 +1,7 @@
 #include "scripting/scriptdatabase.h"
 
-#include "app/settings.h"
-#include "app/dialogs.h"
+#include "model/settings.h"
+#include "shell/dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

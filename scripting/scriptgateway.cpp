@@ -1,19 +1,19 @@
 #include "scripting/scriptgateway.h"
 
-#include "app/dialogs.h"
-#include "app/settings.h"
 #include "messages/besp/ed374.h"
 #include "messages/payment/ed101.h"
 #include "messages/payment/ed103.h"
 #include "messages/payment/ed104.h"
 #include "model/formatting.h"
+#include "model/settings.h"
 #include "scripting/bespgenerator.h"
 #include "scripting/decorators.h"
 #include "scripting/scriptclasses.h"
 #include "scripting/scriptdatabase.h"
-#include "scripting/scriptdocuments.h"
 #include "scripting/scriptgenerator.h"
 #include "scripting/scriptinterpreter.h"
+#include "shell/dialogs.h"
+#include "shell/scriptdocuments.h"
 #include "transport/ufebsreader.h"
 
 #include <QApplication>

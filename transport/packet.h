@@ -4,7 +4,7 @@
 // item interface over it.
 
 #include "model/ced.h"
-#include "model/factory.h"
+#include "transport/factory.h"
 
 #include <QList>
 #include <QXmlStreamWriter>

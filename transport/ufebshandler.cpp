@@ -1,8 +1,8 @@
 #include "transport/ufebshandler.h"
 
-#include "model/factory.h"
 #include "model/node.h"
 #include "model/xmlattributes.h"
+#include "transport/factory.h"
 
 #include <QTextCodec>
 

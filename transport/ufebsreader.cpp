@@ -252,3 +252,27 @@ QString CUfebsReader::rootName(QByteArray *data)
     setData(data);
     return rootName();
 }
+
+namespace {
+
+// The codec an XML document declares; UTF-8 when Qt has none of that name.
+QTextCodec *declaredCodec(QByteArray bytes)
+{
+    CUfebsReader reader(true);
+    QTextCodec *codec = codecNamed(reader.encoding(&bytes));
+    return codec ? codec : QTextCodec::codecForMib(106);
+}
+
+} // namespace
+
+QString decodeText(const QByteArray &bytes)
+{
+    return declaredCodec(bytes)->toUnicode(bytes);
+}
+
+QByteArray encodeText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    // The declaration is ASCII, so the probe does not depend on the locale.
+    return declaredCodec(trimmed.toUtf8())->fromUnicode(trimmed);
+}

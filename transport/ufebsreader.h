@@ -86,3 +86,10 @@ QString outOfMemoryText(const QString &fileName);
 // goes to the node when its name is the node's. False when the device
 // cannot be opened.
 bool loadNode(CNode *node, QIODevice *device);
+
+// The bytes of an XML document decoded with the codec its declaration names
+// (UTF-8 when it names none or one Qt lacks, as the parser reads it).
+QString decodeText(const QByteArray &bytes);
+// The trimmed text of an XML document encoded with the codec its own
+// declaration names (UTF-8 as above).
+QByteArray encodeText(const QString &text);

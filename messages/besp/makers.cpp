@@ -1,4 +1,4 @@
-#include "model/factory.h"
+#include "messages/besp/makers.h"
 
 #include "messages/besp/ed301.h"
 #include "messages/besp/ed306.h"

@@ -1,4 +1,4 @@
-#include "model/factory.h"
+#include "messages/payment/makers.h"
 
 #include "messages/payment/ed101.h"
 #include "messages/payment/ed103.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "messages/service/edcopy.h"
 #include "messages/service/service.h"
-#include "messages/statement/edcopy.h"
 
 // Status of a group of payments with a copy of each payment.
 class CED215 : public CESIDWithPartInfo

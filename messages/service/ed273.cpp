@@ -1,7 +1,7 @@
 #include "messages/service/ed273.h"
 
-#include "messages/statement/edcopy.h"
-#include "model/factory.h"
+#include "messages/payment/makers.h"
+#include "messages/service/edcopy.h"
 #include "model/templates.h"
 
 namespace {
@@ -33,7 +33,7 @@ CNode *CED273::getChild(const QString &name)
         return this;
     if (!isDocumentName(name))
         return nullptr;
-    return items.appendOwned(dynamic_cast<CED *>(createED(name)));
+    return items.appendOwned(dynamic_cast<CED *>(makeNamed(paymentMakers(), name)));
 }
 
 bool CED273::writeXml(QXmlStreamWriter *writer, const QString &ns)

@@ -1,4 +1,4 @@
-#include "model/factory.h"
+#include "messages/service/makers.h"
 
 #include "messages/service/ed201.h"
 #include "messages/service/ed202.h"

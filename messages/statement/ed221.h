@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messages/statement/edcopy.h"
+#include "messages/service/edcopy.h"
 
 // A brief copy of a document: control code, amount and reference.
 class CEDCopyBrf : public CNode

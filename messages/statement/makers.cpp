@@ -1,4 +1,4 @@
-#include "model/factory.h"
+#include "messages/statement/makers.h"
 
 #include "messages/statement/ed206.h"
 #include "messages/statement/ed209.h"

@@ -4,6 +4,7 @@
 // answered through the seam; shared by the main window's tests.
 
 #include "app/mainwindow.h"
+#include "tests/support/nodeservices.h"
 #include "tests/support/windowtest.h"
 
 #include <QLabel>

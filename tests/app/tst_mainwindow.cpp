@@ -1,12 +1,12 @@
-#include "app/viewform.h"
-#include "app/workdatamodel.h"
 #include "messages/payment/ed101.h"
-#include "model/factory.h"
-#include "tests/app/inifile.h"
+#include "shell/viewform.h"
+#include "shell/workdatamodel.h"
 #include "tests/app/mainwindowtest.h"
 #include "tests/support/allocfailure.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/inifile.h"
 #include "tests/support/windowtest.h"
+#include "transport/factory.h"
 #include "transport/packetepd.h"
 
 #include <QLabel>
@@ -40,6 +40,11 @@ public:
 QString paymentFixture(const char *name)
 {
     return fixturePath(QStringLiteral("../messages/payment/") + QLatin1String(name));
+}
+
+QString shellFixture(const char *name)
+{
+    return fixturePath(QStringLiteral("../shell/") + QLatin1String(name));
 }
 
 QByteArray fileBytes(const QString &path)
@@ -232,7 +237,7 @@ void TestMainWindow::endToEnd()
 {
     Window w;
     w.open({paymentFixture("ed101.xml"), paymentFixture("ed103.xml"), paymentFixture("ed104.xml"),
-            fixturePath(QStringLiteral("packetesid.xml"))});
+            shellFixture("packetesid.xml")});
     QCOMPARE(w.names("tableViewEpd"), (QStringList{"ED101", "ED103", "ED104"}));
     QCOMPARE(w.model("tableViewEpdPack")->rowCount(), 0);
     QCOMPARE(w.model("tableViewEsidPack")->rowCount(), 1);
@@ -304,7 +309,7 @@ void TestMainWindow::endToEnd()
     // the good file filed and shown.
     const QString broken = appDir.filePath(QStringLiteral("broken.xml"));
     QVERIFY(writeFile(broken, "<?xml version=\"1.0\"?>\n<ed:ED101 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"7\">\n"));
-    w.drop({broken, fixturePath(QStringLiteral("ed205.xml"))});
+    w.drop({broken, shellFixture("ed205.xml")});
     CUfebsReader reader(true);
     QVERIFY(!reader.readFile(broken, true));
     QCOMPARE(w.console()->toPlainText(), broken + QStringLiteral(":\n") + reader.errorString());
@@ -372,7 +377,7 @@ void TestMainWindow::openSkipOrStop()
 void TestMainWindow::outOfMemory()
 {
     Window w;
-    const QString packet = fixturePath(QStringLiteral("packetepd.xml"));
+    const QString packet = shellFixture("packetepd.xml");
     const QString error = packet + QStringLiteral(":\nНедостаточно памяти для чтения файла ") + packet;
 
     AllocFailure::failAfter(2, sizeof(CED101));
@@ -467,7 +472,7 @@ void TestMainWindow::saveFromPackets()
     Window w;
     const QString dir = appDir.filePath(QStringLiteral("packets"));
     QVERIFY(QDir().mkpath(dir));
-    w.open({fixturePath(QStringLiteral("packetepd.xml")), fixturePath(QStringLiteral("packetepd.xml"))});
+    w.open({shellFixture("packetepd.xml"), shellFixture("packetepd.xml")});
     w.select("tableViewEpdPack", {0});
     w.answers.files.enqueue(dir + QStringLiteral("/whole.xml"));
     w.action("actionSaveEd")->trigger();
@@ -500,7 +505,7 @@ void TestMainWindow::visibleTabOnly()
 {
     Window w;
     w.open({paymentFixture("ed101.xml")});
-    QVERIFY(w.window.addEd(readFixture(QStringLiteral("ed205.xml")), false));
+    QVERIFY(w.window.addEd(readFixture(QStringLiteral("../shell/ed205.xml")), false));
     w.select("tableViewEpd", {0});
     w.widget("scriptTree")->setFocus();
     w.tabs()->setCurrentIndex(1);
@@ -548,7 +553,7 @@ void TestMainWindow::editedDocument()
     QFETCH(bool, taken);
     QFETCH(bool, box);
     Window w;
-    w.open({paymentFixture("ed103.xml"), fixturePath(QStringLiteral("ed205.xml"))});
+    w.open({paymentFixture("ed103.xml"), shellFixture("ed205.xml")});
     auto *edited = new CCountedED101;
     edited->EDNo = QStringLiteral("900");
     deletedPayments = 0;
@@ -584,7 +589,7 @@ void TestMainWindow::newDocuments()
     QVERIFY(w.node("tableViewEpd", 3)->field(Field::Sum).isEmpty());
 
     // A packet copies its header only.
-    w.open({fixturePath(QStringLiteral("packetepd.xml"))}, "actionOpenAddEd");
+    w.open({shellFixture("packetepd.xml")}, "actionOpenAddEd");
     w.select("tableViewEpdPack", {0});
     w.action("actionNewEd")->trigger();
     auto *packet = dynamic_cast<CPacketEPD *>(w.node("tableViewEpdPack", 1));
@@ -604,7 +609,7 @@ void TestMainWindow::newDocuments()
 void TestMainWindow::removeRuns()
 {
     Window w;
-    w.open({fixturePath(QStringLiteral("packetepd.xml")), paymentFixture("ed101.xml"), paymentFixture("ed103.xml"),
+    w.open({shellFixture("packetepd.xml"), paymentFixture("ed101.xml"), paymentFixture("ed103.xml"),
             paymentFixture("ed104.xml"), paymentFixture("ed105.xml")});
     const QStringList numbers = w.numbers("tableViewEpd");
     QCOMPARE(numbers.size(), 7);
@@ -635,7 +640,7 @@ void TestMainWindow::bindingWarnings()
     w.select("tableViewEpd", {0});
     QCOMPARE(lastBox("bindEdSlot"),
              QStringLiteral("Не создано ни одного пакета ЭС. Перейдите в левую таблицу и создайте новый пакет."));
-    w.open({fixturePath(QStringLiteral("packetepd.xml")), fixturePath(QStringLiteral("packetepd.xml"))},
+    w.open({shellFixture("packetepd.xml"), shellFixture("packetepd.xml")},
            "actionOpenAddEd");
     w.select("tableViewEpdPack", {0, 1});
     QCOMPARE(lastBox("bindEdSlot"), QStringLiteral("Выберите в табличном представлении один из пакетов."));
@@ -651,7 +656,7 @@ void TestMainWindow::bindingWarnings()
 void TestMainWindow::actionStates()
 {
     Window w;
-    w.open({fixturePath(QStringLiteral("packetepd.xml")), paymentFixture("ed101.xml")});
+    w.open({shellFixture("packetepd.xml"), paymentFixture("ed101.xml")});
     const auto enabled = [&w](std::initializer_list<const char *> names) {
         QStringList on;
         for (const char *name : names)
@@ -685,7 +690,7 @@ void TestMainWindow::focusAndStatus()
     QCOMPARE(w.label(0), QStringLiteral("ОД: 06.05.2014"));
     QCOMPARE(w.label(1), QStringLiteral("Система: 01-НОП"));
     QCOMPARE(w.label(2), QStringLiteral("Режим: РУЧНОЙ"));
-    w.open({fixturePath(QStringLiteral("packetepd.xml")), paymentFixture("ed101.xml"), paymentFixture("ed103.xml")});
+    w.open({shellFixture("packetepd.xml"), paymentFixture("ed101.xml"), paymentFixture("ed103.xml")});
     w.select("tableViewEpdPack", {0});
     QCOMPARE(w.tabs()->tabText(0), QStringLiteral("Пакет ЭПС"));
     w.select("tableViewEpd", {2});

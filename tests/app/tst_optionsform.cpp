@@ -1,6 +1,6 @@
 #include "app/optionsform.h"
-#include "app/settings.h"
-#include "tests/app/inifile.h"
+#include "model/settings.h"
+#include "tests/support/inifile.h"
 #include "tests/support/windowtest.h"
 
 #include <QComboBox>

@@ -1,10 +1,10 @@
-#include "app/workdatamodel.h"
 #include "model/ced.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptdatabase.h"
 #include "scripting/scriptinterpreter.h"
-#include "tests/app/inifile.h"
+#include "shell/workdatamodel.h"
 #include "tests/app/mainwindowtest.h"
+#include "tests/support/inifile.h"
 #include "tests/support/windowtest.h"
 
 #include <QComboBox>
@@ -237,7 +237,7 @@ void TestScriptPanel::scriptProducts()
 void TestScriptPanel::generatedScriptRebuilds()
 {
     Panel p;
-    p.answers.files.enqueue(QStringLiteral(PELMORA_FIXTURE_DIR "/../messages/payment/ed101.xml"));
+    p.answers.files.enqueue(QDir::cleanPath(QStringLiteral(PELMORA_FIXTURE_DIR "/../messages/payment/ed101.xml")));
     p.action("actionOpenEd")->trigger();
     auto *table = p.widget<QTableView>("tableViewEpd");
     auto *model = static_cast<CWorkDataModel *>(table->model());

@@ -3,9 +3,9 @@
 // What the editor tests share: the payment table an editor is opened from,
 // as the main window has it, and the user's keys and clicks on a form.
 
-#include "app/viewform.h"
-#include "app/workdata.h"
-#include "app/workdatamodel.h"
+#include "shell/viewform.h"
+#include "shell/workdata.h"
+#include "shell/workdatamodel.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/windowtest.h"
 

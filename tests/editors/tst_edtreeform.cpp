@@ -1,13 +1,13 @@
-#include "app/viewform.h"
-#include "app/workdata.h"
-#include "app/workdatamodel.h"
 #include "editors/edtreeform.h"
 #include "messages/service/ed201.h"
 #include "messages/service/ed205.h"
 #include "messages/service/ed501.h"
-#include "model/factory.h"
+#include "shell/viewform.h"
+#include "shell/workdata.h"
+#include "shell/workdatamodel.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/windowtest.h"
+#include "transport/factory.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -204,7 +204,7 @@ void TestEdTreeForm::typeListSelection()
 
 void TestEdTreeForm::opensPacket()
 {
-    Session s({QStringLiteral("../app/packetesid.xml")});
+    Session s({QStringLiteral("../shell/packetesid.xml")});
     CWorkData &store = s.store;
     CPacketESIDModel packets(&store, nullptr);
     QTableView packetTable;

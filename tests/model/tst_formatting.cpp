@@ -1,10 +1,9 @@
-#include "app/settings.h"
 #include "model/ced.h"
 #include "model/formatting.h"
+#include "model/settings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTextCodec>
 #include <QtTest>
 
 namespace {
@@ -55,8 +54,6 @@ private slots:
     void drawFailureReachesCaller();
     void nextEdFilePathStaysInDirectory_data();
     void nextEdFilePathStaysInDirectory();
-    void textInDeclaredEncoding_data();
-    void textInDeclaredEncoding();
 
 private:
     QTemporaryDir m_dir;
@@ -315,27 +312,6 @@ void TestFormatting::nextEdFilePathStaysInDirectory()
     const QString path = nextEdFilePath(dir, QStringLiteral("xml"));
     QCOMPARE(path, dir + QLatin1Char('/') + fileName);
     QCOMPARE(QFileInfo(path).absolutePath(), dir);
-}
-
-void TestFormatting::textInDeclaredEncoding_data()
-{
-    QTest::addColumn<QByteArray>("encoding");
-    QTest::addColumn<QByteArray>("codec");
-    QTest::newRow("windows-1251") << QByteArray(" encoding=\"WINDOWS-1251\"") << QByteArray("windows-1251");
-    QTest::newRow("UTF-8") << QByteArray(" encoding=\"UTF-8\"") << QByteArray("UTF-8");
-    QTest::newRow("no encoding") << QByteArray() << QByteArray("UTF-8");
-    QTest::newRow("unknown encoding") << QByteArray(" encoding=\"x-none\"") << QByteArray("UTF-8");
-}
-
-void TestFormatting::textInDeclaredEncoding()
-{
-    QFETCH(QByteArray, encoding);
-    QFETCH(QByteArray, codec);
-    const QString text = QString::fromLatin1("<?xml version=\"1.0\"%1?>\n").arg(QLatin1String(encoding))
-                         + QStringLiteral("<ED101><Purpose>Оплата</Purpose></ED101>");
-    const QByteArray bytes = QTextCodec::codecForName(codec)->fromUnicode(text);
-    QCOMPARE(decodeText(bytes), text);
-    QCOMPARE(encodeText(QStringLiteral("\n  ") + text + QStringLiteral("\n")), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestFormatting)

@@ -1,7 +1,7 @@
 #include "model/ced.h"
 #include "model/dictionaries.h"
-#include "model/factory.h"
 #include "tests/support/fixtures.h"
+#include "transport/factory.h"
 
 #include <QTemporaryDir>
 #include <QTextCodec>

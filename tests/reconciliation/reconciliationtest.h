@@ -3,7 +3,7 @@
 // Shared by the reconciliation tests: scratch directory trees, and the log
 // pane and captions that the reconciliation writes to.
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "reconciliation/analysis.h"
 #include "reconciliation/repository.h"
 #include "tests/support/fixtures.h"

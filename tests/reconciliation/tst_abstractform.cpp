@@ -1,8 +1,8 @@
 #include "tests/reconciliation/reconciliationtest.h"
 
-#include "app/viewform.h"
 #include "reconciliation/abstractform.h"
 #include "reconciliation/docindex.h"
+#include "shell/viewform.h"
 #include "tests/support/windowtest.h"
 
 #include <QAction>

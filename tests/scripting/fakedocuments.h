@@ -4,7 +4,7 @@
 // the current document of each kind, the selected rows of each kind and the
 // focused document. The documents stay the test's.
 
-#include "scripting/scriptdocuments.h"
+#include "shell/scriptdocuments.h"
 
 #include <QList>
 #include <QMap>

@@ -1,4 +1,5 @@
 #include "scriptrunner.h"
+#include "tests/support/nodeservices.h"
 #include "transport/packetepd.h"
 
 #include <QTemporaryDir>

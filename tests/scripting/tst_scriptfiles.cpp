@@ -1,7 +1,8 @@
-#include "app/settings.h"
 #include "messages/payment/ed101.h"
+#include "model/settings.h"
 #include "scripting/scriptgateway.h"
 #include "tests/support/allocfailure.h"
+#include "tests/support/nodeservices.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "model/settings.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptgateway.h"
 #include "tests/scripting/fakedocuments.h"

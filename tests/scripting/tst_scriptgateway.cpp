@@ -1,5 +1,5 @@
-#include "app/settings.h"
 #include "model/ced.h"
+#include "model/settings.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptdatabase.h"
 #include "scripting/scriptgateway.h"

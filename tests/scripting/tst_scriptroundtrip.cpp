@@ -1,13 +1,13 @@
-#include "app/settings.h"
 #include "messages/payment/ed101.h"
 #include "model/ced.h"
-#include "model/factory.h"
+#include "model/settings.h"
 #include "scripting/scriptclasses.h"
 #include "scripting/scriptgateway.h"
 #include "scripting/scriptgenerator.h"
-#include "transport/packeteid.h"
 #include "tests/scripting/fakedocuments.h"
 #include "tests/support/fixtures.h"
+#include "transport/factory.h"
+#include "transport/packeteid.h"
 
 #include <QDir>
 #include <QPlainTextEdit>

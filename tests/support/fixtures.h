@@ -4,15 +4,19 @@
 // folder of the test's own folder (tests/data/<folder>).
 
 #include "model/ced.h"
-#include "model/factory.h"
+#include "tests/support/nodeservices.h"
+#include "transport/factory.h"
 #include "transport/ufebsreader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
+// Clean, so that "../" reaches a sibling folder whether or not the test's
+// own data folder exists.
 inline QString fixturePath(const QString &name)
 {
-    return QStringLiteral(PELMORA_FIXTURE_DIR "/") + name;
+    return QDir::cleanPath(QStringLiteral(PELMORA_FIXTURE_DIR "/") + name);
 }
 
 inline QByteArray fixture(const QString &name)

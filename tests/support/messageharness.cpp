@@ -12,7 +12,7 @@
 
 #include "tests/support/fixtures.h"
 
-#include "model/factory.h"
+#include "transport/factory.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -3,8 +3,8 @@
 // Helpers for tests that drive windows offscreen: scripted answers for the
 // dialog seam, and screenshots under build/screenshots/.
 
-#include "app/dialogs.h"
 #include "model/node.h"
+#include "shell/dialogs.h"
 
 #include <QDir>
 #include <QPrinter>

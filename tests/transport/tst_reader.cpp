@@ -197,6 +197,8 @@ private slots:
     void loadIntoNode();
     void outOfMemory_data();
     void outOfMemory();
+    void textInDeclaredEncoding_data();
+    void textInDeclaredEncoding();
 };
 
 void TestReader::roundTrip_data()
@@ -633,6 +635,27 @@ void TestReader::outOfMemory()
     QScopedPointer<CNode> again(read());
     QVERIFY(again);
     QVERIFY(reader.errorString().isEmpty());
+}
+
+void TestReader::textInDeclaredEncoding_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("codec");
+    QTest::newRow("windows-1251") << QByteArray(" encoding=\"WINDOWS-1251\"") << QByteArray("windows-1251");
+    QTest::newRow("UTF-8") << QByteArray(" encoding=\"UTF-8\"") << QByteArray("UTF-8");
+    QTest::newRow("no encoding") << QByteArray() << QByteArray("UTF-8");
+    QTest::newRow("unknown encoding") << QByteArray(" encoding=\"x-none\"") << QByteArray("UTF-8");
+}
+
+void TestReader::textInDeclaredEncoding()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, codec);
+    const QString text = QString::fromLatin1("<?xml version=\"1.0\"%1?>\n").arg(QLatin1String(encoding))
+                         + QStringLiteral("<ED101><Purpose>Оплата</Purpose></ED101>");
+    const QByteArray bytes = QTextCodec::codecForName(codec)->fromUnicode(text);
+    QCOMPARE(decodeText(bytes), text);
+    QCOMPARE(encodeText(QStringLiteral("\n  ") + text + QStringLiteral("\n")), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestReader)

@@ -10,7 +10,7 @@
 #include "messages/besp/ed375.h"
 #include "messages/besp/ed379.h"
 #include "messages/besp/ed381.h"
-#include "model/factory.h"
+#include "transport/factory.h"
 
 #include <QtTest>
 

@@ -7,7 +7,7 @@
 #include "messages/payment/ed111.h"
 #include "messages/payment/ed113.h"
 #include "messages/payment/ed114.h"
-#include "model/factory.h"
+#include "transport/factory.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 #include "messages/payment/ed101.h"
 #include "messages/payment/ed105.h"
 #include "messages/payment/ed108.h"
-#include "model/factory.h"
+#include "transport/factory.h"
 
 #include <QDir>
 #include <QtTest>

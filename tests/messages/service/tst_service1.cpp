@@ -5,7 +5,7 @@
 #include "messages/service/ed207.h"
 #include "messages/service/ed213.h"
 #include "messages/service/ed219.h"
-#include "model/factory.h"
+#include "transport/factory.h"
 
 #include <QtTest>
 

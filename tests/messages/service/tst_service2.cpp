@@ -1,14 +1,14 @@
 #include "tests/support/fixtures.h"
 
-#include "app/settings.h"
 #include "messages/service/ed241.h"
 #include "messages/service/ed242.h"
 #include "messages/service/ed243.h"
 #include "messages/service/ed244.h"
 #include "messages/service/ed273.h"
 #include "messages/service/ed501.h"
-#include "model/factory.h"
 #include "model/formatting.h"
+#include "model/settings.h"
+#include "transport/factory.h"
 
 #include <QTemporaryDir>
 #include <QTextCodec>

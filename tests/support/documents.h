@@ -2,10 +2,10 @@
 
 // Small documents built in code for the store, model and window tests.
 
-#include "app/workdata.h"
 #include "model/ced.h"
-#include "model/factory.h"
 #include "model/fields.h"
+#include "shell/workdata.h"
+#include "transport/factory.h"
 
 #include <QStringList>
 

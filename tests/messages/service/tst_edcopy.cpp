@@ -1,7 +1,7 @@
 #include "tests/support/fixtures.h"
 
 #include "messages/payment/ed103.h"
-#include "messages/statement/edcopy.h"
+#include "messages/service/edcopy.h"
 #include "model/constants.h"
 
 #include <QtTest>

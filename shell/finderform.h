@@ -3,7 +3,7 @@
 // The find dialog of a text: one occurrence per click, forwards or
 // backwards, optionally matching case and whole words only.
 
-#include "app/childwindows.h"
+#include "shell/windowroles.h"
 #include "ui_FinderForm.h"
 
 #include <QDialog>

@@ -5,7 +5,7 @@
 // selected in the other. Kinds 4 and 5 name the message table, any other
 // the packet table.
 
-#include "scripting/scriptdocuments.h"
+#include "shell/scriptdocuments.h"
 
 class CED;
 class CWorkDataModel;

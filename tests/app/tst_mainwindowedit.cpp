@@ -1,7 +1,7 @@
-#include "app/workdatamodel.h"
-#include "tests/app/inifile.h"
+#include "shell/workdatamodel.h"
 #include "tests/app/mainwindowtest.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/inifile.h"
 
 #include <QComboBox>
 #include <QLineEdit>

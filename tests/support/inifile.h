@@ -3,7 +3,7 @@
 // Direct access to the settings file for the tests of settings and of the
 // settings dialog.
 
-#include "app/settings.h"
+#include "model/settings.h"
 
 #include <QSettings>
 

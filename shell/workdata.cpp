@@ -1,4 +1,4 @@
-#include "app/workdata.h"
+#include "shell/workdata.h"
 
 #include "model/ced.h"
 

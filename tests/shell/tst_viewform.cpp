@@ -1,7 +1,7 @@
-#include "app/viewform.h"
-#include "app/workdatamodel.h"
 #include "model/formatting.h"
-#include "tests/app/documents.h"
+#include "shell/viewform.h"
+#include "shell/workdatamodel.h"
+#include "tests/support/documents.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/windowtest.h"
 

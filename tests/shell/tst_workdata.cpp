@@ -1,4 +1,4 @@
-#include "tests/app/documents.h"
+#include "tests/support/documents.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -5,7 +5,7 @@
 // text of one (edit mode), which the user may change and save back into
 // the table it came from.
 
-#include "app/editedrow.h"
+#include "shell/editedrow.h"
 #include "ui_viewForm.h"
 
 #include <QMainWindow>

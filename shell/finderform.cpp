@@ -1,7 +1,7 @@
-#include "editors/finderform.h"
+#include "shell/finderform.h"
 
-#include "app/dialogs.h"
 #include "resources/images/images.h"
+#include "shell/dialogs.h"
 
 #include <QPlainTextEdit>
 

@@ -1,9 +1,9 @@
-#include "app/workdatamodel.h"
+#include "shell/workdatamodel.h"
 
-#include "app/workdata.h"
 #include "model/ced.h"
 #include "model/fields.h"
 #include "model/formatting.h"
+#include "shell/workdata.h"
 
 #include <QItemSelectionModel>
 

@@ -1,11 +1,17 @@
-#include "model/factory.h"
+#include "transport/factory.h"
 
+#include "messages/besp/makers.h"
+#include "messages/payment/makers.h"
+#include "messages/service/makers.h"
+#include "messages/statement/makers.h"
+#include "model/makers.h"
 #include "model/node.h"
 #include "transport/envelope.h"
-#include "transport/packetepd.h"
 #include "transport/packeteid.h"
+#include "transport/packetepd.h"
 #include "transport/packetesid.h"
 #include "transport/sigenvelope.h"
+#include "transport/ufebsreader.h"
 
 #include <QHash>
 
@@ -37,4 +43,12 @@ CNode *createED(const QString &name)
 {
     const Maker maker = makers().value(name);
     return maker ? maker() : nullptr;
+}
+
+void installNodeServices()
+{
+    CNodeServices services;
+    services.create = &createED;
+    services.load = &loadNode;
+    setNodeServices(services);
 }

@@ -1,6 +1,6 @@
-#include "app/viewpair.h"
+#include "shell/viewpair.h"
 
-#include "app/workdatamodel.h"
+#include "shell/workdatamodel.h"
 
 #include <QSplitter>
 #include <QTableView>

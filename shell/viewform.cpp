@@ -1,11 +1,11 @@
-#include "app/viewform.h"
+#include "shell/viewform.h"
 
-#include "app/dialogs.h"
-#include "app/workdatamodel.h"
-#include "editors/finderform.h"
 #include "model/ced.h"
 #include "model/formatting.h"
 #include "resources/images/images.h"
+#include "shell/dialogs.h"
+#include "shell/finderform.h"
+#include "shell/workdatamodel.h"
 #include "transport/ufebsreader.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "app/settings.h"
-#include "tests/app/inifile.h"
+#include "model/settings.h"
+#include "tests/support/inifile.h"
 
 #include <QProcess>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "editors/finderform.h"
+#include "shell/finderform.h"
 #include "tests/support/windowtest.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "app/editedrow.h"
+#include "shell/editedrow.h"
 
-#include "app/workdatamodel.h"
 #include "model/ced.h"
+#include "shell/workdatamodel.h"
 
 #include <QTableView>
 

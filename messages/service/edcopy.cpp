@@ -1,4 +1,4 @@
-#include "messages/statement/edcopy.h"
+#include "messages/service/edcopy.h"
 
 #include "messages/payment/ed103.h"
 #include "messages/payment/ed104.h"
@@ -9,7 +9,7 @@
 #include "messages/payment/ed111.h"
 #include "messages/payment/ed113.h"
 #include "messages/payment/ed114.h"
-#include "model/factory.h"
+#include "messages/payment/makers.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ CNode *CEDCopy::getChild(const QString &name)
     if (!isPaymentName(name))
         return nullptr;
     delete ed;
-    ed = dynamic_cast<CED *>(createED(name));
+    ed = dynamic_cast<CED *>(makeNamed(paymentMakers(), name));
     return ed;
 }
 

@@ -1,9 +1,9 @@
-#include "app/settings.h"
-#include "app/viewpair.h"
 #include "editors/clsepdform.h"
 #include "editors/epdform.h"
-#include "scripting/scriptdocuments.h"
+#include "model/settings.h"
 #include "scripting/scriptgateway.h"
+#include "shell/scriptdocuments.h"
+#include "shell/viewpair.h"
 #include "tests/app/mainwindowtest.h"
 #include "tests/editors/editortest.h"
 

@@ -1,6 +1,6 @@
-#include "app/viewpair.h"
-#include "app/workdatamodel.h"
-#include "tests/app/documents.h"
+#include "shell/viewpair.h"
+#include "shell/workdatamodel.h"
+#include "tests/support/documents.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/windowtest.h"
 

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "model/makers.h"
+
+// The account statement messages by root element name.
+const CMakerList &statementMakers();

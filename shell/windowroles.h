@@ -1,0 +1,27 @@
+#pragma once
+
+// What the main window asks of the windows it opens.
+
+class CNode;
+class QPlainTextEdit;
+class QTableView;
+
+// What the main window asks of a message editor. An editor that hands back
+// a new document emits edChanged(QTableView*,CNode*,int) with the table and
+// row it was given; the receiver owns that document.
+class CEdEditor
+{
+public:
+    virtual ~CEdEditor() = default;
+    // Loads ed, the document at row of table, and shows the editor.
+    virtual void setEd(QTableView *table, CNode *ed, int row) = 0;
+};
+
+// What the main window asks of the find dialog.
+class CTextFinder
+{
+public:
+    virtual ~CTextFinder() = default;
+    // Searches editor from now on and shows the dialog.
+    virtual void findIn(QPlainTextEdit *editor) = 0;
+};
