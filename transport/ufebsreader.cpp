@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTextCodec>
 
@@ -44,6 +45,23 @@ QString inputName(const QIODevice *device)
 {
     const auto *file = qobject_cast<const QFile *>(device);
     return file ? file->fileName() : QString();
+}
+
+// Why the input does not open. Qt words the usual reasons in English
+// whatever the language, so those are said here.
+QString openFailure(const QIODevice &device)
+{
+    const QString name = inputName(&device);
+    if (!name.isEmpty()) {
+        const QFileInfo info(name);
+        if (!info.exists())
+            return QStringLiteral("файл не найден");
+        if (info.isDir())
+            return QStringLiteral("это каталог, а не файл");
+        if (!info.isReadable())
+            return QStringLiteral("нет прав на чтение файла");
+    }
+    return device.errorString();
 }
 
 } // namespace
@@ -99,9 +117,7 @@ bool CUfebsReader::openInput()
         return false;
     if (device->open(QIODevice::ReadOnly))
         return true;
-    const auto *file = qobject_cast<QFile *>(device.get());
-    errorText = QStringLiteral("Не удалось открыть файл %1:\n%2")
-                    .arg(file ? file->fileName() : QString(), device->errorString());
+    errorText = QStringLiteral("Не удалось открыть файл %1:\n%2").arg(inputName(device.get()), openFailure(*device));
     return false;
 }
 

@@ -5,6 +5,29 @@
 #include <QScopeGuard>
 #include <QXmlStreamReader>
 
+namespace {
+
+// Texts of the stream reader that Qt's translations lack.
+const struct
+{
+    const char *message;
+    const char *text;
+} kUntranslated[] = {
+    {"Found second DTD token in Prolog.", "Повторное объявление типа документа."},
+    {"Unexpected token type DTD in Body.", "Объявление типа документа не в начале документа."},
+};
+
+QString streamError(const QXmlStreamReader &xml)
+{
+    const QString message = xml.errorString();
+    for (const auto &known : kUntranslated)
+        if (message == QLatin1String(known.message))
+            return QString::fromUtf8(known.text);
+    return message;
+}
+
+} // namespace
+
 QString xmlErrorText(qint64 line, qint64 column, const QString &message)
 {
     return QStringLiteral("Ошибка синтаксического анализа XML в строке %1, символ %2:\n%3")
@@ -53,7 +76,7 @@ bool CXmlDriver::finish(CXmlHandler *handler, const CXmlInput &input, bool parse
         return failAt(handler, input.failure(), line, next);
     if (!input.failure().isEmpty())
         return fail(handler, input.failure());
-    return parsed || failAt(handler, m_xml->errorString(), line, next);
+    return parsed || failAt(handler, streamError(*m_xml), line, next);
 }
 
 // The tokens of the document, up to its end or the first fault or refusal.
@@ -94,7 +117,7 @@ bool CXmlDriver::run(CXmlHandler *handler)
         case QXmlStreamReader::Invalid:
             if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
                 return false;
-            return failAt(handler, xml.errorString(), xml.lineNumber(), xml.columnNumber());
+            return failAt(handler, streamError(xml), xml.lineNumber(), xml.columnNumber());
         default:
             break;
         }
