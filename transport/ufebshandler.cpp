@@ -68,7 +68,7 @@ bool CUfebsHandler::createRoot(const QString &name)
         return false;
     root = createED(name);
     if (!root) {
-        errorText = QStringLiteral("документ неизвестного типа: ") + name;
+        unknownRoot = true;
         return false;
     }
     nodeStack.push_back(root);

@@ -37,6 +37,9 @@ public:
     QString declaredEncoding;
     QString rootElementName;
     bool probeOnly = false;
+    // The root is of a kind the factory does not know. The parse stops
+    // there without an error of the text; the reader says what it is.
+    bool unknownRoot = false;
     // Child elements that a packet did not take: messages the program
     // would otherwise drop without a word.
     QStringList warnings;

@@ -64,6 +64,14 @@ QString openFailure(const QIODevice &device)
     return device.errorString();
 }
 
+// A well-formed document of a kind the program does not read, itself or as
+// the content of the wrapper named.
+QString unreadKindText(const QString &kind, const QString &wrapper)
+{
+    return wrapper.isEmpty() ? QStringLiteral("ЭС вида %1 программа не читает").arg(kind)
+                             : QStringLiteral("ЭС вида %1 в конверте %2 программа не читает").arg(kind, wrapper);
+}
+
 } // namespace
 
 QString outOfMemoryText(const QString &fileName)
@@ -143,12 +151,15 @@ CNode *CUfebsReader::readInput(bool unwrap)
 {
     errorText.clear();
     warningList.clear();
-    std::unique_ptr<CNode> root(parse());
+    std::unique_ptr<CNode> root(parse(QString()));
+    QString outer;
     for (int depth = 0; root && unwrap; ++depth) {
         const CSigEnvelope *carrier = contentCarrier(root.get());
         if (!carrier)
             break;
         const QString name = root->nodeName;
+        if (outer.isEmpty())
+            outer = name;
         QString reason = QStringLiteral("вложенность конвертов больше %1").arg(kMaxUnwrapDepth);
         const QByteArray content = depth < kMaxUnwrapDepth ? carrier->object(&reason) : QByteArray();
         root.reset();
@@ -159,12 +170,12 @@ CNode *CUfebsReader::readInput(bool unwrap)
         // The buffer of the next read points here, so the bytes stay alive.
         unwrapped = content;
         setData(&unwrapped);
-        root.reset(parse());
+        root.reset(parse(outer));
     }
     return root.release();
 }
 
-CNode *CUfebsReader::parse()
+CNode *CUfebsReader::parse(const QString &wrapper)
 {
     rawData.clear();
     if (!openInput())
@@ -185,7 +196,7 @@ CNode *CUfebsReader::parse()
     warningList += handler.warnings;
     handler.result(); // gives the root the codec of its declared encoding
     if (reportErrors && !parsed) {
-        errorText = handler.errorString();
+        errorText = handler.unknownRoot ? unreadKindText(handler.rootElementName, wrapper) : handler.errorString();
         return nullptr;
     }
     return root.release();

@@ -55,8 +55,9 @@ protected:
     // Opens the device for reading; false (with the error text for a file)
     // when it cannot be opened.
     bool openInput();
-    // One parse of the device; the root, or nullptr.
-    CNode *parse();
+    // One parse of the device, the content of the wrapper named (or of no
+    // wrapper, empty); the root, or nullptr.
+    CNode *parse(const QString &wrapper);
     // The parse, and with unwrap those of the wrappers' contents.
     CNode *readInput(bool unwrap);
     // After a read ran out of memory: nullptr, and the error naming the input.

@@ -287,8 +287,10 @@ void TestReader::badInput_data()
         << kDeclaration + "<ed:PacketEID xmlns:ed=\"urn:cbr-ru:ed:v2.0\">\n  <a></b>\n</ed:PacketEID>\n"
         << false << syntaxError(3, 9, "Opening and ending tag mismatch.") << QByteArray();
     QTest::newRow("unknown root") << kDeclaration + "<ed:ED000 xmlns:ed=\"urn:cbr-ru:ed:v2.0\"/>\n"
-                                  << false << syntaxError(2, 41, "документ неизвестного типа: ED000")
-                                  << QByteArray();
+                                  << false << "ЭС вида ED000 программа не читает" << QByteArray();
+    QTest::newRow("unknown kind in an envelope") << sigEnvelopeDocument(unreadKind()) << true
+                                                 << "ЭС вида ED710 в конверте SigEnvelope программа не читает"
+                                                 << QByteArray();
     addMalformedRows();
     QByteArray mixed = packet;
     mixed.replace("\">\n    <ed:Init", "\">stray text\n    <ed:Init");
@@ -391,8 +393,10 @@ void TestReader::badInput()
     } else {
         QVERIFY(!node);
         QCOMPARE(reader.errorString(), error.contains("%1") ? error.arg(path) : error);
-        // After a syntax error the text the parser read is kept.
-        QCOMPARE(reader.rawData.isEmpty(), !error.startsWith("Ошибка синтаксического") || input.isEmpty());
+        // After a syntax error, or a document of a kind not read, the text
+        // the parser read is kept.
+        const bool parseFailed = error.startsWith("Ошибка синтаксического") || error.startsWith("ЭС вида");
+        QCOMPARE(reader.rawData.isEmpty(), !parseFailed || input.isEmpty());
     }
 
     // The reader goes on with the next input, its error text cleared.
