@@ -151,6 +151,7 @@ CNode *CUfebsReader::readInput(bool unwrap)
 {
     errorText.clear();
     warningList.clear();
+    warned.clear();
     std::unique_ptr<CNode> root(parse(QString()));
     QString outer;
     for (int depth = 0; root && unwrap; ++depth) {
@@ -193,7 +194,12 @@ CNode *CUfebsReader::parse(const QString &wrapper)
     std::unique_ptr<CNode> root(handler.rootNode());
     if (!parsed)
         rawData = inputText(parser->codec());
-    warningList += handler.warnings;
+    // A wrapper and its content are one file: each warning is given once.
+    for (const QString &warning : qAsConst(handler.warnings))
+        if (!warned.contains(warning)) {
+            warned.insert(warning);
+            warningList << warning;
+        }
     handler.result(); // gives the root the codec of its declared encoding
     if (reportErrors && !parsed) {
         errorText = handler.unknownRoot ? unreadKindText(handler.rootElementName, wrapper) : handler.errorString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -44,8 +45,10 @@ public:
     QString rootName(QByteArray *data);
 
     QString errorString() const { return errorText; }
-    // What the last read passed over without failing: messages in a packet
-    // that the program does not read.
+    // What the last read passed over without failing, so what a save will
+    // not keep: messages in a packet that the program does not read, and
+    // elements, attributes and texts that no node took, each named once
+    // with its place ("ED206: пропущен атрибут SystemCode — ...").
     const QStringList &warnings() const { return warningList; }
 
     // After a failed parse: the input as text (its first kMaxRawData bytes).
@@ -72,6 +75,7 @@ protected:
     QString rootElementName;
     QString errorText;
     QStringList warningList;
+    QSet<QString> warned;
     // The content of the last unwrapped envelope, which device reads.
     QByteArray unwrapped;
 };

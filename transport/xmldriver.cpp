@@ -7,6 +7,10 @@
 
 namespace {
 
+// Attributes of this namespace say how to check the document; they hold
+// none of its content.
+const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+
 // Texts of the stream reader that Qt's translations lack.
 const struct
 {
@@ -138,8 +142,11 @@ void CXmlDriver::fillAttributes()
 {
     m_attributes.clear();
     const QXmlStreamAttributes attributes = m_xml->attributes();
-    for (const QXmlStreamAttribute &attribute : attributes)
-        m_attributes.append(name(attribute.name()), value(attribute.value()));
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        // Most have no namespace, which is cheap to see.
+        const QStringRef ns = attribute.namespaceUri();
+        m_attributes.append(name(attribute.name()), value(attribute.value()), ns.isEmpty() || ns != kXsiNamespace);
+    }
 }
 
 // Names repeat throughout a document: each is made a string once.

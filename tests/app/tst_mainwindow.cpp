@@ -422,12 +422,16 @@ void TestMainWindow::readReports_data()
     QTest::addColumn<bool>("boxed");     // or on the console
 
     const QString unread = ":\nЭС вида ED710 программа не читает";
+    const QString ed206 = "../transport/v2018_ed206.xml";
+    const QString passed = ": ED206: пропущен атрибут SystemCode — программа его не сохранит";
     QTest::newRow("kind not read, opened") << false << "" << unread << true;
     QTest::newRow("kind not read, dropped") << true << "" << unread << false;
+    QTest::newRow("content passed over, opened") << false << ed206 << passed << false;
+    QTest::newRow("content passed over, dropped") << true << ed206 << passed << false;
 }
 
-// What a file is when the program does not read it is said where the file
-// is opened or dropped.
+// What a file is when the program does not read it, and what of a file it
+// will not keep, are said where the file is opened or dropped.
 void TestMainWindow::readReports()
 {
     QFETCH(bool, dropped);

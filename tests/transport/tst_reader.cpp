@@ -209,6 +209,8 @@ private slots:
     void badInput();
     void errorsInRussian_data();
     void errorsInRussian();
+    void passedOverNamed_data();
+    void passedOverNamed();
     void probe_data();
     void probe();
     void textDelivery();
@@ -481,6 +483,40 @@ void TestReader::errorsInRussian()
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))), qPrintable(text));
     for (const QString &word : latinWords(text))
         QVERIFY2(word == "XML" || names.contains(word), qPrintable(text));
+}
+
+void TestReader::passedOverNamed_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("unwrap");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QString tail = " — программа его не сохранит";
+    const QString systemCode = "ED206: пропущен атрибут SystemCode" + tail;
+    const QString processing = "Envelope/Header: пропущен элемент ProcessingDetails" + tail;
+    QTest::newRow("ED206 with SystemCode") << "v2018_ed206.xml" << false << QStringList{systemCode};
+    // Each place once; xsi attributes and namespaces are no content.
+    QTest::newRow("ED211 with TransInfo/@AccDocDate")
+        << "v2018_ed211.xml" << false << QStringList{"ED211/TransInfo: пропущен атрибут AccDocDate" + tail};
+    QTest::newRow("packet with a session and signatures")
+        << "v2018_packetepd.xml" << false
+        << QStringList{"PacketEPD: пропущен элемент Session" + tail, "PacketEPD/ED101: пропущен элемент SigValue" + tail};
+    QTest::newRow("envelope kept") << "v2018_envelope.xml" << false << QStringList{processing};
+    QTest::newRow("envelope unwrapped") << "v2018_envelope.xml" << true << QStringList{processing, systemCode};
+    QTest::newRow("packet read whole") << "packetesid.xml" << false << QStringList();
+    QTest::newRow("envelope read whole") << "envelope.xml" << true << QStringList();
+}
+
+// What a read passes over, and so a save would not keep, is named.
+void TestReader::passedOverNamed()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, unwrap);
+    QFETCH(QStringList, warnings);
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readFile(fixturePath(input), unwrap));
+    QVERIFY(node);
+    QCOMPARE(reader.warnings(), warnings);
 }
 
 void TestReader::probe_data()
