@@ -6,8 +6,10 @@
 #include "model/ced.h"
 #include "transport/envelope.h"
 #include "transport/packetesid.h"
+#include "transport/ufebshandler.h"
 #include "transport/xmldriver.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QTranslator>
@@ -185,6 +187,14 @@ QStringList latinWords(QString text)
     return words;
 }
 
+// A node that takes a text element as its own but keeps nothing of it.
+class CForgetfulNode : public CNode
+{
+public:
+    CForgetfulNode() { nodeName = QStringLiteral("Root"); }
+    CNode *getChild(const QString &name) override { return name == nodeName || name == "Note" ? this : nullptr; }
+};
+
 // Restores the locale codec when the scope ends.
 struct LocaleCodec
 {
@@ -211,6 +221,7 @@ private slots:
     void errorsInRussian();
     void passedOverNamed_data();
     void passedOverNamed();
+    void unreadTextNamed();
     void probe_data();
     void probe();
     void textDelivery();
@@ -517,6 +528,18 @@ void TestReader::passedOverNamed()
     QScopedPointer<CNode> node(reader.readFile(fixturePath(input), unwrap));
     QVERIFY(node);
     QCOMPARE(reader.warnings(), warnings);
+}
+
+void TestReader::unreadTextNamed()
+{
+    QByteArray input = "<Root><Note>kept nowhere</Note><Note>again</Note><Other a=\"1\">x</Other></Root>";
+    QBuffer device(&input);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    CForgetfulNode node;
+    CUfebsHandler handler(&node);
+    QVERIFY(CXmlDriver().parse(&device, &handler));
+    const QString tail = " — программа его не сохранит";
+    QCOMPARE(handler.warnings, (QStringList{"Root: пропущен элемент Note" + tail, "Root: пропущен элемент Other" + tail}));
 }
 
 void TestReader::probe_data()
