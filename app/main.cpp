@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "model/qttranslation.h"
 #include "transport/factory.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    installQtTranslator(&app);
     installNodeServices();
     int code = 0;
     {

@@ -5,6 +5,8 @@
 
 // The attributes of one element as the reader hands them to a node; the
 // text of a text-only child arrives as one entry named after the child.
+// Each entry notes whether a node asked for it by name (indexOf, contains,
+// value): one that no node asked for was passed over.
 class CXmlAttributes
 {
 public:
@@ -16,14 +18,14 @@ public:
     {
         for (int i = 0; i < m_items.size(); ++i)
             if (m_items.at(i).name == name)
-                return i;
+                return markAsked(i);
         return -1;
     }
     int indexOf(const QString &name) const
     {
         for (int i = 0; i < m_items.size(); ++i)
             if (m_items.at(i).name == name)
-                return i;
+                return markAsked(i);
         return -1;
     }
     bool contains(QLatin1String name) const { return indexOf(name) >= 0; }
@@ -41,14 +43,28 @@ public:
         return i < 0 ? QString() : m_items.at(i).value;
     }
 
-    void append(const QString &name, const QString &value) { m_items.append({name, value}); }
+    // An entry that is no content of the document (an xsi attribute)
+    // counts as asked for from the start.
+    void append(const QString &name, const QString &value, bool content = true)
+    {
+        m_items.append({name, value, !content});
+    }
     void clear() { m_items.clear(); }
+    bool isAsked(int index) const { return m_items.at(index).asked; }
 
 private:
     struct Item
     {
         QString name;
         QString value;
+        mutable bool asked;
     };
+
+    int markAsked(int index) const
+    {
+        m_items.at(index).asked = true;
+        return index;
+    }
+
     QVector<Item> m_items;
 };

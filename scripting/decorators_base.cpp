@@ -48,6 +48,9 @@ bool BaseWrapper::load(CED *ed, const QString &filename)
                           .arg(filename, document->nodeName, ed->nodeName));
         return false;
     }
+    // What the object will not hold is named before it is lost.
+    for (const QString &warning : reader.warnings())
+        scriptWarning(QStringLiteral("Файл \"%1\": %2").arg(filename, warning));
     // Its memory is free again before the file is read into ed.
     document.reset();
     try {

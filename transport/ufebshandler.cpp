@@ -23,6 +23,12 @@ bool isPacket(CNode *node)
     return type >= 1 && type <= 3;
 }
 
+// "ED" and a digit: the name of a message kind.
+bool isMessageName(const QString &name)
+{
+    return name.size() > 2 && name.startsWith(QLatin1String("ED")) && name.at(2).isDigit();
+}
+
 QString skippedItem(const QString &packet, const QString &name, const CXmlAttributes &attributes)
 {
     const QString number = attributes.value(QLatin1String("EDNo"));
@@ -49,6 +55,7 @@ void CUfebsHandler::reset()
     errorText.clear();
     textBuffer.clear();
     nodeStack.clear();
+    elementPath.clear();
     if (declaredEncoding.isEmpty())
         declaredEncoding = kUtf8;
 }
@@ -68,7 +75,7 @@ bool CUfebsHandler::createRoot(const QString &name)
         return false;
     root = createED(name);
     if (!root) {
-        errorText = QStringLiteral("документ неизвестного типа: ") + name;
+        unknownRoot = true;
         return false;
     }
     nodeStack.push_back(root);
@@ -95,19 +102,51 @@ bool CUfebsHandler::startElement(const QString &name, const CXmlAttributes &attr
         return false;
     CNode *top = nodeStack.last();
     CNode *child = top ? top->getChild(name) : nullptr;
-    if (child && attributes.count() > 0)
-        child->readAttributes(name, attributes);
-    if (top && !child && isPacket(top))
-        warnings << skippedItem(top->nodeName, name, attributes);
+    if (top && !child)
+        skipElement(top, name, attributes);
     nodeStack.push_back(child);
+    elementPath.append(name);
+    if (child && attributes.count() > 0) {
+        child->readAttributes(name, attributes);
+        skipUnasked(attributes);
+    }
     textBuffer.resize(0);
     return true;
+}
+
+// A packet names each message it does not take; any other element is
+// named once per place.
+void CUfebsHandler::skipElement(CNode *top, const QString &name, const CXmlAttributes &attributes)
+{
+    if (isPacket(top) && isMessageName(name))
+        warnings << skippedItem(top->nodeName, name, attributes);
+    else
+        passedOver(QStringLiteral("элемент"), name);
+}
+
+void CUfebsHandler::skipUnasked(const CXmlAttributes &attributes)
+{
+    for (int i = 0; i < attributes.count(); ++i)
+        if (!attributes.isAsked(i))
+            passedOver(QStringLiteral("атрибут"), attributes.name(i));
+}
+
+// Names what was passed over at the open elements' place.
+void CUfebsHandler::passedOver(const QString &what, const QString &name)
+{
+    const QString place = QStringList(elementPath.cbegin(), elementPath.cend()).join(QLatin1Char('/'));
+    const QString text = QStringLiteral("%1: пропущен %2 %3 — программа его не сохранит").arg(place, what, name);
+    if (!passed.contains(text)) {
+        passed.insert(text);
+        warnings << text;
+    }
 }
 
 bool CUfebsHandler::endElement(const QString &name)
 {
     if (nodeStack.isEmpty())
         return false;
+    elementPath.removeLast();
     CNode *top = nodeStack.last();
     // Text goes only to a text-only child, which its parent took as itself;
     // stray text in an element that holds attributes or children is dropped,
@@ -121,6 +160,8 @@ bool CUfebsHandler::endElement(const QString &name)
         CXmlAttributes text;
         text.append(name, value);
         top->readAttributes(name, text);
+        if (!text.isAsked(0))
+            passedOver(QStringLiteral("элемент"), name);
     }
     textBuffer.resize(0);
     nodeStack.removeLast();

@@ -2,6 +2,7 @@
 
 #include "transport/xmlhandler.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -10,7 +11,8 @@ class CNode;
 
 // Builds a node tree from the events of CXmlDriver: the factory makes the
 // root, each open node hands out the node for a child element, attributes
-// and the text of text-only children go to CNode::readAttributes.
+// and the text of text-only children go to CNode::readAttributes. What no
+// node takes is named in the warnings.
 class CUfebsHandler : public CXmlHandler
 {
 public:
@@ -37,8 +39,12 @@ public:
     QString declaredEncoding;
     QString rootElementName;
     bool probeOnly = false;
-    // Child elements that a packet did not take: messages the program
-    // would otherwise drop without a word.
+    // The root is of a kind the factory does not know. The parse stops
+    // there without an error of the text; the reader says what it is.
+    bool unknownRoot = false;
+    // What the parse passed over: each message in a packet that the packet
+    // did not take, and every other element, attribute or text that no
+    // node took, once per place in the document.
     QStringList warnings;
 
 protected:
@@ -46,4 +52,13 @@ protected:
     QVector<CNode *> nodeStack;
     QString textBuffer;
     QString errorText;
+
+private:
+    void skipElement(CNode *top, const QString &name, const CXmlAttributes &attributes);
+    void skipUnasked(const CXmlAttributes &attributes);
+    void passedOver(const QString &what, const QString &name);
+
+    // The names of the open elements.
+    QVector<QString> elementPath;
+    QSet<QString> passed;
 };

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTextCodec>
 
@@ -44,6 +45,31 @@ QString inputName(const QIODevice *device)
 {
     const auto *file = qobject_cast<const QFile *>(device);
     return file ? file->fileName() : QString();
+}
+
+// Why the input does not open. Qt words the usual reasons in English
+// whatever the language, so those are said here.
+QString openFailure(const QIODevice &device)
+{
+    const QString name = inputName(&device);
+    if (!name.isEmpty()) {
+        const QFileInfo info(name);
+        if (!info.exists())
+            return QStringLiteral("файл не найден");
+        if (info.isDir())
+            return QStringLiteral("это каталог, а не файл");
+        if (!info.isReadable())
+            return QStringLiteral("нет прав на чтение файла");
+    }
+    return device.errorString();
+}
+
+// A well-formed document of a kind the program does not read, itself or as
+// the content of the wrapper named.
+QString unreadKindText(const QString &kind, const QString &wrapper)
+{
+    return wrapper.isEmpty() ? QStringLiteral("ЭС вида %1 программа не читает").arg(kind)
+                             : QStringLiteral("ЭС вида %1 в конверте %2 программа не читает").arg(kind, wrapper);
 }
 
 } // namespace
@@ -99,9 +125,7 @@ bool CUfebsReader::openInput()
         return false;
     if (device->open(QIODevice::ReadOnly))
         return true;
-    const auto *file = qobject_cast<QFile *>(device.get());
-    errorText = QStringLiteral("Не удалось открыть файл %1:\n%2")
-                    .arg(file ? file->fileName() : QString(), device->errorString());
+    errorText = QStringLiteral("Не удалось открыть файл %1:\n%2").arg(inputName(device.get()), openFailure(*device));
     return false;
 }
 
@@ -127,12 +151,16 @@ CNode *CUfebsReader::readInput(bool unwrap)
 {
     errorText.clear();
     warningList.clear();
-    std::unique_ptr<CNode> root(parse());
+    warned.clear();
+    std::unique_ptr<CNode> root(parse(QString()));
+    QString outer;
     for (int depth = 0; root && unwrap; ++depth) {
         const CSigEnvelope *carrier = contentCarrier(root.get());
         if (!carrier)
             break;
         const QString name = root->nodeName;
+        if (outer.isEmpty())
+            outer = name;
         QString reason = QStringLiteral("вложенность конвертов больше %1").arg(kMaxUnwrapDepth);
         const QByteArray content = depth < kMaxUnwrapDepth ? carrier->object(&reason) : QByteArray();
         root.reset();
@@ -143,12 +171,12 @@ CNode *CUfebsReader::readInput(bool unwrap)
         // The buffer of the next read points here, so the bytes stay alive.
         unwrapped = content;
         setData(&unwrapped);
-        root.reset(parse());
+        root.reset(parse(outer));
     }
     return root.release();
 }
 
-CNode *CUfebsReader::parse()
+CNode *CUfebsReader::parse(const QString &wrapper)
 {
     rawData.clear();
     if (!openInput())
@@ -166,10 +194,15 @@ CNode *CUfebsReader::parse()
     std::unique_ptr<CNode> root(handler.rootNode());
     if (!parsed)
         rawData = inputText(parser->codec());
-    warningList += handler.warnings;
+    // A wrapper and its content are one file: each warning is given once.
+    for (const QString &warning : qAsConst(handler.warnings))
+        if (!warned.contains(warning)) {
+            warned.insert(warning);
+            warningList << warning;
+        }
     handler.result(); // gives the root the codec of its declared encoding
     if (reportErrors && !parsed) {
-        errorText = handler.errorString();
+        errorText = handler.unknownRoot ? unreadKindText(handler.rootElementName, wrapper) : handler.errorString();
         return nullptr;
     }
     return root.release();

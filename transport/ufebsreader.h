@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -44,8 +45,10 @@ public:
     QString rootName(QByteArray *data);
 
     QString errorString() const { return errorText; }
-    // What the last read passed over without failing: messages in a packet
-    // that the program does not read.
+    // What the last read passed over without failing, so what a save will
+    // not keep: messages in a packet that the program does not read, and
+    // elements, attributes and texts that no node took, each named once
+    // with its place ("ED206: пропущен атрибут SystemCode — ...").
     const QStringList &warnings() const { return warningList; }
 
     // After a failed parse: the input as text (its first kMaxRawData bytes).
@@ -55,8 +58,9 @@ protected:
     // Opens the device for reading; false (with the error text for a file)
     // when it cannot be opened.
     bool openInput();
-    // One parse of the device; the root, or nullptr.
-    CNode *parse();
+    // One parse of the device, the content of the wrapper named (or of no
+    // wrapper, empty); the root, or nullptr.
+    CNode *parse(const QString &wrapper);
     // The parse, and with unwrap those of the wrappers' contents.
     CNode *readInput(bool unwrap);
     // After a read ran out of memory: nullptr, and the error naming the input.
@@ -71,6 +75,7 @@ protected:
     QString rootElementName;
     QString errorText;
     QStringList warningList;
+    QSet<QString> warned;
     // The content of the last unwrapped envelope, which device reads.
     QByteArray unwrapped;
 };

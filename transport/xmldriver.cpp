@@ -5,6 +5,33 @@
 #include <QScopeGuard>
 #include <QXmlStreamReader>
 
+namespace {
+
+// Attributes of this namespace say how to check the document; they hold
+// none of its content.
+const QString kXsiNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+
+// Texts of the stream reader that Qt's translations lack.
+const struct
+{
+    const char *message;
+    const char *text;
+} kUntranslated[] = {
+    {"Found second DTD token in Prolog.", "Повторное объявление типа документа."},
+    {"Unexpected token type DTD in Body.", "Объявление типа документа не в начале документа."},
+};
+
+QString streamError(const QXmlStreamReader &xml)
+{
+    const QString message = xml.errorString();
+    for (const auto &known : kUntranslated)
+        if (message == QLatin1String(known.message))
+            return QString::fromUtf8(known.text);
+    return message;
+}
+
+} // namespace
+
 QString xmlErrorText(qint64 line, qint64 column, const QString &message)
 {
     return QStringLiteral("Ошибка синтаксического анализа XML в строке %1, символ %2:\n%3")
@@ -53,7 +80,7 @@ bool CXmlDriver::finish(CXmlHandler *handler, const CXmlInput &input, bool parse
         return failAt(handler, input.failure(), line, next);
     if (!input.failure().isEmpty())
         return fail(handler, input.failure());
-    return parsed || failAt(handler, m_xml->errorString(), line, next);
+    return parsed || failAt(handler, streamError(*m_xml), line, next);
 }
 
 // The tokens of the document, up to its end or the first fault or refusal.
@@ -94,7 +121,7 @@ bool CXmlDriver::run(CXmlHandler *handler)
         case QXmlStreamReader::Invalid:
             if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
                 return false;
-            return failAt(handler, xml.errorString(), xml.lineNumber(), xml.columnNumber());
+            return failAt(handler, streamError(xml), xml.lineNumber(), xml.columnNumber());
         default:
             break;
         }
@@ -115,8 +142,11 @@ void CXmlDriver::fillAttributes()
 {
     m_attributes.clear();
     const QXmlStreamAttributes attributes = m_xml->attributes();
-    for (const QXmlStreamAttribute &attribute : attributes)
-        m_attributes.append(name(attribute.name()), value(attribute.value()));
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        // Most have no namespace, which is cheap to see.
+        const QStringRef ns = attribute.namespaceUri();
+        m_attributes.append(name(attribute.name()), value(attribute.value()), ns.isEmpty() || ns != kXsiNamespace);
+    }
 }
 
 // Names repeat throughout a document: each is made a string once.

@@ -165,6 +165,8 @@ private slots:
     void outOfMemory();
     void refusedDocuments_data();
     void refusedDocuments();
+    void readReports_data();
+    void readReports();
     void saveFailuresReported();
     void counterFailuresReported();
     void saveFromPackets();
@@ -415,6 +417,46 @@ void TestMainWindow::refusedDocuments()
     QCOMPARE(w.boxTexts(), QStringList{text});
     QCOMPARE(w.answers.messages.first().title, QStringLiteral("Открытие файла ЭС"));
     QCOMPARE(w.model("tableViewEpd")->rowCount() + w.model("tableViewEsid")->rowCount(), 0);
+}
+
+void TestMainWindow::readReports_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::addColumn<QString>("file");   // a fixture; empty: an ED710
+    QTest::addColumn<QString>("report"); // after the file's path
+    QTest::addColumn<bool>("boxed");     // or on the console
+
+    const QString unread = ":\nЭС вида ED710 программа не читает";
+    const QString ed206 = "../transport/v2018_ed206.xml";
+    const QString passed = ": ED206: пропущен атрибут SystemCode — программа его не сохранит";
+    QTest::newRow("kind not read, opened") << false << "" << unread << true;
+    QTest::newRow("kind not read, dropped") << true << "" << unread << false;
+    QTest::newRow("content passed over, opened") << false << ed206 << passed << false;
+    QTest::newRow("content passed over, dropped") << true << ed206 << passed << false;
+}
+
+// What a file is when the program does not read it, and what of a file it
+// will not keep, are said where the file is opened or dropped.
+void TestMainWindow::readReports()
+{
+    QFETCH(bool, dropped);
+    QFETCH(QString, file);
+    QFETCH(QString, report);
+    QFETCH(bool, boxed);
+    Window w;
+    QString path = fixturePath(file);
+    if (file.isEmpty()) {
+        path = appDir.filePath(QStringLiteral("ed710.xml"));
+        QVERIFY(writeFile(path, "<?xml version=\"1.0\"?>\n<ed:ED710 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\"/>\n"));
+    }
+    if (dropped)
+        w.drop({path});
+    else
+        w.open({path});
+    QCOMPARE(w.boxTexts(), boxed ? QStringList{path + report} : QStringList());
+    QCOMPARE(w.console()->toPlainText(), boxed ? QString() : path + report);
+    QCOMPARE(w.console()->isVisible(), !boxed);
+    QCOMPARE(w.model("tableViewEsid")->rowCount(), file.isEmpty() ? 0 : 1);
 }
 
 // Files that cannot be written are named in one box and none is taken

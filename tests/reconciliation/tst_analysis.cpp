@@ -23,6 +23,7 @@ private slots:
     void withoutOutputNothingIsShown();
     void scanReadsNewFilesOnceAndRetriesFailures();
     void fileWithoutMemoryIsLoggedAndRetried();
+    void kindNotReadIsNamed();
     void unusableDirectoryIsOneLogLine_data();
     void unusableDirectoryIsOneLogLine();
     void symlinksAndLargeFilesAreSkipped();
@@ -260,6 +261,27 @@ void TestAnalysis::fileWithoutMemoryIsLoggedAndRetried()
     QVERIFY2(lines.indexOf(memory) >= 0, qPrintable(lines.join('\n')));
 
     QCOMPARE(analysis.scanFiles(), 1);
+}
+
+// A file of a kind the program does not read, by itself or in an envelope,
+// is logged as such, not as a broken file.
+void TestAnalysis::kindNotReadIsNamed()
+{
+    CScratchTree tree;
+    const QByteArray ed710 = "<?xml version=\"1.0\"?>\n<ed:ED710 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\"/>\n";
+    const QString single = tree.path(QStringLiteral("received/ED710_20240415_000001.xml"));
+    const QString wrapped = tree.path(QStringLiteral("received/ED710_20240415_000002.xml"));
+    QVERIFY(writeFile(single, ed710));
+    QVERIFY(writeFile(wrapped, "<?xml version=\"1.0\"?>\n<sen:SigEnvelope xmlns:sen=\"urn:cbr-ru:dsig:env:v1.1\">"
+                               "<sen:Object>" + ed710.toBase64() + "</sen:Object></sen:SigEnvelope>\n"));
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    analysis.scanFiles();
+    const QStringList lines = logLines(output.log);
+    QVERIFY2(lines.contains(QStringLiteral("[time] Файл %1 не прочитан: ЭС вида ED710 программа не читает").arg(single)),
+             qPrintable(lines.join('\n')));
+    QVERIFY(lines.contains(
+        QStringLiteral("[time] Файл %1 не прочитан: ЭС вида ED710 в конверте SigEnvelope программа не читает").arg(wrapped)));
 }
 
 void TestAnalysis::unusableDirectoryIsOneLogLine_data()

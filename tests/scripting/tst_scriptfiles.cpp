@@ -41,6 +41,8 @@ void TestScriptFiles::initTestCase()
     write("ed101.xml", "<?xml version=\"1.0\"?>\n<ed:ED101 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"5\" Sum=\"700\"/>");
     write("ed103.xml", "<?xml version=\"1.0\"?>\n<ed:ED103 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"6\"/>");
     write("broken.xml", "<?xml version=\"1.0\"?>\n<ed:ED101 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"7\">");
+    write("ed206.xml", "<?xml version=\"1.0\"?>\n<ed:ED206 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"8\" "
+                       "SystemCode=\"01\"><ed:AccDoc AccDocNo=\"9\"/><ed:Session/></ed:ED206>");
     write("bytes.bin", "\x01\x02");
     write("packet.xml", "<?xml version=\"1.0\"?>\n<ed:PacketEPD xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"9\">"
                         "<ed:ED101 EDNo=\"1\"/><ed:ED101 EDNo=\"2\"/><ed:ED101 EDNo=\"3\"/></ed:PacketEPD>");
@@ -63,6 +65,10 @@ void TestScriptFiles::operations_data()
     QTest::newRow("load a broken file leaves the object")
         << "ed = CED101()\nprint(ed.load(os.path.join(d, 'broken.xml')), repr(ed.EDNo))"
         << "Файл \"%1/broken.xml\" не загружен: Ошибка";
+    QTest::newRow("load names what the object will not hold")
+        << "ed = CED206()\nprint(ed.load(os.path.join(d, 'ed206.xml')), ed.EDNo)"
+        << "Файл \"%1/ed206.xml\": ED206: пропущен атрибут SystemCode — программа его не сохранит\n"
+           "Файл \"%1/ed206.xml\": ED206: пропущен элемент Session — программа его не сохранит\nTrue 8";
     QTest::newRow("save to a file") << "print(CED101().save(os.path.join(d, 'out.xml')))" << "0";
     QTest::newRow("save where nothing can be written")
         << "print(CED101().save(os.path.join(d, 'bytes.bin', 'out.xml')))"

@@ -225,6 +225,8 @@ void TestPacket::foreignItemsSkipped_data()
     QTest::addColumn<QStringList>("warnings");
 
     const QString tail = " — ЭС такого вида в этом пакете программа не читает";
+    // What is no message is named as any element a node does not take.
+    const QString other = " — программа его не сохранит";
     const QByteArray ns = "xmlns:ed=\"urn:cbr-ru:ed:v2.0\"";
     const QByteArray content = "<ed:AccDoc AccDocNo=\"9\"/><ed:Name>lost</ed:Name>";
     QTest::newRow("PacketEPD") << "<ed:PacketEPD " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\" "
@@ -235,8 +237,7 @@ void TestPacket::foreignItemsSkipped_data()
                                   "EDQuantity=\"0\" Sum=\"0\" SystemCode=\"\"/>"
                                << QStringList{"Пакет PacketEPD: пропущен элемент ED201 (EDNo 2)" + tail,
                                               "Пакет PacketEPD: пропущен элемент ED199" + tail,
-                                              "Пакет PacketEPD: пропущен элемент InitialPacketED (EDNo 3)"
-                                                  + tail};
+                                              "PacketEPD: пропущен элемент InitialPacketED" + other};
     QTest::newRow("PacketESID") << "<ed:PacketESID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\">"
                                    "<ed:ED101>" + content + "</ed:ED101><ed:ED999>" + content
                                    + "</ed:ED999><ed:ED399/></ed:PacketESID>"
@@ -247,7 +248,7 @@ void TestPacket::foreignItemsSkipped_data()
     QTest::newRow("PacketEID") << "<ed:PacketEID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\">"
                                   "<ed:InitialPacketED EDNo=\"3\"/><ed:ED101/><ed:ED299/></ed:PacketEID>"
                                << "<ed:PacketEID " + ns + " EDNo=\"1\" EDDate=\"\" EDAuthor=\"\"/>"
-                               << QStringList{"Пакет PacketEID: пропущен элемент InitialPacketED (EDNo 3)" + tail,
+                               << QStringList{"PacketEID: пропущен элемент InitialPacketED" + other,
                                               "Пакет PacketEID: пропущен элемент ED101" + tail,
                                               "Пакет PacketEID: пропущен элемент ED299" + tail};
 }

@@ -3,14 +3,20 @@
 
 #include "messages/payment/ed101.h"
 #include "model/ced.h"
+#include "model/qttranslation.h"
 #include "transport/envelope.h"
 #include "transport/packetesid.h"
+#include "transport/ufebshandler.h"
 #include "transport/xmldriver.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QTranslator>
 #include <QtEndian>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -161,6 +167,34 @@ void addMalformedRows()
                                      << syntaxError(2, 53, "внешняя сущность x не читается") << QByteArray();
 }
 
+// A well-formed message of a kind the program does not read.
+QByteArray unreadKind()
+{
+    return kDeclaration + "<ed:ED710 " + kEdNamespace + " EDNo=\"1\" EDDate=\"2018-06-04\" EDAuthor=\"4525000000\"/>\n";
+}
+
+// The words of a text that hold Latin letters, outside what the text
+// quotes in «».
+QStringList latinWords(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("«[^»]*»")));
+    QStringList words;
+    for (QString word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        word.remove(QRegularExpression(QStringLiteral("^[.,:;()]+|[.,:;()]+$")));
+        if (word.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            words << word;
+    }
+    return words;
+}
+
+// A node that takes a text element as its own but keeps nothing of it.
+class CForgetfulNode : public CNode
+{
+public:
+    CForgetfulNode() { nodeName = QStringLiteral("Root"); }
+    CNode *getChild(const QString &name) override { return name == nodeName || name == "Note" ? this : nullptr; }
+};
+
 // Restores the locale codec when the scope ends.
 struct LocaleCodec
 {
@@ -183,6 +217,11 @@ private slots:
     void roundTrip();
     void badInput_data();
     void badInput();
+    void errorsInRussian_data();
+    void errorsInRussian();
+    void passedOverNamed_data();
+    void passedOverNamed();
+    void unreadTextNamed();
     void probe_data();
     void probe();
     void textDelivery();
@@ -251,7 +290,7 @@ void TestReader::badInput_data()
     const QByteArray big(5000, 'x');
     const QByteArray stream = zlibStream(packet);
 
-    QTest::newRow("missing file") << QByteArray() << false << "Не удалось открыть файл %1:\n%2"
+    QTest::newRow("missing file") << QByteArray() << false << "Не удалось открыть файл %1:\nфайл не найден"
                                   << QByteArray();
     QTest::newRow("empty file") << QByteArray("") << false
                                 << syntaxError(1, 1, kPrematureEnd) << QByteArray();
@@ -263,8 +302,10 @@ void TestReader::badInput_data()
         << kDeclaration + "<ed:PacketEID xmlns:ed=\"urn:cbr-ru:ed:v2.0\">\n  <a></b>\n</ed:PacketEID>\n"
         << false << syntaxError(3, 9, "Opening and ending tag mismatch.") << QByteArray();
     QTest::newRow("unknown root") << kDeclaration + "<ed:ED000 xmlns:ed=\"urn:cbr-ru:ed:v2.0\"/>\n"
-                                  << false << syntaxError(2, 41, "документ неизвестного типа: ED000")
-                                  << QByteArray();
+                                  << false << "ЭС вида ED000 программа не читает" << QByteArray();
+    QTest::newRow("unknown kind in an envelope") << sigEnvelopeDocument(unreadKind()) << true
+                                                 << "ЭС вида ED710 в конверте SigEnvelope программа не читает"
+                                                 << QByteArray();
     addMalformedRows();
     QByteArray mixed = packet;
     mixed.replace("\">\n    <ed:Init", "\">stray text\n    <ed:Init");
@@ -366,12 +407,11 @@ void TestReader::badInput()
         QCOMPARE(saved(*node), output);
     } else {
         QVERIFY(!node);
-        // The system's own text for a file that does not open.
-        QFile missing(path);
-        const QString reason = missing.open(QIODevice::ReadOnly) ? QString() : missing.errorString();
-        QCOMPARE(reader.errorString(), error.contains("%1") ? error.arg(path, reason) : error);
-        // After a syntax error the text the parser read is kept.
-        QCOMPARE(reader.rawData.isEmpty(), !error.startsWith("Ошибка синтаксического") || input.isEmpty());
+        QCOMPARE(reader.errorString(), error.contains("%1") ? error.arg(path) : error);
+        // After a syntax error, or a document of a kind not read, the text
+        // the parser read is kept.
+        const bool parseFailed = error.startsWith("Ошибка синтаксического") || error.startsWith("ЭС вида");
+        QCOMPARE(reader.rawData.isEmpty(), !parseFailed || input.isEmpty());
     }
 
     // The reader goes on with the next input, its error text cleared.
@@ -379,6 +419,129 @@ void TestReader::badInput()
     node.reset(reader.readData(&good, true));
     QVERIFY(node);
     QVERIFY(reader.errorString().isEmpty());
+}
+
+void TestReader::errorsInRussian_data()
+{
+    QTest::addColumn<QByteArray>("input"); // null: nothing is written
+    QTest::addColumn<QString>("name");     // read in the scratch directory
+    QTest::addColumn<bool>("unwrap");
+    QTest::addColumn<QStringList>("names"); // Latin words the text may hold
+
+    const QByteArray ed101 = kDeclaration + "<ed:ED101 " + kEdNamespace + " EDNo=\"1\" Sum=\"5\"";
+    const QByteArray doctype = kDeclaration + "<!DOCTYPE ED101>\n";
+    const QString file = "input.xml";
+    QTest::newRow("empty file") << QByteArray("") << file << false << QStringList();
+    QTest::newRow("truncated") << fixture("packetesid.xml").left(150) << file << false << QStringList();
+    QTest::newRow("no start tag") << kDeclaration + "text" << file << false << QStringList();
+    QTest::newRow("attribute twice") << ed101 + " Sum=\"6\"/>" << file << false << QStringList();
+    QTest::newRow("attribute without value") << ed101 + " Sum/>" << file << false << QStringList();
+    QTest::newRow("unquoted value") << ed101 + " Priority=5/>" << file << false << QStringList();
+    QTest::newRow("broken comment") << ed101 + "><!-- a -- b --></ed:ED101>" << file << false << QStringList();
+    QTest::newRow("mismatched tag") << ed101 + "><ed:AccDoc></ed:ED101>" << file << false << QStringList();
+    QTest::newRow("content after the root") << ed101 + "/><ed:ED101/>" << file << false << QStringList();
+    QTest::newRow("undeclared prefix") << kDeclaration + "<ed:ED101 EDNo=\"1\"/>" << file << false << QStringList();
+    QTest::newRow("undeclared entity") << payment(kDeclaration, "&nbsp;") << file << false << QStringList();
+    QTest::newRow("bad character reference") << payment(kDeclaration, "&#1;") << file << false << QStringList();
+    QTest::newRow("XML version") << QByteArray("<?xml version=\"2.0\"?>\n<ED101/>") << file << false << QStringList();
+    QTest::newRow("second DOCTYPE") << doctype + "<!DOCTYPE ED101>\n<ED101/>" << file << false << QStringList();
+    QTest::newRow("DOCTYPE after the root") << kDeclaration + "<ED101/>\n<!DOCTYPE ED101>" << file << false
+                                            << QStringList();
+    QTest::newRow("external entity")
+        << QByteArray(payment(kDeclaration, "&x;")).replace("?>\n", "?>\n<!DOCTYPE ED101 [<!ENTITY x SYSTEM \"y\">]>\n")
+        << file << false << QStringList{"x"};
+    QTest::newRow("attribute-list declaration")
+        << doctype.left(doctype.size() - 2) + " [<!ATTLIST ED101 a CDATA 'b'>]>\n<ED101/>" << file << false
+        << QStringList();
+    QTest::newRow("control character") << payment(kDeclaration, "a\x01") << file << false << QStringList{"U+0001"};
+    QTest::newRow("bytes of another encoding") << payment(kUtf8Declaration, encoded("windows-1251", "Оплата"))
+                                               << file << false << QStringList{"UTF-8"};
+    QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"x-none\"?>\n<ED101/>")
+                                      << file << false << QStringList{"x-none"};
+    QTest::newRow("too many attributes") << packetAttributes(fixture("packetesid.xml"), kMaxAttributes + 1)
+                                         << file << false << QStringList();
+    QTest::newRow("nested too deep") << ed101 + ">" + QByteArray("<a>").repeated(300) << file << false
+                                     << QStringList();
+    QTest::newRow("kind not read") << unreadKind() << file << false << QStringList{"ED710"};
+    QTest::newRow("kind not read in an envelope") << sigEnvelopeDocument(unreadKind()) << file << true
+                                                  << QStringList{"ED710", "SigEnvelope"};
+    // The unwrapping error's second line has always begun with a Latin "o".
+    QTest::newRow("envelope not unwrapped") << sigEnvelopeDocument(packed(100, "not a zlib stream")) << file << true
+                                            << QStringList{"SigEnvelope", "oшибка", "base64", "zlib"};
+    QTest::newRow("missing file") << QByteArray() << file << false << QStringList();
+    QTest::newRow("a directory") << QByteArray() << "." << false << QStringList();
+}
+
+// With Qt's Russian texts every error the reader gives is Russian, but for
+// the names of what it is about.
+void TestReader::errorsInRussian()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, name);
+    QFETCH(bool, unwrap);
+    QFETCH(QStringList, names);
+    const std::unique_ptr<QTranslator> translator(installQtTranslator(QCoreApplication::instance()));
+    QVERIFY(translator);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (!input.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(input) == input.size());
+    }
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readFile(path, unwrap));
+    QVERIFY(!node);
+    const QString text = QString(reader.errorString()).remove(path);
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))), qPrintable(text));
+    for (const QString &word : latinWords(text))
+        QVERIFY2(word == "XML" || names.contains(word), qPrintable(text));
+}
+
+void TestReader::passedOverNamed_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("unwrap");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QString tail = " — программа его не сохранит";
+    const QString systemCode = "ED206: пропущен атрибут SystemCode" + tail;
+    const QString processing = "Envelope/Header: пропущен элемент ProcessingDetails" + tail;
+    QTest::newRow("ED206 with SystemCode") << "v2018_ed206.xml" << false << QStringList{systemCode};
+    // Each place once; xsi attributes and namespaces are no content.
+    QTest::newRow("ED211 with TransInfo/@AccDocDate")
+        << "v2018_ed211.xml" << false << QStringList{"ED211/TransInfo: пропущен атрибут AccDocDate" + tail};
+    QTest::newRow("packet with a session and signatures")
+        << "v2018_packetepd.xml" << false
+        << QStringList{"PacketEPD: пропущен элемент Session" + tail, "PacketEPD/ED101: пропущен элемент SigValue" + tail};
+    QTest::newRow("envelope kept") << "v2018_envelope.xml" << false << QStringList{processing};
+    QTest::newRow("envelope unwrapped") << "v2018_envelope.xml" << true << QStringList{processing, systemCode};
+    QTest::newRow("packet read whole") << "packetesid.xml" << false << QStringList();
+    QTest::newRow("envelope read whole") << "envelope.xml" << true << QStringList();
+}
+
+// What a read passes over, and so a save would not keep, is named.
+void TestReader::passedOverNamed()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, unwrap);
+    QFETCH(QStringList, warnings);
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readFile(fixturePath(input), unwrap));
+    QVERIFY(node);
+    QCOMPARE(reader.warnings(), warnings);
+}
+
+void TestReader::unreadTextNamed()
+{
+    QByteArray input = "<Root><Note>kept nowhere</Note><Note>again</Note><Other a=\"1\">x</Other></Root>";
+    QBuffer device(&input);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    CForgetfulNode node;
+    CUfebsHandler handler(&node);
+    QVERIFY(CXmlDriver().parse(&device, &handler));
+    const QString tail = " — программа его не сохранит";
+    QCOMPARE(handler.warnings, (QStringList{"Root: пропущен элемент Note" + tail, "Root: пропущен элемент Other" + tail}));
 }
 
 void TestReader::probe_data()

@@ -1,0 +1,15 @@
+#include "model/qttranslation.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+QTranslator *installQtTranslator(QCoreApplication *application)
+{
+    auto *translator = new QTranslator(application);
+    if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::location(QLibraryInfo::TranslationsPath))
+        && application->installTranslator(translator))
+        return translator;
+    delete translator;
+    return nullptr;
+}
