@@ -194,8 +194,8 @@ CED108::CED108()
 
 CNode *CED108::getChild(const QString &name)
 {
-    if (name == QLatin1String("CreditTransferTransactionInfo"))
-        return transactions.appendNew();
+    if (CNode *transaction = pickChild(name, {transactions}))
+        return transaction;
     return CED101::getChild(name);
 }
 

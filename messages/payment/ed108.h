@@ -76,5 +76,5 @@ public:
     // Takes ownership; Sum follows only through updateTotals.
     void appendTransaction(CCreditTransferTransactionInfo *transaction);
 
-    CNodeList<CCreditTransferTransactionInfo> transactions;
+    CNodeList<CCreditTransferTransactionInfo> transactions{"CreditTransferTransactionInfo"};
 };
