@@ -20,32 +20,39 @@ void CEdTreeWriter::write(CNode *node, CEdTreeItem *root)
 {
     if (!root)
         return;
+    // The tree is read as a document is: what it lacks is absent.
+    CNode::newReadingPass();
+    if (node)
+        node->startReading();
     stack.push_back(node);
     writeItem(root);
 }
 
+// The element's attributes first, then its texts and children.
 void CEdTreeWriter::writeItem(CEdTreeItem *item)
 {
     CNode *node = stack.back();
     CXmlAttributes attributes;
     for (int i = 0; i < item->childCount(); ++i) {
         CEdTreeItem *row = item->child(i);
+        if (row->kind() == CEdTreeItem::Attribute)
+            attributes.append(row->data(0).toString(), row->data(1).toString());
+    }
+    if (node)
+        node->readAttributes(item->data(0).toString(), attributes);
+    for (int i = 0; i < item->childCount(); ++i) {
+        CEdTreeItem *row = item->child(i);
         const QString name = row->data(0).toString();
-        if (row->kind() == CEdTreeItem::Attribute) {
-            attributes.append(name, row->data(1).toString());
-            continue;
-        }
-        CNode *child = node ? node->getChild(name) : nullptr;
+        CNode *child = row->kind() != CEdTreeItem::Attribute && node ? node->getChild(name) : nullptr;
         if (!child)
             continue;
         if (child == node) {
             node->readAttributes(name, oneEntry(name, row->data(1).toString()));
         } else {
+            child->startReading();
             stack.push_back(child);
             writeItem(row);
         }
     }
-    if (node && attributes.count() > 0)
-        node->readAttributes(item->data(0).toString(), attributes);
     stack.pop_back();
 }

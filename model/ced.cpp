@@ -193,8 +193,8 @@ CESIDWithPartInfo::CESIDWithPartInfo()
 
 bool CESIDWithPartInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
-    PartInfo.writeXml(writer, ns);
-    InitialED.writeXml(writer, ns);
+    writeMember(*this, PartInfo, writer, ns);
+    writeMember(*this, InitialED, writer, ns);
     return true;
 }
 

@@ -178,7 +178,7 @@ bool writeMessage(T &node, QXmlStreamWriter *writer, const QString &ns, HeaderKi
         if (c.isTexts())
             writeTexts(node, writer, ns, texts);
         else
-            c.writeXml(writer, ns);
+            c.writeXml(node, writer, ns);
     }
     writer->writeEndElement();
     return true;

@@ -1,5 +1,7 @@
 #include "model/elements.h"
 
+#include "model/ced.h"
+
 namespace {
 
 using W = Write;
@@ -18,6 +20,10 @@ const CAttr<CCustomerRU> kCustomerAttrs[] = {
     {"PersonalAcc", &CCustomerRU::PersonalAcc, W::Optional},
     {"INN", &CCustomerRU::INN, W::Optional},
     {"KPP", &CCustomerRU::KPP, W::Optional},
+};
+
+const CAttr<CCustomerRU> kCustomerTexts[] = {
+    {"Name", &CCustomerRU::Name, W::Always},
 };
 
 const CAttr<CDepartmentalInfo> kDepartmentalAttrs[] = {
@@ -100,8 +106,9 @@ const CAttr<R> kRTGSCustomerAttrs[] = {
     {"DispatchPayeePayts", &R::DispatchPayeePayts, W::Optional},
     {"ForeignPaytsSystemMode", &R::ForeignPaytsSystemMode, W::Optional},
 };
-
-const QString kName = QStringLiteral("Name");
+const CAttr<R> kRTGSCustomerTexts[] = {
+    {"Name", &R::Name, W::Always},
+};
 
 } // namespace
 
@@ -132,30 +139,7 @@ CAdditionalConditions::CAdditionalConditions() { nodeName = QStringLiteral("Addi
 
 CCustomerRU::CCustomerRU() = default;
 
-void CCustomerRU::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    if (name == kName)
-        Name = attributes.value(kName);
-    else
-        readAttrs(*this, attributes, kCustomerAttrs);
-}
-
-CNode *CCustomerRU::getChild(const QString &name)
-{
-    if (name == nodeName || name == kName)
-        return this;
-    return pickChild(name, {&Bank});
-}
-
-bool CCustomerRU::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeAttrs(*this, writer, kCustomerAttrs);
-    writer->writeTextElement(ns, kName, Name);
-    Bank.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_ELEMENT_IO(CCustomerRU, kCustomerAttrs, kCustomerTexts, &Bank)
 
 // CShortPayeeInfo
 
@@ -211,8 +195,8 @@ bool CPayeeInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
     writer->writeStartElement(ns, nodeName);
     writeAttrs(*this, writer, kPayeeInfoAttrs);
-    MaxPaytSum.writeXml(writer, ns);
-    TotalPaytsSum.writeXml(writer, ns);
+    writeMember(*this, MaxPaytSum, writer, ns);
+    writeMember(*this, TotalPaytsSum, writer, ns);
     PayeeAccInfo.writeXml(writer, ns);
     writer->writeEndElement();
     return true;
@@ -225,31 +209,5 @@ CRTGSCustomerInfo::CRTGSCustomerInfo()
     nodeName = QStringLiteral("CustomerInfo");
 }
 
-void CRTGSCustomerInfo::readAttributes(const QString &name, const CXmlAttributes &attributes)
-{
-    if (name == kName)
-        Name = attributes.value(kName);
-    else
-        readAttrs(*this, attributes, kRTGSCustomerAttrs);
-}
-
-CNode *CRTGSCustomerInfo::getChild(const QString &name)
-{
-    if (name == nodeName || name == kName)
-        return this;
-    return pickChild(name, {PURBICInfo, ListAcc, ListAccBrf, PayeeInfo, &AdditionalConditions});
-}
-
-bool CRTGSCustomerInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
-{
-    writer->writeStartElement(ns, nodeName);
-    writeAttrs(*this, writer, kRTGSCustomerAttrs);
-    writer->writeTextElement(ns, kName, Name);
-    AdditionalConditions.writeXml(writer, ns);
-    PURBICInfo.writeXml(writer, ns);
-    ListAcc.writeXml(writer, ns);
-    ListAccBrf.writeXml(writer, ns);
-    PayeeInfo.writeXml(writer, ns);
-    writer->writeEndElement();
-    return true;
-}
+DEFINE_ELEMENT_IO(CRTGSCustomerInfo, kRTGSCustomerAttrs, kRTGSCustomerTexts, &AdditionalConditions,
+                  PURBICInfo, ListAcc, ListAccBrf, PayeeInfo)

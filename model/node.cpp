@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTextCodec>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <memory>
 
 bool writeEmptyValues = false;
 bool autoFormatting = true;
@@ -40,10 +42,29 @@ QTextCodec *defaultCodec()
 
 // Every set of absent attributes that a node has had, kept once each and
 // found by number; set 0 is the empty one.
+// Each change of a set by one name is looked up once, by the name's
+// address: the names come from the classes' tables.
+struct CAbsentChange
+{
+    quint32 set;
+    const char *name;
+    bool absent;
+    bool operator==(const CAbsentChange &other) const
+    {
+        return set == other.set && name == other.name && absent == other.absent;
+    }
+};
+
+uint qHash(const CAbsentChange &change, uint seed = 0)
+{
+    return ::qHash(quintptr(change.name), seed) ^ ::qHash(change.set * 2 + change.absent, seed);
+}
+
 struct CAbsentSets
 {
     QVector<QByteArrayList> sets{QByteArrayList()};
     QHash<QByteArray, quint32> numbers{{QByteArray(), 0}};
+    QHash<CAbsentChange, quint32> changes;
 };
 
 CAbsentSets &absentSets()
@@ -53,6 +74,7 @@ CAbsentSets &absentSets()
 }
 
 CNodeServices nodeServices;
+quint32 readingPass = 0;
 
 } // namespace
 
@@ -73,6 +95,7 @@ CNode &CNode::operator=(const CNode &other)
     m_codec = other.m_codec;
     mandatory = other.mandatory;
     m_absent = other.m_absent;
+    m_pass = other.m_pass;
     return *this;
 }
 
@@ -125,6 +148,24 @@ void CNode::setCodec(const QString &name)
         m_codec = codec;
 }
 
+void CNode::newReadingPass()
+{
+    // 0 stands for no pass.
+    if (++readingPass == 0)
+        ++readingPass;
+}
+
+quint32 CNode::currentPass()
+{
+    return readingPass;
+}
+
+void CNode::startReading()
+{
+    m_pass = readingPass;
+    m_absent = kAllAbsent;
+}
+
 bool CNode::absentIn(quint32 set, const char *attribute)
 {
     const QByteArrayList &names = absentSets().sets.at(int(set));
@@ -132,6 +173,16 @@ bool CNode::absentIn(quint32 set, const char *attribute)
 }
 
 quint32 CNode::withAbsent(quint32 set, const char *attribute, bool absent)
+{
+    CAbsentSets &all = absentSets();
+    const CAbsentChange change{set, attribute, absent};
+    auto known = all.changes.constFind(change);
+    if (known == all.changes.constEnd())
+        known = all.changes.insert(change, changedSet(set, attribute, absent));
+    return known.value();
+}
+
+quint32 CNode::changedSet(quint32 set, const char *attribute, bool absent)
 {
     if (absentIn(set, attribute) == absent)
         return set;
@@ -231,6 +282,77 @@ bool CNode::loadFromBuffer(const QByteArray &buffer)
     QBuffer device;
     device.setData(buffer);
     return load(&device);
+}
+
+namespace {
+
+// Whether written XML holds no attribute with a value and no text.
+bool holdsNoValue(const QString &text)
+{
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const QChar next = text.at(i + 1);
+        if ((c == QLatin1Char('=') && next == QLatin1Char('"') && i + 2 < text.size()
+             && text.at(i + 2) != QLatin1Char('"'))
+            || (c == QLatin1Char('>') && next != QLatin1Char('<')))
+            return false;
+    }
+    return true;
+}
+
+// A writer inside an open element of one namespace, which renders nodes
+// into its text.
+class CScratch
+{
+public:
+    explicit CScratch(const QString &ns) : ns(ns), writer(&text)
+    {
+        writer.writeStartElement(ns, QStringLiteral("x"));
+        writer.writeCharacters(QString()); // ends the start tag
+    }
+    const QString &render(CNode &node)
+    {
+        text.resize(0);
+        node.writeXml(&writer, ns);
+        return text;
+    }
+
+    const QString ns;
+    bool busy = false;
+
+private:
+    QString text;
+    QXmlStreamWriter writer;
+};
+
+// Whether a node holds nothing that a new node of its kind lacks: no value
+// at all, or only the defaults a new message gets. One writer is kept for
+// it; a check inside another takes a new one.
+bool holdsNothing(CNode &node, const QString &ns)
+{
+    static std::unique_ptr<CScratch> kept;
+    if (!kept || (!kept->busy && kept->ns != ns))
+        kept.reset(new CScratch(ns));
+    std::unique_ptr<CScratch> nested(kept->busy || kept->ns != ns ? new CScratch(ns) : nullptr);
+    CScratch &scratch = nested ? *nested : *kept;
+    scratch.busy = true;
+    const auto done = qScopeGuard([&scratch] { scratch.busy = false; });
+    const QString &text = scratch.render(node);
+    if (holdsNoValue(text))
+        return true;
+    const std::unique_ptr<CNode> fresh(nodeServices.create ? nodeServices.create(node.nodeName) : nullptr);
+    if (!fresh)
+        return false;
+    const QString written = text;
+    return scratch.render(*fresh) == written;
+}
+
+} // namespace
+
+void writeMember(const CNode &parent, CNode &member, QXmlStreamWriter *writer, const QString &ns)
+{
+    if (writeEmptyValues || !member.missingFrom(parent) || !holdsNothing(member, ns))
+        member.writeXml(writer, ns);
 }
 
 void writeAttributeOpt(QXmlStreamWriter *writer, const QString &name, const QString &value)

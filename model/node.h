@@ -48,8 +48,21 @@ public:
     // the attribute has none.
     QString lookup(const QString &attribute, const QString &code) const;
 
-    // An attribute written even when empty that was absent from the element
-    // this node was read from stays out while it is empty.
+    // Reading. Each document read is one pass; a node that takes an element
+    // in it notes the pass. An attribute or text written even when empty
+    // that the element lacked stays out while it is empty, and so does a
+    // member element missing from its parent's element (see writeMember).
+    static void newReadingPass();
+    // The node takes an element to read. Until its attributes are read every
+    // attribute counts as absent.
+    void startReading();
+    // Whether the node has taken an element in the current pass already: a
+    // second element for a single-valued member.
+    bool readInThisPass() const { return m_pass != 0 && m_pass == currentPass(); }
+    // Whether this node, a member of parent, took no element in the pass
+    // that read parent.
+    bool missingFrom(const CNode &parent) const { return parent.m_pass != 0 && m_pass != parent.m_pass; }
+
     bool isAbsent(const char *attribute) const
     {
         return m_absent && (m_absent == kAllAbsent || absentIn(m_absent, attribute));
@@ -61,10 +74,6 @@ public:
         if (absent || m_absent)
             m_absent = withAbsent(m_absent, attribute, absent);
     }
-    // Called when the node takes an element to read: the reader hands over
-    // no attributes when the element has none, so until it does every
-    // attribute counts as absent.
-    void startReading() { m_absent = kAllAbsent; }
 
     QString nsUri;
     QString nsPrefix;
@@ -75,11 +84,15 @@ private:
     bool writeDocument(QIODevice *device);
     static bool absentIn(quint32 set, const char *attribute);
     static quint32 withAbsent(quint32 set, const char *attribute, bool absent);
+    static quint32 changedSet(quint32 set, const char *attribute, bool absent);
+    static quint32 currentPass();
 
     // Every attribute counts as absent.
     static constexpr quint32 kAllAbsent = 0xffffffff;
     // The number of the node's set of absent attributes; 0 is none.
     quint32 m_absent = 0;
+    // The pass that read the node; 0 for a node never read.
+    quint32 m_pass = 0;
     QTextCodec *m_codec = nullptr;
 };
 
@@ -117,6 +130,11 @@ private:
 // (a packet calls it after each item), it passes on what a writer of
 // CNode::save has rendered so far. Other writers are left alone.
 void flushDocument(QXmlStreamWriter *writer);
+
+// Writes a member element of parent. One missing from the parent's element
+// when it was read is left out while it holds no value, unless empty values
+// are asked for.
+void writeMember(const CNode &parent, CNode &member, QXmlStreamWriter *writer, const QString &ns);
 
 void writeAttributeOpt(QXmlStreamWriter *writer, const QString &name, const QString &value);
 void writeTextElementOpt(QXmlStreamWriter *writer, const QString &ns, const QString &name,

@@ -92,11 +92,24 @@ bool readText(T &node, const QString &name, const CXmlAttributes &attributes,
 {
     for (const CAttr<T> &t : table) {
         if (name == QLatin1String(t.name)) {
-            node.*t.field = attributes.value(name);
+            const int i = attributes.indexOf(name);
+            node.*t.field = i < 0 ? QString() : attributes.value(i);
+            if (i >= 0 && node.readInThisPass() && !node.isAbsent(t.name))
+                attributes.markReplaced(i);
+            node.setAbsent(t.name, false);
             return true;
         }
     }
     return false;
+}
+
+// A node's texts count as absent until their elements are read, when the
+// node reads its own element.
+template <class T, std::size_t N>
+void markTextsAbsent(T &node, const CAttr<T> (&table)[N])
+{
+    for (const CAttr<T> &t : table)
+        node.setAbsent(t.name, true);
 }
 
 template <class T, std::size_t N>
@@ -117,13 +130,14 @@ inline void writeText(QXmlStreamWriter *writer, const QString &ns, const char *n
         writeTextElementOpt(writer, ns, QLatin1String(name), text);
 }
 
-// The text-only children of a table, in table order.
+// The text-only children of a table, in table order; one written even when
+// empty that was absent when read stays out while empty.
 template <class T, std::size_t N>
 void writeTexts(const T &node, QXmlStreamWriter *writer, const QString &ns,
                 const CAttr<T> (&table)[N])
 {
     for (const CAttr<T> &t : table)
-        writeText(writer, ns, t.name, node.*t.field, t.rule);
+        writeText(writer, ns, t.name, node.*t.field, node.isAbsent(t.name) ? Write::Optional : t.rule);
 }
 
 // Stands for the attribute or text table of a class that has none.
@@ -148,6 +162,11 @@ bool readText(T &, const QString &, const CXmlAttributes &, CNoTable)
     return false;
 }
 
+template <class T>
+void markTextsAbsent(T &, CNoTable)
+{
+}
+
 inline bool isText(const QString &, CNoTable)
 {
     return false;
@@ -167,6 +186,7 @@ void readNode(T &node, const QString &name, const CXmlAttributes &attributes, co
     if (!readText(node, name, attributes, texts)) {
         node.Base::readAttributes(name, attributes);
         readAttrs(node, attributes, attrs);
+        markTextsAbsent(node, texts);
     }
 }
 
@@ -309,10 +329,11 @@ public:
         return m_list && name == m_itemName ? m_append(m_list) : nullptr;
     }
 
-    void writeXml(QXmlStreamWriter *writer, const QString &ns) const
+    // Writes the child of parent.
+    void writeXml(const CNode &parent, QXmlStreamWriter *writer, const QString &ns) const
     {
         if (m_member)
-            m_member->writeXml(writer, ns);
+            writeMember(parent, *m_member, writer, ns);
         else if (m_list)
             m_write(m_list, writer, ns);
     }
@@ -326,16 +347,12 @@ private:
     void (*m_write)(void *, QXmlStreamWriter *, const QString &) = nullptr;
 };
 
-// The child of an element name, or nullptr; the child is about to be read
-// from that element.
+// The child of an element name, or nullptr.
 inline CNode *pickChild(const QString &name, std::initializer_list<CChild> children)
 {
-    for (const CChild &c : children) {
-        if (CNode *found = c.child(name)) {
-            found->startReading();
+    for (const CChild &c : children)
+        if (CNode *found = c.child(name))
             return found;
-        }
-    }
     return nullptr;
 }
 

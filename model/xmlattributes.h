@@ -47,10 +47,15 @@ public:
     // counts as asked for from the start.
     void append(const QString &name, const QString &value, bool content = true)
     {
-        m_items.append({name, value, !content});
+        m_items.append({name, value, !content, false});
     }
     void clear() { m_items.clear(); }
     bool isAsked(int index) const { return m_items.at(index).asked; }
+
+    // A text whose value replaced one the node had read from the same
+    // element already: a single-valued child given twice.
+    void markReplaced(int index) const { m_items.at(index).replaced = true; }
+    bool isReplaced(int index) const { return m_items.at(index).replaced; }
 
 private:
     struct Item
@@ -58,6 +63,7 @@ private:
         QString name;
         QString value;
         mutable bool asked;
+        mutable bool replaced;
     };
 
     int markAsked(int index) const

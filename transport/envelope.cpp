@@ -71,10 +71,10 @@ CNode *CHeader::getChild(const QString &name)
 bool CHeader::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
     writer->writeStartElement(ns, nodeName);
-    MessageInfo.writeXml(writer, ns);
-    AcknowledgementInfo.writeXml(writer, ns);
-    SequenceInfo.writeXml(writer, ns);
-    DocInfo.writeXml(writer, ns);
+    writeMember(*this, MessageInfo, writer, ns);
+    writeMember(*this, AcknowledgementInfo, writer, ns);
+    writeMember(*this, SequenceInfo, writer, ns);
+    writeMember(*this, DocInfo, writer, ns);
     writer->writeEndElement();
     return true;
 }
@@ -94,7 +94,7 @@ CNode *CBody::getChild(const QString &name)
 bool CBody::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
     writer->writeStartElement(ns, nodeName);
-    SigEnvelope.writeXml(writer, ns);
+    writeMember(*this, SigEnvelope, writer, ns);
     writer->writeEndElement();
     return true;
 }
@@ -128,8 +128,8 @@ CNode *CEnvelope::getChild(const QString &name)
 bool CEnvelope::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
     writer->writeStartElement(ns, nodeName);
-    Header.writeXml(writer, ns);
-    Body.writeXml(writer, ns);
+    writeMember(*this, Header, writer, ns);
+    writeMember(*this, Body, writer, ns);
     writer->writeEndElement();
     return true;
 }

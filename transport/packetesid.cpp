@@ -44,7 +44,7 @@ bool CPacketESID::writeXml(QXmlStreamWriter *writer, const QString &ns)
     writer->writeStartElement(ns, nodeName);
     CESID::writeXml(writer, ns);
     writeAttrs(*this, writer, kAttrs);
-    InitialPacketED.writeXml(writer, ns);
+    writeMember(*this, InitialPacketED, writer, ns);
     writeItems(writer, ns);
     writer->writeEndElement();
     return true;

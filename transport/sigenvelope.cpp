@@ -13,7 +13,8 @@
 namespace {
 
 const QString kObject = QStringLiteral("Object");
-const QString kMACValue = QStringLiteral("MACValue");
+const char kMACValueName[] = "MACValue";
+const QString kMACValue = QLatin1String(kMACValueName);
 const QByteArray kPlainStart = QByteArrayLiteral("<?xml");
 const qint64 kInflateStep = 64 * 1024;
 
@@ -110,8 +111,10 @@ CSig::CSig()
 
 void CSig::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
-    if (name == kMACValue)
+    const bool value = name == kMACValue;
+    if (value)
         MACValue = textBytes(attributes, kMACValue);
+    setAbsent(kMACValueName, !value);
 }
 
 CNode *CSig::getChild(const QString &name)
@@ -122,10 +125,12 @@ CNode *CSig::getChild(const QString &name)
 bool CSig::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
     writer->writeStartElement(ns, nodeName);
-    writer->writeStartElement(kDsigPrefix + QLatin1Char(':') + kMACValue);
-    writer->writeNamespace(kDsigNamespace, kDsigPrefix);
-    writer->writeCharacters(bytesText(MACValue));
-    writer->writeEndElement();
+    if (!MACValue.isEmpty() || !isAbsent(kMACValueName) || writeEmptyValues) {
+        writer->writeStartElement(kDsigPrefix + QLatin1Char(':') + kMACValue);
+        writer->writeNamespace(kDsigNamespace, kDsigPrefix);
+        writer->writeCharacters(bytesText(MACValue));
+        writer->writeEndElement();
+    }
     writer->writeEndElement();
     return true;
 }
@@ -159,7 +164,7 @@ bool CSigEnvelope::writeXml(QXmlStreamWriter *writer, const QString &ns)
     writer->writeStartElement(nsPrefix + QLatin1Char(':') + nodeName);
     if (ns != nsUri)
         writer->writeNamespace(nsUri, nsPrefix);
-    SigContainer.writeXml(writer, nsUri);
+    writeMember(*this, SigContainer, writer, nsUri);
     writer->writeTextElement(nsUri, kObject, bytesText(Object));
     writer->writeEndElement();
     return true;

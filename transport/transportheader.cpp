@@ -85,7 +85,8 @@ void writeTextElement(const T &node, QXmlStreamWriter *writer, const QString &ns
     Class::Class() { initProps(*this, tag); }                                             \
     void Class::readAttributes(const QString &name, const CXmlAttributes &attributes)      \
     {                                                                                      \
-        readText(*this, name, attributes, table);                                          \
+        if (!readText(*this, name, attributes, table))                                     \
+            markTextsAbsent(*this, table);                                                 \
     }                                                                                      \
     CNode *Class::getChild(const QString &name) { return childOf(*this, name, table, {}); } \
     bool Class::writeXml(QXmlStreamWriter *writer, const QString &ns)                      \
@@ -106,7 +107,9 @@ CMessageInfo::CMessageInfo()
 
 void CMessageInfo::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
-    if (name != kTo)
+    if (name == nodeName)
+        markTextsAbsent(*this, kMessageTexts);
+    else if (name != kTo)
         readText(*this, name, attributes, kMessageTexts);
     else if (!To.isEmpty())
         To.last() = attributes.value(kTo);
@@ -141,8 +144,12 @@ CDocInfo::CDocInfo()
 
 void CDocInfo::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
-    if (!readText(*this, name, attributes, kDocTextsBeforeRef))
+    if (name == nodeName) {
+        markTextsAbsent(*this, kDocTextsBeforeRef);
+        markTextsAbsent(*this, kDocTextsAfterRef);
+    } else if (!readText(*this, name, attributes, kDocTextsBeforeRef)) {
         readText(*this, name, attributes, kDocTextsAfterRef);
+    }
 }
 
 CNode *CDocInfo::getChild(const QString &name)
@@ -162,7 +169,7 @@ bool CDocInfo::writeXml(QXmlStreamWriter *writer, const QString &ns)
         return true;
     startProps(*this, writer, ns);
     writeTexts(*this, writer, nsUri, kDocTextsBeforeRef);
-    EDRefID.writeXml(writer, nsUri);
+    writeMember(*this, EDRefID, writer, nsUri);
     writeTexts(*this, writer, nsUri, kDocTextsAfterRef);
     writer->writeEndElement();
     return true;

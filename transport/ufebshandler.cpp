@@ -29,6 +29,16 @@ bool isMessageName(const QString &name)
     return name.size() > 2 && name.startsWith(QLatin1String("ED")) && name.at(2).isDigit();
 }
 
+QString skippedText(const QString &element)
+{
+    return QStringLiteral("пропущен элемент %1 — программа его не сохранит").arg(element);
+}
+
+QString repeatedText(const QString &element)
+{
+    return QStringLiteral("элемент %1 повторяется — программа сохранит только последний").arg(element);
+}
+
 QString skippedItem(const QString &packet, const QString &name, const CXmlAttributes &attributes)
 {
     const QString number = attributes.value(QLatin1String("EDNo"));
@@ -42,10 +52,12 @@ QString skippedItem(const QString &packet, const QString &name, const CXmlAttrib
 CUfebsHandler::CUfebsHandler()
 {
     reset();
+    CNode::newReadingPass();
 }
 
 CUfebsHandler::CUfebsHandler(CNode *node)
 {
+    CNode::newReadingPass();
     setRoot(node);
 }
 
@@ -64,6 +76,7 @@ void CUfebsHandler::setRoot(CNode *node)
 {
     reset();
     root = node;
+    root->startReading();
     nodeStack.push_back(node);
 }
 
@@ -78,6 +91,7 @@ bool CUfebsHandler::createRoot(const QString &name)
         unknownRoot = true;
         return false;
     }
+    root->startReading();
     nodeStack.push_back(root);
     return true;
 }
@@ -100,18 +114,34 @@ bool CUfebsHandler::startElement(const QString &name, const CXmlAttributes &attr
 {
     if (nodeStack.isEmpty() && !createRoot(name))
         return false;
+    passTextOver();
     CNode *top = nodeStack.last();
     CNode *child = top ? top->getChild(name) : nullptr;
+    const bool rootElement = elementPath.isEmpty();
     if (top && !child)
         skipElement(top, name, attributes);
+    else if (child && !rootElement)
+        takeChild(top, child, name);
     nodeStack.push_back(child);
     elementPath.append(name);
-    if (child && attributes.count() > 0) {
+    // A node of its own reads its attributes, even none: what the element
+    // lacks is absent. A text child has no attributes to give.
+    if (child && (child != top || rootElement))
         child->readAttributes(name, attributes);
+    if (child)
         skipUnasked(attributes);
-    }
     textBuffer.resize(0);
     return true;
+}
+
+// A member that takes a second element in one pass keeps only the last.
+void CUfebsHandler::takeChild(CNode *top, CNode *child, const QString &name)
+{
+    if (child == top)
+        return;
+    if (child->readInThisPass())
+        passedOver(repeatedText(name));
+    child->startReading();
 }
 
 // A packet names each message it does not take; any other element is
@@ -119,53 +149,81 @@ bool CUfebsHandler::startElement(const QString &name, const CXmlAttributes &attr
 void CUfebsHandler::skipElement(CNode *top, const QString &name, const CXmlAttributes &attributes)
 {
     if (isPacket(top) && isMessageName(name))
-        warnings << skippedItem(top->nodeName, name, attributes);
+        addWarning(skippedItem(top->nodeName, name, attributes));
     else
-        passedOver(QStringLiteral("элемент"), name);
+        passedOver(skippedText(name));
 }
 
 void CUfebsHandler::skipUnasked(const CXmlAttributes &attributes)
 {
     for (int i = 0; i < attributes.count(); ++i)
         if (!attributes.isAsked(i))
-            passedOver(QStringLiteral("атрибут"), attributes.name(i));
+            passedOver(QStringLiteral("пропущен атрибут %1 — программа его не сохранит").arg(attributes.name(i)));
 }
 
-// Names what was passed over at the open elements' place.
-void CUfebsHandler::passedOver(const QString &what, const QString &name)
+// Text that comes before a child element, or in an element that takes no
+// text, is no value of any node.
+void CUfebsHandler::passTextOver()
+{
+    if (!isBlank(textBuffer))
+        passedOver(QStringLiteral("пропущен текст — программа его не сохранит"));
+    textBuffer.resize(0);
+}
+
+// Names what was passed over at the open elements' place, once.
+void CUfebsHandler::passedOver(const QString &what)
 {
     const QString place = QStringList(elementPath.cbegin(), elementPath.cend()).join(QLatin1Char('/'));
-    const QString text = QStringLiteral("%1: пропущен %2 %3 — программа его не сохранит").arg(place, what, name);
+    const QString text = place + QStringLiteral(": ") + what;
     if (!passed.contains(text)) {
         passed.insert(text);
-        warnings << text;
+        addWarning(text);
     }
+}
+
+void CUfebsHandler::addWarning(const QString &text)
+{
+    if (warnings.size() < kMaxWarnings)
+        warnings << text;
+    else
+        ++moreWarnings;
 }
 
 bool CUfebsHandler::endElement(const QString &name)
 {
     if (nodeStack.isEmpty())
         return false;
-    elementPath.removeLast();
     CNode *top = nodeStack.last();
     // Text goes only to a text-only child, which its parent took as itself;
-    // stray text in an element that holds attributes or children is dropped,
-    // and so is text in an element named as the node itself.
+    // text in an element named as the node itself is none.
     const int size = nodeStack.size();
     const bool textChild = top && size > 2 && nodeStack.at(size - 2) == top && name != top->nodeName;
-    if (textChild && !isBlank(textBuffer)) {
-        // The value keeps the buffer, at its exact size.
-        QString value = std::move(textBuffer);
-        value.squeeze();
-        CXmlAttributes text;
-        text.append(name, value);
-        top->readAttributes(name, text);
-        if (!text.isAsked(0))
-            passedOver(QStringLiteral("элемент"), name);
-    }
+    if (!textChild && top)
+        passTextOver();
+    elementPath.removeLast();
+    if (textChild)
+        takeText(top, name);
     textBuffer.resize(0);
     nodeStack.removeLast();
     return true;
+}
+
+// The text of a text-only child goes to its node, blank as empty.
+void CUfebsHandler::takeText(CNode *top, const QString &name)
+{
+    // The value keeps the buffer, at its exact size.
+    QString value;
+    if (!isBlank(textBuffer)) {
+        value = std::move(textBuffer);
+        value.squeeze();
+    }
+    CXmlAttributes text;
+    text.append(name, value);
+    top->readAttributes(name, text);
+    if (!text.isAsked(0))
+        passedOver(skippedText(name));
+    else if (text.isReplaced(0))
+        passedOver(repeatedText(name));
 }
 
 bool CUfebsHandler::characters(QStringView text)

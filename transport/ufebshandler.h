@@ -9,6 +9,9 @@
 
 class CNode;
 
+// How many passed-over warnings a file lists by name.
+constexpr int kMaxWarnings = 100;
+
 // Builds a node tree from the events of CXmlDriver: the factory makes the
 // root, each open node hands out the node for a child element, attributes
 // and the text of text-only children go to CNode::readAttributes. What no
@@ -44,8 +47,10 @@ public:
     bool unknownRoot = false;
     // What the parse passed over: each message in a packet that the packet
     // did not take, and every other element, attribute or text that no
-    // node took, once per place in the document.
+    // node took, or that a repeated element replaced, once per place in the
+    // document. The first kMaxWarnings of them; moreWarnings counts the rest.
     QStringList warnings;
+    int moreWarnings = 0;
 
 protected:
     CNode *root = nullptr;
@@ -54,9 +59,13 @@ protected:
     QString errorText;
 
 private:
+    void takeChild(CNode *top, CNode *child, const QString &name);
+    void takeText(CNode *top, const QString &name);
     void skipElement(CNode *top, const QString &name, const CXmlAttributes &attributes);
     void skipUnasked(const CXmlAttributes &attributes);
-    void passedOver(const QString &what, const QString &name);
+    void passTextOver();
+    void passedOver(const QString &what);
+    void addWarning(const QString &text);
 
     // The names of the open elements.
     QVector<QString> elementPath;

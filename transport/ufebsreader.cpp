@@ -132,11 +132,18 @@ bool CUfebsReader::openInput()
 CNode *CUfebsReader::read(bool unwrap)
 {
     const QString fileName = inputName(device.get());
+    CNode *root = nullptr;
     try {
-        return readInput(unwrap);
+        root = readInput(unwrap);
     } catch (const std::bad_alloc &) {
         return outOfMemory(fileName);
     }
+    // A file that is refused passes nothing over: it is not read at all.
+    if (!root && !errorText.isEmpty())
+        warningList.clear();
+    else if (moreWarnings > 0)
+        warningList << QStringLiteral("… и ещё %1").arg(moreWarnings);
+    return root;
 }
 
 CNode *CUfebsReader::outOfMemory(const QString &fileName)
@@ -152,6 +159,7 @@ CNode *CUfebsReader::readInput(bool unwrap)
     errorText.clear();
     warningList.clear();
     warned.clear();
+    moreWarnings = 0;
     std::unique_ptr<CNode> root(parse(QString()));
     QString outer;
     for (int depth = 0; root && unwrap; ++depth) {
@@ -194,12 +202,18 @@ CNode *CUfebsReader::parse(const QString &wrapper)
     std::unique_ptr<CNode> root(handler.rootNode());
     if (!parsed)
         rawData = inputText(parser->codec());
-    // A wrapper and its content are one file: each warning is given once.
-    for (const QString &warning : qAsConst(handler.warnings))
-        if (!warned.contains(warning)) {
-            warned.insert(warning);
+    // A wrapper and its content are one file: each warning is given once,
+    // the first kMaxWarnings by name.
+    for (const QString &warning : qAsConst(handler.warnings)) {
+        if (warned.contains(warning))
+            continue;
+        warned.insert(warning);
+        if (warningList.size() < kMaxWarnings)
             warningList << warning;
-        }
+        else
+            ++moreWarnings;
+    }
+    moreWarnings += handler.moreWarnings;
     handler.result(); // gives the root the codec of its declared encoding
     if (reportErrors && !parsed) {
         errorText = handler.unknownRoot ? unreadKindText(handler.rootElementName, wrapper) : handler.errorString();

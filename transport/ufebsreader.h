@@ -48,7 +48,9 @@ public:
     // What the last read passed over without failing, so what a save will
     // not keep: messages in a packet that the program does not read, and
     // elements, attributes and texts that no node took, each named once
-    // with its place ("ED206: пропущен атрибут SystemCode — ...").
+    // with its place ("ED206: пропущен атрибут SystemCode — ..."); past
+    // the first kMaxWarnings, one line says how many more there are. A read
+    // that fails has none.
     const QStringList &warnings() const { return warningList; }
 
     // After a failed parse: the input as text (its first kMaxRawData bytes).
@@ -76,6 +78,7 @@ protected:
     QString errorText;
     QStringList warningList;
     QSet<QString> warned;
+    int moreWarnings = 0;
     // The content of the last unwrapped envelope, which device reads.
     QByteArray unwrapped;
 };

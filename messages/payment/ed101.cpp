@@ -60,12 +60,12 @@ void CED101::writeContent(QXmlStreamWriter *writer, const QString &ns)
 {
     writeRefAttributes(writer);
     writeAttrs(*this, writer, kAttrs);
-    AccDoc.writeXml(writer, ns);
-    Payer.writeXml(writer, ns);
-    Payee.writeXml(writer, ns);
+    writeMember(*this, AccDoc, writer, ns);
+    writeMember(*this, Payer, writer, ns);
+    writeMember(*this, Payee, writer, ns);
     writeTexts(*this, writer, ns, kTexts);
-    DepartmentalInfo.writeXml(writer, ns);
-    InitialED.writeXml(writer, ns);
+    writeMember(*this, DepartmentalInfo, writer, ns);
+    writeMember(*this, InitialED, writer, ns);
 }
 
 QString &CED101::field(int id)

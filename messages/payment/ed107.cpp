@@ -215,7 +215,7 @@ bool CEPDFinOrg::writeXml(QXmlStreamWriter *writer, const QString &ns)
     for (CNode *member : std::initializer_list<CNode *>{&AccDoc, &RelatedDoc, &OrderingBank,
                                                         &PrevInstrAgent, &InstructingAgent,
                                                         &InstructedAgent, &AcctWithInst, &Beneficiary})
-        member->writeXml(writer, ns);
+        writeMember(*this, *member, writer, ns);
     return true;
 }
 
@@ -255,7 +255,7 @@ bool CED107::writeXml(QXmlStreamWriter *writer, const QString &ns)
     writeAttrs(*this, writer, kAttrs);
     CEPDFinOrg::writeXml(writer, ns);
     writeTexts(*this, writer, ns, kTexts);
-    InitialED.writeXml(writer, ns);
+    writeMember(*this, InitialED, writer, ns);
     writer->writeEndElement();
     return true;
 }

@@ -6,7 +6,8 @@
 
 namespace {
 
-const QString kDocument = QStringLiteral("ProprietoryDocument");
+const char kDocumentName[] = "ProprietoryDocument";
+const QString kDocument = QLatin1String(kDocumentName);
 const QString kAttachment = QStringLiteral("ProprietoryAttachment");
 
 // The print form shows no more of a content than this.
@@ -57,10 +58,12 @@ void CED501::readAttributes(const QString &name, const CXmlAttributes &attribute
 {
     if (name == kDocument) {
         ProprietoryDocument = storedText(attributes.value(name));
+        setAbsent(kDocumentName, false);
     } else if (name == kAttachment) {
         ProprietoryAttachment = storedText(attributes.value(name));
     } else {
         readNode<CEDRefID>(*this, name, attributes, kAttrs);
+        setAbsent(kDocumentName, true);
     }
 }
 
@@ -75,9 +78,10 @@ bool CED501::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
     openMessage(*this, writer, ns, HeaderKind::Triple);
     writeAttrs(*this, writer, kAttrs);
-    writer->writeTextElement(ns, kDocument, elementText(ProprietoryDocument));
+    writeText(writer, ns, kDocumentName, elementText(ProprietoryDocument),
+              isAbsent(kDocumentName) ? Write::Optional : Write::Always);
     writeTextElementOpt(writer, ns, kAttachment, elementText(ProprietoryAttachment));
-    InitialED.writeXml(writer, ns);
+    writeMember(*this, InitialED, writer, ns);
     writer->writeEndElement();
     return true;
 }

@@ -214,7 +214,7 @@ void TestEdTreeReader::writerCallOrder()
 
     CRecordingED101 message;
     CEdTreeWriter().write(&message, &root);
-    QCOMPARE(message.calls, QStringList({"Purpose:Purpose", "ED101:EDNo,EDDate,Sum"}));
+    QCOMPARE(message.calls, QStringList({"ED101:EDNo,EDDate,Sum", "Purpose:Purpose"}));
     QCOMPARE(message.Purpose, QStringLiteral("Оплата по счету 12"));
     QCOMPARE(message.Sum, QStringLiteral("150000"));
 }

@@ -298,11 +298,13 @@ void TestNode::customerInfoReadOrder()
 {
     CRTGSCustomerInfo info;
     CXmlAttributes none;
+    // Each child takes an element to read, as the reader has it.
     for (const char *name : {"ListAcc", "PayeeInfo", "ListAcc", "PayeeInfo", "ListAcc"}) {
         CNode *child = info.getChild(QLatin1String(name));
         QVERIFY(child);
+        child->startReading();
         if (qstrcmp(name, "PayeeInfo") == 0)
-            QVERIFY(child->getChild("PayeeAccInfo"));
+            child->getChild("PayeeAccInfo")->startReading();
     }
     info.getChild("PURBICInfo");
     QCOMPARE(info.ListAcc.size(), 3);

@@ -6,7 +6,9 @@
 //   NAME.new.xml                 a fresh NAME as written;
 //   NAME.new-empty.xml           the same with writeEmptyValues on.
 // Each full message is also read with one of its attributes left out at a
-// time: it is written back without it.
+// time, with one of its elements left out at a time, and with its root
+// stripped of its attributes or given only an unknown one: each is written
+// back as it was read, adding nothing.
 // With PELMORA_UPDATE_GOLDEN=1 in the environment the expected files are
 // written from what the code produces instead (review them before use).
 
@@ -58,6 +60,31 @@ CED *createMessage(const QString &name)
     return message;
 }
 
+// The full-message fixtures.
+QStringList messageFiles()
+{
+    QStringList files;
+    for (const QString &file : fixtureFiles(QStringLiteral("*.xml")))
+        if (!file.contains(QLatin1String(".new")))
+            files << file;
+    return files;
+}
+
+// The line that closes the element opened on line `open`: itself when the
+// element ends there, else the next line at its indentation that closes an
+// element; -1 when none does (text that spans lines).
+int closingLine(const QStringList &lines, int open)
+{
+    const QString &line = lines.at(open);
+    if (line.endsWith(QLatin1String("/>")) || line.contains(QLatin1String("</")))
+        return open;
+    const QString indent = line.left(line.indexOf(QLatin1Char('<')));
+    for (int i = open + 1; i < lines.size(); ++i)
+        if (lines.at(i).startsWith(indent + QLatin1String("</")))
+            return i;
+    return -1;
+}
+
 QByteArray printText(CNode &node)
 {
     return node.printForm().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8();
@@ -78,6 +105,10 @@ private slots:
     void roundTrip();
     void absentAttributeStaysAbsent_data();
     void absentAttributeStaysAbsent();
+    void absentElementStaysAbsent_data();
+    void absentElementStaysAbsent();
+    void rootWithoutKnownAttributes_data();
+    void rootWithoutKnownAttributes();
     void printForm_data();
     void printForm();
     void identityFields_data();
@@ -128,9 +159,8 @@ void TestMessageHarness::freshObject()
 void TestMessageHarness::roundTrip_data()
 {
     QTest::addColumn<QString>("file");
-    for (const QString &file : fixtureFiles(QStringLiteral("*.xml")))
-        if (!file.contains(QLatin1String(".new")))
-            QTest::newRow(qPrintable(file)) << file;
+    for (const QString &file : messageFiles())
+        QTest::newRow(qPrintable(file)) << file;
 }
 
 // Read, write, clone and copies each give the file back byte for byte.
@@ -192,6 +222,73 @@ void TestMessageHarness::absentAttributeStaysAbsent()
     if (written != input)
         QCOMPARE(written, dropped);
     verifyCopies(*message, written);
+}
+
+void TestMessageHarness::absentElementStaysAbsent_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    for (const QString &file : messageFiles()) {
+        const QStringList lines = QString::fromLatin1(fixture(file)).split(QLatin1Char('\n'));
+        // Line 0 is the declaration, line 1 the root.
+        for (int open = 2; open < lines.size(); ++open) {
+            const QString trimmed = lines.at(open).trimmed();
+            const int close = closingLine(lines, open);
+            if (!trimmed.startsWith(QLatin1Char('<')) || trimmed.startsWith(QLatin1String("</")) || close < 0)
+                continue;
+            QStringList rest = lines;
+            rest.erase(rest.begin() + open, rest.begin() + close + 1);
+            const QString element = trimmed.mid(1).section(QRegularExpression(QStringLiteral("[ />]")), 0, 0);
+            QTest::addRow("%s %d %s", qPrintable(file), open, qPrintable(element))
+                << rest.join(QLatin1Char('\n')).toLatin1();
+        }
+    }
+}
+
+// An element absent from the file is written back absent, by the message and
+// by its copies.
+void TestMessageHarness::absentElementStaysAbsent()
+{
+    QFETCH(QByteArray, input);
+    QScopedPointer<CED> message(readDocument(input));
+    QVERIFY(message);
+    // Where the element was the only child of its parent, the parent now
+    // ends on its own line, or, left with nothing at all, may be left out.
+    static const QRegularExpression emptied(QStringLiteral("<([\\w:]+)([^<>]*)>\n *</\\1>"));
+    static const QRegularExpression bare(QStringLiteral("\n *<[\\w:]+/>"));
+    const QByteArray written = saved(*message);
+    if (written != input)
+        input = QString::fromLatin1(input).replace(emptied, QStringLiteral("<\\1\\2/>")).toLatin1();
+    if (written != input)
+        input = QString::fromLatin1(input).remove(bare).toLatin1();
+    verifyCopies(*message, input);
+}
+
+void TestMessageHarness::rootWithoutKnownAttributes_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+    static const QRegularExpression attributes(QStringLiteral("(\n<[\\w:]+ xmlns:ed=\"[^\"]*\")[^>]*?(/?>)"));
+    for (const QString &file : messageFiles()) {
+        const QString text = QString::fromLatin1(fixture(file));
+        const QString bare = QString(text).replace(attributes, QStringLiteral("\\1\\2"));
+        const QString unknown = QString(text).replace(attributes, QStringLiteral("\\1 X=\"\"\\2"));
+        QTest::addRow("%s without attributes", qPrintable(file)) << bare.toLatin1() << bare.toLatin1();
+        QTest::addRow("%s with an unknown one", qPrintable(file)) << unknown.toLatin1() << bare.toLatin1();
+    }
+}
+
+// A root read without any attribute it knows gains none, neither default
+// values nor empty ones, and its save reads back to the same save.
+void TestMessageHarness::rootWithoutKnownAttributes()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+    QScopedPointer<CED> message(readDocument(input));
+    QVERIFY(message);
+    verifyCopies(*message, expected);
+    QScopedPointer<CED> again(readDocument(saved(*message)));
+    QVERIFY(again);
+    QCOMPARE(saved(*again), expected);
 }
 
 void TestMessageHarness::printForm_data()

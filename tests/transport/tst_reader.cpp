@@ -222,6 +222,12 @@ private slots:
     void passedOverNamed_data();
     void passedOverNamed();
     void unreadTextNamed();
+    void passedOverContentNamed_data();
+    void passedOverContentNamed();
+    void refusedFileWarnsNothing();
+    void warningsCapped();
+    void readInventsNothing_data();
+    void readInventsNothing();
     void probe_data();
     void probe();
     void textDelivery();
@@ -542,6 +548,118 @@ void TestReader::unreadTextNamed()
     QVERIFY(CXmlDriver().parse(&device, &handler));
     const QString tail = " — программа его не сохранит";
     QCOMPARE(handler.warnings, (QStringList{"Root: пропущен элемент Note" + tail, "Root: пропущен элемент Other" + tail}));
+}
+
+// An ED101 in UTF-8 whose content is the given text.
+QByteArray paymentWith(const QByteArray &content)
+{
+    return kUtf8Declaration + "<ed:ED101 " + kEdNamespace + " EDNo=\"1\">" + content + "</ed:ED101>\n";
+}
+
+void TestReader::passedOverContentNamed_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QString repeated = " повторяется — программа сохранит только последний";
+    const QString tail = " — программа его не сохранит";
+    QTest::newRow("two Purpose") << paymentWith("<ed:Purpose>a</ed:Purpose><ed:Purpose>b</ed:Purpose>")
+                                 << QStringList{"ED101: элемент Purpose" + repeated};
+    QTest::newRow("two AccDoc") << paymentWith("<ed:AccDoc AccDocNo=\"1\"/><ed:AccDoc AccDocNo=\"2\"/>")
+                                << QStringList{"ED101: элемент AccDoc" + repeated};
+    QTest::newRow("two Payer/Name")
+        << paymentWith("<ed:Payer><ed:Name>a</ed:Name><ed:Name/></ed:Payer>")
+        << QStringList{"ED101/Payer: элемент Name" + repeated};
+    QTest::newRow("text around a child")
+        << paymentWith("<ed:Purpose>оплата<ed:Sub/> хвост</ed:Purpose>")
+        << QStringList{"ED101/Purpose: пропущен текст" + tail, "ED101/Purpose: пропущен элемент Sub" + tail};
+    QTest::newRow("text in an element that takes none")
+        << paymentWith("<ed:Payer><ed:Bank BIC=\"1\">текст</ed:Bank></ed:Payer>")
+        << QStringList{"ED101/Payer/Bank: пропущен текст" + tail};
+    QTest::newRow("text between children")
+        << paymentWith("<ed:AccDoc/>между<ed:Purpose>a</ed:Purpose>")
+        << QStringList{"ED101: пропущен текст" + tail};
+    QTest::newRow("attributes of a text element")
+        << paymentWith("<ed:Purpose a=\"1\">x</ed:Purpose>")
+        << QStringList{"ED101/Purpose: пропущен атрибут a" + tail};
+    QTest::newRow("blank text passes")
+        << paymentWith("\n  <ed:Purpose>\n  </ed:Purpose>\n") << QStringList();
+}
+
+// Content the save will not keep, or keeps only once, is named.
+void TestReader::passedOverContentNamed()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, warnings);
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readData(&input, false));
+    QVERIFY(node);
+    QCOMPARE(reader.warnings(), warnings);
+}
+
+// A file that is refused is not read at all: nothing is passed over.
+void TestReader::refusedFileWarnsNothing()
+{
+    QByteArray input = paymentWith("<ed:A/><ed:B x=\"1\"/>текст<ed:Purpose>").chopped(12);
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readData(&input, false));
+    QVERIFY(!node);
+    QVERIFY(!reader.errorString().isEmpty());
+    QCOMPARE(reader.warnings(), QStringList());
+}
+
+// The first hundred are named, then one line says how many more there are.
+void TestReader::warningsCapped()
+{
+    QByteArray children;
+    for (int i = 0; i < 200000; ++i)
+        children += "<ed:X" + QByteArray::number(i) + "/>";
+    QByteArray input = paymentWith(children);
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readData(&input, false));
+    QVERIFY(node);
+    QCOMPARE(reader.warnings().size(), 101);
+    QCOMPARE(reader.warnings().first(), QString("ED101: пропущен элемент X0 — программа его не сохранит"));
+    QCOMPARE(reader.warnings().last(), QString("… и ещё 199900"));
+}
+
+void TestReader::readInventsNothing_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("output");
+
+    const QByteArray ns = kEdNamespace;
+    QTest::newRow("root without attributes") << "<ed:ED375 " + ns + "/>" << "<ed:ED375 " + ns + "/>";
+    QTest::newRow("root with an unknown attribute only")
+        << "<ed:ED375 " + ns + " X=\"\"/>" << "<ed:ED375 " + ns + "/>";
+    QTest::newRow("payment without attributes") << "<ed:ED105 " + ns + "/>" << "<ed:ED105 " + ns + "/>";
+    const QByteArray packet = "<ed:PacketEPD " + ns + " EDNo=\"1\" EDDate=\"2026-12-14\" EDAuthor=\"4525000000\" "
+                              "EDQuantity=\"2\" Sum=\"0\">\n";
+    QTest::newRow("packet items without known attributes")
+        << packet + "<ed:ED101 X=\"\"/><ed:ED101/></ed:PacketEPD>"
+        << packet + "    <ed:ED101/>\n    <ed:ED101/>\n</ed:PacketEPD>";
+    const QByteArray head = "<ed:ED274 " + ns + " EDNo=\"1\" EDDate=\"2026-12-14\" EDAuthor=\"4525000000\" "
+                            "EDReceiver=\"4525545000\" InfoCode=\"1\">\n";
+    const QByteArray ref = "    <ed:EDRefID EDNo=\"2\" EDDate=\"2026-12-14\" EDAuthor=\"4525545000\"/>\n";
+    QTest::newRow("optional element and text absent") << head + ref + "</ed:ED274>"
+                                                      << head + ref + "</ed:ED274>";
+}
+
+// What a file lacks stays out of the save, and the save reads back to
+// the same save.
+void TestReader::readInventsNothing()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, output);
+    QByteArray document = kUtf8Declaration + input + "\n";
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readData(&document, false));
+    QVERIFY(node);
+    QByteArray first = saved(*node);
+    QCOMPARE(first, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + output + "\n");
+    node.reset(reader.readData(&first, false));
+    QVERIFY(node);
+    QCOMPARE(saved(*node), first);
 }
 
 void TestReader::probe_data()

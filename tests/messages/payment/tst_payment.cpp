@@ -213,9 +213,9 @@ void TestPayment::missingAttributesBecomeEmpty()
     const QByteArray text = saved(*order);
     QVERIFY2(text.contains(":ED101 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" Sum=\"5\">"), text.constData());
 
-    // An element without attributes is never handed its empty list.
+    // An element without attributes lacks them all: the default goes too.
     QScopedPointer<CED> bare(readDocument("<ED105><Purpose>x</Purpose></ED105>"));
-    QCOMPARE(bare->field(Field::TransKind), QString("16"));
+    QCOMPARE(bare->field(Field::TransKind), QString());
 }
 
 void TestPayment::childLookup()
@@ -383,24 +383,23 @@ void TestPayment::attributesReadAsAWhole_data()
     addKindRows();
 }
 
-// Every attribute is taken on each read of the element: one that is absent
-// replaces the default and stays out of the file; an element without
-// attributes keeps it.
+// Every attribute is taken on each read of the element, with or without
+// attributes: one that is absent replaces the default and stays out of the
+// file.
 void TestPayment::attributesReadAsAWhole()
 {
     QFETCH(QString, name);
-    QFETCH(QString, transKind);
     const QString open = "<" + name;
     QScopedPointer<CED> bare(readDocument((open + "/>").toUtf8()));
     QVERIFY(bare);
-    QCOMPARE(bare->field(Field::TransKind), transKind);
+    QVERIFY(bare->field(Field::TransKind).isEmpty());
 
     QScopedPointer<CED> message(readDocument((open + " Sum=\"5\" Unknown=\"x\"/>").toUtf8()));
     QVERIFY(message);
     QVERIFY(message->field(Field::TransKind).isEmpty());
     QCOMPARE(message->field(Field::Sum), QString("5"));
     const QByteArray head = saved(*message).split('\n').value(1);
-    QVERIFY2(head.endsWith(" Sum=\"5\">") && !head.contains(" TransKind="), head.constData());
+    QVERIFY2(head.contains(" Sum=\"5\"") && !head.contains(" TransKind="), head.constData());
 }
 
 QTEST_GUILESS_MAIN(TestPayment)

@@ -60,7 +60,7 @@ private slots:
     void controlTimePrintsWhole();
     void copyNeedsTheSameKind_data();
     void copyNeedsTheSameKind();
-    void acceptanceRequestAlwaysHoldsAPaymentRequest();
+    void acceptanceRequestHoldsOnePaymentRequest();
     void acceptanceRequestCopyIsIndependent();
     void listCopyReplacesItems_data();
     void listCopyReplacesItems();
@@ -106,13 +106,11 @@ void TestService1::readsInWritingOrder_data()
                       "    <ed:InitialED EDNo=\"3\"/>\n"
                       "    <ed:EDRefID EDNo=\"2\"/>\n"
                       "</ed:ED205>");
-    QTest::newRow("ED275 writes its whole header")
+    QTest::newRow("ED275 adds no element it lacked")
         << QByteArray("<ed:ED275 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
                       "EDAuthor=\"4525225000\" Sum=\"100\"/>")
         << QByteArray("<ed:ED275 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
-                      "EDAuthor=\"4525225000\" Sum=\"100\">\n"
-                      "    <ed:EDRefID EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>\n"
-                      "</ed:ED275>");
+                      "EDAuthor=\"4525225000\" Sum=\"100\"/>");
     QTest::newRow("ED207 item without attributes")
         << QByteArray("<ed:ED207 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
                       "EDAuthor=\"4525000000\"><ed:EDInfo/><ed:EDInfo Sum=\"5\"><ed:EDRefID EDNo=\"9\"/>"
@@ -120,9 +118,7 @@ void TestService1::readsInWritingOrder_data()
         << QByteArray("<ed:ED207 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
                       "EDAuthor=\"4525000000\">\n"
                       "    <ed:PartInfo PartNo=\"1\"/>\n"
-                      "    <ed:EDInfo>\n"
-                      "        <ed:EDRefID EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>\n"
-                      "    </ed:EDInfo>\n"
+                      "    <ed:EDInfo/>\n"
                       "    <ed:EDInfo Sum=\"5\">\n"
                       "        <ed:EDRefID EDNo=\"9\"/>\n"
                       "    </ed:EDInfo>\n"
@@ -144,11 +140,7 @@ void TestService1::readsInWritingOrder_data()
         << QByteArray("<ed:ED215 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
                       "EDAuthor=\"4525000000\">\n"
                       "    <ed:EDCopy CtrlCode=\"1\">\n"
-                      "        <ed:ED110 EDNo=\"6\">\n"
-                      "            <ed:AccDoc AccDocNo=\"\" AccDocDate=\"\"/>\n"
-                      "            <ed:PayerBrf>\n                <ed:Bank BIC=\"\"/>\n            </ed:PayerBrf>\n"
-                      "            <ed:PayeeBrf>\n                <ed:Bank BIC=\"\"/>\n            </ed:PayeeBrf>\n"
-                      "        </ed:ED110>\n"
+                      "        <ed:ED110 EDNo=\"6\"/>\n"
                       "    </ed:EDCopy>\n"
                       "    <ed:EDCopy/>\n"
                       "</ed:ED215>");
@@ -327,8 +319,9 @@ void TestService1::copyNeedsTheSameKind()
     QCOMPARE(saved(*dest), before);
 }
 
-// Without an ED103 in the file, or with two, one whole payment request is written.
-void TestService1::acceptanceRequestAlwaysHoldsAPaymentRequest()
+// A new acceptance request writes a whole payment request; one read without
+// an ED103 writes none, one read with two keeps the last.
+void TestService1::acceptanceRequestHoldsOnePaymentRequest()
 {
     const QByteArray open = "<ed:ED213 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"1\" EDDate=\"2024-03-15\" "
                             "EDAuthor=\"4525000000\" EDReceiver=\"4525225000\">";
@@ -339,8 +332,8 @@ void TestService1::acceptanceRequestAlwaysHoldsAPaymentRequest()
     fresh.EDDate = QStringLiteral("2024-03-15");
     fresh.EDAuthor = QStringLiteral("4525000000");
     fresh.EDReceiver = QStringLiteral("4525225000");
-    QCOMPARE(saved(*bare), saved(fresh));
     QVERIFY(saved(fresh).contains("<ed:ED103 EDNo=\"\" EDDate=\"\" EDAuthor=\"\" TransKind=\"02\""));
+    QCOMPARE(saved(*bare), document(QByteArray(open).replace("\">", "\"/>")));
 
     QScopedPointer<CED213> twice(dynamic_cast<CED213 *>(readDocument(document(
         open + "<ed:ED103 EDNo=\"5\" Priority=\"3\"/><ed:ED103 EDNo=\"6\"/></ed:ED213>"))));

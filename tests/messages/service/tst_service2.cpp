@@ -201,7 +201,6 @@ void TestService2::readingKeepsOnlyWhatTheKindCarries_data()
            "<ed:EDDefineAnswerInfo><ed:Purpose>Оплата</ed:Purpose><ed:Unknown>1</ed:Unknown>"
            "</ed:EDDefineAnswerInfo></ed:ED244>"
         << "<ed:ED244 " + ns + " EDNo=\"10\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\">\n"
-           "    <ed:OriginalEPD EDNo=\"\" EDDate=\"\" EDAuthor=\"\"/>\n"
            "    <ed:EDDefineAnswerInfo>\n        <ed:Purpose>Оплата</ed:Purpose>\n    </ed:EDDefineAnswerInfo>\n"
            "    <ed:InitialED EDNo=\"9\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\"/>\n"
            "</ed:ED244>";
@@ -209,14 +208,7 @@ void TestService2::readingKeepsOnlyWhatTheKindCarries_data()
         << "<ed:ED273 " + ns + " EDNo=\"11\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\">"
            "<ed:ED101 EDNo=\"1\"/><ed:ED113 EDNo=\"2\"/></ed:ED273>"
         << "<ed:ED273 " + ns + " EDNo=\"11\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\">\n"
-           "    <ed:ED113 EDNo=\"2\">\n"
-           "        <ed:AccDoc AccDocNo=\"\" AccDocDate=\"\"/>\n"
-           "        <ed:Payer>\n            <ed:Name></ed:Name>\n            <ed:Bank BIC=\"\"/>\n"
-           "        </ed:Payer>\n"
-           "        <ed:Payee>\n            <ed:Name></ed:Name>\n            <ed:Bank BIC=\"\"/>\n"
-           "        </ed:Payee>\n"
-           "        <ed:Purpose></ed:Purpose>\n"
-           "    </ed:ED113>\n"
+           "    <ed:ED113 EDNo=\"2\"/>\n"
            "</ed:ED273>";
 }
 
