@@ -39,9 +39,21 @@ QSqlDatabase database()
     return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
 }
 
-void openFailed(const QString &text)
+// Whether the rows were read without a failure: next() ends alike on the
+// last row and on a page it cannot read.
+bool readWell(const QSqlQuery &query)
+{
+    if (!query.lastError().isValid())
+        return true;
+    lastError = query.lastError().text();
+    return false;
+}
+
+// Tells the user why the store cannot be used and leaves it closed.
+void refuse(const QString &text)
 {
     criticalBox(QStringLiteral("Ошибка открытия БД"), text);
+    database().close();
 }
 
 // Makes the tables the store lacks; what keeps the store from use, or
@@ -80,16 +92,20 @@ bool openScriptDatabase()
     const QString path = db.databaseName();
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!db.open()) {
-        openFailed(QStringLiteral("Невозможно открыть БД \"%1\".").arg(path));
+        refuse(QStringLiteral("Невозможно открыть БД \"%1\".").arg(path));
         return false;
     }
     const QString fault = schemaFault(db, path);
     if (!fault.isEmpty()) {
-        openFailed(fault);
-        db.close();
+        refuse(fault);
         return false;
     }
     return true;
+}
+
+void closeUnreadableScriptDatabase()
+{
+    refuse(QStringLiteral("Невозможно прочитать сценарии из БД \"%1\":\n%2").arg(database().databaseName(), lastError));
 }
 
 void closeScriptDatabase()
@@ -108,8 +124,7 @@ QString scriptByAlias(const QString &alias)
     return query.value(0).toString();
 }
 
-bool runStatement(QSqlQuery &query, const QString &statement,
-                  std::initializer_list<std::pair<const char *, QVariant>> values)
+bool runStatement(QSqlQuery &query, const QString &statement, Bindings values)
 {
     bool done = query.prepare(statement);
     if (done) {
@@ -120,6 +135,16 @@ bool runStatement(QSqlQuery &query, const QString &statement,
     if (!done)
         lastError = query.lastError().text();
     return done;
+}
+
+bool forEachRow(const QString &statement, const std::function<void(const QSqlRecord &)> &row)
+{
+    QSqlQuery query;
+    if (!runStatement(query, statement))
+        return false;
+    while (query.next())
+        row(query.record());
+    return readWell(query);
 }
 
 QString scriptDatabaseError()

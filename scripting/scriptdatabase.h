@@ -7,10 +7,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
 class QSqlQuery;
+class QSqlRecord;
+
+using Bindings = std::initializer_list<std::pair<const char *, QVariant>>;
 
 // Adds the connection and sets it from the settings; no password is kept.
 void setupScriptDatabase();
@@ -18,6 +22,9 @@ void setupScriptDatabase();
 // that the tables have every column the statements use; on failure the
 // user is told and false returned.
 bool openScriptDatabase();
+// Closes a store whose scripts could not be read, telling the user why
+// (scriptDatabaseError), so that nothing is written into it.
+void closeUnreadableScriptDatabase();
 // Closes the store and removes its connection.
 void closeScriptDatabase();
 
@@ -26,6 +33,8 @@ QString scriptByAlias(const QString &alias);
 
 // Runs a statement with its named values bound; a failure's text is kept
 // for scriptDatabaseError.
-bool runStatement(QSqlQuery &query, const QString &statement,
-                  std::initializer_list<std::pair<const char *, QVariant>> values = {});
+bool runStatement(QSqlQuery &query, const QString &statement, Bindings values = {});
+// Hands each row of a query to row; false when the query or the reading
+// of a row fails, so that a damaged store is not taken for a short one.
+bool forEachRow(const QString &statement, const std::function<void(const QSqlRecord &)> &row);
 QString scriptDatabaseError();
