@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 
 namespace {
 
@@ -56,6 +58,23 @@ void refuse(const QString &text)
     database().close();
 }
 
+// What is wrong with the file's pages, or nothing when they are sound.
+// Loading reads only the rows of the tree, not the scripts' texts nor the
+// free pages that new rows take, so the whole file is checked before
+// anything is written to it.
+QString damageFault(const QString &path)
+{
+    QStringList problems;
+    const bool read = forEachRow(QStringLiteral("PRAGMA quick_check(10)"), [&](const QSqlRecord &record) {
+        problems << record.value(0).toString();
+    });
+    if (!read)
+        problems << lastError;
+    if (problems == QStringList{QStringLiteral("ok")})
+        return QString();
+    return QStringLiteral("БД \"%1\" повреждена:\n%2").arg(path, problems.join(QLatin1Char('\n')));
+}
+
 // Makes the tables the store lacks; what keeps the store from use, or
 // nothing when it is fit. A table made elsewhere may lack a column, which
 // would show as an empty tree and fail at the first change.
@@ -95,7 +114,9 @@ bool openScriptDatabase()
         refuse(QStringLiteral("Невозможно открыть БД \"%1\".").arg(path));
         return false;
     }
-    const QString fault = schemaFault(db, path);
+    QString fault = damageFault(path);
+    if (fault.isEmpty())
+        fault = schemaFault(db, path);
     if (!fault.isEmpty()) {
         refuse(fault);
         return false;
@@ -126,6 +147,10 @@ QString scriptByAlias(const QString &alias)
 
 bool runStatement(QSqlQuery &query, const QString &statement, Bindings values)
 {
+    if (!query.driver() || !query.driver()->isOpen()) {
+        lastError = QStringLiteral("БД сценариев не открыта.");
+        return false;
+    }
     bool done = query.prepare(statement);
     if (done) {
         for (const auto &value : values)

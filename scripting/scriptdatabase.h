@@ -19,8 +19,9 @@ using Bindings = std::initializer_list<std::pair<const char *, QVariant>>;
 // Adds the connection and sets it from the settings; no password is kept.
 void setupScriptDatabase();
 // Opens the store, creating its folder and the tables it lacks, and checks
-// that the tables have every column the statements use; on failure the
-// user is told and false returned.
+// that no page of the file is damaged and that the tables have every
+// column the statements use; on failure the user is told, the store is
+// left closed and false returned.
 bool openScriptDatabase();
 // Closes a store whose scripts could not be read, telling the user why
 // (scriptDatabaseError), so that nothing is written into it.
@@ -32,7 +33,7 @@ void closeScriptDatabase();
 QString scriptByAlias(const QString &alias);
 
 // Runs a statement with its named values bound; a failure's text is kept
-// for scriptDatabaseError.
+// for scriptDatabaseError. A closed store runs nothing.
 bool runStatement(QSqlQuery &query, const QString &statement, Bindings values = {});
 // Hands each row of a query to row; false when the query or the reading
 // of a row fails, so that a damaged store is not taken for a short one.

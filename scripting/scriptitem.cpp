@@ -97,7 +97,8 @@ bool updated(QSqlQuery &query, const QString &statement,
 
 bool removeFolders(const QList<int> &ids)
 {
-    QSqlDatabase db = QSqlDatabase::database();
+    // Never opens the store: a closed one stays closed.
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
     if (!db.transaction())
         return false;
     QSqlQuery query(db);

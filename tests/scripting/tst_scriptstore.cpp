@@ -34,6 +34,8 @@ const int kScripts = 3000;
 
 } // namespace
 
+Q_DECLARE_METATYPE(StorePage)
+
 class TestScriptStore : public QObject
 {
     Q_OBJECT
@@ -47,6 +49,8 @@ private slots:
     void storeLackingColumn_data();
     void storeLackingColumn();
     void soundStoreOfThousands();
+    void damagedStoreStaysClosed_data();
+    void damagedStoreStaysClosed();
     void treeUnreadableOnRefresh();
     void treeUnderTester();
     void createPlacesItems();
@@ -231,6 +235,43 @@ void TestScriptStore::soundStoreOfThousands()
     const QModelIndex middle = shown(QStringLiteral("Платёж %1").arg(kScripts / 2), payments);
     QCOMPARE(model->scriptText(middle), longScriptText());
     QCOMPARE(scriptByAlias(QStringLiteral("pay7")), QStringLiteral("print('Платёж 7')\n"));
+}
+
+void TestScriptStore::damagedStoreStaysClosed_data()
+{
+    QTest::addColumn<StorePage>("page");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a page of the scripts' rows") << StorePage::Tree << "malformed";
+    // Loading never reads it: only the check at opening finds it.
+    QTest::newRow("a page of a script's text") << StorePage::ScriptText << "invalid page number";
+}
+
+// A store with an intact header and one damaged page is refused at opening,
+// naming the reason; nothing is shown, and nothing is written into it.
+void TestScriptStore::damagedStoreStaysClosed()
+{
+    QFETCH(StorePage, page);
+    QFETCH(QString, reason);
+    const QString path = thousandsStore();
+    QVERIFY(damageStorePage(path, page));
+    const QByteArray damaged = fileBytes(path);
+    model.reset(new CScriptCollectionModel(&view));
+    QVERIFY(!model->isOpen());
+    verifyUnreadableBox(path, reason);
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(!model->createFolder(QModelIndex()).isValid());
+    QVERIFY(!model->createSubFolder(QModelIndex()).isValid());
+    QVERIFY(!model->createScript(QModelIndex()).isValid());
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(boxes.size(), 4);
+    QVERIFY2(boxes[3].text.contains(QStringLiteral("БД сценариев не открыта.")), qPrintable(boxes[3].text));
+    // Nor does removing a folder of the file open the store again.
+    CScriptItem payments(storeFolders().at(1), QString(), model->getItem(QModelIndex()));
+    payments.folderId = 2;
+    QVERIFY(!payments.remove());
+    QVERIFY(!QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen());
+    QCOMPARE(scriptByAlias(QStringLiteral("pay7")), QString());
+    QVERIFY(fileBytes(path) == damaged);
 }
 
 // A page damaged while the program runs shows when the tree is reloaded:
