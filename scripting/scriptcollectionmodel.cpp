@@ -216,7 +216,12 @@ bool CScriptCollectionModel::removeNode(const QModelIndex &index)
 
 QString CScriptCollectionModel::scriptText(const QModelIndex &index) const
 {
-    return getItem(index)->loadScript();
+    const CScriptItem *item = getItem(index);
+    bool read = false;
+    const QString text = item->loadScript(&read);
+    if (!read)
+        storeFailed(kStoreTitle, QStringLiteral("Не удалось прочитать сценарий \"%1\" из хранилища.").arg(item->name));
+    return text;
 }
 
 bool CScriptCollectionModel::setScriptText(const QString &text, const QModelIndex &index)

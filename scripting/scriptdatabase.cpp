@@ -135,14 +135,14 @@ void closeScriptDatabase()
     QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
 }
 
-QString scriptByAlias(const QString &alias)
+QString scriptByAlias(const QString &alias, bool *ok)
 {
-    QSqlQuery query(database());
-    if (!runStatement(query, QStringLiteral("select Script from Scripts where Alias=:Alias"),
-                      {{":Alias", alias}}) ||
-        !query.next())
-        return QString();
-    return query.value(0).toString();
+    QVariant text;
+    const bool read = firstValue(QStringLiteral("select Script from Scripts where Alias=:Alias"),
+                                 {{":Alias", alias}}, &text);
+    if (ok)
+        *ok = read;
+    return text.toString();
 }
 
 bool runStatement(QSqlQuery &query, const QString &statement, Bindings values)
@@ -169,6 +169,15 @@ bool forEachRow(const QString &statement, const std::function<void(const QSqlRec
         return false;
     while (query.next())
         row(query.record());
+    return readWell(query);
+}
+
+bool firstValue(const QString &statement, Bindings values, QVariant *value)
+{
+    QSqlQuery query;
+    if (!runStatement(query, statement, values))
+        return false;
+    *value = query.next() ? query.value(0) : QVariant();
     return readWell(query);
 }
 

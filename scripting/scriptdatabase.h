@@ -29,8 +29,9 @@ void closeUnreadableScriptDatabase();
 // Closes the store and removes its connection.
 void closeScriptDatabase();
 
-// The text of the script with that alias; empty when none has it.
-QString scriptByAlias(const QString &alias);
+// The text of the script with that alias; empty when none has it. ok, when
+// given, is false when the store could not be read.
+QString scriptByAlias(const QString &alias, bool *ok = nullptr);
 
 // Runs a statement with its named values bound; a failure's text is kept
 // for scriptDatabaseError. A closed store runs nothing.
@@ -38,4 +39,7 @@ bool runStatement(QSqlQuery &query, const QString &statement, Bindings values = 
 // Hands each row of a query to row; false when the query or the reading
 // of a row fails, so that a damaged store is not taken for a short one.
 bool forEachRow(const QString &statement, const std::function<void(const QSqlRecord &)> &row);
+// The first value of the first row, null when there is no row; false when
+// the statement or the reading fails.
+bool firstValue(const QString &statement, Bindings values, QVariant *value);
 QString scriptDatabaseError();

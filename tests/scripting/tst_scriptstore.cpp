@@ -52,6 +52,7 @@ private slots:
     void damagedStoreStaysClosed_data();
     void damagedStoreStaysClosed();
     void treeUnreadableOnRefresh();
+    void scriptTextUnreadable();
     void treeUnderTester();
     void createPlacesItems();
     void refreshKeepsCurrent();
@@ -292,6 +293,26 @@ void TestScriptStore::treeUnreadableOnRefresh()
     QCOMPARE(model->rowCount(), 0);
     QVERIFY(!model->createFolder(QModelIndex()).isValid());
     QVERIFY(fileBytes(path) == damaged);
+}
+
+// A script whose text cannot be read is not shown as an empty one.
+void TestScriptStore::scriptTextUnreadable()
+{
+    const QString path = thousandsStore();
+    model.reset(new CScriptCollectionModel(&view));
+    const QModelIndex middle =
+        shown(QStringLiteral("Платёж %1").arg(kScripts / 2), shown(storeFolders().at(1)));
+    QVERIFY(damageStorePage(path, StorePage::ScriptText));
+    QVERIFY(markStoreChanged(path));
+    QCOMPARE(model->scriptText(middle), QString());
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Хранилище сценариев"));
+    QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Не удалось прочитать сценарий \"Платёж %1\"").arg(kScripts / 2)),
+             qPrintable(boxes[0].text));
+    QVERIFY2(boxes[0].text.contains(QStringLiteral("malformed")), qPrintable(boxes[0].text));
+    // Its neighbours still read.
+    QCOMPARE(model->scriptText(middle.sibling(middle.row() + 1, 0)),
+             QStringLiteral("print('Платёж %1')\n").arg(kScripts / 2 + 1));
 }
 
 void TestScriptStore::treeUnderTester()
