@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QIcon>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTreeView>
 
@@ -26,8 +25,8 @@ CScriptCollectionModel::CScriptCollectionModel(QTreeView *view, QObject *parent)
 {
     setupScriptDatabase();
     open = openScriptDatabase();
-    if (open)
-        loadTree(rootItem);
+    if (!load())
+        closeUnreadable();
 }
 
 CScriptCollectionModel::~CScriptCollectionModel()
@@ -159,8 +158,10 @@ QModelIndex CScriptCollectionModel::refresh(const QModelIndex &index)
     const CScriptItem kept(*getItem(index));
     beginResetModel();
     rootItem->removeChildren(0, rootItem->childCount());
-    loadTree(rootItem);
+    const bool loaded = load();
     endResetModel();
+    if (!loaded)
+        closeUnreadable();
     const CScriptItem *found = rootItem->find(kept);
     return found ? createIndex(found->row(), 0, const_cast<CScriptItem *>(found)) : QModelIndex();
 }
@@ -215,7 +216,12 @@ bool CScriptCollectionModel::removeNode(const QModelIndex &index)
 
 QString CScriptCollectionModel::scriptText(const QModelIndex &index) const
 {
-    return getItem(index)->loadScript();
+    const CScriptItem *item = getItem(index);
+    bool read = false;
+    const QString text = item->loadScript(&read);
+    if (!read)
+        storeFailed(kStoreTitle, QStringLiteral("Не удалось прочитать сценарий \"%1\" из хранилища.").arg(item->name));
+    return text;
 }
 
 bool CScriptCollectionModel::setScriptText(const QString &text, const QModelIndex &index)
@@ -239,7 +245,21 @@ QString CScriptCollectionModel::displayText(const QModelIndex &index) const
     return data(index, Qt::DisplayRole).toString();
 }
 
-void CScriptCollectionModel::loadTree(CScriptItem *parentItem)
+bool CScriptCollectionModel::load()
+{
+    if (!open || loadTree(rootItem))
+        return true;
+    rootItem->removeChildren(0, rootItem->childCount());
+    return false;
+}
+
+void CScriptCollectionModel::closeUnreadable()
+{
+    closeUnreadableScriptDatabase();
+    open = false;
+}
+
+bool CScriptCollectionModel::loadTree(CScriptItem *parentItem)
 {
     // Folders come ordered by parent, and a parent's id is always smaller
     // than its folder's, so every parent is placed first. A row whose
@@ -250,22 +270,19 @@ void CScriptCollectionModel::loadTree(CScriptItem *parentItem)
         parent->insertChildren(parent->childCount(), 1);
         return parent->child(parent->childCount() - 1);
     };
-    QSqlQuery query;
-    runStatement(query, QStringLiteral("select * from Folders order by parent_id,name"));
-    while (query.next()) {
-        const QSqlRecord record = query.record();
+    const auto addFolder = [&](const QSqlRecord &record) {
         const int id = record.value(QStringLiteral("Folder_id")).toInt();
         CScriptItem *folder = place(record.value(QStringLiteral("Parent_id")).toInt());
         folder->setData(0, record.value(QStringLiteral("Name")).toString(), id, 0);
         folders.insert(id, folder);
-    }
-    runStatement(query, QStringLiteral("select Script_id,Folder_id,Alias,Name from Scripts order by name"));
-    while (query.next()) {
-        const QSqlRecord record = query.record();
+    };
+    const auto addScript = [&](const QSqlRecord &record) {
         const int folderId = record.value(QStringLiteral("Folder_id")).toInt();
         const int scriptId = record.value(QStringLiteral("Script_id")).toInt();
         CScriptItem *script = place(folderId);
         script->setData(0, record.value(QStringLiteral("Name")).toString(), folderId, scriptId);
         script->setData(1, record.value(QStringLiteral("Alias")).toString(), folderId, scriptId);
-    }
+    };
+    return forEachRow(QStringLiteral("select * from Folders order by parent_id,name"), addFolder) &&
+           forEachRow(QStringLiteral("select Script_id,Folder_id,Alias,Name from Scripts order by name"), addScript);
 }

@@ -53,7 +53,14 @@ public:
     bool isOpen() const { return open; }
 
 private:
-    void loadTree(CScriptItem *parentItem);
+    // Fills the tree from the open store; false, with the tree left empty,
+    // when its rows cannot be read.
+    bool load();
+    // Closes the store whose rows could not be read, telling the user why,
+    // so that nothing is written into it.
+    void closeUnreadable();
+    // False when a loading statement failed; the tree may then be partial.
+    bool loadTree(CScriptItem *parentItem);
     // A new named folder or script at row under parent, stored.
     QModelIndex addItem(int row, const QModelIndex &parent, bool script);
 

@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 
 namespace {
 
@@ -39,9 +41,38 @@ QSqlDatabase database()
     return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
 }
 
-void openFailed(const QString &text)
+// Whether the rows were read without a failure: next() ends alike on the
+// last row and on a page it cannot read.
+bool readWell(const QSqlQuery &query)
+{
+    if (!query.lastError().isValid())
+        return true;
+    lastError = query.lastError().text();
+    return false;
+}
+
+// Tells the user why the store cannot be used and leaves it closed.
+void refuse(const QString &text)
 {
     criticalBox(QStringLiteral("Ошибка открытия БД"), text);
+    database().close();
+}
+
+// What is wrong with the file's pages, or nothing when they are sound.
+// Loading reads only the rows of the tree, not the scripts' texts nor the
+// free pages that new rows take, so the whole file is checked before
+// anything is written to it.
+QString damageFault(const QString &path)
+{
+    QStringList problems;
+    const bool read = forEachRow(QStringLiteral("PRAGMA quick_check(10)"), [&](const QSqlRecord &record) {
+        problems << record.value(0).toString();
+    });
+    if (!read)
+        problems << lastError;
+    if (problems == QStringList{QStringLiteral("ok")})
+        return QString();
+    return QStringLiteral("БД \"%1\" повреждена:\n%2").arg(path, problems.join(QLatin1Char('\n')));
 }
 
 // Makes the tables the store lacks; what keeps the store from use, or
@@ -80,16 +111,22 @@ bool openScriptDatabase()
     const QString path = db.databaseName();
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (!db.open()) {
-        openFailed(QStringLiteral("Невозможно открыть БД \"%1\".").arg(path));
+        refuse(QStringLiteral("Невозможно открыть БД \"%1\".").arg(path));
         return false;
     }
-    const QString fault = schemaFault(db, path);
+    QString fault = damageFault(path);
+    if (fault.isEmpty())
+        fault = schemaFault(db, path);
     if (!fault.isEmpty()) {
-        openFailed(fault);
-        db.close();
+        refuse(fault);
         return false;
     }
     return true;
+}
+
+void closeUnreadableScriptDatabase()
+{
+    refuse(QStringLiteral("Невозможно прочитать сценарии из БД \"%1\":\n%2").arg(database().databaseName(), lastError));
 }
 
 void closeScriptDatabase()
@@ -98,19 +135,22 @@ void closeScriptDatabase()
     QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
 }
 
-QString scriptByAlias(const QString &alias)
+QString scriptByAlias(const QString &alias, bool *ok)
 {
-    QSqlQuery query(database());
-    if (!runStatement(query, QStringLiteral("select Script from Scripts where Alias=:Alias"),
-                      {{":Alias", alias}}) ||
-        !query.next())
-        return QString();
-    return query.value(0).toString();
+    QVariant text;
+    const bool read = firstValue(QStringLiteral("select Script from Scripts where Alias=:Alias"),
+                                 {{":Alias", alias}}, &text);
+    if (ok)
+        *ok = read;
+    return text.toString();
 }
 
-bool runStatement(QSqlQuery &query, const QString &statement,
-                  std::initializer_list<std::pair<const char *, QVariant>> values)
+bool runStatement(QSqlQuery &query, const QString &statement, Bindings values)
 {
+    if (!query.driver() || !query.driver()->isOpen()) {
+        lastError = QStringLiteral("БД сценариев не открыта.");
+        return false;
+    }
     bool done = query.prepare(statement);
     if (done) {
         for (const auto &value : values)
@@ -120,6 +160,25 @@ bool runStatement(QSqlQuery &query, const QString &statement,
     if (!done)
         lastError = query.lastError().text();
     return done;
+}
+
+bool forEachRow(const QString &statement, const std::function<void(const QSqlRecord &)> &row)
+{
+    QSqlQuery query;
+    if (!runStatement(query, statement))
+        return false;
+    while (query.next())
+        row(query.record());
+    return readWell(query);
+}
+
+bool firstValue(const QString &statement, Bindings values, QVariant *value)
+{
+    QSqlQuery query;
+    if (!runStatement(query, statement, values))
+        return false;
+    *value = query.next() ? query.value(0) : QVariant();
+    return readWell(query);
 }
 
 QString scriptDatabaseError()

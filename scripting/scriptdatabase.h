@@ -7,25 +7,39 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
 class QSqlQuery;
+class QSqlRecord;
+
+using Bindings = std::initializer_list<std::pair<const char *, QVariant>>;
 
 // Adds the connection and sets it from the settings; no password is kept.
 void setupScriptDatabase();
 // Opens the store, creating its folder and the tables it lacks, and checks
-// that the tables have every column the statements use; on failure the
-// user is told and false returned.
+// that no page of the file is damaged and that the tables have every
+// column the statements use; on failure the user is told, the store is
+// left closed and false returned.
 bool openScriptDatabase();
+// Closes a store whose scripts could not be read, telling the user why
+// (scriptDatabaseError), so that nothing is written into it.
+void closeUnreadableScriptDatabase();
 // Closes the store and removes its connection.
 void closeScriptDatabase();
 
-// The text of the script with that alias; empty when none has it.
-QString scriptByAlias(const QString &alias);
+// The text of the script with that alias; empty when none has it. ok, when
+// given, is false when the store could not be read.
+QString scriptByAlias(const QString &alias, bool *ok = nullptr);
 
 // Runs a statement with its named values bound; a failure's text is kept
-// for scriptDatabaseError.
-bool runStatement(QSqlQuery &query, const QString &statement,
-                  std::initializer_list<std::pair<const char *, QVariant>> values = {});
+// for scriptDatabaseError. A closed store runs nothing.
+bool runStatement(QSqlQuery &query, const QString &statement, Bindings values = {});
+// Hands each row of a query to row; false when the query or the reading
+// of a row fails, so that a damaged store is not taken for a short one.
+bool forEachRow(const QString &statement, const std::function<void(const QSqlRecord &)> &row);
+// The first value of the first row, null when there is no row; false when
+// the statement or the reading fails.
+bool firstValue(const QString &statement, Bindings values, QVariant *value);
 QString scriptDatabaseError();

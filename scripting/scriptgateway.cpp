@@ -416,7 +416,11 @@ QString CScriptGateway::type(const QString &fileName)
 QVariant CScriptGateway::evalScript(const QString &alias, const QStringList &params)
 {
     parameters = params;
-    const QString text = scriptByAlias(alias);
+    bool read = false;
+    const QString text = scriptByAlias(alias, &read);
+    if (!read)
+        scriptWarning(QStringLiteral("Ошибка: сценарий \"%1\" не прочитан из хранилища: %2")
+                          .arg(alias, scriptDatabaseError()));
     if (text.isEmpty() || !started)
         return QVariant();
     if (evalDepth >= kMaxEvalDepth) {

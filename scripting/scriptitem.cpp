@@ -89,15 +89,15 @@ int insertedId(QSqlQuery &query, bool done)
 
 // An update that changed its row: a row deleted meanwhile by another
 // program takes nothing.
-bool updated(QSqlQuery &query, const QString &statement,
-             std::initializer_list<std::pair<const char *, QVariant>> values)
+bool updated(QSqlQuery &query, const QString &statement, Bindings values)
 {
     return runStatement(query, statement, values) && query.numRowsAffected() > 0;
 }
 
 bool removeFolders(const QList<int> &ids)
 {
-    QSqlDatabase db = QSqlDatabase::database();
+    // Never opens the store: a closed one stays closed.
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
     if (!db.transaction())
         return false;
     QSqlQuery query(db);
@@ -161,11 +161,11 @@ CScriptItem::Update CScriptItem::update(int column)
     QSqlQuery query;
     if (isScript()) {
         if (column == 1 && !alias.isEmpty()) {
-            if (!runStatement(query, QStringLiteral("select count(*) from Scripts where Alias=:Alias and Script_id<>:Script_id"),
-                              {{":Alias", alias}, {":Script_id", scriptId}}) ||
-                !query.next())
+            QVariant others;
+            if (!firstValue(QStringLiteral("select count(*) from Scripts where Alias=:Alias and Script_id<>:Script_id"),
+                            {{":Alias", alias}, {":Script_id", scriptId}}, &others))
                 return Update::Failed;
-            if (query.value(0).toInt() > 0)
+            if (others.toInt() > 0)
                 return Update::AliasTaken;
         }
         return updated(query, QStringLiteral("update Scripts set Name=:Name,Alias=:Alias where Script_id=:Script_id"),
@@ -179,15 +179,14 @@ CScriptItem::Update CScriptItem::update(int column)
                : Update::Failed;
 }
 
-QString CScriptItem::loadScript() const
+QString CScriptItem::loadScript(bool *ok) const
 {
-    QSqlQuery query;
-    if (!isScript() ||
-        !runStatement(query, QStringLiteral("select Script from Scripts where Script_id=:Script_id"),
-                      {{":Script_id", scriptId}}) ||
-        !query.next())
-        return QString();
-    return query.value(0).toString();
+    QVariant text;
+    const bool read = !isScript() || firstValue(QStringLiteral("select Script from Scripts where Script_id=:Script_id"),
+                                                {{":Script_id", scriptId}}, &text);
+    if (ok)
+        *ok = read;
+    return text.toString();
 }
 
 bool CScriptItem::saveScript(const QString &text)

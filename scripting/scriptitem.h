@@ -44,7 +44,8 @@ public:
     enum class Update { Stored, AliasTaken, Failed };
     // Stores the name (column 0) or alias (column 1) the item holds now.
     Update update(int column);
-    QString loadScript() const;
+    // The script's text; ok, when given, is false when it could not be read.
+    QString loadScript(bool *ok = nullptr) const;
     bool saveScript(const QString &text);
 
     QString name;

@@ -5,6 +5,7 @@
 #include "shell/workdatamodel.h"
 #include "tests/app/mainwindowtest.h"
 #include "tests/support/inifile.h"
+#include "tests/support/scriptstorefile.h"
 #include "tests/support/windowtest.h"
 
 #include <QComboBox>
@@ -87,6 +88,7 @@ private slots:
     void removeChangedScript_data();
     void removeChangedScript();
     void saveAfterCancelledQuestion();
+    void damagedStore();
 
 private:
     QTemporaryDir appDir;
@@ -467,6 +469,31 @@ void TestScriptPanel::saveAfterCancelledQuestion()
     QTest::keyClick(p.editor(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(p.mark(), QString());
     QCOMPARE(p.model()->scriptText(script), QStringLiteral("print(1)\n# правка"));
+}
+
+// A store whose header is intact but one page of its scripts is damaged:
+// the window says why at start-up and shows no tree, and what the user
+// then creates is written nowhere.
+void TestScriptPanel::damagedStore()
+{
+    Settings::load();
+    const QString path = Settings::absolutePath(Settings::DatabaseName);
+    QVERIFY(writeScriptStore(3000));
+    QVERIFY(damageStorePage(path, StorePage::Tree));
+    const QByteArray damaged = fileBytes(path);
+    Panel p;
+    QCOMPARE(p.answers.messages.size(), 1);
+    const CMessage box = p.answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Ошибка открытия БД"));
+    QVERIFY2(box.text.startsWith(QStringLiteral("БД \"%1\" повреждена:\n").arg(path)), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("malformed")), qPrintable(box.text));
+    QCOMPARE(p.model()->rowCount(), 0);
+    for (const char *create : {"actionCreateFolder", "actionCreateSubFolder", "actionCreateScript"})
+        p.action(create)->trigger();
+    QCOMPARE(p.model()->rowCount(), 0);
+    QCOMPARE(p.answers.messages.size(), 4);
+    QVERIFY(fileBytes(path) == damaged);
 }
 
 QTEST_MAIN(TestScriptPanel)

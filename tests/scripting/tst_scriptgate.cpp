@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -55,6 +56,7 @@ private slots:
     void parameters();
     void evalScriptRunsStoredScripts();
     void evalScriptNestingIsBounded();
+    void evalScriptFromClosedStore();
     void clearStores();
     void nullArgumentsAreErrors_data();
     void nullArgumentsAreErrors();
@@ -307,6 +309,20 @@ void TestScriptGate::evalScriptNestingIsBounded()
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].startsWith(QStringLiteral("Ошибка: сценарий \"again\" не выполнен")), qPrintable(lines[0]));
     QCOMPARE(lines[1], QStringLiteral("32"));
+}
+
+// A store that could not be read is closed: a script calling another is
+// told so, not left to think the called one did nothing.
+void TestScriptGate::evalScriptFromClosedStore()
+{
+    storeScript(QStringLiteral("stored"), QStringLiteral("print('stored ran')"));
+    QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
+    const QStringList lines = run(QStringLiteral("print(gate.evalScript('stored', []))"));
+    store.reset();
+    store.reset(new CScriptCollectionModel(&view));
+    QCOMPARE(lines, QStringList({"Ошибка: сценарий \"stored\" не прочитан из хранилища: БД сценариев не открыта.",
+                                 "None"}));
+    QCOMPARE(run(QStringLiteral("print(gate.evalScript('nobody', []))")), QStringList{"None"});
 }
 
 void TestScriptGate::clearStores()

@@ -1,6 +1,7 @@
 #include "model/settings.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptdatabase.h"
+#include "tests/support/scriptstorefile.h"
 #include "tests/support/windowtest.h"
 
 #include <QAbstractItemModelTester>
@@ -29,7 +30,11 @@ int rows(const QString &table)
     return sql(QStringLiteral("select count(*) from ") + table).toInt();
 }
 
+const int kScripts = 3000;
+
 } // namespace
+
+Q_DECLARE_METATYPE(StorePage)
 
 class TestScriptStore : public QObject
 {
@@ -43,6 +48,11 @@ private slots:
     void unopenableStore();
     void storeLackingColumn_data();
     void storeLackingColumn();
+    void soundStoreOfThousands();
+    void damagedStoreStaysClosed_data();
+    void damagedStoreStaysClosed();
+    void treeUnreadableOnRefresh();
+    void scriptTextUnreadable();
     void treeUnderTester();
     void createPlacesItems();
     void refreshKeepsCurrent();
@@ -58,6 +68,13 @@ private slots:
     void screenshot();
 
 private:
+    // A new store of kScripts scripts, named as the setting is; its file.
+    QString thousandsStore();
+    // The first index of the tree that shows the text.
+    QModelIndex shown(const QString &text, const QModelIndex &parent = QModelIndex());
+    // The box of a store that cannot be read, naming the file and the reason.
+    void verifyUnreadableBox(const QString &path, const QString &reason);
+
     // A script under parent with a name and an alias, stored.
     QModelIndex script(const QModelIndex &parent, const QString &name, const QString &alias = QString());
     QModelIndex folder(const QModelIndex &after, const QString &name);
@@ -182,6 +199,120 @@ void TestScriptStore::storeLackingColumn()
     QCOMPARE(boxes[0].title, QStringLiteral("Ошибка открытия БД"));
     QCOMPARE(boxes[0].text, QStringLiteral("В БД \"%1\" в таблице %2 нет столбца %3.").arg(path, table, column));
     QCOMPARE(model->rowCount(), 0);
+}
+
+QString TestScriptStore::thousandsStore()
+{
+    cleanup();
+    Settings::DatabaseName = QStringLiteral("./Data/thousands%1.db3").arg(++storeNumber);
+    if (!writeScriptStore(kScripts))
+        qWarning("the store of %d scripts was not written: %s", kScripts, qPrintable(scriptDatabaseError()));
+    return Settings::absolutePath(Settings::DatabaseName);
+}
+
+QModelIndex TestScriptStore::shown(const QString &text, const QModelIndex &parent)
+{
+    return model->match(model->index(0, 0, parent), Qt::DisplayRole, text, 1, Qt::MatchExactly).value(0);
+}
+
+void TestScriptStore::verifyUnreadableBox(const QString &path, const QString &reason)
+{
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes[0].title, QStringLiteral("Ошибка открытия БД"));
+    QVERIFY2(boxes[0].text.contains(QLatin1Char('"') + path + QLatin1Char('"')), qPrintable(boxes[0].text));
+    QVERIFY2(boxes[0].text.contains(reason), qPrintable(boxes[0].text));
+}
+
+void TestScriptStore::soundStoreOfThousands()
+{
+    thousandsStore();
+    model.reset(new CScriptCollectionModel(&view));
+    QVERIFY(model->isOpen());
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(model->rowCount(), storeFolders().size());
+    const QModelIndex payments = shown(storeFolders().at(1));
+    QCOMPARE(model->rowCount(payments), kScripts);
+    const QModelIndex middle = shown(QStringLiteral("Платёж %1").arg(kScripts / 2), payments);
+    QCOMPARE(model->scriptText(middle), longScriptText());
+    QCOMPARE(scriptByAlias(QStringLiteral("pay7")), QStringLiteral("print('Платёж 7')\n"));
+}
+
+void TestScriptStore::damagedStoreStaysClosed_data()
+{
+    QTest::addColumn<StorePage>("page");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a page of the scripts' rows") << StorePage::Tree << "malformed";
+    // Loading never reads it: only the check at opening finds it.
+    QTest::newRow("a page of a script's text") << StorePage::ScriptText << "invalid page number";
+}
+
+// A store with an intact header and one damaged page is refused at opening,
+// naming the reason; nothing is shown, and nothing is written into it.
+void TestScriptStore::damagedStoreStaysClosed()
+{
+    QFETCH(StorePage, page);
+    QFETCH(QString, reason);
+    const QString path = thousandsStore();
+    QVERIFY(damageStorePage(path, page));
+    const QByteArray damaged = fileBytes(path);
+    model.reset(new CScriptCollectionModel(&view));
+    QVERIFY(!model->isOpen());
+    verifyUnreadableBox(path, reason);
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(!model->createFolder(QModelIndex()).isValid());
+    QVERIFY(!model->createSubFolder(QModelIndex()).isValid());
+    QVERIFY(!model->createScript(QModelIndex()).isValid());
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(boxes.size(), 4);
+    QVERIFY2(boxes[3].text.contains(QStringLiteral("БД сценариев не открыта.")), qPrintable(boxes[3].text));
+    // Nor does removing a folder of the file open the store again.
+    CScriptItem payments(storeFolders().at(1), QString(), model->getItem(QModelIndex()));
+    payments.folderId = 2;
+    QVERIFY(!payments.remove());
+    QVERIFY(!QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen());
+    QCOMPARE(scriptByAlias(QStringLiteral("pay7")), QString());
+    QVERIFY(fileBytes(path) == damaged);
+}
+
+// A page damaged while the program runs shows when the tree is reloaded:
+// the store is closed then, as at opening.
+void TestScriptStore::treeUnreadableOnRefresh()
+{
+    const QString path = thousandsStore();
+    model.reset(new CScriptCollectionModel(&view));
+    const QModelIndex payments = shown(storeFolders().at(1));
+    QCOMPARE(model->rowCount(payments), kScripts);
+    QVERIFY(damageStorePage(path, StorePage::Tree));
+    QVERIFY(markStoreChanged(path));
+    const QByteArray damaged = fileBytes(path);
+    QVERIFY(!model->refresh(payments).isValid());
+    QVERIFY(!model->isOpen());
+    verifyUnreadableBox(path, QStringLiteral("malformed"));
+    QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Невозможно прочитать сценарии")), qPrintable(boxes[0].text));
+    QCOMPARE(model->rowCount(), 0);
+    QVERIFY(!model->createFolder(QModelIndex()).isValid());
+    QVERIFY(fileBytes(path) == damaged);
+}
+
+// A script whose text cannot be read is not shown as an empty one.
+void TestScriptStore::scriptTextUnreadable()
+{
+    const QString path = thousandsStore();
+    model.reset(new CScriptCollectionModel(&view));
+    const QModelIndex middle =
+        shown(QStringLiteral("Платёж %1").arg(kScripts / 2), shown(storeFolders().at(1)));
+    QVERIFY(damageStorePage(path, StorePage::ScriptText));
+    QVERIFY(markStoreChanged(path));
+    QCOMPARE(model->scriptText(middle), QString());
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Хранилище сценариев"));
+    QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Не удалось прочитать сценарий \"Платёж %1\"").arg(kScripts / 2)),
+             qPrintable(boxes[0].text));
+    QVERIFY2(boxes[0].text.contains(QStringLiteral("malformed")), qPrintable(boxes[0].text));
+    // Its neighbours still read.
+    QCOMPARE(model->scriptText(middle.sibling(middle.row() + 1, 0)),
+             QStringLiteral("print('Платёж %1')\n").arg(kScripts / 2 + 1));
 }
 
 void TestScriptStore::treeUnderTester()
