@@ -120,6 +120,14 @@ int columnAfter(const QByteArray &text, int line, const QByteArray &end)
     return text.split('\n').at(line - 1).indexOf(end) + end.size();
 }
 
+// A message of the kind given holding empty items of the kind given, all
+// on its third line.
+QByteArray itemList(const QByteArray &kind, const QByteArray &item, int count)
+{
+    return kDeclaration + "<ed:" + kind + " " + kEdNamespace + " EDNo=\"1\" EDDate=\"2024-01-09\" EDAuthor=\"4525000000\">\n"
+           + ("<ed:" + item + "/>").repeated(count) + "\n</ed:" + kind + ">\n";
+}
+
 // The packet with a line of empty elements inside an element no node
 // takes, after its root: the root and that element count too.
 QByteArray packetElements(const QByteArray &packet, int count)
@@ -259,6 +267,9 @@ private slots:
     void asciiTextsIgnoreLocale();
     void loadIntoNode();
     void stoppedReadLeavesNoDeclarations();
+    void messagesPerDocument_data();
+    void messagesPerDocument();
+    void loadStopsAtMessageLimit();
     void outOfMemory_data();
     void outOfMemory();
     void textInDeclaredEncoding_data();
@@ -511,6 +522,8 @@ void TestReader::errorsInRussian_data()
                                      << QStringList();
     QTest::newRow("too many namespace declarations")
         << packetNamespaces(fixture("packetesid.xml"), kMaxNamespaces, 0) << file << false << QStringList();
+    QTest::newRow("too many messages") << itemList("PacketEPD", "ED101", kMaxItems + 1) << file << false
+                                       << QStringList();
     QTest::newRow("kind not read") << unreadKind() << file << false << QStringList{"ED710"};
     QTest::newRow("kind not read in an envelope") << sigEnvelopeDocument(unreadKind()) << file << true
                                                   << QStringList{"ED710", "SigEnvelope"};
@@ -786,6 +799,43 @@ void TestReader::stoppedReadLeavesNoDeclarations()
     QScopedPointer<CNode> node(reader.readData(&undeclared, false));
     QVERIFY(!node);
     QCOMPARE(reader.errorString(), fresh.errorString());
+}
+
+void TestReader::messagesPerDocument_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("unwrap");
+    QTest::addColumn<QString>("error"); // empty: the read succeeds
+
+    const QByteArray above = itemList("PacketEPD", "ED101", kMaxItems + 1);
+    const QString tooMany = syntaxError(3, 11 * (kMaxItems + 1), "число ЭС в документе больше 200000");
+    QTest::newRow("packet at the limit") << itemList("PacketEPD", "ED101", kMaxItems) << false << QString();
+    QTest::newRow("packet above the limit") << above << false << tooMany;
+    QTest::newRow("compressed packet above the limit")
+        << sigEnvelopeDocument(packed(quint32(above.size()), zlibStream(above))) << true << tooMany;
+    QTest::newRow("list message above the limit") << itemList("ED273", "ED113", kMaxItems + 1) << false << tooMany;
+}
+
+// Each message is a node of its own, dear however small its element: a
+// document stops at the one too many, compressed or not.
+void TestReader::messagesPerDocument()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, unwrap);
+    QFETCH(QString, error);
+
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readData(&input, unwrap));
+    QCOMPARE(reader.errorString(), error);
+    auto *message = dynamic_cast<CED *>(node.data());
+    QCOMPARE(message ? message->itemCount() : 0, error.isEmpty() ? kMaxItems : 0);
+}
+
+void TestReader::loadStopsAtMessageLimit()
+{
+    CPacketESID packet;
+    QVERIFY(packet.loadFromBuffer(itemList("PacketESID", "ED206", 2 * kMaxItems)));
+    QCOMPARE(packet.itemCount(), kMaxItems + 1);
 }
 
 void TestReader::loadIntoNode()
