@@ -1,14 +1,18 @@
-// Times the reader on hostile inputs, each next to a normal packet: files
-// just past one of the reader's caps, which must be refused quickly, and
-// files that fill a cap to the brim, which must read in a few times the
-// time of a normal packet of their size.
+// Times the reader on hostile inputs next to a normal packet of 100,000
+// payments: files past one of the reader's caps (a compressed packet of
+// millions of empty messages, elements declaring hundreds of namespace
+// prefixes or carrying hundreds of attributes, a DOCTYPE with an internal
+// subset), which must be refused quickly, and files that fill a cap to the
+// brim, which must read in a few times the time of a normal packet of
+// their size.
 //
 //   hostile_bench
 //
 // Each file is read in a process of its own, so that its peak memory is
-// its own; peaks are given above that of an idle process. The last column
-// compares the time with that of the normal packet, scaled to the size of
-// what was parsed (for a signature envelope: the envelope and its content).
+// its own; peaks are given above that of an idle process. Each time is
+// also given as a multiple of the normal packet's, scaled to the size of
+// what was parsed (for a signature envelope: the envelope and its
+// content), and last comes the outcome: read, or the reason of the refusal.
 
 #include "transport/factory.h"
 #include "transport/sigenvelope.h"
@@ -137,7 +141,11 @@ const Case kCases[] = {
     {"normal packet, compressed SigEnvelope", [] { return normalPacket(kNormalItems); }, true},
     {"3,800,000 empty ED101, compressed", [] { return emptyItems(3800000); }, true},
     {"1,999,990 empty ED101, compressed", [] { return emptyItems(1999990); }, true},
+    {"kMaxItems empty ED101, compressed", [] { return emptyItems(kMaxItems); }, true},
     {"250 x 999 prefixes, 200,000 children", [] { return nestedDeclarations(250, 999, 200000); }, false},
+    {"250 x 63 prefixes, 200,000 children", [] { return nestedDeclarations(250, 63, 200000); }, false},
+    {"kMaxNamespaces prefixes in scope, kMaxElements elements",
+     [] { return nestedDeclarations(1, kMaxNamespaces - 1, kMaxElements - 2); }, false},
     {"7,000 elements of 999 attributes", [] { return manyAttributes("a", 7000, 999); }, false},
     {"AccDoc elements of kMaxAttributes attributes", attributesAtCap, false},
     {"kMaxElements elements no node takes", [] { return manyAttributes("a", kMaxElements - 1, 0); }, false},
@@ -236,11 +244,14 @@ int report()
         return 1;
     }
     const long idleKib = runMeasure({QString(), QStringLiteral("0")}).peakKib;
-    out << QStringLiteral("Caps: %1 bytes, %2 elements, nesting %3, %4 attributes per element\n")
+    out << QStringLiteral("Caps: %1 bytes, %2 elements, nesting %3, %4 attributes per element, %5 namespace "
+                          "declarations in scope, %6 messages\n")
                .arg(kMaxInputSize)
                .arg(kMaxElements)
                .arg(kMaxElementDepth)
-               .arg(kMaxAttributes);
+               .arg(kMaxAttributes)
+               .arg(kMaxNamespaces)
+               .arg(kMaxItems);
     double normalNsPerByte = 0;
     int index = 0;
     for (const Case &c : kCases) {
