@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QSet>
 
+#include <iterator>
 #include <memory>
 
 CRepository repository;
@@ -50,7 +51,7 @@ QString dirStateText(CDirState state, int index, const QString &path)
 }
 
 // Drops from the directory's read files those changed or gone since they
-// were read, collecting their numbers.
+// were read, collecting their numbers; forgets the refusals of files gone.
 void collectStale(CRepositoryDir &dir, QSet<int> *stale)
 {
     QSet<QString> listed;
@@ -72,6 +73,16 @@ void collectStale(CRepositoryDir &dir, QSet<int> *stale)
             it = dir.readNames.erase(it);
         }
     }
+    for (auto it = dir.refused.begin(); it != dir.refused.end();)
+        it = listed.contains(it.key()) ? std::next(it) : dir.refused.erase(it);
+}
+
+// How the reader refused the file when it was as it is now; null when it
+// did not.
+const CRefusedFile *refusal(const CRepositoryDir &dir, const QString &path, const CFileStamp &stamp)
+{
+    const auto found = dir.refused.constFind(path);
+    return found != dir.refused.constEnd() && found->stamp.sameFile(stamp) ? &*found : nullptr;
 }
 
 QString duplicateText(const CAnalysisRecord &record)
@@ -219,7 +230,8 @@ void CAnalysis::logDirState(int index)
 }
 
 // Reads one file into the index and remembers it as read; a file that is
-// not read is logged and tried again at the next scan.
+// not read is logged at every scan, and tried again once it has changed
+// (or at once, when memory ran short).
 bool CAnalysis::readFile(CRepositoryDir &dir, const QFileInfo &file)
 {
     const QString path = file.absoluteFilePath();
@@ -232,9 +244,19 @@ bool CAnalysis::readFile(CRepositoryDir &dir, const QFileInfo &file)
                 .arg(path, QString::number(file.size()), QString::number(repository.maxFileSize)));
         return false;
     }
+    const CFileStamp stamp = CFileStamp::of(file);
+    if (const CRefusedFile *earlier = refusal(dir, path, stamp)) {
+        logUnreadFile(path, earlier->reason);
+        return false;
+    }
     std::unique_ptr<CNode> root(scanReader.readFile(path, true));
+    dir.refused.remove(path);
     if (!root) {
-        logUnreadFile(path, scanReader.errorString());
+        const QString reason = scanReader.errorString();
+        // Memory may do next time.
+        if (reason != outOfMemoryText(path))
+            dir.refused.insert(path, {stamp, reason});
+        logUnreadFile(path, reason);
         return false;
     }
     const int fileId = repository.nextFileId();

@@ -70,5 +70,6 @@ void CRepository::clear()
     for (CRepositoryDir &dir : dirs) {
         dir.files->clear();
         dir.readNames.clear();
+        dir.refused.clear();
     }
 }

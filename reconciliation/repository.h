@@ -32,6 +32,13 @@ enum class CDirState {
     Unreadable,
 };
 
+// A file the reader refused, as it was then, and why.
+struct CRefusedFile
+{
+    CFileStamp stamp;
+    QString reason;
+};
+
 struct CRepositoryDir
 {
     // The setting naming the directory, read at every rescan.
@@ -40,6 +47,9 @@ struct CRepositoryDir
     QFileInfoList *files = nullptr;
     // Absolute paths of the files read into the index.
     QMap<QString, CFileStamp> readNames;
+    // Absolute paths of the files the reader refused for what they hold:
+    // not read again while they stay as they were.
+    QMap<QString, CRefusedFile> refused;
     CDirState state = CDirState::Listed;
 };
 

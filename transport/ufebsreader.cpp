@@ -1,5 +1,6 @@
 #include "transport/ufebsreader.h"
 
+#include "model/ced.h"
 #include "model/node.h"
 #include "transport/envelope.h"
 #include "transport/ufebshandler.h"
@@ -72,6 +73,32 @@ QString unreadKindText(const QString &kind, const QString &wrapper)
                              : QStringLiteral("ЭС вида %1 в конверте %2 программа не читает").arg(kind, wrapper);
 }
 
+// Builds the tree as CUfebsHandler does, and stops the parse as soon as
+// the root holds more than kMaxItems messages.
+class CBoundedHandler : public CUfebsHandler
+{
+public:
+    using CUfebsHandler::CUfebsHandler;
+
+    bool startElement(const QString &name, const CXmlAttributes &attributes) override
+    {
+        if (!CUfebsHandler::startElement(name, attributes))
+            return false;
+        if (!m_rootSeen) {
+            m_message = dynamic_cast<CED *>(rootNode());
+            m_rootSeen = true;
+        }
+        if (!m_message || m_message->itemCount() <= kMaxItems)
+            return true;
+        setErrorString(QStringLiteral("число ЭС в документе больше %1").arg(kMaxItems));
+        return false;
+    }
+
+private:
+    CED *m_message = nullptr;
+    bool m_rootSeen = false;
+};
+
 } // namespace
 
 QString outOfMemoryText(const QString &fileName)
@@ -113,7 +140,7 @@ bool loadNode(CNode *node, QIODevice *device)
 {
     if (!device->open(QIODevice::ReadOnly))
         return false;
-    CUfebsHandler handler(node);
+    CBoundedHandler handler(node);
     CXmlDriver().parse(device, &handler);
     device->close();
     return true;
@@ -190,7 +217,7 @@ CNode *CUfebsReader::parse(const QString &wrapper)
     if (!openInput())
         return nullptr;
     const auto close = qScopeGuard([this] { device->close(); });
-    CUfebsHandler handler;
+    CBoundedHandler handler;
     bool parsed = false;
     try {
         parsed = parser->parse(device.get(), &handler);

@@ -31,7 +31,8 @@ public:
 
     // A new node tree owned by the caller, or nullptr (see errorString).
     // A read that runs out of memory keeps nothing of what it built and
-    // says so.
+    // says so; one whose root takes more than kMaxItems messages stops at
+    // the one too many.
     CNode *read(bool unwrap);
     CNode *readFile(const QString &fileName, bool unwrap);
     CNode *readData(QByteArray *data, bool unwrap);
@@ -85,6 +86,11 @@ protected:
 
 // How much of a failed input rawData shows.
 constexpr int kMaxRawData = 4 * 1024 * 1024;
+
+// Most messages one document may hold, as the items of a packet or of a
+// list message: each is a node of its own, hundreds of bytes however
+// small its element. Real packets hold up to about 160,000 payments.
+constexpr int kMaxItems = 200000;
 
 // The error of a read that ran out of memory: the file's name, or for data
 // read from memory an empty name.

@@ -40,7 +40,7 @@ QString xmlErrorText(qint64 line, qint64 column, const QString &message)
         .arg(message);
 }
 
-CXmlDriver::CXmlDriver() : m_xml(new QXmlStreamReader) {}
+CXmlDriver::CXmlDriver() = default;
 
 CXmlDriver::~CXmlDriver() = default;
 
@@ -59,11 +59,11 @@ bool CXmlDriver::parse(QIODevice *device, CXmlHandler *handler)
 
     m_depth = 0;
     m_elements = 0;
-    m_xml->clear();
-    m_xml->setDevice(&input);
-    // The stream reader lets go of the input, and of what it holds of the
-    // document, however the parse ends.
-    const auto detach = qScopeGuard([this] { m_xml->clear(); });
+    // A stream reader of its own for each document: one stopped midway keeps
+    // namespace declarations that clear() does not take back. It goes with
+    // what it holds of the document, however the parse ends.
+    m_xml.reset(new QXmlStreamReader(&input));
+    const auto detach = qScopeGuard([this] { m_xml.reset(); });
     return finish(handler, input, run(handler));
 }
 
@@ -92,26 +92,20 @@ bool CXmlDriver::run(CXmlHandler *handler)
     for (;;) {
         bool accepted = true;
         switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (++m_depth > kMaxElementDepth || ++m_elements > kMaxElements)
-                return failAt(handler, tooManyElements(), xml.lineNumber(), xml.columnNumber());
+        case QXmlStreamReader::StartElement: {
+            const QString cap = capExceeded();
+            if (!cap.isEmpty())
+                return failAt(handler, cap, xml.lineNumber(), xml.columnNumber());
             fillAttributes();
             accepted = handler->startElement(name(xml.name()), m_attributes);
             break;
+        }
         case QXmlStreamReader::EndElement:
             --m_depth;
             accepted = handler->endElement(name(xml.name()));
             break;
         case QXmlStreamReader::Characters:
             accepted = handler->characters(xml.text());
-            break;
-        case QXmlStreamReader::DTD:
-            // The stream reader would drop a reference to it without a word;
-            // nothing outside the document is read.
-            for (const QXmlStreamEntityDeclaration &entity : xml.entityDeclarations())
-                if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
-                    return failAt(handler, QStringLiteral("внешняя сущность %1 не читается").arg(entity.name()),
-                                  xml.lineNumber(), xml.columnNumber());
             break;
         case QXmlStreamReader::EntityReference:
             return failAt(handler, QStringLiteral("сущность &%1; не читается").arg(xml.name()),
@@ -132,10 +126,18 @@ bool CXmlDriver::run(CXmlHandler *handler)
     }
 }
 
-QString CXmlDriver::tooManyElements() const
+// Why the start tag just read goes past a cap; empty when it does not.
+QString CXmlDriver::capExceeded()
 {
-    return m_depth > kMaxElementDepth ? QStringLiteral("вложенность элементов больше %1").arg(kMaxElementDepth)
-                                      : QStringLiteral("число элементов документа больше %1").arg(kMaxElements);
+    if (++m_depth > kMaxElementDepth)
+        return QStringLiteral("вложенность элементов больше %1").arg(kMaxElementDepth);
+    if (++m_elements > kMaxElements)
+        return QStringLiteral("число элементов документа больше %1").arg(kMaxElements);
+    m_namespaces[m_depth] = m_namespaces[m_depth - 1] + m_xml->namespaceDeclarations().size();
+    if (m_namespaces[m_depth] > kMaxNamespaces)
+        return QStringLiteral("число объявлений пространств имён в области действия элемента больше %1")
+            .arg(kMaxNamespaces);
+    return QString();
 }
 
 void CXmlDriver::fillAttributes()

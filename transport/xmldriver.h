@@ -19,12 +19,17 @@ constexpr int kMaxElementDepth = 256;
 // packet of a hundred thousand payments of twenty elements each, far more
 // than real packets hold.
 constexpr int kMaxElements = 2000000;
+// Most namespace declarations in scope at once: the stream reader looks
+// every prefix up through all of them. Message files declare one or two
+// on the root, transport envelopes a few more.
+constexpr int kMaxNamespaces = 16;
 
 // Streams an XML document from a device into a CXmlHandler (see there for
 // the events and the checks): the one XML reader of the program. The input
 // is read in chunks and decoded by CXmlInput; Qt's QXmlStreamReader parses it.
-// Elements nested deeper than kMaxElementDepth, or more than kMaxElements
-// of them, end the parse at the start tag one too many.
+// Elements nested deeper than kMaxElementDepth, more than kMaxElements of
+// them, or more than kMaxNamespaces namespace declarations in scope end the
+// parse at the start tag one too many.
 class CXmlDriver
 {
 public:
@@ -48,7 +53,7 @@ private:
     static constexpr int kShortValue = 24;
 
     bool run(CXmlHandler *handler);
-    QString tooManyElements() const;
+    QString capExceeded();
     bool finish(CXmlHandler *handler, const CXmlInput &input, bool parsed);
     void fillAttributes();
     QString name(const QStringRef &text);
@@ -57,6 +62,7 @@ private:
     bool fail(CXmlHandler *handler, const QString &text);
     bool failAt(CXmlHandler *handler, const QString &message, qint64 line, qint64 column);
 
+    // The stream reader of the document being parsed; none between parses.
     std::unique_ptr<QXmlStreamReader> m_xml;
     CXmlAttributes m_attributes;
     QString m_names[kSlots];
@@ -65,6 +71,8 @@ private:
     QString m_error;
     int m_depth = 0;
     int m_elements = 0;
+    // The namespace declarations in scope at each depth of the open elements.
+    int m_namespaces[kMaxElementDepth + 1] = {};
 };
 
 // The frame of every error found in a document's text.

@@ -24,10 +24,10 @@ struct CByteMap
 // Follows the markup of the text handed on as far as counting the
 // attributes of each start tag needs: attribute values, comments, CDATA
 // sections, processing instructions, end tags and the document type
-// declaration are passed over. An attribute-list declaration, which would
-// give elements attributes their tags do not show, is refused. Markup is
-// ASCII, so UTF-8 is scanned by the byte; the state carries over from one
-// chunk to the next.
+// declaration are passed over. The internal subset of a document type
+// declaration, whose declarations could give elements attributes and
+// text their tags do not show, is refused. Markup is ASCII, so UTF-8 is
+// scanned by the byte; the state carries over from one chunk to the next.
 class CMarkupScan
 {
 public:
@@ -35,7 +35,7 @@ public:
     int scan(const char *text, int size, QString *reason);
 
 private:
-    enum class State { Text, Open, Bang, Tag, Value, Skip, Doctype, DoctypeOpen, DoctypeBang, Literal };
+    enum class State { Text, Open, Bang, Tag, Value, Skip, Doctype, Literal };
 
     int open(const char *text, int at, int size);
     int tag(const char *text, int at, int size);
@@ -47,7 +47,6 @@ private:
     State m_resume = State::Text; // after a skipped part
     const char *m_end = "";       // what comes just before the '>' that ends it
     char m_quote = 0;
-    bool m_subset = false;        // in the doctype's internal subset
     int m_attributes = 0;
     char m_last[2] = {0, 0};      // the last bytes of the previous chunk
 };
@@ -102,24 +101,11 @@ int CMarkupScan::scan(const char *text, int size, QString *reason)
             }
             break;
         case State::Doctype:
-            doctype(text[i]);
-            break;
-        case State::DoctypeOpen:
-            if (text[i] == '?')
-                skip("?", State::Doctype);
-            else
-                m_state = text[i] == '!' ? State::DoctypeBang : State::Doctype;
-            break;
-        case State::DoctypeBang:
-            // The only declaration whose keyword starts with an A.
-            if (text[i] == 'A') {
-                *reason = QStringLiteral("объявление списка атрибутов не читается");
+            if (text[i] == '[') {
+                *reason = QStringLiteral("внутреннее подмножество объявления типа документа не читается");
                 return i;
             }
-            if (text[i] == '-')
-                skip("--", State::Doctype);
-            else
-                m_state = State::Doctype;
+            doctype(text[i]);
             break;
         }
     }
@@ -188,11 +174,7 @@ void CMarkupScan::doctype(char c)
     if (c == '"' || c == '\'') {
         m_quote = c;
         m_state = State::Literal;
-    } else if (c == '[' || c == ']') {
-        m_subset = c == '[';
-    } else if (c == '<') {
-        m_state = State::DoctypeOpen;
-    } else if (c == '>' && !m_subset) {
+    } else if (c == '>') {
         m_state = State::Text;
     }
 }

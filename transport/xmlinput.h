@@ -14,9 +14,10 @@ class CMarkupScan;
 // Largest input the program reads, in bytes: a message file, and the
 // content a signature envelope unpacks to.
 constexpr qint64 kMaxInputSize = 512 * 1024 * 1024;
-// Most attributes one element may have: the stream reader checks them for
-// duplicates in time that grows with the square of their number.
-constexpr int kMaxAttributes = 1000;
+// Most attributes one element may have, namespace declarations included:
+// the stream reader checks them for duplicates in time that grows with the
+// square of their number. Message elements carry two dozen at most.
+constexpr int kMaxAttributes = 64;
 
 // A document as UTF-8 for QXmlStreamReader, read from its source in chunks
 // and decoded in its own encoding: the one its XML declaration names, else
@@ -25,8 +26,9 @@ constexpr int kMaxAttributes = 1000;
 // forbids are found, and the encoding is blanked out of the declaration, so
 // that the stream reader takes the text as it comes (and looks no codec up).
 // A start tag with more than kMaxAttributes attributes is refused at the
-// first one too many, before the stream reader sees the tag whole; so is an
-// attribute-list declaration, which would add attributes to tags.
+// first one too many, before the stream reader sees the tag whole; so is
+// the internal subset of a document type declaration, whose declarations
+// would add attributes and text that the tags do not show.
 // Nothing after a fault is handed on: the stream reader stops where the
 // fault is, and failure() says why.
 class CXmlInput : public QIODevice

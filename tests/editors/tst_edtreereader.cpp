@@ -150,7 +150,7 @@ void TestEdTreeReader::limits_data()
     QTest::newRow("attributes at the limit") << manyAttributes(kMaxAttributes) << QString() << kMaxAttributes;
     const QByteArray attributes = manyAttributes(kMaxAttributes + 1);
     QTest::newRow("attributes above the limit")
-        << attributes << syntaxError(1, attributes.lastIndexOf('=') + 1, "число атрибутов элемента больше 1000")
+        << attributes << syntaxError(1, attributes.lastIndexOf('=') + 1, "число атрибутов элемента больше 64")
         << 0;
     const QByteArray deep = QByteArray("<a>").repeated(200000);
     const QString tooDeep = syntaxError(1, 3 * (kMaxElementDepth + 1), "вложенность элементов больше 256");

@@ -23,6 +23,7 @@ private slots:
     void withoutOutputNothingIsShown();
     void scanReadsNewFilesOnceAndRetriesFailures();
     void fileWithoutMemoryIsLoggedAndRetried();
+    void refusedFileIsReadAgainOnlyOnceChanged();
     void kindNotReadIsNamed();
     void unusableDirectoryIsOneLogLine_data();
     void unusableDirectoryIsOneLogLine();
@@ -261,6 +262,33 @@ void TestAnalysis::fileWithoutMemoryIsLoggedAndRetried()
     QVERIFY2(lines.indexOf(memory) >= 0, qPrintable(lines.join('\n')));
 
     QCOMPARE(analysis.scanFiles(), 1);
+}
+
+// A file the reader refused is logged at every scan, but read again only
+// once it has changed: a read of it would now run out of memory.
+void TestAnalysis::refusedFileIsReadAgainOnlyOnceChanged()
+{
+    CScratchTree tree;
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    const QString broken = tree.path(QStringLiteral("sent/ED_20240415_000107.xml"));
+    const QString failure = QStringLiteral("[time] Файл %1 не прочитан: %2").arg(broken, readerReason(broken));
+    QCOMPARE(analysis.scanFiles(), 11);
+
+    output.log.clear();
+    AllocFailure::failAfter(1, sizeof(CED101));
+    const auto disarm = qScopeGuard([] { AllocFailure::disarm(); });
+    QCOMPARE(analysis.scanFiles(), 0);
+    QCOMPARE(logLines(output.log), QStringList{failure});
+
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    output.log.clear();
+    QCOMPARE(analysis.scanFiles(), 0);
+    QCOMPARE(logLines(output.log),
+             QStringList{QStringLiteral("[time] Файл %1 не прочитан: %2").arg(broken, outOfMemoryText(broken))});
 }
 
 // A file of a kind the program does not read, by itself or in an envelope,

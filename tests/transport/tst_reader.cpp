@@ -25,6 +25,7 @@ const QByteArray kUtf8Declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\
 const QByteArray kEdNamespace = "xmlns:ed=\"urn:cbr-ru:ed:v2.0\"";
 const QString kPrematureEnd = QStringLiteral("Premature end of document.");
 const QString kBadBytesUtf8 = QStringLiteral("байты, недопустимые в кодировке UTF-8");
+const QString kInternalSubset = QStringLiteral("внутреннее подмножество объявления типа документа не читается");
 
 QByteArray sigEnvelopeDocument(const QByteArray &objectBytes)
 {
@@ -95,6 +96,38 @@ int lastEqualsColumn(const QByteArray &text, int line)
     return text.split('\n').at(line - 1).lastIndexOf('=') + 1;
 }
 
+// Declarations of the given number of prefixes, each made of the stem and
+// a number.
+QByteArray prefixes(const QByteArray &stem, int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += " xmlns:" + stem + QByteArray::number(i) + "=\"urn:" + stem + QByteArray::number(i) + '"';
+    return text;
+}
+
+// The packet with prefixes declared on its root, which declares "ed"
+// besides, and on each of two sibling elements that no node takes.
+QByteArray packetNamespaces(const QByteArray &packet, int onRoot, int onChild)
+{
+    const QByteArray child = "<x" + prefixes("c", onChild) + "/>";
+    return QByteArray(packet).replace("SessionID=\"3\">", "SessionID=\"3\"" + prefixes("r", onRoot) + ">" + child + child);
+}
+
+// The column just after the first occurrence of the text on the line.
+int columnAfter(const QByteArray &text, int line, const QByteArray &end)
+{
+    return text.split('\n').at(line - 1).indexOf(end) + end.size();
+}
+
+// A message of the kind given holding empty items of the kind given, all
+// on its third line.
+QByteArray itemList(const QByteArray &kind, const QByteArray &item, int count)
+{
+    return kDeclaration + "<ed:" + kind + " " + kEdNamespace + " EDNo=\"1\" EDDate=\"2024-01-09\" EDAuthor=\"4525000000\">\n"
+           + ("<ed:" + item + "/>").repeated(count) + "\n</ed:" + kind + ">\n";
+}
+
 // The packet with a line of empty elements inside an element no node
 // takes, after its root: the root and that element count too.
 QByteArray packetElements(const QByteArray &packet, int count)
@@ -111,8 +144,8 @@ QByteArray packetWithMarkup(const QByteArray &packet)
     const QByteArray many = QByteArray("a=\"b\" ").repeated(kMaxAttributes + 1);
     const QByteArray quoted = QByteArray(many).replace('"', '\'');
     QByteArray text = packet;
-    text.replace("?>\n", "?>\n<!DOCTYPE PacketESID SYSTEM 'x>\"' [<!ENTITY e \"" + quoted
-                            + "<a>\"><!ELEMENT x ANY><!-- ' \" " + many + " --><?p " + many + "?>]>\n");
+    text.replace("?>\n", "?>\n<!DOCTYPE PacketESID SYSTEM \"x>" + quoted + "\"><!-- ' \" " + many + " --><?p " + many
+                            + "?>\n");
     text.replace("SessionID=\"3\">", "SessionID=\"3\" a='" + many + "'><!-- " + many + " --><?p " + many
                                          + "?><![CDATA[<a " + many + ">]]>");
     return text;
@@ -163,8 +196,7 @@ void addMalformedRows()
         << syntaxError(3, 22, "Entity 'nbsp' not declared.") << QByteArray();
     QByteArray external = payment(kDeclaration, "&x;");
     external.replace("?>\n", "?>\n<!DOCTYPE ED101 [<!ENTITY x SYSTEM \"/etc/hostname\">]>\n");
-    QTest::newRow("external entity") << external << false
-                                     << syntaxError(2, 53, "внешняя сущность x не читается") << QByteArray();
+    QTest::newRow("external entity") << external << false << syntaxError(2, 17, kInternalSubset) << QByteArray();
 }
 
 // A well-formed message of a kind the program does not read.
@@ -240,6 +272,10 @@ private slots:
     void unwrappedContentOwned();
     void asciiTextsIgnoreLocale();
     void loadIntoNode();
+    void stoppedReadLeavesNoDeclarations();
+    void messagesPerDocument_data();
+    void messagesPerDocument();
+    void loadStopsAtMessageLimit();
     void outOfMemory_data();
     void outOfMemory();
     void textInDeclaredEncoding_data();
@@ -328,25 +364,47 @@ void TestReader::badInput_data()
     QTest::newRow("attributes at the limit") << packetAttributes(packet, kMaxAttributes) << false
                                              << QString() << packet;
     const QByteArray manyAttributes = packetAttributes(packet, kMaxAttributes + 1);
+    const QString tooManyAttributes = "число атрибутов элемента больше 64";
     QTest::newRow("attributes above the limit")
         << manyAttributes << false
-        << syntaxError(2, lastEqualsColumn(manyAttributes, 2), "число атрибутов элемента больше 1000")
+        << syntaxError(2, lastEqualsColumn(manyAttributes, 2), tooManyAttributes)
         << QByteArray();
     const QByteArray acrossChunks =
         QByteArray(manyAttributes).replace("?>\n", "?>\n<!--" + QByteArray(63000, '-').replace("--", "- ") + "-->\n");
     QTest::newRow("attributes above the limit across chunks")
         << acrossChunks << false
-        << syntaxError(3, lastEqualsColumn(acrossChunks, 3), "число атрибутов элемента больше 1000") << QByteArray();
+        << syntaxError(3, lastEqualsColumn(acrossChunks, 3), tooManyAttributes) << QByteArray();
     QTest::newRow("markup passed over by the attribute count") << packetWithMarkup(packet) << false
                                                                << QString() << packet;
     QTest::newRow("attribute-list declaration")
         << QByteArray(packet).replace("?>\n", "?>\n<!DOCTYPE PacketESID [<!ATTLIST PacketESID a CDATA 'b'>]>\n")
-        << false << syntaxError(2, 25, "объявление списка атрибутов не читается") << QByteArray();
+        << false << syntaxError(2, 22, kInternalSubset) << QByteArray();
+    QTest::newRow("attribute-list declaration in a parameter entity")
+        << payment(kDeclaration, "x").replace(
+               "?>\n", "?>\n<!DOCTYPE x [<!ENTITY % a \"<!ATTLIST ed:ED101 Sum CDATA '999'>\"> %a;]>\n")
+        << false << syntaxError(2, 13, kInternalSubset) << QByteArray();
+    QTest::newRow("internal subset after an external identifier")
+        << QByteArray(packet).replace("?>\n", "?>\n<!DOCTYPE x SYSTEM \"[y]\" [ ]>\n") << false
+        << syntaxError(2, 26, kInternalSubset) << QByteArray();
+    QTest::newRow("document type without an internal subset")
+        << QByteArray(packet).replace("?>\n", "?>\n<!DOCTYPE x PUBLIC \"-//p\" '[y]'>\n") << false << QString()
+        << packet;
     QTest::newRow("elements at the limit") << packetElements(packet, kMaxElements - 1) << false << QString()
                                            << packet;
     QTest::newRow("elements above the limit")
         << packetElements(packet, kMaxElements + 1) << false
         << syntaxError(3, 3 + 4 * (kMaxElements - 1), "число элементов документа больше 2000000") << QByteArray();
+    QTest::newRow("namespace declarations at the limit")
+        << packetNamespaces(packet, 7, kMaxNamespaces - 8) << false << QString() << packet;
+    const QString tooManyNamespaces = "число объявлений пространств имён в области действия элемента больше 16";
+    const QByteArray namespacesInScope = packetNamespaces(packet, 7, kMaxNamespaces - 7);
+    QTest::newRow("namespace declarations in scope above the limit")
+        << namespacesInScope << false << syntaxError(2, columnAfter(namespacesInScope, 2, "/>"), tooManyNamespaces)
+        << QByteArray();
+    const QByteArray namespacesOnRoot = packetNamespaces(packet, kMaxNamespaces, 0);
+    QTest::newRow("namespace declarations on the root above the limit")
+        << namespacesOnRoot << false << syntaxError(2, columnAfter(namespacesOnRoot, 2, ">"), tooManyNamespaces)
+        << QByteArray();
     QTest::newRow("object missing") << sigEnvelopeDocument(QByteArray()) << true
                                     << unwrapError("SigEnvelope") << QByteArray();
     QByteArray badBase64 = sigEnvelopeDocument(packet);
@@ -423,7 +481,7 @@ void TestReader::badInput()
     // The reader goes on with the next input, its error text cleared.
     QByteArray good = fixture("sigenvelope_plain.xml");
     node.reset(reader.readData(&good, true));
-    QVERIFY(node);
+    QVERIFY2(node, qPrintable(reader.errorString()));
     QVERIFY(reader.errorString().isEmpty());
 }
 
@@ -468,6 +526,10 @@ void TestReader::errorsInRussian_data()
                                          << file << false << QStringList();
     QTest::newRow("nested too deep") << ed101 + ">" + QByteArray("<a>").repeated(300) << file << false
                                      << QStringList();
+    QTest::newRow("too many namespace declarations")
+        << packetNamespaces(fixture("packetesid.xml"), kMaxNamespaces, 0) << file << false << QStringList();
+    QTest::newRow("too many messages") << itemList("PacketEPD", "ED101", kMaxItems + 1) << file << false
+                                       << QStringList();
     QTest::newRow("kind not read") << unreadKind() << file << false << QStringList{"ED710"};
     QTest::newRow("kind not read in an envelope") << sigEnvelopeDocument(unreadKind()) << file << true
                                                   << QStringList{"ED710", "SigEnvelope"};
@@ -839,6 +901,59 @@ void TestReader::asciiTextsIgnoreLocale()
     QCOMPARE(keptText, input);
     QCOMPARE(contentText, fixture("packetesid.xml"));
     QCOMPARE(codecName, QByteArray("windows-1251"));
+}
+
+// A document the parser stopped in midway leaves none of its namespace
+// declarations to the next one.
+void TestReader::stoppedReadLeavesNoDeclarations()
+{
+    QByteArray undeclared = kDeclaration + "<ed:ED101 EDNo=\"1\"/>\n";
+    CUfebsReader fresh(true);
+    QVERIFY(!fresh.readData(&undeclared, false));
+
+    CUfebsReader reader(true);
+    QByteArray truncated = fixture("packetesid.xml").left(150);
+    QVERIFY(!reader.readData(&truncated, false));
+    QScopedPointer<CNode> node(reader.readData(&undeclared, false));
+    QVERIFY(!node);
+    QCOMPARE(reader.errorString(), fresh.errorString());
+}
+
+void TestReader::messagesPerDocument_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("unwrap");
+    QTest::addColumn<QString>("error"); // empty: the read succeeds
+
+    const QByteArray above = itemList("PacketEPD", "ED101", kMaxItems + 1);
+    const QString tooMany = syntaxError(3, 11 * (kMaxItems + 1), "число ЭС в документе больше 200000");
+    QTest::newRow("packet at the limit") << itemList("PacketEPD", "ED101", kMaxItems) << false << QString();
+    QTest::newRow("packet above the limit") << above << false << tooMany;
+    QTest::newRow("compressed packet above the limit")
+        << sigEnvelopeDocument(packed(quint32(above.size()), zlibStream(above))) << true << tooMany;
+    QTest::newRow("list message above the limit") << itemList("ED273", "ED113", kMaxItems + 1) << false << tooMany;
+}
+
+// Each message is a node of its own, dear however small its element: a
+// document stops at the one too many, compressed or not.
+void TestReader::messagesPerDocument()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, unwrap);
+    QFETCH(QString, error);
+
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readData(&input, unwrap));
+    QCOMPARE(reader.errorString(), error);
+    auto *message = dynamic_cast<CED *>(node.data());
+    QCOMPARE(message ? message->itemCount() : 0, error.isEmpty() ? kMaxItems : 0);
+}
+
+void TestReader::loadStopsAtMessageLimit()
+{
+    CPacketESID packet;
+    QVERIFY(packet.loadFromBuffer(itemList("PacketESID", "ED206", 2 * kMaxItems)));
+    QCOMPARE(packet.itemCount(), kMaxItems + 1);
 }
 
 void TestReader::loadIntoNode()
