@@ -319,8 +319,7 @@ void EpdForm::updateRegisterSum()
     qint64 total = 0;
     for (const CTransaction *entry : qAsConst(transactions))
         total += number(entry->value(Field::TransactionSum));
-    lineEdit_Sum->setText(QString::number(total));
-    CFormBinding::formatAmount(lineEdit_Sum);
+    CFormBinding::setAmount(lineEdit_Sum, QString::number(total));
 }
 
 void EpdForm::addTransaction()

@@ -25,6 +25,10 @@ namespace {
 const char kCode[] = "code";
 const char kType[] = "type";
 const QLatin1Char kPoint('.');
+// The most digits an amount in kopecks takes as it is typed or pasted.
+const int kAmountDigits = 18;
+// QLineEdit's own limit: an amount in roubles always shows whole.
+const int kWholeText = 32767;
 const QString kInvalidKey = QStringLiteral("Недопустимый код");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
@@ -56,6 +60,13 @@ QString withoutLeadingZeros(const QString &text)
     while (zeros < text.size() && text.at(zeros) == QLatin1Char('0'))
         ++zeros;
     return text.mid(zeros);
+}
+
+// A focus that goes to a menu or another window comes back to the same
+// field.
+bool keepsFocus(Qt::FocusReason reason)
+{
+    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
 }
 
 void setStart(QLineEdit *edit, const QString &text)
@@ -224,9 +235,10 @@ void CFormBinding::loadWidgets(const Fields &fields)
     loaded.clear();
     walk(form, [this, &fields](QWidget *widget, int code) {
         const QString value = fields(code);
-        loadWidget(widget, value);
         if (isAmount(widget))
-            formatAmount(widget);
+            setAmount(static_cast<QLineEdit *>(widget), value);
+        else
+            loadWidget(widget, value);
         if (auto *combo = qobject_cast<QComboBox *>(widget))
             watchChoice(combo);
         loaded.insert(widget, {value, shownValue(widget)});
@@ -342,20 +354,37 @@ bool CFormBinding::isAmount(QWidget *widget) const
     return amountFields.contains(widget);
 }
 
+void CFormBinding::setAmount(QLineEdit *edit, const QString &kopecks)
+{
+    edit->setMaxLength(kWholeText);
+    edit->setText(kopecksToAmount(kopecks));
+}
+
 void CFormBinding::formatAmount(QObject *lineEdit)
 {
     auto *edit = static_cast<QLineEdit *>(lineEdit);
-    edit->setText(kopecksToAmount(amountToKopecks(edit->text())));
+    setAmount(edit, amountToKopecks(edit->text()));
 }
 
+// Setting a line edit's text or its limit drops its selection and moves
+// its cursor to the end, so neither is set again unchanged. An amount
+// longer than the limit, as loaded, keeps all its digits.
 void CFormBinding::unformatAmount(QObject *lineEdit)
 {
     auto *edit = static_cast<QLineEdit *>(lineEdit);
-    edit->setText(amountToKopecks(edit->text()));
+    const QString kopecks = amountToKopecks(edit->text());
+    if (edit->text() != kopecks)
+        edit->setText(kopecks);
+    const int limit = std::max(kAmountDigits, int(kopecks.size()));
+    if (edit->maxLength() != limit)
+        edit->setMaxLength(limit);
 }
 
-// The field shows kopecks from the focus in to the focus out, its own
-// menu open included. A field being destroyed is no line edit any more.
+// The field shows kopecks from the focus in to the focus out. While its
+// window keeps the focus on it, behind a menu, a dialog or another window,
+// it goes on showing them, so that the selection and the cursor are there
+// when the focus comes back. A field being destroyed is no line edit any
+// more.
 bool CFormBinding::eventFilter(QObject *watched, QEvent *event)
 {
     auto *edit = qobject_cast<QLineEdit *>(watched);
@@ -366,7 +395,7 @@ bool CFormBinding::eventFilter(QObject *watched, QEvent *event)
         unformatAmount(edit);
         break;
     case QEvent::FocusOut:
-        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        if (!keepsFocus(static_cast<QFocusEvent *>(event)->reason()))
             formatAmount(edit);
         break;
     case QEvent::KeyPress:

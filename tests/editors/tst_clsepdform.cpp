@@ -1,4 +1,5 @@
 #include "editors/clsepdform.h"
+#include "editors/formbinding.h"
 #include "messages/payment/ed107.h"
 #include "model/fields.h"
 #include "tests/editors/editortest.h"
@@ -38,6 +39,7 @@ class TestClsEpdForm : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installRussianTexts(); }
     void untouchedSaveAndPrint_data();
     void untouchedSaveAndPrint();
     void showsMessage();
@@ -235,6 +237,8 @@ void TestClsEpdForm::amountEntered()
     enterAmount(amount, input, kept, text);
     QCOMPARE(amount->text(), kopecks);
     editor.click("pushButtonSave");
+    // Leaving the field changed nothing of the amount.
+    QCOMPARE(amountToKopecks(amount->text()), kopecks);
     QVERIFY(!editor.form.isVisible());
     QVERIFY(saved(*editor.ed).contains(savedAttribute(attribute, kopecks)));
 }

@@ -1,4 +1,5 @@
 #include "editors/epdform.h"
+#include "editors/formbinding.h"
 #include "messages/payment/ed108.h"
 #include "model/fields.h"
 #include "tests/editors/editortest.h"
@@ -101,7 +102,11 @@ class TestEpdForm : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerEdChangedTypes(); }
+    void initTestCase()
+    {
+        registerEdChangedTypes();
+        installRussianTexts();
+    }
     void untouchedSaveAndPrint_data();
     void untouchedSaveAndPrint();
     void panelsByKind_data();
@@ -590,6 +595,8 @@ void TestEpdForm::amountEntered()
     enterAmount(amount, input, kept, text);
     QCOMPARE(amount->text(), kopecks);
     user.click("pushButtonSave");
+    // Leaving the field changed nothing of the amount.
+    QCOMPARE(amountToKopecks(amount->text()), kopecks);
     if (transfer)
         editor.click("pushButtonSave");
     QVERIFY(!editor.form.isVisible());
