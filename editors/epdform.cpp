@@ -220,7 +220,7 @@ CED *EpdForm::target(bool forPrint, const QString &operation) const
     CED *ed = edited(operation);
     if (!ed)
         return nullptr;
-    if (comboBox_TransKind->currentIndex() < 0) {
+    if (!showsListedItem(comboBox_TransKind)) {
         warningBox(operation, QStringLiteral("Не выбран вид операции. Выберите вид операции."));
         return nullptr;
     }

@@ -29,6 +29,8 @@ const QLatin1Char kPoint('.');
 const int kAmountDigits = 18;
 // QLineEdit's own limit: an amount in roubles always shows whole.
 const int kWholeText = 32767;
+// On the item that shows a loaded value no other item stands for: the value.
+const int kOwnValueRole = Qt::UserRole;
 const QString kInvalidKey = QStringLiteral("Недопустимый код");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
@@ -111,17 +113,43 @@ void showAmountMenu(QLineEdit *edit, const QPoint &at)
     menu->popup(at);
 }
 
-// The first item that starts with the value, letter case aside; an empty
-// value takes the first item, an empty one included.
-int comboIndex(const QComboBox *combo, const QString &value)
+// The value an item stands for, as storing it gives it; empty for no item.
+QString itemValue(const QComboBox *combo, int index)
 {
-    if (value.isEmpty())
-        return combo->count() > 0 ? 0 : -1;
-    for (int i = 0; i < combo->count(); ++i) {
-        if (combo->itemText(i).startsWith(value, Qt::CaseInsensitive))
-            return i;
+    const QVariant own = combo->itemData(index, kOwnValueRole);
+    if (own.isValid())
+        return own.toString();
+    const QString text = combo->itemText(index);
+    switch (typeOf(combo)) {
+    case TypeCode1:
+        return text.left(1);
+    case TypeCode2:
+        return text.left(2);
+    default:
+        return paytKindText(text, false);
     }
-    return -1;
+}
+
+// The item that stands for the value, letter case aside. A value none of
+// them stands for shows as itself, in an item of its own that lasts until
+// the next load; an empty one shows no item.
+void showValue(QComboBox *combo, const QString &value)
+{
+    for (int i = combo->count() - 1; i >= 0; --i) {
+        if (combo->itemData(i, kOwnValueRole).isValid())
+            combo->removeItem(i);
+    }
+    for (int i = 0; i < combo->count(); ++i) {
+        if (QString::compare(itemValue(combo, i), value, Qt::CaseInsensitive) == 0) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+    if (!value.isEmpty()) {
+        combo->addItem(value);
+        combo->setItemData(combo->count() - 1, value, kOwnValueRole);
+    }
+    combo->setCurrentIndex(value.isEmpty() ? -1 : combo->count() - 1);
 }
 
 } // namespace
@@ -131,6 +159,11 @@ void setWidgetCode(QWidget *widget, int code, int type)
     widget->setProperty(kCode, code);
     if (type != TypeText)
         widget->setProperty(kType, type);
+}
+
+bool showsListedItem(const QComboBox *combo)
+{
+    return combo->currentIndex() >= 0 && !combo->currentData(kOwnValueRole).isValid();
 }
 
 void setWidgetCodes(std::initializer_list<CBinding> bindings)
@@ -269,12 +302,9 @@ void CFormBinding::loadWidget(QWidget *widget, const QString &value)
         break;
     case TypeCode1:
     case TypeCode2:
-    case TypePaytKind: {
-        auto *combo = static_cast<QComboBox *>(widget);
-        const QString shown = typeOf(widget) == TypePaytKind ? paytKindText(value, false) : value;
-        combo->setCurrentIndex(comboIndex(combo, shown));
+    case TypePaytKind:
+        showValue(static_cast<QComboBox *>(widget), value);
         break;
-    }
     default:
         setStart(static_cast<QLineEdit *>(widget), value);
     }
@@ -300,11 +330,11 @@ QString CFormBinding::shownValue(QWidget *widget) const
     case TypePlain:
         return static_cast<QPlainTextEdit *>(widget)->toPlainText();
     case TypeCode1:
-        return static_cast<QComboBox *>(widget)->currentText().left(1);
     case TypeCode2:
-        return static_cast<QComboBox *>(widget)->currentText().left(2);
-    case TypePaytKind:
-        return paytKindText(static_cast<QComboBox *>(widget)->currentText(), false);
+    case TypePaytKind: {
+        const auto *combo = static_cast<QComboBox *>(widget);
+        return itemValue(combo, combo->currentIndex());
+    }
     default:
         break;
     }

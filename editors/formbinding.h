@@ -44,6 +44,10 @@ struct CBinding
     int type;
 };
 
+// Whether the combo box shows one of its own items, rather than no item or
+// a loaded value that none of them stands for.
+bool showsListedItem(const QComboBox *combo);
+
 // setWidgetCode for each row of a form's binding table.
 void setWidgetCodes(std::initializer_list<CBinding> bindings);
 

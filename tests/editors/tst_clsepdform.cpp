@@ -104,10 +104,10 @@ void TestClsEpdForm::paymentKind_data()
     QTest::addColumn<QString>("saved");
     QTest::newRow("urgent") << "5" << "экстренный" << QString() << "5";
     QTest::newRow("quick") << "4" << "срочно" << QString() << "4";
-    QTest::newRow("empty kept") << "" << "срочно" << QString() << "";
-    QTest::newRow("unknown kept") << "2" << "" << QString() << "2";
-    QTest::newRow("empty, quick chosen") << "" << "срочно" << "срочно" << "4";
-    QTest::newRow("unknown, urgent chosen") << "1" << "" << "экстренный" << "5";
+    QTest::newRow("empty kept") << "" << "" << QString() << "";
+    QTest::newRow("unknown kept") << "2" << "2" << QString() << "2";
+    QTest::newRow("empty, quick chosen") << "" << "" << "срочно" << "4";
+    QTest::newRow("unknown, urgent chosen") << "1" << "1" << "экстренный" << "5";
 }
 
 void TestClsEpdForm::paymentKind()

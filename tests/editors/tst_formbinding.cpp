@@ -83,6 +83,7 @@ private slots:
     void userValueStored();
     void untouchedValuesKept();
     void chosenItemStoredEvenWhenShown();
+    void unlistedValueLastsUntilNextLoad();
     void partlyTypedDateRefused();
     void amountFollowsFocus();
     void amountNeverChangesOnLeaving_data();
@@ -173,10 +174,13 @@ void TestFormBinding::loadShows_data()
     QTest::newRow("urgent") << int(PaytKind) << "5" << "экстренный";
     QTest::newRow("by post") << int(PaytKind) << "2" << "почтой";
     QTest::newRow("no payment kind") << int(PaytKind) << "" << "";
-    QTest::newRow("unknown payment kind") << int(PaytKind) << "1" << "";
+    QTest::newRow("unknown payment kind") << int(PaytKind) << "1" << "1";
     QTest::newRow("condition") << int(Condition) << "2" << "2 - требуется получение акцепта плательщика";
-    QTest::newRow("no condition") << int(Condition) << "" << "1 - заранее данный акцепт плательщика";
+    QTest::newRow("no condition") << int(Condition) << "" << "";
+    QTest::newRow("unknown condition") << int(Condition) << "3" << "3";
     QTest::newRow("kind") << int(Kind) << "02" << "02 - платежное требование";
+    QTest::newRow("start of a kind") << int(Kind) << "0" << "0";
+    QTest::newRow("no kind") << int(Kind) << "" << "";
     QTest::newRow("inside a frame") << int(Text) << "ООО \"Ромашка\"" << "ООО \"Ромашка\"";
     QTest::newRow("plain text") << int(Plain) << "Оплата по счету № 5\nБез НДС" << "Оплата по счету № 5\nБез НДС";
     QTest::newRow("six-digit number") << int(Number) << "654321" << "654321";
@@ -260,12 +264,33 @@ void TestFormBinding::chosenItemStoredEvenWhenShown()
 {
     Form form;
     form.load();
-    QCOMPARE(form.combo("condition"), QStringLiteral("1 - заранее данный акцепт плательщика"));
+    QCOMPARE(form.combo("condition"), QString());
     QCOMPARE(form.stored().value(Condition), QString());
     form.choose("condition", QStringLiteral("1"));
     QCOMPARE(form.stored().value(Condition), QStringLiteral("1"));
     form.choose("paytKind", QStringLiteral("экстренный"));
     QCOMPARE(form.stored().value(PaytKind), QStringLiteral("5"));
+}
+
+// A value no item stands for shows as itself in an item of its own, which
+// the next load takes away again.
+void TestFormBinding::unlistedValueLastsUntilNextLoad()
+{
+    Form form;
+    auto *kind = form.find<QComboBox>("kind");
+    form.fields[Kind] = QStringLiteral("1");
+    form.load();
+    QCOMPARE(kind->count(), 3);
+    QCOMPARE(kind->currentText(), QStringLiteral("1"));
+    QVERIFY(!showsListedItem(kind));
+    QCOMPARE(form.stored().value(Kind), QStringLiteral("1"));
+    form.choose("kind", QStringLiteral("02"));
+    QVERIFY(showsListedItem(kind));
+    QCOMPARE(form.stored().value(Kind), QStringLiteral("02"));
+    form.fields[Kind] = QStringLiteral("01");
+    form.load();
+    QCOMPARE(kind->count(), 2);
+    QCOMPARE(kind->currentText(), QStringLiteral("01 - платежное поручение"));
 }
 
 void TestFormBinding::partlyTypedDateRefused()
