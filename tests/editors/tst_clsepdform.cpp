@@ -239,6 +239,8 @@ void TestClsEpdForm::amountEntered()
     editor.click("pushButtonSave");
     // Leaving the field changed nothing of the amount.
     QCOMPARE(amountToKopecks(amount->text()), kopecks);
+    if (kopecks.size() == 18)
+        QVERIFY(saveScreenshot(&editor.form, QStringLiteral("clsepdform_amount_18_digits")));
     QVERIFY(!editor.form.isVisible());
     QVERIFY(saved(*editor.ed).contains(savedAttribute(attribute, kopecks)));
 }

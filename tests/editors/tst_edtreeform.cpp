@@ -254,6 +254,7 @@ void TestEdTreeForm::packetShowsMessagesOpen()
         QVERIFY(s.tree()->visualRect(s.rowNamed(QStringLiteral("MsgID"), s.rowNamed(QStringLiteral("ED201"))))
                     .isValid());
     }
+    QVERIFY(saveScreenshot(&s.form, QStringLiteral("edtreeform_packet")));
     s.edit(1);
     QVERIFY(s.tree()->isExpanded(s.rowNamed(QStringLiteral("EDRefID"))));
 }
