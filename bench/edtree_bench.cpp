@@ -4,12 +4,14 @@
 //   edtree_bench [N ...]
 //
 // For each N (default 10000 and 100000) a packet of N payment orders ED101
-// is opened in the editor, in a process of its own: the time until its
-// tree is laid out and shown, the time per message, and the editor's peak
-// memory above that of the process holding the packet, also as a multiple
-// of the packet's XML. Each size is then compared with the one before: its
-// time may grow at most 1.2 times as much as its number of messages (12
-// times from 10,000 to 100,000).
+// is opened in the editor, in a process of its own, five times. Of the
+// run with the least processor time it prints the time and the processor
+// time until the tree is laid out and shown, the processor time per
+// message, and the editor's peak memory above that of the process holding
+// the packet, also as a multiple of the packet's XML. Each size is then
+// compared with the one before: its processor time may grow at most 1.2
+// times as much as its number of messages (12 times from 10,000 to
+// 100,000).
 
 #include "bench/bench.h"
 #include "editors/edtreeform.h"
@@ -46,12 +48,23 @@ const QList<int> kDefaultSizes = {10000, 100000};
 const int kMaxSize = 1000000;
 // How much faster than the number of messages the time may grow.
 const double kAllowedGrowth = 1.2;
+// Runs of each size, of which the one with the least processor time
+// counts: other work on the machine only ever adds to it.
+const int kRuns = 5;
 
 long peakKib()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+qint64 cpuNs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000000LL
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1000LL;
 }
 
 CPacketEPD *packetOf(int count)
@@ -72,23 +85,26 @@ CPacketEPD *packetOf(int count)
     return packet;
 }
 
-// Opens a packet of count messages; prints the time in nanoseconds, the
-// peak before and after in KiB, and the size of the packet's XML.
+// Opens a packet of count messages; prints the time and the processor
+// time in nanoseconds, the peak before and after in KiB, and the size of
+// the packet's XML.
 int measure(int count)
 {
     std::unique_ptr<CPacketEPD> packet(packetOf(count));
     const long before = peakKib();
     EdTreeForm form(nullptr);
     auto *view = form.findChild<QTreeView *>();
+    const qint64 cpuBefore = cpuNs();
     const qint64 ns = timed([&] {
         form.setEd(nullptr, packet.get(), 0);
         view->indexAt(QPoint(1, 1)); // lays the tree out, if it waits to be
         QCoreApplication::processEvents();
     });
+    const qint64 cpu = cpuNs() - cpuBefore;
     const long after = peakKib();
     QByteArray xml;
     packet->saveToBuffer(&xml);
-    QTextStream(stdout) << ns << ' ' << before << ' ' << after << ' ' << xml.size() << '\n';
+    QTextStream(stdout) << ns << ' ' << cpu << ' ' << before << ' ' << after << ' ' << xml.size() << '\n';
     return 0;
 }
 
@@ -96,12 +112,13 @@ struct Opened
 {
     int count = 0;
     qint64 ns = 0;
+    qint64 cpuNs = 0;
     long kib = 0; // peak above the process holding the packet
     qint64 xmlBytes = 0;
     bool ok = false;
 };
 
-Opened runMeasure(int count)
+Opened runOnce(int count)
 {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
@@ -112,10 +129,22 @@ Opened runMeasure(int count)
         return result;
     const QStringList parts = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char(' '));
     result.ns = parts.value(0).toLongLong();
-    result.kib = parts.value(2).toLong() - parts.value(1).toLong();
-    result.xmlBytes = parts.value(3).trimmed().toLongLong();
-    result.ok = parts.size() == 4;
+    result.cpuNs = parts.value(1).toLongLong();
+    result.kib = parts.value(3).toLong() - parts.value(2).toLong();
+    result.xmlBytes = parts.value(4).trimmed().toLongLong();
+    result.ok = parts.size() == 5;
     return result;
+}
+
+Opened runMeasure(int count)
+{
+    Opened best = runOnce(count);
+    for (int run = 1; run < kRuns && best.ok; ++run) {
+        const Opened next = runOnce(count);
+        if (!next.ok || next.cpuNs < best.cpuNs)
+            best = next;
+    }
+    return best;
 }
 
 int report(const QList<int> &sizes)
@@ -130,8 +159,9 @@ int report(const QList<int> &sizes)
         }
         const double mib = run.kib / 1024.0;
         out << "PacketEPD of " << count << " ED101 (" << run.xmlBytes / 1024 << " KiB): opened in "
-            << QString::number(milliseconds(run.ns), 'f', 0) << " ms, "
-            << QString::number(run.ns / 1000.0 / count, 'f', 1) << " us per message, peak +"
+            << QString::number(milliseconds(run.ns), 'f', 0) << " ms, cpu "
+            << QString::number(milliseconds(run.cpuNs), 'f', 0) << " ms, "
+            << QString::number(run.cpuNs / 1000.0 / count, 'f', 1) << " us per message, peak +"
             << QString::number(mib, 'f', 1) << " MiB ("
             << QString::number(mib * 1024 * 1024 / qMax<qint64>(run.xmlBytes, 1), 'f', 1) << "x the file)\n";
         out.flush();
@@ -140,11 +170,11 @@ int report(const QList<int> &sizes)
     bool flat = true;
     for (int i = 1; i < runs.size(); ++i) {
         const double sizeRatio = double(runs[i].count) / runs[i - 1].count;
-        const double timeRatio = double(runs[i].ns) / qMax<qint64>(runs[i - 1].ns, 1);
+        const double timeRatio = double(runs[i].cpuNs) / qMax<qint64>(runs[i - 1].cpuNs, 1);
         const bool within = timeRatio <= kAllowedGrowth * sizeRatio;
         flat = flat && within;
         out << runs[i].count << " against " << runs[i - 1].count << ": " << QString::number(timeRatio, 'f', 1)
-            << " times the time, at most " << QString::number(kAllowedGrowth * sizeRatio, 'f', 1) << ": "
+            << " times the cpu time, at most " << QString::number(kAllowedGrowth * sizeRatio, 'f', 1) << ": "
             << (within ? "ok" : "TOO SLOW") << '\n';
     }
     return flat ? 0 : 1;
