@@ -8,6 +8,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     installQtTranslator(&app);
+    useRussianLocale();
     installNodeServices();
     int code = 0;
     {

@@ -106,13 +106,22 @@ void EdTreeForm::loadTree(CNode *node)
     delete tree;
     tree = newTree;
     if (isPacket(node))
-        treeView->expandToDepth(0);
+        expandMessages();
     else
         treeView->expandAll();
     // Long names of nested elements widen the column rather than lose
     // their ends.
     treeView->resizeColumnToContents(0);
     treeView->setColumnWidth(0, qMax(kNameColumnWidth, treeView->columnWidth(0)));
+}
+
+// Runs right after the model's reset, while the view has yet to lay out
+// its rows: each expansion is only noted, and the rows are laid out once
+// rather than moved down once for every message.
+void EdTreeForm::expandMessages()
+{
+    for (int row = 0; row < model->rowCount(); ++row)
+        treeView->expand(model->index(row, 0));
 }
 
 void EdTreeForm::updateEd(int idx)

@@ -44,6 +44,8 @@ protected:
 
 private:
     void loadTree(CNode *node);
+    // Expands every top-level row of a packet's tree.
+    void expandMessages();
     QModelIndex currentSibling(int column) const;
     // The message the tree would make now, filled from the tree; null
     // without a tree.

@@ -1,8 +1,9 @@
 #include "editors/edtreeitem.h"
 
-CEdTreeItem::CEdTreeItem(const QList<QVariant> &values, int kind, CEdTreeItem *parent)
-    : m_values(values), m_parent(parent), m_kind(kind)
+CEdTreeItem::CEdTreeItem(const QVector<QVariant> &values, int kind, CEdTreeItem *parent)
+    : m_parent(parent), m_kind(kind)
 {
+    m_values.append(values.constData(), values.size());
 }
 
 CEdTreeItem::~CEdTreeItem()
@@ -42,7 +43,7 @@ bool CEdTreeItem::insertChildren(int position, int count, int columns)
 {
     if (position < 0 || position > m_children.size())
         return false;
-    const QList<QVariant> values = QVector<QVariant>(qMax(columns, 0), QString()).toList();
+    const QVector<QVariant> values(qMax(columns, 0), QString());
     for (int i = 0; i < count; ++i)
         m_children.insert(position, new CEdTreeItem(values, Element, this));
     return true;

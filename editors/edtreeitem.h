@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QVarLengthArray>
 #include <QVariant>
+#include <QVector>
 
 // One row of the element tree: an element or an attribute of a message's
 // XML, its name in column 0 and its value in column 1. The root item stands
@@ -12,7 +14,7 @@ public:
     enum Kind { Element = 0, Attribute = 1 };
 
     // The item does not add itself to parent's children: the creator does.
-    CEdTreeItem(const QList<QVariant> &values, int kind, CEdTreeItem *parent);
+    CEdTreeItem(const QVector<QVariant> &values, int kind, CEdTreeItem *parent);
     ~CEdTreeItem();
     CEdTreeItem(const CEdTreeItem &) = delete;
     CEdTreeItem &operator=(const CEdTreeItem &) = delete;
@@ -37,7 +39,8 @@ public:
 
 private:
     QList<CEdTreeItem *> m_children;
-    QList<QVariant> m_values;
+    // One value per column; a name and a value take no memory of their own.
+    QVarLengthArray<QVariant, 2> m_values;
     CEdTreeItem *m_parent;
     int m_kind;
 };

@@ -9,7 +9,7 @@
 
 const QString kEdTreeValueCaption = QStringLiteral("Значение реквизита");
 
-CEdTreeItem *CEdTreeHandler::createItem(const QList<QVariant> &values, int kind, CEdTreeItem *parent)
+CEdTreeItem *CEdTreeHandler::createItem(const QVector<QVariant> &values, int kind, CEdTreeItem *parent)
 {
     auto *item = new CEdTreeItem(values, kind, parent);
     if (parent)

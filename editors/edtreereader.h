@@ -2,7 +2,6 @@
 
 #include "transport/xmlhandler.h"
 
-#include <QList>
 #include <QVariant>
 #include <QVector>
 
@@ -24,7 +23,7 @@ public:
 
     // A new item; without a parent it becomes the root, otherwise it is
     // appended to the parent's children.
-    CEdTreeItem *createItem(const QList<QVariant> &values, int kind, CEdTreeItem *parent);
+    CEdTreeItem *createItem(const QVector<QVariant> &values, int kind, CEdTreeItem *parent);
     // The tree read so far; not owned by the handler.
     CEdTreeItem *rootItem() const { return root; }
     // Forgets the tree (without deleting it).

@@ -220,7 +220,7 @@ CED *EpdForm::target(bool forPrint, const QString &operation) const
     CED *ed = edited(operation);
     if (!ed)
         return nullptr;
-    if (comboBox_TransKind->currentIndex() < 0) {
+    if (!showsListedItem(comboBox_TransKind)) {
         warningBox(operation, QStringLiteral("Не выбран вид операции. Выберите вид операции."));
         return nullptr;
     }
@@ -319,8 +319,7 @@ void EpdForm::updateRegisterSum()
     qint64 total = 0;
     for (const CTransaction *entry : qAsConst(transactions))
         total += number(entry->value(Field::TransactionSum));
-    lineEdit_Sum->setText(QString::number(total));
-    CFormBinding::formatAmount(lineEdit_Sum);
+    CFormBinding::setAmount(lineEdit_Sum, QString::number(total));
 }
 
 void EpdForm::addTransaction()

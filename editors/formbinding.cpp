@@ -25,6 +25,12 @@ namespace {
 const char kCode[] = "code";
 const char kType[] = "type";
 const QLatin1Char kPoint('.');
+// The most digits an amount in kopecks takes as it is typed or pasted.
+const int kAmountDigits = 18;
+// QLineEdit's own limit: an amount in roubles always shows whole.
+const int kWholeText = 32767;
+// On the item that shows a loaded value no other item stands for: the value.
+const int kOwnValueRole = Qt::UserRole;
 const QString kInvalidKey = QStringLiteral("Недопустимый код");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
@@ -56,6 +62,13 @@ QString withoutLeadingZeros(const QString &text)
     while (zeros < text.size() && text.at(zeros) == QLatin1Char('0'))
         ++zeros;
     return text.mid(zeros);
+}
+
+// A focus that goes to a menu or another window comes back to the same
+// field.
+bool keepsFocus(Qt::FocusReason reason)
+{
+    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
 }
 
 void setStart(QLineEdit *edit, const QString &text)
@@ -100,17 +113,43 @@ void showAmountMenu(QLineEdit *edit, const QPoint &at)
     menu->popup(at);
 }
 
-// The first item that starts with the value, letter case aside; an empty
-// value takes the first item, an empty one included.
-int comboIndex(const QComboBox *combo, const QString &value)
+// The value an item stands for, as storing it gives it; empty for no item.
+QString itemValue(const QComboBox *combo, int index)
 {
-    if (value.isEmpty())
-        return combo->count() > 0 ? 0 : -1;
-    for (int i = 0; i < combo->count(); ++i) {
-        if (combo->itemText(i).startsWith(value, Qt::CaseInsensitive))
-            return i;
+    const QVariant own = combo->itemData(index, kOwnValueRole);
+    if (own.isValid())
+        return own.toString();
+    const QString text = combo->itemText(index);
+    switch (typeOf(combo)) {
+    case TypeCode1:
+        return text.left(1);
+    case TypeCode2:
+        return text.left(2);
+    default:
+        return paytKindText(text, false);
     }
-    return -1;
+}
+
+// The item that stands for the value, letter case aside. A value none of
+// them stands for shows as itself, in an item of its own that lasts until
+// the next load; an empty one shows no item.
+void showValue(QComboBox *combo, const QString &value)
+{
+    for (int i = combo->count() - 1; i >= 0; --i) {
+        if (combo->itemData(i, kOwnValueRole).isValid())
+            combo->removeItem(i);
+    }
+    for (int i = 0; i < combo->count(); ++i) {
+        if (QString::compare(itemValue(combo, i), value, Qt::CaseInsensitive) == 0) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+    if (!value.isEmpty()) {
+        combo->addItem(value);
+        combo->setItemData(combo->count() - 1, value, kOwnValueRole);
+    }
+    combo->setCurrentIndex(value.isEmpty() ? -1 : combo->count() - 1);
 }
 
 } // namespace
@@ -120,6 +159,11 @@ void setWidgetCode(QWidget *widget, int code, int type)
     widget->setProperty(kCode, code);
     if (type != TypeText)
         widget->setProperty(kType, type);
+}
+
+bool showsListedItem(const QComboBox *combo)
+{
+    return combo->currentIndex() >= 0 && !combo->currentData(kOwnValueRole).isValid();
 }
 
 void setWidgetCodes(std::initializer_list<CBinding> bindings)
@@ -224,9 +268,10 @@ void CFormBinding::loadWidgets(const Fields &fields)
     loaded.clear();
     walk(form, [this, &fields](QWidget *widget, int code) {
         const QString value = fields(code);
-        loadWidget(widget, value);
         if (isAmount(widget))
-            formatAmount(widget);
+            setAmount(static_cast<QLineEdit *>(widget), value);
+        else
+            loadWidget(widget, value);
         if (auto *combo = qobject_cast<QComboBox *>(widget))
             watchChoice(combo);
         loaded.insert(widget, {value, shownValue(widget)});
@@ -257,12 +302,9 @@ void CFormBinding::loadWidget(QWidget *widget, const QString &value)
         break;
     case TypeCode1:
     case TypeCode2:
-    case TypePaytKind: {
-        auto *combo = static_cast<QComboBox *>(widget);
-        const QString shown = typeOf(widget) == TypePaytKind ? paytKindText(value, false) : value;
-        combo->setCurrentIndex(comboIndex(combo, shown));
+    case TypePaytKind:
+        showValue(static_cast<QComboBox *>(widget), value);
         break;
-    }
     default:
         setStart(static_cast<QLineEdit *>(widget), value);
     }
@@ -288,11 +330,11 @@ QString CFormBinding::shownValue(QWidget *widget) const
     case TypePlain:
         return static_cast<QPlainTextEdit *>(widget)->toPlainText();
     case TypeCode1:
-        return static_cast<QComboBox *>(widget)->currentText().left(1);
     case TypeCode2:
-        return static_cast<QComboBox *>(widget)->currentText().left(2);
-    case TypePaytKind:
-        return paytKindText(static_cast<QComboBox *>(widget)->currentText(), false);
+    case TypePaytKind: {
+        const auto *combo = static_cast<QComboBox *>(widget);
+        return itemValue(combo, combo->currentIndex());
+    }
     default:
         break;
     }
@@ -342,20 +384,37 @@ bool CFormBinding::isAmount(QWidget *widget) const
     return amountFields.contains(widget);
 }
 
+void CFormBinding::setAmount(QLineEdit *edit, const QString &kopecks)
+{
+    edit->setMaxLength(kWholeText);
+    edit->setText(kopecksToAmount(kopecks));
+}
+
 void CFormBinding::formatAmount(QObject *lineEdit)
 {
     auto *edit = static_cast<QLineEdit *>(lineEdit);
-    edit->setText(kopecksToAmount(amountToKopecks(edit->text())));
+    setAmount(edit, amountToKopecks(edit->text()));
 }
 
+// Setting a line edit's text or its limit drops its selection and moves
+// its cursor to the end, so neither is set again unchanged. An amount
+// longer than the limit, as loaded, keeps all its digits.
 void CFormBinding::unformatAmount(QObject *lineEdit)
 {
     auto *edit = static_cast<QLineEdit *>(lineEdit);
-    edit->setText(amountToKopecks(edit->text()));
+    const QString kopecks = amountToKopecks(edit->text());
+    if (edit->text() != kopecks)
+        edit->setText(kopecks);
+    const int limit = std::max(kAmountDigits, int(kopecks.size()));
+    if (edit->maxLength() != limit)
+        edit->setMaxLength(limit);
 }
 
-// The field shows kopecks from the focus in to the focus out, its own
-// menu open included. A field being destroyed is no line edit any more.
+// The field shows kopecks from the focus in to the focus out. While its
+// window keeps the focus on it, behind a menu, a dialog or another window,
+// it goes on showing them, so that the selection and the cursor are there
+// when the focus comes back. A field being destroyed is no line edit any
+// more.
 bool CFormBinding::eventFilter(QObject *watched, QEvent *event)
 {
     auto *edit = qobject_cast<QLineEdit *>(watched);
@@ -366,7 +425,7 @@ bool CFormBinding::eventFilter(QObject *watched, QEvent *event)
         unformatAmount(edit);
         break;
     case QEvent::FocusOut:
-        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        if (!keepsFocus(static_cast<QFocusEvent *>(event)->reason()))
             formatAmount(edit);
         break;
     case QEvent::KeyPress:

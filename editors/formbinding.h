@@ -44,6 +44,10 @@ struct CBinding
     int type;
 };
 
+// Whether the combo box shows one of its own items, rather than no item or
+// a loaded value that none of them stands for.
+bool showsListedItem(const QComboBox *combo);
+
 // setWidgetCode for each row of a form's binding table.
 void setWidgetCodes(std::initializer_list<CBinding> bindings);
 
@@ -52,7 +56,8 @@ QString amountToKopecks(QString text);
 // "125" to "1.25", "" to "0.00".
 QString kopecksToAmount(QString text);
 
-// Kopecks, as the amount fields show them while edited: digits only.
+// Kopecks, as the amount fields show them while edited: digits only; the
+// field's length limits their number.
 class CSumValidator : public QValidator
 {
     Q_OBJECT
@@ -74,9 +79,9 @@ public:
 
     explicit CFormBinding(QWidget *form);
 
-    // Gives the field the amount validator, kopecks while it has the
-    // focus and roubles otherwise; an amount in roubles pasted into it
-    // goes in as its kopecks.
+    // Gives the field the amount validator, kopecks (at most 18 digits to
+    // type) while it has the focus and roubles otherwise; an amount in
+    // roubles pasted into it goes in as its kopecks.
     void addAmountField(QLineEdit *edit);
     // Keeps words filled with the amount of sum in words.
     void spellAmount(QLineEdit *sum, QPlainTextEdit *words);
@@ -96,6 +101,8 @@ public:
     // a date field holds a partly typed date or one no calendar has.
     bool datesValid(const QString &title) const;
 
+    // The amount field shows kopecks in roubles, whole.
+    static void setAmount(QLineEdit *edit, const QString &kopecks);
     static void formatAmount(QObject *lineEdit);
     static void unformatAmount(QObject *lineEdit);
     static void loadWidget(QWidget *widget, const QString &value);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 QTranslator *installQtTranslator(QCoreApplication *application)
@@ -12,4 +13,9 @@ QTranslator *installQtTranslator(QCoreApplication *application)
         return translator;
     delete translator;
     return nullptr;
+}
+
+void useRussianLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 }

@@ -9,3 +9,8 @@ class QTranslator;
 // when Qt's Russian texts are not installed; the program's own texts are
 // Russian already.
 QTranslator *installQtTranslator(QCoreApplication *application);
+
+// Qt's own formats (the dates, numbers and sizes of its dialogs and
+// widgets) in Russian, whatever the machine's locale. The program's own
+// texts, files and print forms do not go through the locale.
+void useRussianLocale();

@@ -1,7 +1,11 @@
 #include "shell/dialogs.h"
 
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLocale>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -35,6 +39,48 @@ QString labelOf(const CMessage &box, QMessageBox::StandardButton button)
     return QString();
 }
 
+// The file dialog's files with their sizes and dates in the default
+// locale, as the rest of Qt's texts are; Qt itself takes the machine's.
+class CLocalFiles : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = static_cast<QFileSystemModel *>(sourceModel());
+        const QModelIndex file = mapToSource(index);
+        if (role == Qt::DisplayRole && index.column() == kSizeColumn && !files->isDir(file))
+            return QLocale().formattedDataSize(files->size(file));
+        if (role == Qt::DisplayRole && index.column() == kDateColumn)
+            return QLocale().toString(files->lastModified(file), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+};
+
+// The files chosen, and the filter they were chosen with; none when the
+// dialog was cancelled.
+QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &path, const QString &filter,
+                        QFileDialog::FileMode mode, QString *selectedFilter = nullptr)
+{
+    QFileDialog dialog(parent, caption, path, filter);
+    dialog.setFileMode(mode);
+    if (mode == QFileDialog::AnyFile)
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setProxyModel(new CLocalFiles(&dialog));
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.selectedFiles();
+}
+
 } // namespace
 
 QMessageBox::StandardButton CDialogs::message(const CMessage &box)
@@ -60,19 +106,19 @@ QString CDialogs::inputText(QWidget *parent, const QString &title, const QString
 QString CDialogs::openFileName(QWidget *parent, const QString &caption, const QString &dir,
                                const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return chooseFiles(parent, caption, dir, filter, QFileDialog::ExistingFile).value(0);
 }
 
 QStringList CDialogs::openFileNames(QWidget *parent, const QString &caption, const QString &dir,
                                     const QString &filter)
 {
-    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+    return chooseFiles(parent, caption, dir, filter, QFileDialog::ExistingFiles);
 }
 
 QString CDialogs::saveFileName(QWidget *parent, const QString &caption, const QString &path,
                                const QString &filter, QString *selectedFilter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, path, filter, selectedFilter);
+    return chooseFiles(parent, caption, path, filter, QFileDialog::AnyFile, selectedFilter).value(0);
 }
 
 bool CDialogs::printDialog(QPrinter *printer, QWidget *parent)

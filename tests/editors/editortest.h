@@ -3,6 +3,7 @@
 // What the editor tests share: the payment table an editor is opened from,
 // as the main window has it, and the user's keys and clicks on a form.
 
+#include "model/qttranslation.h"
 #include "shell/viewform.h"
 #include "shell/workdata.h"
 #include "shell/workdatamodel.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTranslator>
 #include <QtTest>
 
 inline QString paymentFixture(const QString &name)
@@ -122,8 +124,18 @@ struct CFormUser
     QWidget *form;
 };
 
-// How an amount reaches its field.
-enum class AmountInput { Typed, Pasted, PastedFromMenu };
+// Qt's own texts in Russian, as the program has them: the line edits'
+// menus read "Выделить всё" and "Вставить".
+inline void installRussianTexts()
+{
+    static const QTranslator *translator = installQtTranslator(QCoreApplication::instance());
+    QVERIFY2(translator, "Qt's Russian translations are not installed");
+}
+
+// How an amount reaches its field: typed or pasted after what the field
+// keeps, or pasted over all of it once it is selected, by keys (Ctrl+A,
+// Ctrl+V) or from the field's menu.
+enum class AmountInput { Typed, Pasted, PastedFromMenu, ReplacedByKeys, ReplacedFromMenu };
 Q_DECLARE_METATYPE(AmountInput)
 
 // Rows of an amount test for one field: what the field keeps of its
@@ -147,6 +159,16 @@ inline void addAmountRows(const char *field, const char *attribute)
         {"pasted digits", AmountInput::Pasted, "", "705", "705"},
         {"pasted roubles after kopecks", AmountInput::Pasted, "1", ".05", "1"},
         {"pasted from the menu", AmountInput::PastedFromMenu, "", "0.05", "5"},
+        {"menu: all selected, digits pasted", AmountInput::ReplacedFromMenu, "150000", "1250", "1250"},
+        {"menu: all selected, roubles pasted", AmountInput::ReplacedFromMenu, "150000", "12.50", "1250"},
+        {"menu: all selected, 18 digits pasted", AmountInput::ReplacedFromMenu, "150000", "1234567890123456.78",
+         "123456789012345678"},
+        {"menu: all selected, 19 digits refused", AmountInput::ReplacedFromMenu, "150000", "1234567890123456789",
+         "150000"},
+        {"keys: all selected, digits pasted", AmountInput::ReplacedByKeys, "150000", "1250", "1250"},
+        {"keys: all selected, roubles pasted", AmountInput::ReplacedByKeys, "150000", "12.50", "1250"},
+        {"typed 19 digits", AmountInput::Typed, "", "1234567890123456789", "123456789012345678"},
+        {"pasted past 18 digits", AmountInput::Pasted, "5", "123456789012345678", "5"},
     };
     for (const auto &c : cases) {
         QTest::addRow("%s: %s", field, c.name)
@@ -171,25 +193,42 @@ inline QByteArray savedAttribute(const QByteArray &name, const QString &value)
     return ' ' + name + "=\"" + value.toUtf8() + '"';
 }
 
-// Pastes the clipboard through the field's own context menu.
-inline void pasteFromMenu(QLineEdit *edit)
+// The text of a menu action without its shortcut and accelerator mark.
+inline QString menuText(const QAction *action)
+{
+    return action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+}
+
+// Opens the field's context menu as a right click does and chooses the
+// action of that text in it, as a user does: the menu closes, the focus
+// comes back to the field, and the action runs.
+inline void chooseFromMenu(QLineEdit *edit, const QString &text)
 {
     const QPoint at = edit->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, edit->mapToGlobal(at));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, edit->mapToGlobal(at));
     QApplication::sendEvent(edit, &event);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QMenu *menu = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && qobject_cast<QMenu *>(widget))
+            menu = static_cast<QMenu *>(widget);
+    }
     QVERIFY(menu);
+    // The offscreen platform asks to activate every window it shows, a
+    // menu too; while the menu is open the request is dropped, and the
+    // menu stays the popup it is on a desktop.
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
     for (QAction *action : menu->actions()) {
-        if (action->text().startsWith(QLatin1String("&Paste")))
+        if (menuText(action) == text)
             menu->setActiveAction(action);
     }
-    QVERIFY(menu->activeAction());
+    QVERIFY2(menu->activeAction() && menu->activeAction()->isEnabled(), qPrintable(text));
     QTest::keyClick(menu, Qt::Key_Return);
-    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!menu->isVisible());
+    QVERIFY(edit->hasFocus());
 }
 
 // Focuses the amount field, leaves kept in it with the cursor at its end
-// and enters text after it as the row says.
+// and enters text after it, or over all of it, as the row says.
 inline void enterAmount(QLineEdit *edit, AmountInput input, const QString &kept, const QString &text)
 {
     QApplication::setActiveWindow(edit->window());
@@ -208,7 +247,18 @@ inline void enterAmount(QLineEdit *edit, AmountInput input, const QString &kept,
         break;
     case AmountInput::PastedFromMenu:
         QGuiApplication::clipboard()->setText(text);
-        pasteFromMenu(edit);
+        chooseFromMenu(edit, QStringLiteral("Вставить"));
+        break;
+    case AmountInput::ReplacedByKeys:
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keySequence(edit, QKeySequence::SelectAll);
+        QTest::keySequence(edit, QKeySequence::Paste);
+        break;
+    case AmountInput::ReplacedFromMenu:
+        QGuiApplication::clipboard()->setText(text);
+        chooseFromMenu(edit, QStringLiteral("Выделить всё"));
+        QCOMPARE(edit->selectedText(), kept);
+        chooseFromMenu(edit, QStringLiteral("Вставить"));
         break;
     }
 }

@@ -1,4 +1,5 @@
 #include "editors/clsepdform.h"
+#include "editors/formbinding.h"
 #include "messages/payment/ed107.h"
 #include "model/fields.h"
 #include "tests/editors/editortest.h"
@@ -38,6 +39,7 @@ class TestClsEpdForm : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { installRussianTexts(); }
     void untouchedSaveAndPrint_data();
     void untouchedSaveAndPrint();
     void showsMessage();
@@ -102,10 +104,10 @@ void TestClsEpdForm::paymentKind_data()
     QTest::addColumn<QString>("saved");
     QTest::newRow("urgent") << "5" << "экстренный" << QString() << "5";
     QTest::newRow("quick") << "4" << "срочно" << QString() << "4";
-    QTest::newRow("empty kept") << "" << "срочно" << QString() << "";
-    QTest::newRow("unknown kept") << "2" << "" << QString() << "2";
-    QTest::newRow("empty, quick chosen") << "" << "срочно" << "срочно" << "4";
-    QTest::newRow("unknown, urgent chosen") << "1" << "" << "экстренный" << "5";
+    QTest::newRow("empty kept") << "" << "" << QString() << "";
+    QTest::newRow("unknown kept") << "2" << "2" << QString() << "2";
+    QTest::newRow("empty, quick chosen") << "" << "" << "срочно" << "4";
+    QTest::newRow("unknown, urgent chosen") << "1" << "1" << "экстренный" << "5";
 }
 
 void TestClsEpdForm::paymentKind()
@@ -235,6 +237,10 @@ void TestClsEpdForm::amountEntered()
     enterAmount(amount, input, kept, text);
     QCOMPARE(amount->text(), kopecks);
     editor.click("pushButtonSave");
+    // Leaving the field changed nothing of the amount.
+    QCOMPARE(amountToKopecks(amount->text()), kopecks);
+    if (kopecks.size() == 18)
+        QVERIFY(saveScreenshot(&editor.form, QStringLiteral("clsepdform_amount_18_digits")));
     QVERIFY(!editor.form.isVisible());
     QVERIFY(saved(*editor.ed).contains(savedAttribute(attribute, kopecks)));
 }

@@ -131,6 +131,7 @@ private slots:
     void typeListSelection_data();
     void typeListSelection();
     void opensPacket();
+    void packetShowsMessagesOpen();
     void emptyOptionalFieldsHaveRows();
     void saveInPlace();
     void typeChangeReplacesRow();
@@ -233,6 +234,29 @@ void TestEdTreeForm::opensPacket()
         QCOMPARE(store.rows.at(i).packet, packet);
         QCOMPARE(store.rows.at(i).document, packet->item(i));
     }
+}
+
+// A packet opens with each message's own rows shown and the elements in
+// the messages closed, each time it is opened; a message opens whole.
+void TestEdTreeForm::packetShowsMessagesOpen()
+{
+    Session s({QStringLiteral("../shell/packetesid.xml")});
+    CPacketESIDModel packets(&s.store, nullptr);
+    QTableView packetTable;
+    packetTable.setModel(&packets);
+    for (int opened = 0; opened < 2; ++opened) {
+        s.form.setEd(&packetTable, s.store.packets.at(0), 0);
+        for (const char *name : {"ED201", "ED206", "ED208"}) {
+            const QModelIndex message = s.rowNamed(QLatin1String(name));
+            QVERIFY2(s.tree()->isExpanded(message), name);
+            QVERIFY(!s.tree()->isExpanded(s.rowNamed(QStringLiteral("EDRefID"), message)));
+        }
+        QVERIFY(s.tree()->visualRect(s.rowNamed(QStringLiteral("MsgID"), s.rowNamed(QStringLiteral("ED201"))))
+                    .isValid());
+    }
+    QVERIFY(saveScreenshot(&s.form, QStringLiteral("edtreeform_packet")));
+    s.edit(1);
+    QVERIFY(s.tree()->isExpanded(s.rowNamed(QStringLiteral("EDRefID"))));
 }
 
 void TestEdTreeForm::emptyOptionalFieldsHaveRows()

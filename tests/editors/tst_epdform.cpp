@@ -1,4 +1,5 @@
 #include "editors/epdform.h"
+#include "editors/formbinding.h"
 #include "messages/payment/ed108.h"
 #include "model/fields.h"
 #include "tests/editors/editortest.h"
@@ -101,7 +102,11 @@ class TestEpdForm : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerEdChangedTypes(); }
+    void initTestCase()
+    {
+        registerEdChangedTypes();
+        installRussianTexts();
+    }
     void untouchedSaveAndPrint_data();
     void untouchedSaveAndPrint();
     void panelsByKind_data();
@@ -117,6 +122,8 @@ private slots:
     void transferEditorFollowsRegister();
     void transferEditorStoresEntry();
     void noKindKeepsDialogOpen();
+    void unlistedCodeShowsItself_data();
+    void unlistedCodeShowsItself();
     void partlyTypedDateRefused();
     void impossibleDateRefused_data();
     void impossibleDateRefused();
@@ -159,7 +166,7 @@ void TestEpdForm::untouchedSaveAndPrint()
     editor.openRow(qMax(item, 0));
     CED *ed = editor.ed();
     const QByteArray before = saved(*document);
-    const bool kindKnown = editor.find<QComboBox>("comboBox_TransKind")->currentIndex() >= 0;
+    const bool kindKnown = showsListedItem(editor.find<QComboBox>("comboBox_TransKind"));
     editor.click("pushButtonPrint");
     if (kindKnown)
         QCOMPARE(editor.printed(), shownPrint(ed));
@@ -491,7 +498,7 @@ void TestEpdForm::noKindKeepsDialogOpen()
     Editor editor{QString()};
     editor.open(ed);
     const QByteArray before = saved(*ed);
-    QCOMPARE(editor.combo("comboBox_TransKind"), QString());
+    QCOMPARE(editor.combo("comboBox_TransKind"), QStringLiteral("03"));
     editor.click("pushButtonSave");
     QVERIFY(editor.form.isVisible());
     QCOMPARE(editor.answers.messages.size(), 1);
@@ -502,6 +509,55 @@ void TestEpdForm::noKindKeepsDialogOpen()
     editor.click("pushButtonSave");
     QVERIFY(!editor.form.isVisible());
     QCOMPARE(editor.field(Field::TransKind), QStringLiteral("01"));
+}
+
+void TestEpdForm::unlistedCodeShowsItself_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("combo");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("kind 1, start of 16") << "ed101.xml" << QByteArray("comboBox_TransKind") << int(Field::TransKind)
+                                         << "1";
+    QTest::newRow("kind 0, start of 01") << "ed101.xml" << QByteArray("comboBox_TransKind") << int(Field::TransKind)
+                                         << "0";
+    QTest::newRow("payment kind 1") << "ed101.xml" << QByteArray("comboBox_PaytKind") << int(Field::PaytKind) << "1";
+    QTest::newRow("no condition") << "ed103.xml" << QByteArray("comboBox_PaytCondition")
+                                  << int(Field::PaytCondition) << "";
+    QTest::newRow("condition 3") << "ed103.xml" << QByteArray("comboBox_PaytCondition")
+                                 << int(Field::PaytCondition) << "3";
+}
+
+// A code that no item stands for shows as itself, never as an item whose
+// code starts with it. An unlisted kind lays the form out for no kind and
+// asks for one on Save; any other unlisted code is saved as it was.
+void TestEpdForm::unlistedCodeShowsItself()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, combo);
+    QFETCH(int, field);
+    QFETCH(QString, value);
+    CED *ed = readFixture(paymentFixture(fixture));
+    ed->field(field) = value;
+    Editor editor{QString()};
+    editor.open(ed);
+    QCOMPARE(editor.combo(combo.constData()), value);
+    const bool kind = field == Field::TransKind;
+    if (kind) {
+        for (const char *name : {"frame_DepartmentalInfo", "lineEdit_ReceiptDate", "pushButtonAddRegister"})
+            QVERIFY2(!editor.shown(name), name);
+        QCOMPARE(editor.find<QLabel>("label_Payer_Name")->text(), QStringLiteral("Плательщик"));
+        QVERIFY(saveScreenshot(&editor.form, QStringLiteral("epdform_unlisted_kind")));
+    }
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.form.isVisible(), kind);
+    QCOMPARE(editor.answers.messages.size(), kind ? 1 : 0);
+    QCOMPARE(editor.ed(), ed);
+    QCOMPARE(editor.field(field), value);
+    // The next message loaded shows its own code among the items alone.
+    editor.open(readFixture(paymentFixture(fixture)));
+    QVERIFY(showsListedItem(editor.find<QComboBox>(combo.constData())));
+    QCOMPARE(editor.find<QComboBox>(combo.constData())->findText(value, Qt::MatchExactly), -1);
 }
 
 void TestEpdForm::partlyTypedDateRefused()
@@ -590,6 +646,8 @@ void TestEpdForm::amountEntered()
     enterAmount(amount, input, kept, text);
     QCOMPARE(amount->text(), kopecks);
     user.click("pushButtonSave");
+    // Leaving the field changed nothing of the amount.
+    QCOMPARE(amountToKopecks(amount->text()), kopecks);
     if (transfer)
         editor.click("pushButtonSave");
     QVERIFY(!editor.form.isVisible());

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QFrame>
+#include <QMenu>
 
 namespace {
 
@@ -82,8 +83,13 @@ private slots:
     void userValueStored();
     void untouchedValuesKept();
     void chosenItemStoredEvenWhenShown();
+    void unlistedValueLastsUntilNextLoad();
     void partlyTypedDateRefused();
     void amountFollowsFocus();
+    void amountNeverChangesOnLeaving_data();
+    void amountNeverChangesOnLeaving();
+    void focusBackKeepsSelection_data();
+    void focusBackKeepsSelection();
     void accountKey_data();
     void accountKey();
     void invalidAccountKeyLeavesField();
@@ -130,7 +136,9 @@ void TestFormBinding::amountEntry_data()
     QTest::newRow("pasted ending in a digit") << "abc1" << true << "";
     QTest::newRow("pasted two points") << "1.2.3" << true << "";
     QTest::newRow("pasted three decimals") << "1.255" << true << "";
-    QTest::newRow("pasted longest") << "12345678901234567.89" << true << "1234567890123456789";
+    QTest::newRow("pasted longest") << "1234567890123456.78" << true << "123456789012345678";
+    QTest::newRow("pasted 19 digits") << "1234567890123456789" << true << "";
+    QTest::newRow("typed 19 digits") << "1234567890123456789" << false << "123456789012345678";
     QTest::newRow("pasted roubles too long") << "123456789012345678.90" << true << "";
     QTest::newRow("pasted kopecks too long") << "12345678901234567890" << true << "";
 }
@@ -166,10 +174,13 @@ void TestFormBinding::loadShows_data()
     QTest::newRow("urgent") << int(PaytKind) << "5" << "экстренный";
     QTest::newRow("by post") << int(PaytKind) << "2" << "почтой";
     QTest::newRow("no payment kind") << int(PaytKind) << "" << "";
-    QTest::newRow("unknown payment kind") << int(PaytKind) << "1" << "";
+    QTest::newRow("unknown payment kind") << int(PaytKind) << "1" << "1";
     QTest::newRow("condition") << int(Condition) << "2" << "2 - требуется получение акцепта плательщика";
-    QTest::newRow("no condition") << int(Condition) << "" << "1 - заранее данный акцепт плательщика";
+    QTest::newRow("no condition") << int(Condition) << "" << "";
+    QTest::newRow("unknown condition") << int(Condition) << "3" << "3";
     QTest::newRow("kind") << int(Kind) << "02" << "02 - платежное требование";
+    QTest::newRow("start of a kind") << int(Kind) << "0" << "0";
+    QTest::newRow("no kind") << int(Kind) << "" << "";
     QTest::newRow("inside a frame") << int(Text) << "ООО \"Ромашка\"" << "ООО \"Ромашка\"";
     QTest::newRow("plain text") << int(Plain) << "Оплата по счету № 5\nБез НДС" << "Оплата по счету № 5\nБез НДС";
     QTest::newRow("six-digit number") << int(Number) << "654321" << "654321";
@@ -253,12 +264,33 @@ void TestFormBinding::chosenItemStoredEvenWhenShown()
 {
     Form form;
     form.load();
-    QCOMPARE(form.combo("condition"), QStringLiteral("1 - заранее данный акцепт плательщика"));
+    QCOMPARE(form.combo("condition"), QString());
     QCOMPARE(form.stored().value(Condition), QString());
     form.choose("condition", QStringLiteral("1"));
     QCOMPARE(form.stored().value(Condition), QStringLiteral("1"));
     form.choose("paytKind", QStringLiteral("экстренный"));
     QCOMPARE(form.stored().value(PaytKind), QStringLiteral("5"));
+}
+
+// A value no item stands for shows as itself in an item of its own, which
+// the next load takes away again.
+void TestFormBinding::unlistedValueLastsUntilNextLoad()
+{
+    Form form;
+    auto *kind = form.find<QComboBox>("kind");
+    form.fields[Kind] = QStringLiteral("1");
+    form.load();
+    QCOMPARE(kind->count(), 3);
+    QCOMPARE(kind->currentText(), QStringLiteral("1"));
+    QVERIFY(!showsListedItem(kind));
+    QCOMPARE(form.stored().value(Kind), QStringLiteral("1"));
+    form.choose("kind", QStringLiteral("02"));
+    QVERIFY(showsListedItem(kind));
+    QCOMPARE(form.stored().value(Kind), QStringLiteral("02"));
+    form.fields[Kind] = QStringLiteral("01");
+    form.load();
+    QCOMPARE(kind->count(), 2);
+    QCOMPARE(kind->currentText(), QStringLiteral("01 - платежное поручение"));
 }
 
 void TestFormBinding::partlyTypedDateRefused()
@@ -293,6 +325,91 @@ void TestFormBinding::amountFollowsFocus()
     QCOMPARE(amount->text(), QStringLiteral("12.50"));
     QCOMPARE(form.plain("words"), QStringLiteral("Двенадцать рублей 50 копеек"));
     QCOMPARE(form.stored().value(Amount), QStringLiteral("1250"));
+}
+
+void TestFormBinding::amountNeverChangesOnLeaving_data()
+{
+    QTest::addColumn<QString>("kopecks");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("18 digits") << "123456789012345678" << "1234567890123456.78";
+    QTest::newRow("19 digits, as a file may hold them") << "1234567890123456789" << "12345678901234567.89";
+    QTest::newRow("20 digits") << "12345678901234567890" << "123456789012345678.90";
+    QTest::newRow("a kopeck") << "1" << "0.01";
+}
+
+// Whatever the amount loaded, it shows whole, and focus in and out of its
+// field leave it as it was.
+void TestFormBinding::amountNeverChangesOnLeaving()
+{
+    QFETCH(QString, kopecks);
+    QFETCH(QString, shown);
+    Form form;
+    QLineEdit *amount = form.find("amount");
+    amount->setMaxLength(19);
+    form.fields[Amount] = kopecks;
+    form.load();
+    QCOMPARE(amount->text(), shown);
+    for (int i = 0; i < 2; ++i) {
+        form.focus(amount);
+        QCOMPARE(amount->text(), kopecks);
+        form.focus(form.find("text"));
+        QCOMPARE(amount->text(), shown);
+    }
+    QCOMPARE(form.stored().value(Amount), kopecks);
+}
+
+void TestFormBinding::focusBackKeepsSelection_data()
+{
+    QTest::addColumn<bool>("viaMenu");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("menu, part selected") << true << 2 << 3 << "157700";
+    QTest::newRow("menu, all selected") << true << 0 << 7 << "77";
+    QTest::newRow("menu, cursor only") << true << 3 << 0 << "150770000";
+    QTest::newRow("another window, part selected") << false << 2 << 3 << "157700";
+    QTest::newRow("another window, cursor only") << false << 3 << 0 << "150770000";
+}
+
+// The focus goes to a menu or another window and comes back without a
+// click into the field: the field's selection and cursor are as they
+// were, and a paste goes where it would have gone before.
+void TestFormBinding::focusBackKeepsSelection()
+{
+    QFETCH(bool, viaMenu);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(QString, pasted);
+    Form form;
+    QLineEdit *amount = form.find("amount");
+    form.fields[Amount] = QStringLiteral("1500000");
+    form.load();
+    form.focus(amount);
+    if (length > 0)
+        amount->setSelection(start, length);
+    else
+        amount->setCursorPosition(start);
+    const QString selected = amount->selectedText();
+    if (viaMenu) {
+        QMenu menu;
+        menu.addAction(QStringLiteral("Пункт"));
+        menu.popup(amount->mapToGlobal(amount->rect().center()));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        menu.close();
+    } else {
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QCOMPARE(QApplication::activeWindow(), &other);
+        QApplication::setActiveWindow(&form.widget);
+    }
+    QVERIFY(amount->hasFocus());
+    QCOMPARE(amount->text(), QStringLiteral("1500000"));
+    QCOMPARE(amount->selectedText(), selected);
+    QCOMPARE(amount->cursorPosition(), start + length);
+    QGuiApplication::clipboard()->setText(QStringLiteral("77"));
+    QTest::keySequence(amount, QKeySequence::Paste);
+    QCOMPARE(amount->text(), pasted);
 }
 
 void TestFormBinding::accountKey_data()

@@ -1,0 +1,113 @@
+#include "model/qttranslation.h"
+#include "shell/dialogs.h"
+#include "tests/support/windowtest.h"
+
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+void showFiles(QFileDialog *dialog, int files)
+{
+    auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    QVERIFY(view);
+    dialog->setViewMode(QFileDialog::Detail);
+    QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), files);
+}
+
+// Runs look on the file dialog that the seam opens next, once it shows
+// the files of its folder, then closes it as the user would, by accept
+// or by cancel, whatever look found.
+void onFileDialog(int files, bool accept, const std::function<void(QFileDialog *)> &look)
+{
+    QTimer::singleShot(0, [=] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            QFAIL("no file dialog");
+        showFiles(dialog, files);
+        if (!QTest::currentTestFailed())
+            look(dialog);
+        QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject");
+    });
+}
+
+QString shownCell(QFileDialog *dialog, const QString &name, int column)
+{
+    auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row) {
+        if (view->model()->index(row, 0, root).data().toString() == name)
+            return view->model()->index(row, column, root).data().toString();
+    }
+    return QString();
+}
+
+bool writeFile(const QString &path, int size, const QDateTime &modified)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(QByteArray(size, 'x')) == size && file.flush()
+           && file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+// The seam's own file dialogs, as the user gets them when no test answers.
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        installQtTranslator(QCoreApplication::instance());
+        useRussianLocale();
+    }
+    void sizesAndDatesRussian();
+    void saveProposesNameAndFilter();
+};
+
+void TestDialogs::sizesAndDatesRussian()
+{
+    QTemporaryDir dir;
+    const QDateTime modified(QDate(2026, 12, 14), QTime(9, 5));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("ED_small.xml")), 937, modified));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("ED_large.xml")), 1771, modified));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Sent")));
+    onFileDialog(3, false, [](QFileDialog *dialog) {
+        QCOMPARE(shownCell(dialog, QStringLiteral("ED_small.xml"), 1), QStringLiteral("937 байты"));
+        QCOMPARE(shownCell(dialog, QStringLiteral("ED_large.xml"), 1), QStringLiteral("1,73 KiB"));
+        QCOMPARE(shownCell(dialog, QStringLiteral("ED_large.xml"), 3), QStringLiteral("14.12.2026 09:05"));
+        QCOMPARE(shownCell(dialog, QStringLiteral("Sent"), 1), QString());
+        dialog->resize(760, 420);
+        QVERIFY(saveScreenshot(dialog, QStringLiteral("filedialog")));
+    });
+    QCOMPARE(dialogs().openFileName(nullptr, QStringLiteral("Открыть файл"), dir.path(),
+                                    QStringLiteral("Файл УФЭБС (*.dat *.xml);;Все файлы (*.*)")),
+             QString());
+}
+
+// The name proposed is chosen and the filter asked for is offered; both
+// come back as the user leaves them.
+void TestDialogs::saveProposesNameAndFilter()
+{
+    QTemporaryDir dir;
+    const QString proposed = dir.filePath(QStringLiteral("ED_20261214_000001.xml"));
+    QString filter = QStringLiteral("Пакет ЭС (*.xml)");
+    onFileDialog(0, true, [&proposed](QFileDialog *dialog) {
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->selectedFiles(), QStringList{proposed});
+        QCOMPARE(dialog->selectedNameFilter(), QStringLiteral("Пакет ЭС (*.xml)"));
+    });
+    QCOMPARE(dialogs().saveFileName(nullptr, QStringLiteral("Сохранить ЭС в файл"), proposed,
+                                    QStringLiteral("Отдельные ЭС (*.xml);;Пакет ЭС (*.xml)"), &filter),
+             proposed);
+    QCOMPARE(filter, QStringLiteral("Пакет ЭС (*.xml)"));
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
