@@ -12,7 +12,7 @@ namespace {
 
 const QString kUtf8 = QStringLiteral("UTF-8");
 
-bool isBlank(const QString &text)
+bool isBlank(QStringView text)
 {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
@@ -66,6 +66,7 @@ void CUfebsHandler::reset()
     root = nullptr;
     errorText.clear();
     textBuffer.clear();
+    strayText = false;
     nodeStack.clear();
     elementPath.clear();
     if (declaredEncoding.isEmpty())
@@ -165,8 +166,9 @@ void CUfebsHandler::skipUnasked(const CXmlAttributes &attributes)
 // text, is no value of any node.
 void CUfebsHandler::passTextOver()
 {
-    if (!isBlank(textBuffer))
+    if (strayText || !isBlank(textBuffer))
         passedOver(QStringLiteral("пропущен текст — программа его не сохранит"));
+    strayText = false;
     textBuffer.resize(0);
 }
 
@@ -194,10 +196,7 @@ bool CUfebsHandler::endElement(const QString &name)
     if (nodeStack.isEmpty())
         return false;
     CNode *top = nodeStack.last();
-    // Text goes only to a text-only child, which its parent took as itself;
-    // text in an element named as the node itself is none.
-    const int size = nodeStack.size();
-    const bool textChild = top && size > 2 && nodeStack.at(size - 2) == top && name != top->nodeName;
+    const bool textChild = inTextChild();
     if (!textChild && top)
         passTextOver();
     elementPath.removeLast();
@@ -226,9 +225,23 @@ void CUfebsHandler::takeText(CNode *top, const QString &name)
         passedOver(repeatedText(name));
 }
 
+// Text goes only to a text-only child, which its parent took as itself;
+// text in an element named as the node itself is none.
+bool CUfebsHandler::inTextChild() const
+{
+    const int size = nodeStack.size();
+    const CNode *top = nodeStack.last();
+    return top && size > 2 && nodeStack.at(size - 2) == top && elementPath.last() != top->nodeName;
+}
+
+// Elsewhere text is no value: only whether there is any is kept.
 bool CUfebsHandler::characters(QStringView text)
 {
-    if (!nodeStack.isEmpty() && nodeStack.last())
+    if (nodeStack.isEmpty() || !nodeStack.last())
+        return true;
+    if (inTextChild())
         textBuffer.append(text.data(), int(text.size()));
+    else if (!strayText)
+        strayText = !isBlank(text);
     return true;
 }

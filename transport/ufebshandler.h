@@ -55,7 +55,9 @@ public:
 protected:
     CNode *root = nullptr;
     QVector<CNode *> nodeStack;
+    // The text of the open text-only child; elsewhere whether text came.
     QString textBuffer;
+    bool strayText = false;
     QString errorText;
 
 private:
@@ -64,6 +66,7 @@ private:
     void skipElement(CNode *top, const QString &name, const CXmlAttributes &attributes);
     void skipUnasked(const CXmlAttributes &attributes);
     void passTextOver();
+    bool inTextChild() const;
     void passedOver(const QString &what);
     void addWarning(const QString &text);
 
