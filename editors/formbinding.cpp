@@ -64,11 +64,31 @@ QString withoutLeadingZeros(const QString &text)
     return text.mid(zeros);
 }
 
-// A focus that goes to a menu or another window comes back to the same
-// field.
-bool keepsFocus(Qt::FocusReason reason)
+// The selection of an amount field while its window is inactive: its
+// anchor and cursor in kopecks.
+const char kKeptSelection[] = "keptSelection";
+
+Qt::FocusReason focusReason(QEvent *event)
 {
-    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+    return static_cast<QFocusEvent *>(event)->reason();
+}
+
+void keepSelection(QLineEdit *edit)
+{
+    const int cursor = edit->cursorPosition();
+    const int start = edit->selectionStart();
+    const int anchor = start < 0 ? cursor : (start == cursor ? start + edit->selectedText().size() : start);
+    edit->setProperty(kKeptSelection, QPoint(anchor, cursor));
+}
+
+void restoreSelection(QLineEdit *edit)
+{
+    const QPoint kept = edit->property(kKeptSelection).toPoint();
+    edit->setProperty(kKeptSelection, QVariant());
+    if (kept.x() == kept.y())
+        edit->setCursorPosition(kept.y());
+    else
+        edit->setSelection(kept.x(), kept.y() - kept.x());
 }
 
 void setStart(QLineEdit *edit, const QString &text)
@@ -410,11 +430,10 @@ void CFormBinding::unformatAmount(QObject *lineEdit)
         edit->setMaxLength(limit);
 }
 
-// The field shows kopecks from the focus in to the focus out. While its
-// window keeps the focus on it, behind a menu, a dialog or another window,
-// it goes on showing them, so that the selection and the cursor are there
-// when the focus comes back. A field being destroyed is no line edit any
-// more.
+// The field shows kopecks from the focus in to the focus out, its own menu
+// open included. Behind a dialog or another window it shows roubles, and
+// its selection and cursor are there again when the focus comes back. A
+// field being destroyed is no line edit any more.
 bool CFormBinding::eventFilter(QObject *watched, QEvent *event)
 {
     auto *edit = qobject_cast<QLineEdit *>(watched);
@@ -423,10 +442,15 @@ bool CFormBinding::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::FocusIn:
         unformatAmount(edit);
+        if (focusReason(event) == Qt::ActiveWindowFocusReason)
+            restoreSelection(edit);
         break;
     case QEvent::FocusOut:
-        if (!keepsFocus(static_cast<QFocusEvent *>(event)->reason()))
-            formatAmount(edit);
+        if (focusReason(event) == Qt::PopupFocusReason)
+            break;
+        if (focusReason(event) == Qt::ActiveWindowFocusReason)
+            keepSelection(edit);
+        formatAmount(edit);
         break;
     case QEvent::KeyPress:
         if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {

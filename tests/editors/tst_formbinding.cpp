@@ -369,11 +369,13 @@ void TestFormBinding::focusBackKeepsSelection_data()
     QTest::newRow("menu, cursor only") << true << 3 << 0 << "150770000";
     QTest::newRow("another window, part selected") << false << 2 << 3 << "157700";
     QTest::newRow("another window, cursor only") << false << 3 << 0 << "150770000";
+    QTest::newRow("another window, selected backwards") << false << 5 << -3 << "157700";
 }
 
 // The focus goes to a menu or another window and comes back without a
 // click into the field: the field's selection and cursor are as they
-// were, and a paste goes where it would have gone before.
+// were, and a paste goes where it would have gone before. Behind another
+// window the field shows roubles.
 void TestFormBinding::focusBackKeepsSelection()
 {
     QFETCH(bool, viaMenu);
@@ -385,7 +387,7 @@ void TestFormBinding::focusBackKeepsSelection()
     form.fields[Amount] = QStringLiteral("1500000");
     form.load();
     form.focus(amount);
-    if (length > 0)
+    if (length != 0)
         amount->setSelection(start, length);
     else
         amount->setCursorPosition(start);
@@ -401,6 +403,7 @@ void TestFormBinding::focusBackKeepsSelection()
         other.show();
         QApplication::setActiveWindow(&other);
         QCOMPARE(QApplication::activeWindow(), &other);
+        QCOMPARE(amount->text(), QStringLiteral("15000.00"));
         QApplication::setActiveWindow(&form.widget);
     }
     QVERIFY(amount->hasFocus());
