@@ -278,7 +278,11 @@ void MainWindow::genScriptSlot()
     const std::unique_ptr<CScriptTextGenerator> generator = maker();
     for (int i = 0; i < rows.size(); ++i) {
         QByteArray data;
-        modelOf(table)->nodeAt(rows.at(i))->saveToBuffer(&data);
+        QString error;
+        if (!modelOf(table)->nodeAt(rows.at(i))->saveToBuffer(&data, &error)) {
+            warningBox(kGenerateTitle, error);
+            return;
+        }
         const QString text = generator->generate(&data);
         if (text.isEmpty()) {
             logMessage(QStringLiteral("Для генерации сценария загрузите в окно главной программы ЭС в УФЭБС "

@@ -70,15 +70,24 @@ EdTreeForm::~EdTreeForm()
 
 void EdTreeForm::setEd(QTableView *table, CNode *node, int tableRow)
 {
-    if (!node)
+    if (!node || !loadTree(node))
         return;
     dropReplacement();
     ed = node;
     treeEd = node;
     edited.set(table, node, tableRow);
     delegate->codec = node->codec();
-    loadTree(node);
+    showTreeType();
+    comboBoxEsid->setEnabled(typeChangeable(node));
+    show();
+    raise();
+    activateWindow();
+}
 
+// The type list shows the tree's type, or nothing when it has none; the
+// message is not replaced for that.
+void EdTreeForm::showTreeType()
+{
     const QSignalBlocker blocker(comboBoxEsid);
     const QString name = tree ? tree->data(0).toString() : QString();
     int current = -1;
@@ -87,19 +96,21 @@ void EdTreeForm::setEd(QTableView *table, CNode *node, int tableRow)
             current = i;
     }
     comboBoxEsid->setCurrentIndex(current);
-    comboBoxEsid->setEnabled(typeChangeable(node));
-    show();
-    raise();
-    activateWindow();
 }
 
-void EdTreeForm::loadTree(CNode *node)
+bool EdTreeForm::loadTree(CNode *node)
 {
     QByteArray xml;
+    QString error;
+    bool written = false;
     {
         // Every optional field becomes a row, the empty ones included.
         const CWriteEmptyValues emptyValues;
-        node->saveToBuffer(&xml);
+        written = node->saveToBuffer(&xml, &error);
+    }
+    if (!written) {
+        criticalBox(QStringLiteral("Редактирование реквизитов ЭС"), error);
+        return false;
     }
     CEdTreeItem *newTree = CEdTreeReader().read(&xml);
     model->setRoot(newTree);
@@ -113,6 +124,7 @@ void EdTreeForm::loadTree(CNode *node)
     // their ends.
     treeView->resizeColumnToContents(0);
     treeView->setColumnWidth(0, qMax(kNameColumnWidth, treeView->columnWidth(0)));
+    return true;
 }
 
 // Runs right after the model's reset, while the view has yet to lay out
@@ -127,20 +139,23 @@ void EdTreeForm::expandMessages()
 void EdTreeForm::updateEd(int idx)
 {
     const QString name = comboBoxEsid->itemText(idx).left(kTypeNameLength);
-    CNode *replacement = createED(name);
+    std::unique_ptr<CNode> replacement(createED(name));
     if (!replacement)
         return;
-    dropReplacement();
-    treeEd = replacement;
     // The new type keeps the identity and the text codec of the message.
-    auto *message = dynamic_cast<CED *>(replacement);
+    auto *message = dynamic_cast<CED *>(replacement.get());
     if (auto *original = dynamic_cast<CED *>(ed); original && message) {
         message->EDNo = original->EDNo;
         message->EDDate = original->EDDate;
         message->EDAuthor = original->EDAuthor;
     }
     replacement->setCodec(delegate->codec);
-    loadTree(replacement);
+    if (!loadTree(replacement.get())) {
+        showTreeType();
+        return;
+    }
+    dropReplacement();
+    treeEd = replacement.release();
 }
 
 void EdTreeForm::dropReplacement()

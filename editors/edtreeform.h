@@ -43,9 +43,12 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    void loadTree(CNode *node);
+    // Shows node's tree; false, with a box that says why, when node cannot
+    // be written to build it, and the tree stays as it was.
+    bool loadTree(CNode *node);
     // Expands every top-level row of a packet's tree.
     void expandMessages();
+    void showTreeType();
     QModelIndex currentSibling(int column) const;
     // The message the tree would make now, filled from the tree; null
     // without a tree.

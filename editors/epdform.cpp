@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -71,16 +72,19 @@ const char *classForKind(const QString &kind, bool withRegister)
 }
 
 // Every field to that from has under the same element or attribute name:
-// from is written under to's element name and read back into to.
-void carryFields(CED *from, CED *to)
+// from is written under to's element name and read back into to. False,
+// with the reason in error, when from cannot be written.
+bool carryFields(CED *from, CED *to, QString *error)
 {
     QByteArray xml;
     {
         QScopedValueRollback<QString> renamed(from->nodeName, to->nodeName);
-        from->saveToBuffer(&xml);
+        if (!from->saveToBuffer(&xml, error))
+            return false;
     }
     to->loadFromBuffer(xml);
     to->setCodec(from->codec());
+    return true;
 }
 
 qint64 number(const QString &text)
@@ -198,15 +202,14 @@ QString EpdForm::focusedBic(bool payer) const
     return (payer ? lineEdit_Payer_Bank_BIC : lineEdit_Payee_Bank_BIC)->text();
 }
 
-CED *EpdForm::createEdForTransKind() const
+CED *EpdForm::createEdForTransKind(QString *error) const
 {
     CED *ed = guard->ed();
     const char *name = classForKind(transKind(), !transactions.isEmpty());
     if (!ed || !name)
         return nullptr;
-    auto *created = static_cast<CED *>(createED(QLatin1String(name)));
-    carryFields(ed, created);
-    return created;
+    std::unique_ptr<CED> created(static_cast<CED *>(createED(QLatin1String(name))));
+    return carryFields(ed, created.get(), error) ? created.release() : nullptr;
 }
 
 bool EpdForm::needsNewEd() const
@@ -226,7 +229,11 @@ CED *EpdForm::target(bool forPrint, const QString &operation) const
     }
     if (!needsNewEd())
         return forPrint ? static_cast<CED *>(ed->clone()) : ed;
-    return createEdForTransKind();
+    QString error;
+    CED *created = createEdForTransKind(&error);
+    if (!error.isEmpty())
+        criticalBox(operation, error);
+    return created;
 }
 
 // A new message takes the kind its class was chosen by.

@@ -28,8 +28,9 @@ public:
     QString transKind() const;
     // A new message of the class the kind and the register call for, with
     // every field of the edited message that its class has; null when no
-    // class fits. The caller owns it.
-    CED *createEdForTransKind() const;
+    // class fits, or (with the reason in error) when the edited message
+    // cannot be written. The caller owns it.
+    CED *createEdForTransKind(QString *error = nullptr) const;
     // The payer's (true) or payee's bank code as the form shows it.
     QString focusedBic(bool payer) const;
 

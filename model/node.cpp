@@ -3,6 +3,7 @@
 #include "model/constants.h"
 #include "model/dictionaries.h"
 #include "model/documentsink.h"
+#include "model/savefile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 bool writeEmptyValues = false;
 bool autoFormatting = true;
@@ -75,6 +77,12 @@ CAbsentSets &absentSets()
 
 CNodeServices nodeServices;
 quint32 readingPass = 0;
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
 
 } // namespace
 
@@ -234,36 +242,59 @@ bool CNode::writeDocument(QIODevice *device)
     return sink.ok();
 }
 
-bool CNode::save(QIODevice *device)
+bool CNode::writeOnto(QIODevice *device)
 {
     if (!device->open(QIODevice::WriteOnly))
         return false;
-    const bool written = writeDocument(device);
-    device->close();
-    return written;
+    const auto close = qScopeGuard([device] { device->close(); });
+    // A file holds the end of the document in its buffer until a flush,
+    // which close() does without a word when it fails.
+    auto *file = qobject_cast<QFileDevice *>(device);
+    return writeDocument(device) && (!file || file->flush());
+}
+
+// A document that finds no memory is not written; the program goes on.
+bool CNode::save(QIODevice *device)
+{
+    try {
+        return writeOnto(device);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
 }
 
 bool CNode::saveToFile(const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!writeDocument(&file)) {
-        file.cancelWriting();
+    try {
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        if (!writeDocument(&file)) {
+            file.cancelWriting();
+            return false;
+        }
+        return commitSaveFile(&file);
+    } catch (const std::bad_alloc &) {
         return false;
     }
-    return file.commit();
 }
 
 // The caller's array changes only when the whole document was written.
-bool CNode::saveToBuffer(QByteArray *buffer)
+bool CNode::saveToBuffer(QByteArray *buffer, QString *error)
 {
-    QByteArray bytes;
-    QBuffer device(&bytes);
-    if (!save(&device))
+    try {
+        QByteArray bytes;
+        QBuffer device(&bytes);
+        if (!writeOnto(&device)) {
+            setError(error, QStringLiteral("ЭС %1 содержит символ, недопустимый в XML").arg(nodeName));
+            return false;
+        }
+        buffer->swap(bytes);
+        return true;
+    } catch (const std::bad_alloc &) {
+        setError(error, QStringLiteral("Недостаточно памяти для записи ЭС %1").arg(nodeName));
         return false;
-    buffer->swap(bytes);
-    return true;
+    }
 }
 
 bool CNode::load(QIODevice *device)

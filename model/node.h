@@ -35,9 +35,12 @@ public:
     void setCodec(const QString &name);
     void setCodec(QTextCodec *codec) { m_codec = codec; }
 
+    // False when a character cannot be written, the device fails or memory
+    // runs out; saveToFile then leaves the file it was to replace as it was.
     bool save(QIODevice *device);
     bool saveToFile(const QString &fileName);
-    bool saveToBuffer(QByteArray *buffer);
+    // error, when given, says why a save failed.
+    bool saveToBuffer(QByteArray *buffer, QString *error = nullptr);
     // Reads a document into this node; false only when the input cannot be opened.
     bool load(QIODevice *device);
     bool loadFromFile(const QString &fileName);
@@ -81,6 +84,7 @@ public:
     bool mandatory = false;
 
 private:
+    bool writeOnto(QIODevice *device);
     bool writeDocument(QIODevice *device);
     static bool absentIn(quint32 set, const char *attribute);
     static quint32 withAbsent(quint32 set, const char *attribute, bool absent);

@@ -1,6 +1,7 @@
 #include "model/settings.h"
 
 #include "model/formatting.h"
+#include "model/savefile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -9,7 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <algorithm>
@@ -182,10 +186,94 @@ bool clearSettingsLock(QString *error)
     return takeLock(path, lock, error);
 }
 
+QString readError()
+{
+    return QStringLiteral("Не удалось прочитать файл настроек %1").arg(iniPath);
+}
+
+// The text of the file at path, empty when there is none; false when it
+// cannot be read.
+bool readText(const QString &path, QByteArray *text)
+{
+    QFile file(path);
+    text->clear();
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *text = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+QVariantMap valuesOf(const QSettings &file)
+{
+    QVariantMap values;
+    const QStringList keys = file.allKeys();
+    for (const QString &key : keys)
+        values.insert(key, file.value(key));
+    return values;
+}
+
+// QSettings keeps its own copy of each file it has read or written and
+// answers from it while the file keeps its size and time stamp, so the
+// text it wrote at path is read back under another name, from the disk.
+// The text is whole when it holds the values written and, when it changed,
+// ends its last line: a text cut short lacks a value, part of one or the
+// end of its line.
+bool readBack(const QString &path, const QVariantMap &values, const QByteArray &before, QByteArray *text)
+{
+    const QString renamed = path + QLatin1Char('~');
+    const auto remove = qScopeGuard([&renamed] { QFile::remove(renamed); });
+    if (!QFile::rename(path, renamed) || !readText(renamed, text))
+        return false;
+    const QSettings file(renamed, QSettings::IniFormat);
+    return file.status() == QSettings::NoError && valuesOf(file) == values
+           && (*text == before || text->endsWith('\n'));
+}
+
+// QSettings counts a write as done once its last bytes are in a buffer
+// that the disk may still refuse, and puts what reached the disk in place
+// of the file. So work changes a draft, a copy of the settings text under
+// a fresh name beside the file, and text is the draft's new text once it
+// reads back whole.
+template <class Work>
+bool draftText(Work work, QByteArray *text, QString *error)
+{
+    QTemporaryFile draft(iniPath + QStringLiteral(".XXXXXX"));
+    if (!draft.open() || draft.write(*text) != text->size() || !draft.flush()) {
+        setError(error, writeError());
+        return false;
+    }
+    draft.close();
+    QVariantMap values;
+    {
+        QSettings file(draft.fileName(), QSettings::IniFormat);
+        if (file.status() != QSettings::NoError) {
+            setError(error, readError());
+            return false;
+        }
+        if (!work(file, error))
+            return false;
+        file.sync();
+        if (file.status() != QSettings::NoError) {
+            setError(error, writeError());
+            return false;
+        }
+        values = valuesOf(file);
+    }
+    const QByteArray current = *text;
+    if (!readBack(draft.fileName(), values, current, text)) {
+        setError(error, writeError());
+        return false;
+    }
+    return true;
+}
+
 // Runs work on the settings file while holding its update lock, so that a
 // counter is read and rewritten by one process at a time; work returns
 // false (with the reason) to write nothing. The changes reach the file
-// before the lock is released. False when any of it fails.
+// before the lock is released. False when any of it fails; the file then
+// stays as it was.
 template <class Work>
 bool withFile(Work work, QString *error)
 {
@@ -194,21 +282,15 @@ bool withFile(Work work, QString *error)
     if (!takeLock(lockPath, lock, error) || !clearSettingsLock(error))
         return false;
     const QDateTime before = QFileInfo(iniPath).lastModified();
-    QSettings file(iniPath, QSettings::IniFormat);
-    if (file.status() != QSettings::NoError) {
-        setError(error, QStringLiteral("Не удалось прочитать файл настроек %1").arg(iniPath));
+    QByteArray text;
+    if (!readText(iniPath, &text)) {
+        setError(error, readError());
         return false;
     }
-    // A change QSettings cannot write stays pending in its copy of the file
-    // and fails every later use, so none is made on a file it cannot write.
-    if (!file.isWritable()) {
-        setError(error, writeError());
+    if (!draftText(work, &text, error))
         return false;
-    }
-    if (!work(file, error))
-        return false;
-    file.sync();
-    if (file.status() != QSettings::NoError) {
+    QSaveFile file(iniPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !commitSaveFile(&file)) {
         setError(error, writeError());
         return false;
     }

@@ -275,12 +275,15 @@ QString CScriptGateway::genScript()
     for (int i = 0; i < selectedCount(kind); ++i) {
         CED *ed = selectedEd(i, kind);
         QByteArray data;
-        if (ed)
-            ed->saveToBuffer(&data);
-        const QString script = generator.generate(&data);
+        QString error;
+        QString script;
+        if (!ed || ed->saveToBuffer(&data, &error)) {
+            script = generator.generate(&data);
+            error = generator.errorString();
+        }
         if (script.isEmpty())
             scriptWarning(QStringLiteral("Ошибка: сценарий для %1 не создан:\n%2")
-                              .arg(ed ? ed->nodeName : QStringLiteral("строки %1").arg(i + 1), generator.errorString()));
+                              .arg(ed ? ed->nodeName : QStringLiteral("строки %1").arg(i + 1), error));
         else
             result += QLatin1Char('\n') + script;
     }

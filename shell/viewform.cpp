@@ -83,6 +83,13 @@ void ViewForm::report(CNode *node)
 
 void ViewForm::showEd(QTableView *table, CNode *document, int row)
 {
+    // A document that cannot be written leaves the window as it was.
+    QByteArray bytes;
+    QString error;
+    if (document && !document->saveToBuffer(&bytes, &error)) {
+        criticalBox(QStringLiteral("Редактирование текста ЭС"), error);
+        return;
+    }
     setWindowTitle(QStringLiteral("Редактирование ЭС"));
     actionSaveXml->setEnabled(true);
     edited.set(table, document, row);
@@ -91,8 +98,6 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
         nameLabel->clear();
         return;
     }
-    QByteArray bytes;
-    document->saveToBuffer(&bytes);
     textEdit->setPlainText(decodeText(bytes));
     nameLabel->setText(document->nodeName);
     bringUp();

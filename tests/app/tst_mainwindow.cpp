@@ -4,6 +4,7 @@
 #include "tests/app/mainwindowtest.h"
 #include "tests/support/allocfailure.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/fullfilesystem.h"
 #include "tests/support/inifile.h"
 #include "tests/support/windowtest.h"
 #include "transport/factory.h"
@@ -168,6 +169,7 @@ private slots:
     void readReports_data();
     void readReports();
     void saveFailuresReported();
+    void fullDiskSaveReported();
     void counterFailuresReported();
     void saveFromPackets();
     void visibleTabOnly();
@@ -476,6 +478,30 @@ void TestMainWindow::saveFailuresReported()
     QCOMPARE(lines.at(1), missing + QStringLiteral("/first.xml"));
     QVERIFY2(lines.at(2).startsWith(missing + QStringLiteral("/ED_20140506_")), qPrintable(lines.at(2)));
     QVERIFY(!QFileInfo::exists(missing));
+}
+
+// A save that the disk takes only part of is reported, and the file it was
+// to replace stays as it was.
+void TestMainWindow::fullDiskSaveReported()
+{
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    const QString path = outDir() + QStringLiteral("/packet.xml");
+    w.save(path, kPacketFilter);
+    const QByteArray before = fileBytes(path);
+    QVERIFY(before.contains("<ed:PacketEPD"));
+    const int room = before.size() / 2;
+    // The counters still find room.
+    QVERIFY(QFileInfo(Settings::iniPath).size() < room);
+    {
+        const CFullFileSystem full{rlim_t(room)};
+        QVERIFY(full.isSet());
+        w.save(path, kPacketFilter);
+    }
+    QCOMPARE(w.boxTexts(), QStringList{QStringLiteral("Не удалось записать файлы:\n") + path});
+    QCOMPARE(w.answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(fileBytes(path), before);
 }
 
 // A counter that is no number stops the operation that draws from it, in a box.

@@ -4,6 +4,8 @@
 #include "scripting/scriptinterpreter.h"
 #include "shell/workdatamodel.h"
 #include "tests/app/mainwindowtest.h"
+#include "tests/support/allocfailure.h"
+#include "tests/support/hungrymessage.h"
 #include "tests/support/inifile.h"
 #include "tests/support/scriptstorefile.h"
 #include "tests/support/windowtest.h"
@@ -80,6 +82,7 @@ private slots:
     void closeQuestion();
     void scriptProducts();
     void generatedScriptRebuilds();
+    void generateOutOfMemory();
     void automaticMode();
     void consoleShownAndHidden();
     void removeTreeNode();
@@ -269,6 +272,26 @@ void TestScriptPanel::generatedScriptRebuilds()
                      QStringLiteral("\\1\"2014-05-06\""));
     QVERIFY(expected.contains(QLatin1String(" DocDate=\"2014-03-04\"")));
     QCOMPARE(QString::fromLatin1(copyXml), expected);
+}
+
+// A message that finds no memory to be written in gives no script: a box
+// says why, and the console stays as it was.
+void TestScriptPanel::generateOutOfMemory()
+{
+    Panel p;
+    QVERIFY(p.window.addEd(new CHungryED101, false));
+    auto *table = p.widget<QTableView>("tableViewEpd");
+    table->setFocus();
+    table->selectRow(0);
+    AllocFailure::failAfter(1, sizeof(CWriteBlock));
+    p.action("actionGenScript")->trigger();
+    AllocFailure::disarm();
+    QCOMPARE(p.answers.messages.size(), 1);
+    const CMessage &box = p.answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, QStringLiteral("Генерация сценария"));
+    QCOMPARE(box.text, QStringLiteral("Недостаточно памяти для записи ЭС ED101"));
+    QVERIFY(p.console()->toPlainText().isEmpty());
 }
 
 void TestScriptPanel::automaticMode()

@@ -5,7 +5,9 @@
 #include "shell/viewform.h"
 #include "shell/workdata.h"
 #include "shell/workdatamodel.h"
+#include "tests/support/allocfailure.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/hungrymessage.h"
 #include "tests/support/windowtest.h"
 #include "transport/factory.h"
 
@@ -137,6 +139,8 @@ private slots:
     void typeChangeReplacesRow();
     void typeChangedTwice();
     void cancelAfterTypeChange();
+    void unwritableMessageNotOpened();
+    void unwritableTypeNotTaken();
     void printLeavesMessage();
     void deleteNestedAttribute();
     void codedValueKeptWithoutChoice_data();
@@ -354,6 +358,54 @@ void TestEdTreeForm::cancelAfterTypeChange()
     s.button("pushButtonSave")->click();
     QCOMPARE(s.replacements, 0);
     QCOMPARE(saved(*s.message(0)), before);
+}
+
+// A message that finds no memory to be written in is not opened: a box
+// says why, and the message open before stays open.
+void TestEdTreeForm::unwritableMessageNotOpened()
+{
+    CScriptedDialogs answers;
+    Session s;
+    CHungryED101 hungry;
+    AllocFailure::failAfter(1, sizeof(CWriteBlock));
+    s.form.setEd(&s.table, &hungry, 0);
+    AllocFailure::disarm();
+    QVERIFY(!s.form.isVisible());
+    QCOMPARE(s.model()->rowCount(), 0);
+
+    s.edit();
+    s.type(s.rowNamed(QStringLiteral("Annotation")), QStringLiteral("Исполнено"));
+    AllocFailure::failAfter(1, sizeof(CWriteBlock));
+    s.form.setEd(&s.table, &hungry, 0);
+    AllocFailure::disarm();
+    QCOMPARE(answers.messages.size(), 2);
+    for (const CMessage &box : qAsConst(answers.messages)) {
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, QStringLiteral("Редактирование реквизитов ЭС"));
+        QCOMPARE(box.text, QStringLiteral("Недостаточно памяти для записи ЭС ED101"));
+    }
+    QCOMPARE(s.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ED205"));
+    QCOMPARE(s.valueOf(s.rowNamed(QStringLiteral("Annotation"))), QStringLiteral("Исполнено"));
+    s.button("pushButtonSave")->click();
+    QCOMPARE(static_cast<CED205 *>(s.message(0))->Annotation, QStringLiteral("Исполнено"));
+}
+
+// A type whose message cannot be written (here: it takes an author that XML
+// cannot hold) is not taken: the tree and the list keep the type shown.
+void TestEdTreeForm::unwritableTypeNotTaken()
+{
+    CScriptedDialogs answers;
+    Session s;
+    s.edit();
+    s.message(0)->EDAuthor = QStringLiteral("45\x01");
+    s.pickType(QStringLiteral("ED201"));
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().text, QStringLiteral("ЭС ED201 содержит символ, недопустимый в XML"));
+    QCOMPARE(s.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ED205"));
+    QCOMPARE(s.types()->currentText().left(5), QStringLiteral("ED205"));
+    s.button("pushButtonSave")->click();
+    QCOMPARE(s.replacements, 0);
+    QCOMPARE(s.message(0)->nodeName, QStringLiteral("ED205"));
 }
 
 void TestEdTreeForm::codedValueKeptWithoutChoice_data()

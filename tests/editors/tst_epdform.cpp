@@ -3,6 +3,8 @@
 #include "messages/payment/ed108.h"
 #include "model/fields.h"
 #include "tests/editors/editortest.h"
+#include "tests/support/allocfailure.h"
+#include "tests/support/hungrymessage.h"
 
 #include <QDirIterator>
 #include <QSignalSpy>
@@ -113,6 +115,8 @@ private slots:
     void panelsByKind();
     void kindChangeCarriesCommonFields();
     void printShowsOtherKindOnly();
+    void kindChangeOutOfMemory_data();
+    void kindChangeOutOfMemory();
     void registerMakesRegisterOrder();
     void emptiedRegisterMakesOrder();
     void registerTotalSavedAndPrinted();
@@ -302,6 +306,39 @@ void TestEpdForm::printShowsOtherKindOnly()
     QVERIFY(editor.printed().contains(QStringLiteral("ЗАО \"Лютик\"")));
     QVERIFY(shownPrint(editor.ed()).contains(QStringLiteral("| 0401061 |")));
     QCOMPARE(saved(*editor.ed()), before);
+    QVERIFY(editor.form.isVisible());
+}
+
+void TestEpdForm::kindChangeOutOfMemory_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("save") << "pushButtonSave" << "Сохранение ЭС";
+    QTest::newRow("print") << "pushButtonPrint" << "Печать ЭС";
+}
+
+// A message of another kind is made from the edited one written into
+// memory: when memory runs out, a box says so and nothing is saved or
+// printed; the form stays open.
+void TestEpdForm::kindChangeOutOfMemory()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, title);
+    Editor editor{QString()};
+    editor.open(new CHungryED101);
+    editor.choose("comboBox_TransKind", QStringLiteral("02"));
+    QSignalSpy changed(&editor.form, &EpdForm::edChanged);
+    AllocFailure::failAfter(1, sizeof(CWriteBlock));
+    editor.click(qPrintable(button));
+    AllocFailure::disarm();
+    QCOMPARE(editor.answers.messages.size(), 1);
+    const CMessage &box = editor.answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.text, QStringLiteral("Недостаточно памяти для записи ЭС ED103"));
+    QCOMPARE(changed.size(), 0);
+    QVERIFY(editor.printed().isEmpty());
+    QCOMPARE(editor.ed()->nodeName, QStringLiteral("ED101"));
     QVERIFY(editor.form.isVisible());
 }
 

@@ -1,6 +1,8 @@
 #include "model/ced.h"
 #include "model/dictionaries.h"
+#include "tests/support/allocfailure.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/fullfilesystem.h"
 #include "transport/factory.h"
 
 #include <QTemporaryDir>
@@ -129,6 +131,42 @@ CED *payment()
     return message;
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("no file");
+}
+
+// The ways into a file or memory that a save takes.
+enum SaveKind { IntoFile, OntoFile, IntoBuffer, OntoBuffer };
+
+// Where a save goes, made before the save so that it takes no memory of
+// the save's.
+struct CTarget
+{
+    explicit CTarget(const QString &path) : path(path), file(path), device(&bytes) {}
+
+    bool save(SaveKind kind, CNode &node, QString *error = nullptr)
+    {
+        switch (kind) {
+        case IntoFile:
+            return node.saveToFile(path);
+        case OntoFile:
+            return node.save(&file);
+        case IntoBuffer:
+            return node.saveToBuffer(&bytes, error);
+        case OntoBuffer:
+            return node.save(&device);
+        }
+        return false;
+    }
+
+    QString path;
+    QFile file;
+    QByteArray bytes;
+    QBuffer device;
+};
+
 QByteArray document(const QByteArray &body)
 {
     return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n" + body + "\n";
@@ -139,6 +177,7 @@ using Builder = std::function<CNode *()>;
 } // namespace
 
 Q_DECLARE_METATYPE(Builder)
+Q_DECLARE_METATYPE(SaveKind)
 
 class TestNode : public QObject
 {
@@ -163,6 +202,10 @@ private slots:
     void saveToFileFailures();
     void saveToFileReplacesAtomically();
     void saveTwiceKeepsSecondDocument();
+    void fullDiskFailsSave_data();
+    void fullDiskFailsSave();
+    void outOfMemoryFailsSave_data();
+    void outOfMemoryFailsSave();
     void unencodableAsCharacterReference_data();
     void unencodableAsCharacterReference();
     void carriageReturnSurvives();
@@ -569,6 +612,87 @@ void TestNode::saveTwiceKeepsSecondDocument()
     QCOMPARE(buffer, fixture("sample_empty.xml"));
 }
 
+void TestNode::fullDiskFailsSave_data()
+{
+    QTest::addColumn<SaveKind>("kind");
+    QTest::addColumn<int>("room"); // percent of the document a file may hold
+    QTest::newRow("file, nothing can be written") << IntoFile << 0;
+    QTest::newRow("file, cut short") << IntoFile << 50;
+    QTest::newRow("file, short of its last byte") << IntoFile << -1;
+    QTest::newRow("open file, cut short") << OntoFile << 50;
+}
+
+// A save that the disk takes only part of (here a small one, which Qt
+// buffers whole) fails, and the file it was to replace stays as it was.
+void TestNode::fullDiskFailsSave()
+{
+    QFETCH(SaveKind, kind);
+    QFETCH(int, room);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("message.xml");
+    CSampleMessage message;
+    QVERIFY(message.saveToFile(path));
+    const QByteArray before = fileBytes(path);
+    fill(message);
+    const int size = saved(message).size();
+    CTarget target(path);
+    bool written = true;
+    {
+        const CFullFileSystem full(rlim_t(room < 0 ? size - 1 : size * room / 100));
+        QVERIFY(full.isSet());
+        written = target.save(kind, message);
+    }
+    QVERIFY(!written);
+    if (kind == IntoFile) {
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"message.xml"});
+    }
+    QVERIFY(target.save(kind, message));
+    QCOMPARE(fileBytes(path), fixture("sample_filled.xml"));
+}
+
+void TestNode::outOfMemoryFailsSave_data()
+{
+    QTest::addColumn<SaveKind>("kind");
+    QTest::newRow("into a file") << IntoFile;
+    QTest::newRow("onto an open file") << OntoFile;
+    QTest::newRow("into memory") << IntoBuffer;
+    QTest::newRow("onto a buffer") << OntoBuffer;
+}
+
+// Whichever allocation of a save finds no memory, the save fails and the
+// program goes on; a file or an array it was to replace stays as it was.
+void TestNode::outOfMemoryFailsSave()
+{
+    QFETCH(SaveKind, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("message.xml");
+    CSampleMessage message;
+    QVERIFY(message.saveToFile(path));
+    const QByteArray before = fileBytes(path);
+    fill(message);
+    CTarget counted(dir.filePath("counted.xml"));
+    const long count = AllocFailure::allocationsOf([&] { counted.save(kind, message); });
+    QVERIFY(count > 0);
+    for (long failing = 1; failing <= count; ++failing) {
+        CTarget target(path);
+        target.bytes = "kept";
+        QString error;
+        AllocFailure::failAfter(failing);
+        const bool written = target.save(kind, message, &error);
+        AllocFailure::disarm();
+        QVERIFY2(!written, qPrintable(QString::number(failing)));
+        if (kind == IntoFile)
+            QCOMPARE(fileBytes(path), before);
+        if (kind == IntoBuffer) {
+            QCOMPARE(target.bytes, QByteArray("kept"));
+            QCOMPARE(error, QStringLiteral("Недостаточно памяти для записи ЭС ED999"));
+        }
+    }
+    CTarget target(path);
+    QVERIFY(target.save(kind, message));
+}
+
 void TestNode::unencodableAsCharacterReference_data()
 {
     QTest::addColumn<QString>("codec");
@@ -639,8 +763,10 @@ void TestNode::failedSaveLeavesBuffer()
     message.setCodec(codec);
     message.Payer.Name = name;
     QByteArray buffer("kept");
-    QVERIFY(!message.saveToBuffer(&buffer));
+    QString error;
+    QVERIFY(!message.saveToBuffer(&buffer, &error));
     QCOMPARE(buffer, QByteArray("kept"));
+    QCOMPARE(error, QStringLiteral("ЭС ED999 содержит символ, недопустимый в XML"));
 }
 
 void TestNode::base64_data()

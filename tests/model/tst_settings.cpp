@@ -1,4 +1,5 @@
 #include "model/settings.h"
+#include "tests/support/fullfilesystem.h"
 #include "tests/support/inifile.h"
 
 #include <QProcess>
@@ -108,6 +109,8 @@ private slots:
     void counterCannotBeStored_data();
     void counterCannotBeStored();
     void readOnlyFileFailsInWriting();
+    void fullDiskHandsOutNothing_data();
+    void fullDiskHandsOutNothing();
     void garbledLockDoesNotStall_data();
     void garbledLockDoesNotStall();
     void consecutiveNumbers();
@@ -301,6 +304,56 @@ void TestSettings::readOnlyFileFailsInWriting()
     }
     QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("7"));
+}
+
+void TestSettings::fullDiskHandsOutNothing_data()
+{
+    QTest::addColumn<int>("room");     // bytes a file may grow to, less the settings file's size
+    QTest::addColumn<QString>("error"); // %1: the settings file
+    QTest::newRow("nothing can be written")
+        << -1000000 << "Не удалось заблокировать файл настроек %1: не удалось создать файл блокировки";
+    QTest::newRow("no copy of the file") << -1 << "Не удалось записать файл настроек %1";
+    // 99 becomes 100: the text grows by one byte, and the last is cut off.
+    QTest::newRow("the file grows") << 0 << "Не удалось записать файл настроек %1";
+}
+
+// A number is handed out only once its successor is on disk; a draw that
+// cannot write leaves the file as it was, and the next one, once there is
+// room, hands out the same number.
+void TestSettings::fullDiskHandsOutNothing()
+{
+    QFETCH(int, room);
+    QFETCH(QString, error);
+    writeIni({{"ED/EDNo", "99"},
+              {"ED/EDDate", "2014-05-06"},
+              {"ED/EDAuthor", "4525225000"},
+              {"Uarm/SndDir", "/home/operator/uarm/sent/messages/of/the/day"},
+              {"Uarm/ChkDir", "/home/operator/uarm/received/messages/of/the/day"},
+              {"File/fileNum", "40"},
+              {"Mode/timeout", "1000"}});
+    QFile file(Settings::iniPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    Settings::EDNo = QStringLiteral("kept");
+    QString number, reason;
+    {
+        const CFullFileSystem full(rlim_t(qMax(0, before.size() + room)));
+        QVERIFY(full.isSet());
+        number = Settings::nextEdNo(&reason);
+    }
+    QVERIFY2(number.isEmpty(), qPrintable(number));
+    QCOMPARE(reason, error.arg(Settings::iniPath));
+    QCOMPARE(Settings::EDNo, QStringLiteral("kept"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("Tavrik.ini*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Tavrik.ini")});
+
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("99"));
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
+    QCOMPARE(readIni("Uarm/ChkDir"), QStringLiteral("/home/operator/uarm/received/messages/of/the/day"));
 }
 
 void TestSettings::garbledLockDoesNotStall_data()

@@ -2,6 +2,7 @@
 #include "model/settings.h"
 #include "scripting/scriptgateway.h"
 #include "tests/support/allocfailure.h"
+#include "tests/support/fullfilesystem.h"
 #include "tests/support/nodeservices.h"
 
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@ private slots:
     void operations();
     void loadOutOfMemory_data();
     void loadOutOfMemory();
+    void saveOnFullDisk();
 
 private:
     QTemporaryDir dir;
@@ -118,6 +120,27 @@ void TestScriptFiles::loadOutOfMemory()
                                         .arg(dir.filePath(QStringLiteral("packet.xml"))));
     gateway.run(QStringLiteral("print(r, p.EDNo)"));
     QVERIFY2(console.toPlainText().startsWith(result), qPrintable(console.toPlainText()));
+}
+
+// A save that the disk takes only part of returns -1 with a warning, and
+// the file it was to replace stays as it was.
+void TestScriptFiles::saveOnFullDisk()
+{
+    const QString path = dir.filePath(QStringLiteral("full.xml"));
+    gateway.run(QStringLiteral("ed = CED101()\ned.EDNo = '5'\nprint(ed.save(os.path.join(d, 'full.xml')))"));
+    QCOMPARE(console.toPlainText(), QStringLiteral("0"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    {
+        const CFullFileSystem full{rlim_t(before.size() / 2)};
+        QVERIFY(full.isSet());
+        gateway.run(QStringLiteral("ed.EDNo = '6'\nprint(ed.save(os.path.join(d, 'full.xml')))"));
+    }
+    QCOMPARE(console.toPlainText(), QStringLiteral("Файл \"%1\" не записан.\n-1").arg(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 QTEST_MAIN(TestScriptFiles)

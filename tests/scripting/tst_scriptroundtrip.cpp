@@ -5,7 +5,9 @@
 #include "scripting/scriptgateway.h"
 #include "scripting/scriptgenerator.h"
 #include "tests/scripting/fakedocuments.h"
+#include "tests/support/allocfailure.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/hungrymessage.h"
 #include "transport/factory.h"
 #include "transport/packeteid.h"
 
@@ -25,6 +27,12 @@
 namespace {
 
 const QString kOperationalDay = QStringLiteral("2016-02-29");
+
+// A generated script without the time it was made.
+QString withoutTime(QString text)
+{
+    return text.replace(QRegularExpression(QStringLiteral("сгенерирован [^#]*#")), QStringLiteral("#"));
+}
 
 QString messagesDir()
 {
@@ -159,6 +167,7 @@ private slots:
     void genScriptOfTheSelection();
     void genScriptErrors_data();
     void genScriptErrors();
+    void genScriptOutOfMemory();
 
 private:
     // Runs the script; the document it saved, or the console's text.
@@ -292,9 +301,6 @@ void TestScriptRoundTrip::genScriptOfTheSelection()
     payments.focusedEd = second.get();
     payments.selectedByKind[4] = {first.get(), second.get()};
     CScriptGateway::setViewPairs(&payments, &services);
-    const auto withoutTime = [](QString text) {
-        return text.replace(QRegularExpression(QStringLiteral("сгенерирован [^#]*#")), QStringLiteral("#"));
-    };
     QByteArray firstXml = saved(*first), secondXml = saved(*second);
     const QString expected = QLatin1Char('\n') + CScriptGenerator().generate(&firstXml) + QLatin1Char('\n')
                              + CScriptGenerator().generate(&secondXml);
@@ -334,6 +340,30 @@ void TestScriptRoundTrip::genScriptErrors()
     QCOMPARE(output, QStringLiteral("Ошибка:\nОтсутствуют входные данные для генерации скрипта.\n"
                                     "Выберите в таблице нужные ЭС и повторите исполнение сценария.\n''"));
     CScriptGateway::setViewPairs(nullptr, nullptr);
+}
+
+// A selected message that finds no memory to be written in gets no script:
+// a line on the console names it and says why; the others get theirs.
+void TestScriptRoundTrip::genScriptOutOfMemory()
+{
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    QVERIFY(order);
+    CHungryED101 hungry;
+    CFakeDocuments payments, services;
+    payments.focusedEd = &hungry;
+    payments.selectedByKind[4] = {&hungry, order.get()};
+    CScriptGateway::setViewPairs(&payments, &services);
+    console.clear();
+    AllocFailure::failAfter(1, sizeof(CWriteBlock));
+    const QString text = gateway->genScript();
+    AllocFailure::disarm();
+    gateway->flushOutput();
+    CScriptGateway::setViewPairs(nullptr, nullptr);
+    QByteArray orderXml = saved(*order);
+    QCOMPARE(withoutTime(text), withoutTime(QLatin1Char('\n') + CScriptGenerator().generate(&orderXml)));
+    const QString failure = QStringLiteral("Ошибка: сценарий для ED101 не создан:\n"
+                                           "Недостаточно памяти для записи ЭС ED101\n");
+    QVERIFY2(console.toPlainText().startsWith(failure), qPrintable(console.toPlainText()));
 }
 
 QTEST_MAIN(TestScriptRoundTrip)

@@ -1,8 +1,10 @@
 #include "model/formatting.h"
 #include "shell/viewform.h"
 #include "shell/workdatamodel.h"
+#include "tests/support/allocfailure.h"
 #include "tests/support/documents.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/hungrymessage.h"
 #include "tests/support/windowtest.h"
 
 #include <QLabel>
@@ -105,6 +107,7 @@ private slots:
     void reportWithoutDocument();
     void findInText();
     void showEdShowsXml();
+    void showEdOutOfMemory();
     void escapeClosesBothModes();
     void saveReplacesRow();
     void saveRefuses_data();
@@ -198,6 +201,29 @@ void TestViewForm::showEdShowsXml()
     hidden.view.showEd(nullptr, nullptr, 0);
     QVERIFY(!hidden.view.isVisible());
     QCOMPARE(hidden.text()->toPlainText(), QStringLiteral("Отсутствует ЭС для просмотра."));
+}
+
+// A document that finds no memory to be written in is not shown for
+// editing: a box says why, and the window keeps what it showed.
+void TestViewForm::showEdOutOfMemory()
+{
+    CScriptedDialogs answers;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    const QString shown = window.text()->toPlainText();
+    CHungryED101 hungry;
+    AllocFailure::failAfter(1, sizeof(CWriteBlock));
+    window.view.showEd(nullptr, &hungry, 0);
+    AllocFailure::disarm();
+    QCOMPARE(answers.messages.size(), 1);
+    const CMessage &box = answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Редактирование текста ЭС"));
+    QCOMPARE(box.text, QStringLiteral("Недостаточно памяти для записи ЭС ED101"));
+    QCOMPARE(window.text()->toPlainText(), shown);
+    QCOMPARE(window.view.windowTitle(), QStringLiteral("Просмотр и печать ЭС"));
+    QVERIFY(!window.action("actionSaveXml")->isEnabled());
 }
 
 void TestViewForm::escapeClosesBothModes()

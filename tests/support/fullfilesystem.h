@@ -1,0 +1,36 @@
+#pragma once
+
+// A full disk without root: while it lives, no file of the process grows
+// past a size (the soft RLIMIT_FSIZE), and a write that would fails with
+// EFBIG, as one on a full disk fails with ENOSPC, instead of raising
+// SIGXFSZ. The limit and the signal's handling come back at its end.
+
+#include <csignal>
+#include <sys/resource.h>
+
+class CFullFileSystem
+{
+public:
+    explicit CFullFileSystem(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = bytes;
+        m_set = setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~CFullFileSystem()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    CFullFileSystem(const CFullFileSystem &) = delete;
+    CFullFileSystem &operator=(const CFullFileSystem &) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+    bool m_set = false;
+};
