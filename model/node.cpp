@@ -92,7 +92,7 @@ void setNodeServices(const CNodeServices &services)
 }
 
 CNode::CNode()
-    : m_codec(defaultCodec())
+    : m_pass(0), m_codec(defaultCodec())
 {
 }
 
@@ -158,8 +158,9 @@ void CNode::setCodec(const QString &name)
 
 void CNode::newReadingPass()
 {
-    // 0 stands for no pass.
-    if (++readingPass == 0)
+    // Passes are counted in 24 bits; 0 stands for no pass.
+    readingPass = (readingPass + 1) & 0xffffff;
+    if (readingPass == 0)
         ++readingPass;
 }
 

@@ -93,10 +93,11 @@ private:
 
     // Every attribute counts as absent.
     static constexpr quint32 kAllAbsent = 0xffffffff;
+    // The pass that read the node; 0 for a node never read. It shares a
+    // word with the mandatory flag, so that nodes are no larger for it.
+    quint32 m_pass : 24;
     // The number of the node's set of absent attributes; 0 is none.
     quint32 m_absent = 0;
-    // The pass that read the node; 0 for a node never read.
-    quint32 m_pass = 0;
     QTextCodec *m_codec = nullptr;
 };
 
