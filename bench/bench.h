@@ -1,8 +1,8 @@
 #pragma once
 
-// What the benchmarks of single messages share: their size arguments, the
-// timing of a phase and a round trip of a written document through the
-// reader.
+// What the benchmarks share: their size arguments, the payment they fill
+// packets with, the timing of a phase, the processor time and peak memory
+// of a process, and a round trip of a written document through the reader.
 
 #include "model/node.h"
 #include "transport/ufebsreader.h"
@@ -10,6 +10,47 @@
 #include <QElapsedTimer>
 #include <QScopedPointer>
 #include <QStringList>
+
+#include <sys/resource.h>
+
+// A payment order as banks send it.
+inline constexpr char kBenchPayment[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ed:ED101 xmlns:ed="urn:cbr-ru:ed:v2.0" EDNo="1" EDDate="2014-03-07" EDAuthor="4525000000" TransKind="01" Priority="5" ReceiptDate="2014-03-06" ChargeOffDate="2014-03-07" EDReceiver="4583001999" PaytKind="5" Sum="1234567">
+    <ed:AccDoc AccDocNo="123456" AccDocDate="2014-03-04"/>
+    <ed:Payer PersonalAcc="40702810900000000001" INN="7707083893" KPP="773601001">
+        <ed:Name>ООО "Ромашка"</ed:Name>
+        <ed:Bank BIC="044525225" CorrespAcc="30101810400000000225"/>
+    </ed:Payer>
+    <ed:Payee PersonalAcc="40702810900000000002" INN="7727406020">
+        <ed:Name>ИП Иванов</ed:Name>
+        <ed:Bank BIC="044583001" CorrespAcc="30101810000000000001"/>
+    </ed:Payee>
+    <ed:Purpose>Оплата по счёту 17</ed:Purpose>
+</ed:ED101>
+)";
+
+// The processor time of this process, or of its finished children, in
+// nanoseconds.
+inline qint64 cpuNs(int who = RUSAGE_SELF)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000000LL
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1000LL;
+}
+
+inline qint64 cpuMs(int who = RUSAGE_SELF)
+{
+    return cpuNs(who) / 1000000;
+}
+
+// The peak resident memory of this process so far.
+inline long peakKib()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 // The sizes given after the program name, or the defaults when there are
 // none; empty when one is not a whole number from 1 to max.

@@ -25,24 +25,9 @@
 
 #include <memory>
 
-#include <sys/resource.h>
 
 namespace {
 
-const char kMember[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<ed:ED101 xmlns:ed="urn:cbr-ru:ed:v2.0" EDNo="1" EDDate="2014-03-07" EDAuthor="4525000000" TransKind="01" Priority="5" ReceiptDate="2014-03-06" ChargeOffDate="2014-03-07" EDReceiver="4583001999" PaytKind="5" Sum="1234567">
-    <ed:AccDoc AccDocNo="123456" AccDocDate="2014-03-04"/>
-    <ed:Payer PersonalAcc="40702810900000000001" INN="7707083893" KPP="773601001">
-        <ed:Name>ООО "Ромашка"</ed:Name>
-        <ed:Bank BIC="044525225" CorrespAcc="30101810400000000225"/>
-    </ed:Payer>
-    <ed:Payee PersonalAcc="40702810900000000002" INN="7727406020">
-        <ed:Name>ИП Иванов</ed:Name>
-        <ed:Bank BIC="044583001" CorrespAcc="30101810000000000001"/>
-    </ed:Payee>
-    <ed:Purpose>Оплата по счёту 17</ed:Purpose>
-</ed:ED101>
-)";
 
 const QList<int> kDefaultSizes = {10000, 100000};
 const int kMaxSize = 1000000;
@@ -52,24 +37,11 @@ const double kAllowedGrowth = 1.2;
 // counts: other work on the machine only ever adds to it.
 const int kRuns = 5;
 
-long peakKib()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
-qint64 cpuNs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000000LL
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1000LL;
-}
 
 CPacketEPD *packetOf(int count)
 {
-    QByteArray text(kMember);
+    QByteArray text(kBenchPayment);
     std::unique_ptr<CNode> member(CUfebsReader(true).readData(&text, false));
     auto *packet = new CPacketEPD;
     packet->EDNo = QStringLiteral("1");

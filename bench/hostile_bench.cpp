@@ -14,6 +14,7 @@
 // what was parsed (for a signature envelope: the envelope and its
 // content), and last comes the outcome: read, or the reason of the refusal.
 
+#include "bench/bench.h"
 #include "transport/factory.h"
 #include "transport/sigenvelope.h"
 #include "transport/ufebsreader.h"
@@ -29,7 +30,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
 
 namespace {
 
@@ -152,20 +152,7 @@ const Case kCases[] = {
     {"DOCTYPE with an internal subset", internalSubset, false},
 };
 
-qint64 cpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
 
-long peakKib()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 // --- The measuring process ------------------------------------------------
 

@@ -12,6 +12,7 @@
 // its peak is its own; peaks are given above that of an idle process, and
 // as a multiple of the file's size.
 
+#include "bench/bench.h"
 #include "model/ced.h"
 #include "transport/factory.h"
 #include "transport/packetepd.h"
@@ -30,42 +31,14 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
 
 namespace {
 
-const char kMember[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<ed:ED101 xmlns:ed="urn:cbr-ru:ed:v2.0" EDNo="1" EDDate="2014-03-07" EDAuthor="4525000000" TransKind="01" Priority="5" ReceiptDate="2014-03-06" ChargeOffDate="2014-03-07" EDReceiver="4583001999" PaytKind="5" Sum="1234567">
-    <ed:AccDoc AccDocNo="123456" AccDocDate="2014-03-04"/>
-    <ed:Payer PersonalAcc="40702810900000000001" INN="7707083893" KPP="773601001">
-        <ed:Name>ООО "Ромашка"</ed:Name>
-        <ed:Bank BIC="044525225" CorrespAcc="30101810400000000225"/>
-    </ed:Payer>
-    <ed:Payee PersonalAcc="40702810900000000002" INN="7727406020">
-        <ed:Name>ИП Иванов</ed:Name>
-        <ed:Bank BIC="044583001" CorrespAcc="30101810000000000001"/>
-    </ed:Payee>
-    <ed:Purpose>Оплата по счёту 17</ed:Purpose>
-</ed:ED101>
-)";
 
 const int kPacketSizes[] = {1000, 10000, 100000};
 const int kSingleFiles = 10000;
 
-qint64 cpuMs(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
 
-long peakKib()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 // What a measuring process reports.
 struct Measure
@@ -236,7 +209,7 @@ QString kib(qint64 bytes)
 CED *memberMessage(const QString &path, QString *error)
 {
     CUfebsReader reader(true);
-    QByteArray builtIn(kMember);
+    QByteArray builtIn(kBenchPayment);
     CNode *node = path.isEmpty() ? reader.readData(&builtIn, false) : reader.readFile(path, false);
     auto *message = dynamic_cast<CED *>(node);
     if (!message || !message->nodeName.startsWith(QLatin1String("ED1"))) {
