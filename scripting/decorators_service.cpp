@@ -1,6 +1,9 @@
 #include "scripting/decorators_service.h"
 
+#include "model/savefile.h"
+
 #include <QFile>
+#include <QSaveFile>
 
 QString CED501Wrapper::py_get_ProprietoryDocument(CED501 *o)
 {
@@ -35,9 +38,10 @@ bool CED501Wrapper::loadAttachment(CED501 *o, const QString &filename)
 
 bool CED501Wrapper::saveAttachment(CED501 *o, const QString &filename)
 {
-    QFile file(filename);
+    // A write that fails leaves the file as it was.
+    QSaveFile file(filename);
     const QByteArray bytes = o->proprietoryAttachment();
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush())
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && commitSaveFile(&file))
         return true;
     scriptWarning(QStringLiteral("Файл \"%1\" не записан.").arg(filename));
     return false;

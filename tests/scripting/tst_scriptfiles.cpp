@@ -141,6 +141,19 @@ void TestScriptFiles::saveOnFullDisk()
     QCOMPARE(console.toPlainText(), QStringLiteral("Файл \"%1\" не записан.\n-1").arg(path));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+    file.close();
+
+    // An attachment saved over the file on a full disk leaves it too.
+    {
+        const CFullFileSystem full{rlim_t(before.size() / 2)};
+        QVERIFY(full.isSet());
+        gateway.run(QStringLiteral("ed = CED501()\ned.ProprietoryAttachment = 'QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo='\n"
+                                   "ed.ProprietoryAttachment = ed.ProprietoryAttachment * 40\n"
+                                   "print(ed.saveAttachment(os.path.join(d, 'full.xml')))"));
+    }
+    QCOMPARE(console.toPlainText(), QStringLiteral("Файл \"%1\" не записан.\nFalse").arg(path));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
 }
 
 QTEST_MAIN(TestScriptFiles)
