@@ -357,16 +357,26 @@ private:
     QXmlStreamWriter writer;
 };
 
-// Whether a node holds nothing that a new node of its kind lacks: no value
-// at all, or only the defaults a new message gets. One writer is kept for
-// it; a check inside another takes a new one.
-bool holdsNothing(CNode &node, const QString &ns)
+// The writer for a check: the one kept, made anew for another namespace,
+// or, for a check inside another, a writer of the check's own.
+CScratch &scratchFor(const QString &ns, std::unique_ptr<CScratch> &own)
 {
     static std::unique_ptr<CScratch> kept;
-    if (!kept || (!kept->busy && kept->ns != ns))
+    if (kept && kept->busy) {
+        own.reset(new CScratch(ns));
+        return *own;
+    }
+    if (!kept || kept->ns != ns)
         kept.reset(new CScratch(ns));
-    std::unique_ptr<CScratch> nested(kept->busy || kept->ns != ns ? new CScratch(ns) : nullptr);
-    CScratch &scratch = nested ? *nested : *kept;
+    return *kept;
+}
+
+// Whether a node holds nothing that a new node of its kind lacks: no value
+// at all, or only the defaults a new message gets.
+bool holdsNothing(CNode &node, const QString &ns)
+{
+    std::unique_ptr<CScratch> own;
+    CScratch &scratch = scratchFor(ns, own);
     scratch.busy = true;
     const auto done = qScopeGuard([&scratch] { scratch.busy = false; });
     const QString &text = scratch.render(node);

@@ -1,5 +1,6 @@
 #include "transport/ufebshandler.h"
 
+#include "model/ced.h"
 #include "model/node.h"
 #include "model/xmlattributes.h"
 #include "transport/factory.h"
@@ -64,6 +65,7 @@ CUfebsHandler::CUfebsHandler(CNode *node)
 void CUfebsHandler::reset()
 {
     root = nullptr;
+    rootMessage = nullptr;
     errorText.clear();
     textBuffer.clear();
     strayText = false;
@@ -77,6 +79,7 @@ void CUfebsHandler::setRoot(CNode *node)
 {
     reset();
     root = node;
+    rootMessage = dynamic_cast<CED *>(node);
     root->startReading();
     nodeStack.push_back(node);
 }
@@ -92,6 +95,7 @@ bool CUfebsHandler::createRoot(const QString &name)
         unknownRoot = true;
         return false;
     }
+    rootMessage = dynamic_cast<CED *>(root);
     root->startReading();
     nodeStack.push_back(root);
     return true;
@@ -132,6 +136,11 @@ bool CUfebsHandler::startElement(const QString &name, const CXmlAttributes &attr
     if (child)
         skipUnasked(attributes);
     textBuffer.resize(0);
+    // The parse stops at the message one too many.
+    if (rootMessage && rootMessage->itemCount() > kMaxItems) {
+        errorText = QStringLiteral("число ЭС в документе больше %1").arg(kMaxItems);
+        return false;
+    }
     return true;
 }
 

@@ -7,7 +7,13 @@
 #include <QStringList>
 #include <QVector>
 
+class CED;
 class CNode;
+
+// Most messages one document may hold, as the items of a packet or of a
+// list message: each is a node of its own, hundreds of bytes however
+// small its element. Real packets hold up to about 160,000 payments.
+constexpr int kMaxItems = 200000;
 
 // How many passed-over warnings a file lists by name.
 constexpr int kMaxWarnings = 100;
@@ -54,6 +60,8 @@ public:
 
 protected:
     CNode *root = nullptr;
+    // The root as a message, whose items are counted; null for other roots.
+    CED *rootMessage = nullptr;
     QVector<CNode *> nodeStack;
     // The text of the open text-only child; elsewhere whether text came.
     QString textBuffer;

@@ -1,6 +1,5 @@
 #include "transport/ufebsreader.h"
 
-#include "model/ced.h"
 #include "model/node.h"
 #include "transport/envelope.h"
 #include "transport/ufebshandler.h"
@@ -73,32 +72,6 @@ QString unreadKindText(const QString &kind, const QString &wrapper)
                              : QStringLiteral("ЭС вида %1 в конверте %2 программа не читает").arg(kind, wrapper);
 }
 
-// Builds the tree as CUfebsHandler does, and stops the parse as soon as
-// the root holds more than kMaxItems messages.
-class CBoundedHandler : public CUfebsHandler
-{
-public:
-    using CUfebsHandler::CUfebsHandler;
-
-    bool startElement(const QString &name, const CXmlAttributes &attributes) override
-    {
-        if (!CUfebsHandler::startElement(name, attributes))
-            return false;
-        if (!m_rootSeen) {
-            m_message = dynamic_cast<CED *>(rootNode());
-            m_rootSeen = true;
-        }
-        if (!m_message || m_message->itemCount() <= kMaxItems)
-            return true;
-        setErrorString(QStringLiteral("число ЭС в документе больше %1").arg(kMaxItems));
-        return false;
-    }
-
-private:
-    CED *m_message = nullptr;
-    bool m_rootSeen = false;
-};
-
 } // namespace
 
 QString outOfMemoryText(const QString &fileName)
@@ -140,7 +113,7 @@ bool loadNode(CNode *node, QIODevice *device)
 {
     if (!device->open(QIODevice::ReadOnly))
         return false;
-    CBoundedHandler handler(node);
+    CUfebsHandler handler(node);
     CXmlDriver().parse(device, &handler);
     device->close();
     return true;
@@ -217,7 +190,7 @@ CNode *CUfebsReader::parse(const QString &wrapper)
     if (!openInput())
         return nullptr;
     const auto close = qScopeGuard([this] { device->close(); });
-    CBoundedHandler handler;
+    CUfebsHandler handler;
     bool parsed = false;
     try {
         parsed = parser->parse(device.get(), &handler);

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "transport/ufebshandler.h"
+
 class CNode;
 class CXmlDriver;
 class QIODevice;
@@ -86,11 +88,6 @@ protected:
 
 // How much of a failed input rawData shows.
 constexpr int kMaxRawData = 4 * 1024 * 1024;
-
-// Most messages one document may hold, as the items of a packet or of a
-// list message: each is a node of its own, hundreds of bytes however
-// small its element. Real packets hold up to about 160,000 payments.
-constexpr int kMaxItems = 200000;
 
 // The error of a read that ran out of memory: the file's name, or for data
 // read from memory an empty name.

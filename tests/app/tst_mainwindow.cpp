@@ -48,12 +48,6 @@ QString shellFixture(const char *name)
     return fixturePath(QStringLiteral("../shell/") + QLatin1String(name));
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A saved file read back as a T; null when it cannot be read as one.
 template <class T = CED>
 T *readSaved(const QString &path)

@@ -131,12 +131,6 @@ CED *payment()
     return message;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("no file");
-}
-
 // The ways into a file or memory that a save takes.
 enum SaveKind { IntoFile, OntoFile, IntoBuffer, OntoBuffer };
 

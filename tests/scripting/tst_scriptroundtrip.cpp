@@ -143,12 +143,6 @@ QList<CRoundTrip> roundTrips()
     return trips;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestScriptRoundTrip : public QObject

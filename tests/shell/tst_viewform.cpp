@@ -89,12 +89,6 @@ QString changed(QString text, const char *from, const char *to)
     return text.replace(QLatin1String(from), QLatin1String(to));
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestViewForm : public QObject

@@ -4,6 +4,7 @@
 // folder of the test's own folder (tests/data/<folder>).
 
 #include "model/ced.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/nodeservices.h"
 #include "transport/factory.h"
 #include "transport/ufebsreader.h"

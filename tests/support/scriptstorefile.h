@@ -5,6 +5,7 @@
 // disk leaves it: the header intact, one page of the middle unreadable.
 
 #include "scripting/scriptdatabase.h"
+#include "tests/support/filebytes.h"
 
 #include <QFile>
 #include <QList>
@@ -97,10 +98,4 @@ inline bool markStoreChanged(const QString &path)
     // The counter stands at 24 and again, as the version the header is valid
     // for, at 92.
     return file.seek(24) && file.write(raised) == 4 && file.seek(92) && file.write(raised) == 4;
-}
-
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
