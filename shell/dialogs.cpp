@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLocale>
@@ -10,6 +11,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace {
 
@@ -57,7 +59,6 @@ public:
         return QIdentityProxyModel::data(index, role);
     }
 
-private:
     static constexpr int kSizeColumn = 1;
     static constexpr int kDateColumn = 3;
 };
@@ -72,6 +73,9 @@ QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &
     if (mode == QFileDialog::AnyFile)
         dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setProxyModel(new CLocalFiles(&dialog));
+    // Russian sizes are longer than the column Qt gives them.
+    if (auto *list = dialog.findChild<QTreeView *>())
+        list->header()->setSectionResizeMode(CLocalFiles::kSizeColumn, QHeaderView::ResizeToContents);
     if (selectedFilter && !selectedFilter->isEmpty())
         dialog.selectNameFilter(*selectedFilter);
     if (dialog.exec() != QDialog::Accepted)
