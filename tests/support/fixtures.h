@@ -50,21 +50,22 @@ T *readFixture(const QString &name, bool unwrap = false)
     return typed;
 }
 
-// The message read from a document; null when it cannot be read.
-inline CED *readDocument(const QByteArray &text)
+// The document read as it is, as a T; null when it cannot be read as one.
+template <class T = CED>
+T *readDocument(const QByteArray &text)
 {
     QByteArray data = text;
     CUfebsReader reader(true);
     CNode *node = reader.readData(&data, false);
-    CED *message = dynamic_cast<CED *>(node);
-    if (!message)
+    T *typed = dynamic_cast<T *>(node);
+    if (!typed)
         delete node;
-    return message;
+    return typed;
 }
 
 // Records a failure unless the message, its clone, a copy into a fresh
 // object of its kind and a copy onto itself each write the expected text.
-inline void verifyCopies(CED &message, const QByteArray &expected)
+inline void verifyCopies(CNode &message, const QByteArray &expected)
 {
     QCOMPARE(saved(message), expected);
     QScopedPointer<CNode> clone(message.clone());

@@ -12,6 +12,7 @@
 // With PELMORA_UPDATE_GOLDEN=1 in the environment the expected files are
 // written from what the code produces instead (review them before use).
 
+#include "tests/support/elementsweep.h"
 #include "tests/support/fixtures.h"
 
 #include "transport/factory.h"
@@ -68,21 +69,6 @@ QStringList messageFiles()
         if (!file.contains(QLatin1String(".new")))
             files << file;
     return files;
-}
-
-// The line that closes the element opened on line `open`: itself when the
-// element ends there, else the next line at its indentation that closes an
-// element; -1 when none does (text that spans lines).
-int closingLine(const QStringList &lines, int open)
-{
-    const QString &line = lines.at(open);
-    if (line.endsWith(QLatin1String("/>")) || line.contains(QLatin1String("</")))
-        return open;
-    const QString indent = line.left(line.indexOf(QLatin1Char('<')));
-    for (int i = open + 1; i < lines.size(); ++i)
-        if (lines.at(i).startsWith(indent + QLatin1String("</")))
-            return i;
-    return -1;
 }
 
 QByteArray printText(CNode &node)
@@ -227,21 +213,9 @@ void TestMessageHarness::absentAttributeStaysAbsent()
 void TestMessageHarness::absentElementStaysAbsent_data()
 {
     QTest::addColumn<QByteArray>("input");
-    for (const QString &file : messageFiles()) {
-        const QStringList lines = QString::fromLatin1(fixture(file)).split(QLatin1Char('\n'));
-        // Line 0 is the declaration, line 1 the root.
-        for (int open = 2; open < lines.size(); ++open) {
-            const QString trimmed = lines.at(open).trimmed();
-            const int close = closingLine(lines, open);
-            if (!trimmed.startsWith(QLatin1Char('<')) || trimmed.startsWith(QLatin1String("</")) || close < 0)
-                continue;
-            QStringList rest = lines;
-            rest.erase(rest.begin() + open, rest.begin() + close + 1);
-            const QString element = trimmed.mid(1).section(QRegularExpression(QStringLiteral("[ />]")), 0, 0);
-            QTest::addRow("%s %d %s", qPrintable(file), open, qPrintable(element))
-                << rest.join(QLatin1Char('\n')).toLatin1();
-        }
-    }
+    for (const QString &file : messageFiles())
+        for (const CSweepRow &row : elementSweep(file))
+            QTest::newRow(row.name.constData()) << row.input;
 }
 
 // An element absent from the file is written back absent, by the message and
@@ -251,16 +225,7 @@ void TestMessageHarness::absentElementStaysAbsent()
     QFETCH(QByteArray, input);
     QScopedPointer<CED> message(readDocument(input));
     QVERIFY(message);
-    // Where the element was the only child of its parent, the parent now
-    // ends on its own line, or, left with nothing at all, may be left out.
-    static const QRegularExpression emptied(QStringLiteral("<([\\w:]+)([^<>]*)>\n *</\\1>"));
-    static const QRegularExpression bare(QStringLiteral("\n *<[\\w:]+/>"));
-    const QByteArray written = saved(*message);
-    if (written != input)
-        input = QString::fromLatin1(input).replace(emptied, QStringLiteral("<\\1\\2/>")).toLatin1();
-    if (written != input)
-        input = QString::fromLatin1(input).remove(bare).toLatin1();
-    verifyCopies(*message, input);
+    verifyWrittenAsRead(*message, input);
 }
 
 void TestMessageHarness::rootWithoutKnownAttributes_data()
