@@ -12,7 +12,8 @@
 
 namespace {
 
-const QString kObject = QStringLiteral("Object");
+const char kObjectName[] = "Object";
+const QString kObject = QLatin1String(kObjectName);
 const char kMACValueName[] = "MACValue";
 const QString kMACValue = QLatin1String(kMACValueName);
 const QByteArray kPlainStart = QByteArrayLiteral("<?xml");
@@ -91,6 +92,15 @@ QByteArray inflateObject(const QByteArray &data, QString *error)
     return QByteArray();
 }
 
+// Marks the text of an element that the node took in this read already:
+// a second one.
+void markRepeated(const CNode &node, const char *name, const CXmlAttributes &attributes)
+{
+    const int i = attributes.indexOf(QLatin1String(name));
+    if (i >= 0 && node.readInThisPass() && !node.isAbsent(name))
+        attributes.markReplaced(i);
+}
+
 QByteArray deflateObject(const QByteArray &data)
 {
     // qCompress puts the length in front big-endian; the envelope wants it
@@ -112,8 +122,10 @@ CSig::CSig()
 void CSig::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     const bool value = name == kMACValue;
-    if (value)
+    if (value) {
+        markRepeated(*this, kMACValueName, attributes);
         MACValue = textBytes(attributes, kMACValue);
+    }
     setAbsent(kMACValueName, !value);
 }
 
@@ -146,8 +158,11 @@ CSigEnvelope::CSigEnvelope()
 
 void CSigEnvelope::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
-    if (name == kObject)
-        Object = textBytes(attributes, kObject);
+    if (name != kObject)
+        return;
+    markRepeated(*this, kObjectName, attributes);
+    Object = textBytes(attributes, kObject);
+    setAbsent(kObjectName, false);
 }
 
 CNode *CSigEnvelope::getChild(const QString &name)

@@ -4,6 +4,7 @@
 #include "model/node.h"
 #include "model/xmlattributes.h"
 #include "transport/factory.h"
+#include "transport/sigenvelope.h"
 
 #include <QTextCodec>
 
@@ -38,6 +39,28 @@ QString skippedText(const QString &element)
 QString repeatedText(const QString &element)
 {
     return QStringLiteral("элемент %1 повторяется — программа сохранит только последний").arg(element);
+}
+
+// A signature envelope covers one message with one signature value: its
+// parts may not repeat, and its message may not be missing.
+bool isSignaturePart(CNode *node)
+{
+    return dynamic_cast<CSigEnvelope *>(node) || dynamic_cast<CSig *>(node);
+}
+
+QString ambiguousSignatureText(const QString &element)
+{
+    return QStringLiteral("элемент %1 повторяется в конверте SigEnvelope — неясно, какую ЭС заверяет подпись")
+        .arg(element);
+}
+
+const QString kSigEnvelope = QStringLiteral("SigEnvelope");
+const QString kNoObjectText = QStringLiteral("конверт SigEnvelope не содержит ЭС: элемент Object отсутствует или пуст");
+
+bool lacksObject(CNode *node)
+{
+    const auto *envelope = dynamic_cast<CSigEnvelope *>(node);
+    return envelope && envelope->Object.isEmpty();
 }
 
 QString skippedItem(const QString &packet, const QString &name, const CXmlAttributes &attributes)
@@ -125,8 +148,8 @@ bool CUfebsHandler::startElement(const QString &name, const CXmlAttributes &attr
     const bool rootElement = elementPath.isEmpty();
     if (top && !child)
         skipElement(top, name, attributes);
-    else if (child && !rootElement)
-        takeChild(top, child, name);
+    else if (child && !rootElement && !takeChild(top, child, name))
+        return false;
     nodeStack.push_back(child);
     elementPath.append(name);
     // A node of its own reads its attributes, even none: what the element
@@ -144,14 +167,21 @@ bool CUfebsHandler::startElement(const QString &name, const CXmlAttributes &attr
     return true;
 }
 
-// A member that takes a second element in one pass keeps only the last.
-void CUfebsHandler::takeChild(CNode *top, CNode *child, const QString &name)
+// A member that takes a second element in one pass keeps only the last;
+// a signature envelope refuses it.
+bool CUfebsHandler::takeChild(CNode *top, CNode *child, const QString &name)
 {
     if (child == top)
-        return;
-    if (child->readInThisPass())
+        return true;
+    if (child->readInThisPass()) {
+        if (isSignaturePart(top)) {
+            errorText = ambiguousSignatureText(name);
+            return false;
+        }
         passedOver(repeatedText(name));
+    }
     child->startReading();
+    return true;
 }
 
 // A packet names each message it does not take; any other element is
@@ -208,16 +238,20 @@ bool CUfebsHandler::endElement(const QString &name)
     const bool textChild = inTextChild();
     if (!textChild && top)
         passTextOver();
+    if (!textChild && name == kSigEnvelope && closesOwnElement() && lacksObject(top)) {
+        errorText = kNoObjectText;
+        return false;
+    }
     elementPath.removeLast();
-    if (textChild)
-        takeText(top, name);
+    if (textChild && !takeText(top, name))
+        return false;
     textBuffer.resize(0);
     nodeStack.removeLast();
     return true;
 }
 
 // The text of a text-only child goes to its node, blank as empty.
-void CUfebsHandler::takeText(CNode *top, const QString &name)
+bool CUfebsHandler::takeText(CNode *top, const QString &name)
 {
     // The value keeps the buffer, at its exact size.
     QString value;
@@ -228,10 +262,15 @@ void CUfebsHandler::takeText(CNode *top, const QString &name)
     CXmlAttributes text;
     text.append(name, value);
     top->readAttributes(name, text);
+    if (text.isReplaced(0) && isSignaturePart(top)) {
+        errorText = ambiguousSignatureText(name);
+        return false;
+    }
     if (!text.isAsked(0))
         passedOver(skippedText(name));
     else if (text.isReplaced(0))
         passedOver(repeatedText(name));
+    return true;
 }
 
 // Text goes only to a text-only child, which its parent took as itself;
@@ -241,6 +280,14 @@ bool CUfebsHandler::inTextChild() const
     const int size = nodeStack.size();
     const CNode *top = nodeStack.last();
     return top && size > 2 && nodeStack.at(size - 2) == top && elementPath.last() != top->nodeName;
+}
+
+// Whether the element that ends is the one the top node took as itself,
+// rather than a text child or an element named as the node inside it.
+bool CUfebsHandler::closesOwnElement() const
+{
+    const int size = nodeStack.size();
+    return nodeStack.last() && (elementPath.size() == 1 || nodeStack.at(size - 2) != nodeStack.last());
 }
 
 // Elsewhere text is no value: only whether there is any is kept.

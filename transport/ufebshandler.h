@@ -69,12 +69,13 @@ protected:
     QString errorText;
 
 private:
-    void takeChild(CNode *top, CNode *child, const QString &name);
-    void takeText(CNode *top, const QString &name);
+    bool takeChild(CNode *top, CNode *child, const QString &name);
+    bool takeText(CNode *top, const QString &name);
     void skipElement(CNode *top, const QString &name, const CXmlAttributes &attributes);
     void skipUnasked(const CXmlAttributes &attributes);
     void passTextOver();
     bool inTextChild() const;
+    bool closesOwnElement() const;
     void passedOver(const QString &what);
     void addWarning(const QString &text);
 

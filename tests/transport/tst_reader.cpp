@@ -27,10 +27,33 @@ const QString kPrematureEnd = QStringLiteral("Premature end of document.");
 const QString kBadBytesUtf8 = QStringLiteral("байты, недопустимые в кодировке UTF-8");
 const QString kInternalSubset = QStringLiteral("внутреннее подмножество объявления типа документа не читается");
 
+const QString kNoObject = QStringLiteral("конверт SigEnvelope не содержит ЭС: элемент Object отсутствует или пуст");
+
+// A signature envelope holding the content given, on its second line.
+QByteArray sigEnvelopeWith(const QByteArray &content)
+{
+    return kDeclaration + "<sen:SigEnvelope xmlns:sen=\"urn:cbr-ru:dsig:env:v1.1\">" + content + "</sen:SigEnvelope>\n";
+}
+
 QByteArray sigEnvelopeDocument(const QByteArray &objectBytes)
 {
-    return kDeclaration + "<sen:SigEnvelope xmlns:sen=\"urn:cbr-ru:dsig:env:v1.1\"><sen:Object>"
-           + objectBytes.toBase64() + "</sen:Object></sen:SigEnvelope>\n";
+    return sigEnvelopeWith("<sen:Object>" + objectBytes.toBase64() + "</sen:Object>");
+}
+
+QByteArray sigContainer(const QByteArray &macValues)
+{
+    return "<sen:SigContainer>" + macValues + "</sen:SigContainer>";
+}
+
+QByteArray macValue(const QByteArray &value)
+{
+    return "<dsig:MACValue xmlns:dsig=\"urn:cbr-ru:dsig:v1.1\">" + value + "</dsig:MACValue>";
+}
+
+// Why a signature envelope with the element twice is refused.
+QString ambiguousSignature(const QString &element)
+{
+    return QStringLiteral("элемент %1 повторяется в конверте SigEnvelope — неясно, какую ЭС заверяет подпись").arg(element);
 }
 
 // The compressed object form: a 4-byte little-endian length, then zlib.
@@ -405,8 +428,40 @@ void TestReader::badInput_data()
     QTest::newRow("namespace declarations on the root above the limit")
         << namespacesOnRoot << false << syntaxError(2, columnAfter(namespacesOnRoot, 2, ">"), tooManyNamespaces)
         << QByteArray();
-    QTest::newRow("object missing") << sigEnvelopeDocument(QByteArray()) << true
-                                    << unwrapError("SigEnvelope") << QByteArray();
+    // A signature envelope covers one message with one signature value.
+    const QByteArray object = "<sen:Object>" + packet.toBase64() + "</sen:Object>";
+    const QByteArray signature = sigContainer(macValue("TUFD"));
+    const QByteArray emptyObject = sigEnvelopeDocument(QByteArray());
+    const QByteArray end = "</sen:SigEnvelope>";
+    QTest::newRow("object empty") << emptyObject << true << syntaxError(2, columnAfter(emptyObject, 2, end), kNoObject)
+                                  << QByteArray();
+    const QByteArray noObject = sigEnvelopeWith(signature);
+    QTest::newRow("object missing, kept") << noObject << false
+                                          << syntaxError(2, columnAfter(noObject, 2, end), kNoObject) << QByteArray();
+    const QByteArray noObjectInside =
+        kDeclaration + "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>"
+                       "<sen:SigEnvelope xmlns:sen=\"urn:cbr-ru:dsig:env:v1.1\">" + signature
+        + end + "</env:Body></env:Envelope>\n";
+    QTest::newRow("object missing in an envelope, kept")
+        << noObjectInside << false << syntaxError(2, columnAfter(noObjectInside, 2, end), kNoObject) << QByteArray();
+    const QByteArray twoObjects = sigEnvelopeWith(signature + object + object);
+    QTest::newRow("two objects") << twoObjects << true
+                                 << syntaxError(2, columnAfter(twoObjects, 2, object + object), ambiguousSignature("Object"))
+                                 << QByteArray();
+    QTest::newRow("two objects, kept") << twoObjects << false
+                                       << syntaxError(2, columnAfter(twoObjects, 2, object + object),
+                                                      ambiguousSignature("Object"))
+                                       << QByteArray();
+    const QByteArray twoValues = sigEnvelopeWith(sigContainer(macValue("TUFD") + macValue("QUJD")) + object);
+    QTest::newRow("two signature values")
+        << twoValues << false
+        << syntaxError(2, columnAfter(twoValues, 2, macValue("QUJD")), ambiguousSignature("MACValue")) << QByteArray();
+    const QByteArray twoContainers = sigEnvelopeWith(signature + sigContainer(macValue("QUJD")) + object);
+    QTest::newRow("two signature containers")
+        << twoContainers << false
+        << syntaxError(2, columnAfter(twoContainers, 2, signature + "<sen:SigContainer>"),
+                       ambiguousSignature("SigContainer"))
+        << QByteArray();
     QByteArray badBase64 = sigEnvelopeDocument(packet);
     badBase64.replace("<sen:Object>", "<sen:Object>@");
     QTest::newRow("invalid Base64") << badBase64 << true
