@@ -318,14 +318,24 @@ bool CNode::loadFromBuffer(const QByteArray &buffer)
 
 namespace {
 
-// Whether written XML holds no attribute with a value and no text.
+// Whether the attribute whose '=' stands at index equals declares a
+// namespace: xmlns or xmlns:prefix.
+bool declaresNamespace(const QString &text, int equals)
+{
+    const int start = text.lastIndexOf(QLatin1Char(' '), equals) + 1;
+    const QStringRef name = text.midRef(start, equals - start);
+    return name.startsWith(QLatin1String("xmlns")) && (name.size() == 5 || name.at(5) == QLatin1Char(':'));
+}
+
+// Whether written XML holds no attribute with a value and no text; a
+// namespace declaration is no value.
 bool holdsNoValue(const QString &text)
 {
     for (int i = 0; i + 1 < text.size(); ++i) {
         const QChar c = text.at(i);
         const QChar next = text.at(i + 1);
         if ((c == QLatin1Char('=') && next == QLatin1Char('"') && i + 2 < text.size()
-             && text.at(i + 2) != QLatin1Char('"'))
+             && text.at(i + 2) != QLatin1Char('"') && !declaresNamespace(text, i))
             || (c == QLatin1Char('>') && next != QLatin1Char('<')))
             return false;
     }

@@ -58,6 +58,8 @@ private slots:
     void headerElement();
     void nestedEnvelopeIsRoot();
     void copyIsIndependent();
+    void memberSetAfterReadWritten_data();
+    void memberSetAfterReadWritten();
     void sigEnvelopeObject_data();
     void sigEnvelopeObject();
     void sigEnvelopeWriting();
@@ -232,6 +234,52 @@ void TestEnvelope::copyIsIndependent()
     envelope->Body.SigEnvelope.clear();
     QCOMPARE(sig->Object, QByteArray("changed"));
     QVERIFY(envelope->Body.SigEnvelope.SigContainer.MACValue.isEmpty());
+}
+
+void TestEnvelope::memberSetAfterReadWritten_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QByteArray>("output");
+
+    const QByteArray start = "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">\n";
+    const QByteArray body = "    <env:Body>\n"
+                            "        <sen:SigEnvelope xmlns:sen=\"urn:cbr-ru:dsig:env:v1.1\">\n"
+                            "            <sen:Object>QQ==</sen:Object>\n"
+                            "        </sen:SigEnvelope>\n"
+                            "    </env:Body>\n";
+    const QByteArray end = "</env:Envelope>\n";
+    QTest::newRow("MessageInfo of an envelope without Header")
+        << start + body + end << Change([](CEnvelope &e) { e.Header.MessageInfo.From = "uic:1"; })
+        << start + "    <env:Header>\n"
+                   "        <props:MessageInfo " + kProps + ">\n"
+                   "            <props:From>uic:1</props:From>\n"
+                   "            <props:MessageID></props:MessageID>\n"
+                   "            <props:MessageType></props:MessageType>\n"
+                   "            <props:Priority></props:Priority>\n"
+                   "        </props:MessageInfo>\n"
+                   "    </env:Header>\n" + body + end;
+    QTest::newRow("MACValue of a signature envelope without SigContainer")
+        << start + body + end << Change([](CEnvelope &e) { e.Body.SigEnvelope.SigContainer.MACValue = "TUFD"; })
+        << start + QByteArray(body).replace("            <sen:Object>",
+                                            "            <sen:SigContainer>\n"
+                                            "                <dsig:MACValue xmlns:dsig=\"urn:cbr-ru:dsig:v1.1\">TUFD"
+                                            "</dsig:MACValue>\n"
+                                            "            </sen:SigContainer>\n"
+                                            "            <sen:Object>") + end;
+}
+
+// A member the file lacked is written once a value is set in it.
+void TestEnvelope::memberSetAfterReadWritten()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(Change, change);
+    QFETCH(QByteArray, output);
+    QScopedPointer<CEnvelope> envelope(readEnvelope(kDeclaration + input));
+    QVERIFY(envelope);
+    QCOMPARE(saved(*envelope), kDeclaration + input);
+    change(*envelope);
+    QCOMPARE(saved(*envelope), kDeclaration + output);
 }
 
 void TestEnvelope::sigEnvelopeObject_data()

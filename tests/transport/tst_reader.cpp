@@ -1,4 +1,5 @@
 #include "tests/support/allocfailure.h"
+#include "tests/support/elementsweep.h"
 #include "tests/support/fixtures.h"
 
 #include "messages/payment/ed101.h"
@@ -283,6 +284,8 @@ private slots:
     void warningsCapped();
     void readInventsNothing_data();
     void readInventsNothing();
+    void absentElementStaysAbsent_data();
+    void absentElementStaysAbsent();
     void probe_data();
     void probe();
     void textDelivery();
@@ -777,6 +780,37 @@ void TestReader::readInventsNothing()
     node.reset(reader.readData(&first, false));
     QVERIFY(node);
     QCOMPARE(saved(*node), first);
+}
+
+void TestReader::absentElementStaysAbsent_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("refused");
+    for (const char *file : {"envelope.xml", "sigenvelope_plain.xml", "sigenvelope_compressed.xml",
+                             "sigenvelope_nested.xml", "packetesid.xml", "packeteid.xml", "packetepd.xml",
+                             "ed101.xml"}) {
+        // A signature envelope without its message is refused.
+        for (const CSweepRow &row : elementSweep(file))
+            QTest::newRow(row.name.constData()) << row.input << (row.element == "Object");
+    }
+}
+
+// A transport file read with one of its elements left out is written back
+// as it was read, by the node and by its copies.
+void TestReader::absentElementStaysAbsent()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, refused);
+    CUfebsReader reader(true);
+    QByteArray data = input;
+    QScopedPointer<CNode> node(reader.readData(&data, false));
+    if (refused) {
+        QVERIFY(!node);
+        QVERIFY2(reader.errorString().endsWith(kNoObject), qPrintable(reader.errorString()));
+        return;
+    }
+    QVERIFY2(node, qPrintable(reader.errorString()));
+    verifyWrittenAsRead(*node, input);
 }
 
 void TestReader::probe_data()
