@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 
 // How an attribute or text element is written.
@@ -300,13 +301,30 @@ struct CTextsHere
 };
 constexpr CTextsHere kTextsHere{};
 
+// Empties a member for a second element of its name in one read, so that
+// nothing of the first survives: its fields, members and lists are those of
+// a new one. It keeps what its owner gave it (name, namespace, flags) and
+// its reading pass.
+template <class T>
+void renewMember(CNode *node)
+{
+    T &member = *static_cast<T *>(node);
+    const CNode kept = member;
+    member = T();
+    static_cast<CNode &>(member) = kept;
+}
+
 // One child of a node, in writing order: a member element, an owned list
 // whose element name gives a new item, or kTextsHere. A null member stands
 // for an absent one.
 class CChild
 {
 public:
-    CChild(CNode *member) : m_member(member) {}
+    template <class T, class = std::enable_if_t<std::is_base_of<CNode, T>::value>>
+    CChild(T *member) : m_member(member), m_renew(&renewMember<T>)
+    {
+        static_assert(!std::is_same<T, CNode>::value, "a member is renewed as its own class");
+    }
     CChild(CTextsHere) : m_texts(true) {}
     template <class T>
     CChild(CNodeList<T> &list)
@@ -321,11 +339,18 @@ public:
 
     bool isTexts() const { return m_texts; }
 
-    // The member, or a new item of the list, for an element name; else nullptr.
+    // The member, or a new item of the list, for an element name; else
+    // nullptr. A member that took an element in this read already comes
+    // back renewed: a single-valued child given twice keeps the last.
     CNode *child(const QString &name) const
     {
-        if (m_member)
-            return m_member->nodeName == name ? m_member : nullptr;
+        if (m_member) {
+            if (m_member->nodeName != name)
+                return nullptr;
+            if (m_member->readInThisPass())
+                m_renew(m_member);
+            return m_member;
+        }
         return m_list && name == m_itemName ? m_append(m_list) : nullptr;
     }
 
@@ -340,6 +365,7 @@ public:
 
 private:
     CNode *m_member = nullptr;
+    void (*m_renew)(CNode *) = nullptr;
     bool m_texts = false;
     void *m_list = nullptr;
     QString m_itemName;

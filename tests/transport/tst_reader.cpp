@@ -286,6 +286,8 @@ private slots:
     void readInventsNothing();
     void absentElementStaysAbsent_data();
     void absentElementStaysAbsent();
+    void repeatedElementKeepsLast_data();
+    void repeatedElementKeepsLast();
     void probe_data();
     void probe();
     void textDelivery();
@@ -811,6 +813,53 @@ void TestReader::absentElementStaysAbsent()
     }
     QVERIFY2(node, qPrintable(reader.errorString()));
     verifyWrittenAsRead(*node, input);
+}
+
+void TestReader::repeatedElementKeepsLast_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("output");
+
+    const QByteArray payment = "<ed:ED101 " + kEdNamespace + " EDNo=\"1\">\n";
+    QTest::newRow("Payer")
+        << payment + "<ed:Payer PersonalAcc=\"40702810900000000001\" INN=\"2901234567\"><ed:Name>FIRST</ed:Name>"
+                     "<ed:Bank BIC=\"041117601\" CorrespAcc=\"30101810100000000601\"/></ed:Payer>"
+                     "<ed:Payer PersonalAcc=\"40702810900000000002\"/></ed:ED101>"
+        << payment + "    <ed:Payer PersonalAcc=\"40702810900000000002\"/>\n</ed:ED101>";
+    QTest::newRow("text") << payment + "<ed:Purpose>first</ed:Purpose><ed:Purpose>second</ed:Purpose></ed:ED101>"
+                          << payment + "    <ed:Purpose>second</ed:Purpose>\n</ed:ED101>";
+    const QByteArray envelope = "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\">\n";
+    const QByteArray props = "xmlns:props=\"urn:cbr-ru:msg:props:v1.3\"";
+    QTest::newRow("MessageInfo")
+        << envelope + "<env:Header><props:MessageInfo " + props + "><props:To>uic:1</props:To><props:To>uic:2</props:To>"
+                      "<props:From>uic:3</props:From><props:MessageID>m1</props:MessageID></props:MessageInfo>"
+                      "<props:MessageInfo " + props + "><props:From>uic:4</props:From></props:MessageInfo>"
+                      "</env:Header></env:Envelope>"
+        << envelope + "    <env:Header>\n        <props:MessageInfo " + props + ">\n"
+                      "            <props:From>uic:4</props:From>\n        </props:MessageInfo>\n    </env:Header>\n"
+                      "</env:Envelope>";
+    const QByteArray answer = "<ed:ED244 " + kEdNamespace + " EDNo=\"1\">\n";
+    const QByteArray field = "<ed:EDFieldList><ed:FieldNo>7</ed:FieldNo><ed:FieldValue>1-00</ed:FieldValue></ed:EDFieldList>";
+    QTest::newRow("EDDefineAnswerInfo")
+        << answer + "<ed:EDDefineAnswerInfo AccDocNo=\"1\">" + field + "<ed:EDReestrInfo TransactionID=\"1\"/>"
+                    "</ed:EDDefineAnswerInfo><ed:EDDefineAnswerInfo>" + field + "</ed:EDDefineAnswerInfo></ed:ED244>"
+        << answer + "    <ed:EDDefineAnswerInfo>\n        <ed:EDFieldList>\n            <ed:FieldNo>7</ed:FieldNo>\n"
+                    "            <ed:FieldValue>1-00</ed:FieldValue>\n        </ed:EDFieldList>\n"
+                    "    </ed:EDDefineAnswerInfo>\n</ed:ED244>";
+}
+
+// A single-valued element given twice keeps exactly the last: nothing of
+// the first survives in the save.
+void TestReader::repeatedElementKeepsLast()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, output);
+    QByteArray document = kUtf8Declaration + input + "\n";
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readData(&document, false));
+    QVERIFY(node);
+    QCOMPARE(reader.warnings().size(), 1);
+    QCOMPARE(saved(*node), kUtf8Declaration + output + "\n");
 }
 
 void TestReader::probe_data()

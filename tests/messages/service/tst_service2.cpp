@@ -172,8 +172,8 @@ void TestService2::readingKeepsOnlyWhatTheKindCarries_data()
         << "<ed:ED499 " + ns + " EDNo=\"8\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\">"
            "<ed:Annotation>x</ed:Annotation></ed:ED499>"
         << "<ed:ED499 " + ns + " EDNo=\"8\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\"/>";
-    // The second request element adds its items; its attributes replace all
-    // five, an absent one becoming empty; its text leaves the first's alone.
+    // The second request element replaces the first whole: nothing of the
+    // first, neither its texts nor its items, survives.
     QTest::newRow("ED243 with two request elements")
         << "<ed:ED243 " + ns + " EDNo=\"9\" EDDate=\"2013-02-05\" EDAuthor=\"4525545000\" "
            "EDDefineRequestCode=\"04\">"
@@ -187,9 +187,7 @@ void TestService2::readingKeepsOnlyWhatTheKindCarries_data()
            "EDDefineRequestCode=\"04\">\n"
            "    <ed:OriginalEPD EDNo=\"1\" EDDate=\"2013-02-04\" EDAuthor=\"4525545000\"/>\n"
            "    <ed:EDDefineRequestInfo PayerAcc=\"40702810900000000003\">\n"
-           "        <ed:PayerName>ООО Ромашка</ed:PayerName>\n"
            "        <ed:PayeeName>ИП Петров</ed:PayeeName>\n"
-           "        <ed:EDFieldList>\n            <ed:FieldNo>8</ed:FieldNo>\n        </ed:EDFieldList>\n"
            "        <ed:EDFieldList>\n            <ed:FieldNo>9</ed:FieldNo>\n"
            "            <ed:FieldValue>x</ed:FieldValue>\n        </ed:EDFieldList>\n"
            "        <ed:EDReestrInfo TransactionID=\"3\"/>\n"
