@@ -108,11 +108,20 @@ bool EdTreeForm::loadTree(CNode *node)
         const CWriteEmptyValues emptyValues;
         written = node->saveToBuffer(&xml, &error);
     }
+    CEdTreeItem *newTree = written ? CEdTreeReader().read(&xml) : nullptr;
+    // The rows the plain document lacks are told apart, so that Save leaves
+    // them out unless they are given a value.
+    if (newTree) {
+        xml.clear();
+        written = node->saveToBuffer(&xml, &error);
+        if (written)
+            markAbsentRows(newTree, &xml);
+    }
     if (!written) {
+        delete newTree;
         criticalBox(QStringLiteral("Редактирование реквизитов ЭС"), error);
         return false;
     }
-    CEdTreeItem *newTree = CEdTreeReader().read(&xml);
     model->setRoot(newTree);
     delete tree;
     tree = newTree;

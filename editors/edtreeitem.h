@@ -26,6 +26,10 @@ public:
     // The position among the parent's children; 0 for the root.
     int row() const;
     int kind() const { return m_kind; }
+    // Whether the message's document lacks the row: it is there only
+    // because the tree shows empty values too.
+    bool isAbsent() const { return m_absent; }
+    void setAbsent(bool absent) { m_absent = absent; }
 
     QVariant data(int column) const;
     bool setData(int column, const QVariant &value);
@@ -43,4 +47,5 @@ private:
     QVarLengthArray<QVariant, 2> m_values;
     CEdTreeItem *m_parent;
     int m_kind;
+    bool m_absent = false;
 };

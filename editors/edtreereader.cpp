@@ -113,3 +113,90 @@ CEdTreeItem *CEdTreeReader::read(QByteArray *data)
     setData(data);
     return read();
 }
+
+namespace {
+
+void markSubtree(CEdTreeItem *item)
+{
+    item->setAbsent(true);
+    for (int i = 0; i < item->childCount(); ++i)
+        markSubtree(item->child(i));
+}
+
+// Walks a tree along a document: each element of the document is found
+// among its row's siblings in order, and the element rows passed over, with
+// everything under them, and the attribute rows the element lacks are
+// marked absent.
+class CAbsenceHandler : public CXmlHandler
+{
+public:
+    explicit CAbsenceHandler(CEdTreeItem *tree) : tree(tree) {}
+
+    void declaration(const QString &) override {}
+    bool startElement(const QString &name, const CXmlAttributes &attributes) override;
+    bool endElement(const QString &name) override;
+    bool characters(QStringView) override { return true; }
+    QString errorString() const override { return QString(); }
+    void error(const QString &) override {}
+
+private:
+    struct Open
+    {
+        CEdTreeItem *item; // null for an element the tree lacks
+        int next;          // the first child not yet passed
+    };
+    CEdTreeItem *nextElementRow(Open &open, const QString &name);
+
+    CEdTreeItem *tree;
+    QVector<Open> stack;
+};
+
+bool CAbsenceHandler::startElement(const QString &name, const CXmlAttributes &attributes)
+{
+    CEdTreeItem *item = stack.isEmpty() ? tree : nextElementRow(stack.back(), name);
+    for (int i = 0; item && i < item->childCount(); ++i) {
+        CEdTreeItem *row = item->child(i);
+        if (row->kind() == CEdTreeItem::Attribute && !attributes.contains(row->data(0).toString()))
+            row->setAbsent(true);
+    }
+    stack.push_back({item, 0});
+    return true;
+}
+
+CEdTreeItem *CAbsenceHandler::nextElementRow(Open &open, const QString &name)
+{
+    while (open.item && open.next < open.item->childCount()) {
+        CEdTreeItem *row = open.item->child(open.next++);
+        if (row->kind() == CEdTreeItem::Attribute)
+            continue;
+        if (row->data(0).toString() == name)
+            return row;
+        markSubtree(row);
+    }
+    return nullptr;
+}
+
+// The element rows the document did not reach.
+bool CAbsenceHandler::endElement(const QString &)
+{
+    if (stack.isEmpty())
+        return false;
+    const Open open = stack.takeLast();
+    for (int i = open.next; open.item && i < open.item->childCount(); ++i) {
+        CEdTreeItem *row = open.item->child(i);
+        if (row->kind() != CEdTreeItem::Attribute)
+            markSubtree(row);
+    }
+    return true;
+}
+
+} // namespace
+
+void markAbsentRows(CEdTreeItem *tree, QByteArray *document)
+{
+    QBuffer device(document);
+    if (!device.open(QIODevice::ReadOnly))
+        return;
+    CAbsenceHandler handler(tree);
+    CXmlDriver().parse(&device, &handler);
+}

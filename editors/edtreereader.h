@@ -70,5 +70,9 @@ private:
     QString errorText;
 };
 
+// Marks the rows of tree that document lacks. The tree is of the same
+// message written with every empty value, which only adds to the document.
+void markAbsentRows(CEdTreeItem *tree, QByteArray *document);
+
 // The caption of the value column, held by the root item.
 extern const QString kEdTreeValueCaption;

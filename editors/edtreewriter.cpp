@@ -14,6 +14,25 @@ CXmlAttributes oneEntry(const QString &name, const QString &value)
     return list;
 }
 
+// Whether a row the document lacked got a value: its own, or one of a row
+// under it.
+bool holdsValue(const CEdTreeItem *row)
+{
+    if (!row->data(1).toString().isEmpty())
+        return true;
+    for (int i = 0; i < row->childCount(); ++i) {
+        if (holdsValue(row->child(i)))
+            return true;
+    }
+    return false;
+}
+
+// A row the document lacked stays out until it is given a value.
+bool written(const CEdTreeItem *row)
+{
+    return !row->isAbsent() || holdsValue(row);
+}
+
 } // namespace
 
 void CEdTreeWriter::write(CNode *node, CEdTreeItem *root)
@@ -35,7 +54,7 @@ void CEdTreeWriter::writeItem(CEdTreeItem *item)
     CXmlAttributes attributes;
     for (int i = 0; i < item->childCount(); ++i) {
         CEdTreeItem *row = item->child(i);
-        if (row->kind() == CEdTreeItem::Attribute)
+        if (row->kind() == CEdTreeItem::Attribute && written(row))
             attributes.append(row->data(0).toString(), row->data(1).toString());
     }
     if (node)
@@ -43,7 +62,8 @@ void CEdTreeWriter::writeItem(CEdTreeItem *item)
     for (int i = 0; i < item->childCount(); ++i) {
         CEdTreeItem *row = item->child(i);
         const QString name = row->data(0).toString();
-        CNode *child = row->kind() != CEdTreeItem::Attribute && node ? node->getChild(name) : nullptr;
+        const bool element = row->kind() != CEdTreeItem::Attribute;
+        CNode *child = element && node && written(row) ? node->getChild(name) : nullptr;
         if (!child)
             continue;
         if (child == node) {

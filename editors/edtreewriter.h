@@ -9,7 +9,8 @@ class CNode;
 // operations, as the file reader would: attribute rows arrive as one list
 // per element, a text-only child as a one-entry list named after it, at the
 // node that CNode::getChild gives. Rows the node's class does not know, and
-// everything under them, are left out.
+// everything under them, are left out, and so are rows the document lacked
+// while they hold no value.
 class CEdTreeWriter
 {
 public:

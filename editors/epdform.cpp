@@ -87,6 +87,11 @@ bool carryFields(CED *from, CED *to, QString *error)
     return true;
 }
 
+bool hasField(CED *message, int code)
+{
+    return &message->field(code) != &CED::emptyField();
+}
+
 qint64 number(const QString &text)
 {
     return text.toLongLong();
@@ -215,7 +220,21 @@ CED *EpdForm::createEdForTransKind(QString *error) const
 bool EpdForm::needsNewEd() const
 {
     return guard->ed()->field(Field::TransKind) != binding->storedValue(comboBox_TransKind)
-           || transactions.isEmpty() == registerLoaded;
+           || transactions.isEmpty() == registerLoaded || holdsValueOfKindClass();
+}
+
+// A message loaded with a kind of another class (an ED101 of kind "16")
+// shows that kind's fields; what is typed there is kept by that class.
+bool EpdForm::holdsValueOfKindClass() const
+{
+    CED *ed = guard->ed();
+    const char *name = classForKind(transKind(), !transactions.isEmpty());
+    if (!name || ed->nodeName == QLatin1String(name))
+        return false;
+    const std::unique_ptr<CED> kindClass(static_cast<CED *>(createED(QLatin1String(name))));
+    const QList<int> codes = binding->codesWithValues();
+    return std::any_of(codes.cbegin(), codes.cend(),
+                       [&](int code) { return !hasField(ed, code) && hasField(kindClass.get(), code); });
 }
 
 CED *EpdForm::target(bool forPrint, const QString &operation) const

@@ -52,8 +52,10 @@ private slots:
 private:
     void bindWidgets();
     // Whether Save needs a new message: the kind or the register's presence
-    // differs from the loaded message's.
+    // differs from the loaded message's, or the form holds a value that the
+    // loaded message has no field for and the class of the kind has.
     bool needsNewEd() const;
+    bool holdsValueOfKindClass() const;
     // The message Save stores into (forPrint: a copy of it); null, with a
     // message to the user, when there is none.
     CED *target(bool forPrint, const QString &operation) const;

@@ -342,6 +342,16 @@ QString CFormBinding::storedValue(QWidget *widget) const
     return it != loaded.constEnd() && !it->chosen && it->shown == shown ? it->value : shown;
 }
 
+QList<int> CFormBinding::codesWithValues() const
+{
+    QList<int> codes;
+    walk(form, [this, &codes](QWidget *widget, int code) {
+        if (!storedValue(widget).isEmpty())
+            codes << code;
+    });
+    return codes;
+}
+
 QString CFormBinding::shownValue(QWidget *widget) const
 {
     switch (typeOf(widget)) {

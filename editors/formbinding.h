@@ -97,6 +97,8 @@ public:
     void storeWidgets(const Fields &fields) const;
     // What storing the widget would write.
     QString storedValue(QWidget *widget) const;
+    // The codes of the bound widgets that would write a value.
+    QList<int> codesWithValues() const;
     // False, with a message under title and the focus on the field, when
     // a date field holds a partly typed date or one no calendar has.
     bool datesValid(const QString &title) const;

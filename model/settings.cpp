@@ -231,6 +231,23 @@ bool readBack(const QString &path, const QVariantMap &values, const QByteArray &
            && (*text == before || text->endsWith('\n'));
 }
 
+// What the names of drafts, and of the files made beside them, start with
+// after the settings file's name.
+const QString kDraftMark = QStringLiteral(".draft-");
+
+// Drafts are made only under the update lock, so those there while it is
+// held were left by a draw that was killed: they go, with the files made
+// beside them (QSettings' lock, a read-back copy).
+void removeLeftDrafts()
+{
+    const QFileInfo ini(iniPath);
+    QDir dir = ini.absoluteDir();
+    const QStringList names = dir.entryList({ini.fileName() + kDraftMark + QLatin1Char('*')},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names)
+        dir.remove(name);
+}
+
 // QSettings counts a write as done once its last bytes are in a buffer
 // that the disk may still refuse, and puts what reached the disk in place
 // of the file. So work changes a draft, a copy of the settings text under
@@ -239,7 +256,7 @@ bool readBack(const QString &path, const QVariantMap &values, const QByteArray &
 template <class Work>
 bool draftText(Work work, QByteArray *text, QString *error)
 {
-    QTemporaryFile draft(iniPath + QStringLiteral(".XXXXXX"));
+    QTemporaryFile draft(iniPath + kDraftMark + QStringLiteral("XXXXXX"));
     if (!draft.open() || draft.write(*text) != text->size() || !draft.flush()) {
         setError(error, writeError());
         return false;
@@ -281,6 +298,7 @@ bool withFile(Work work, QString *error)
     QLockFile lock(lockPath);
     if (!takeLock(lockPath, lock, error) || !clearSettingsLock(error))
         return false;
+    removeLeftDrafts();
     const QDateTime before = QFileInfo(iniPath).lastModified();
     QByteArray text;
     if (!readText(iniPath, &text)) {

@@ -2,7 +2,9 @@
 
 // The program's configuration: the values of Tavrik.ini in the application
 // directory, held process-wide. EDNo and fileNum are counters that live in
-// the file: each use reads, advances and rewrites them there, under a lock.
+// the file: each use reads, advances and rewrites them there, under a lock,
+// through a draft beside the file; the drafts of a process killed meanwhile
+// go with the next write.
 // A counter that is no non-negative whole number, or that cannot be stored,
 // is an error: the operation then fails and says why (error, when given).
 

@@ -64,6 +64,24 @@ struct Session
         }
         return QModelIndex();
     }
+    // The row at a path of names from the top, each "Name" or "Name:n" for
+    // the n-th (from 0) of that name.
+    QModelIndex rowAt(const QStringList &path) const
+    {
+        QModelIndex row;
+        for (const QString &step : path) {
+            const QString name = step.section(QLatin1Char(':'), 0, 0);
+            int skip = step.section(QLatin1Char(':'), 1).toInt();
+            const QModelIndex parent = row;
+            row = QModelIndex();
+            for (int i = 0; i < model()->rowCount(parent) && !row.isValid(); ++i) {
+                const QModelIndex index = model()->index(i, 0, parent);
+                if (index.data().toString() == name && skip-- == 0)
+                    row = index;
+            }
+        }
+        return row;
+    }
     QStringList names(const QModelIndex &parent = QModelIndex()) const
     {
         QStringList out;
@@ -103,10 +121,11 @@ struct Session
     int replacements = 0;
 };
 
-// Every message fixture, as a name relative to this test's fixtures.
+// Every message fixture and this test's own, as a name relative to this
+// test's fixtures.
 QStringList roundTripFixtures()
 {
-    QStringList files;
+    QStringList files = QDir(fixturePath(QString())).entryList({QStringLiteral("*.xml")}, QDir::Files);
     const QDir fixtures(fixturePath(QString()));
     QDirIterator found(fixturePath(QStringLiteral("../messages")), {QStringLiteral("*.xml")}, QDir::Files,
                        QDirIterator::Subdirectories);
@@ -153,6 +172,8 @@ private slots:
     void messageRemovedMeanwhile();
     void roundTrip_data();
     void roundTrip();
+    void editChangesThatValueAlone_data();
+    void editChangesThatValueAlone();
     void screenshot();
 };
 
@@ -585,7 +606,7 @@ void TestEdTreeForm::roundTrip_data()
     const QStringList files = roundTripFixtures();
     QVERIFY(files.size() > 80);
     for (const QString &file : files)
-        QTest::newRow(qPrintable(file.mid(12))) << file;
+        QTest::newRow(qPrintable(QString(file).remove(QStringLiteral("../messages/")))) << file;
 }
 
 // Read into the tree, written back into a fresh message, saved: the file
@@ -601,6 +622,52 @@ void TestEdTreeForm::roundTrip()
     QVERIFY(form.findChild<QTreeView *>()->model()->rowCount() > 0);
     form.findChild<QPushButton *>(QStringLiteral("pushButtonSave"))->click();
     QCOMPARE(saved(*message), fixture(file));
+}
+
+void TestEdTreeForm::editChangesThatValueAlone_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("path"); // of the row typed into
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("before"); // in the file, once
+    QTest::addColumn<QByteArray>("after");  // in the saved file in its place
+    QTest::newRow("value of an attribute")
+        << "ed207_no_filedate.xml" << QStringList{"EDInfo:1", "Sum"} << "2345001"
+        << QByteArray("Sum=\"2345000\"") << QByteArray("Sum=\"2345001\"");
+    QTest::newRow("attribute the file lacked")
+        << "ed207_no_filedate.xml" << QStringList{"EDInfo:1", "FileDate"} << "2024-03-12"
+        << QByteArray("<ed:EDInfo Sum=\"2345000\">")
+        << QByteArray("<ed:EDInfo Sum=\"2345000\" FileDate=\"2024-03-12\">");
+    QTest::newRow("attribute the file lacked, given 0")
+        << "ed211_no_outbal.xml" << QStringList{"OutBal"} << "0" << QByteArray(" EnterBal=")
+        << QByteArray(" OutBal=\"0\" EnterBal=");
+    QTest::newRow("element the file lacked")
+        << "packetepd_ed105_no_partial.xml" << QStringList{"ED105", "PartialPayt", "SumResidualPayt"}
+        << "100000" << QByteArray("EDAuthor=\"4030000000\"/>\n")
+        << QByteArray("EDAuthor=\"4030000000\"/>\n        <ed:PartialPayt SumResidualPayt=\"100000\"/>\n");
+}
+
+// Save gives back the file with the one value typed and nothing else: rows
+// the file lacked stay out unless they are given a value.
+void TestEdTreeForm::editChangesThatValueAlone()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, path);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QByteArray expected = fixture(file);
+    QCOMPARE(expected.count(before), 1);
+    expected.replace(before, after);
+    std::unique_ptr<CED> message(readFixture(file));
+    QVERIFY(message);
+    Session s{QStringList()};
+    s.form.setEd(nullptr, message.get(), 0);
+    const QModelIndex row = s.rowAt(path);
+    QVERIFY(row.isValid());
+    s.type(row, value);
+    s.button("pushButtonSave")->click();
+    QCOMPARE(saved(*message), expected);
 }
 
 void TestEdTreeForm::screenshot()

@@ -115,6 +115,8 @@ private slots:
     void panelsByKind();
     void kindChangeCarriesCommonFields();
     void printShowsOtherKindOnly();
+    void partialPaymentOfLoadedKindKept_data();
+    void partialPaymentOfLoadedKindKept();
     void kindChangeOutOfMemory_data();
     void kindChangeOutOfMemory();
     void registerMakesRegisterOrder();
@@ -291,6 +293,37 @@ void TestEpdForm::kindChangeCarriesCommonFields()
     QCOMPARE(created->field(Field::AccDocNo), QStringLiteral("12345"));
     QCOMPARE(created->field(Field::Sum), QStringLiteral("1234567"));
     QVERIFY(!editor.form.isVisible());
+}
+
+void TestEpdForm::partialPaymentOfLoadedKindKept_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("attribute"); // of the partial payment in the saved file
+    QTest::newRow("residue") << "lineEdit_PartialPayt_SumResidualPayt" << "150000"
+                             << QByteArray(" SumResidualPayt=\"150000\"");
+    QTest::newRow("number") << "lineEdit_PartialPayt_PaytNo" << "3" << QByteArray(" PaytNo=\"3\"");
+}
+
+// An ED101 loaded with the payment warrant's kind shows the partial payment;
+// what is typed there is saved in a payment warrant, as after choosing the
+// kind.
+void TestEpdForm::partialPaymentOfLoadedKindKept()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, attribute);
+    Editor editor(QStringLiteral("ed101_kind16.xml"));
+    QCOMPARE(editor.combo("comboBox_TransKind").left(2), QStringLiteral("16"));
+    QVERIFY(editor.shown("frame_PartialPayt"));
+    editor.type(qPrintable(field), typed);
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.table.replaced, QList<int>{editor.row});
+    const QByteArray file = saved(*editor.ed());
+    QVERIFY(file.contains("<ed:ED105 ") && file.contains(" TransKind=\"16\""));
+    QVERIFY(file.contains(" PaymentID=\"1234567890123456789012345\""));
+    const QByteArray partial = file.mid(file.indexOf("<ed:PartialPayt "));
+    QVERIFY2(partial.left(partial.indexOf('>')).contains(attribute), partial.constData());
 }
 
 void TestEpdForm::printShowsOtherKindOnly()

@@ -8,13 +8,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <utility>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -45,6 +48,28 @@ int takeNumbers(const QString &directory, int count, int wait)
         out << (number.isEmpty() ? QLatin1Char('!') + error : number) << '\n';
     }
     return 0;
+}
+
+const char kDrawUntilStopped[] = "--draw-until-stopped";
+
+// Child process: draws a message number from the settings file in
+// directory, with no file allowed to grow past the settings file's size.
+// The draw, which makes the file longer, stops the process when it first
+// writes past that size, after saying "stopped".
+int drawUntilStopped(const QString &directory)
+{
+    Settings::init(directory);
+    std::signal(SIGXFSZ, [](int) {
+        const char said[] = "stopped\n";
+        if (::write(STDOUT_FILENO, said, sizeof said - 1) > 0)
+            std::raise(SIGSTOP);
+    });
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(QFileInfo(Settings::iniPath).size());
+    setrlimit(RLIMIT_FSIZE, &limit);
+    QTextStream(stdout) << Settings::nextEdNo() << Qt::endl;
+    return 1;
 }
 
 // Makes a file read-only while it lives, for root too, whom permissions do
@@ -125,6 +150,7 @@ private slots:
     void processesNeverShareNumber();
     void holderKeepingLockFailsDraw();
     void writeStampsOnlyMoveForward();
+    void killedDrawLeavesNothingBehind();
 
 private:
     QTemporaryDir m_dir;
@@ -562,9 +588,42 @@ void TestSettings::writeStampsOnlyMoveForward()
     QVERIFY(QFileInfo(Settings::iniPath).lastModified() > ahead);
 }
 
+// A draw killed halfway leaves its draft beside the settings file; the
+// next draw removes it, but never while its process lives.
+void TestSettings::killedDrawLeavesNothingBehind()
+{
+    writeIni({{"ED/EDNo", "99"},
+              {"Uarm/SndDir", "/home/operator/uarm/sent/messages/of/the/day"},
+              {"Uarm/ChkDir", "/home/operator/uarm/received/messages/of/the/day"},
+              {"File/fileNum", "40"}});
+    const QDir dir(m_dir.path());
+    const QStringList settingsFiles{QStringLiteral("Tavrik.ini*")};
+    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDrawUntilStopped), m_dir.path()});
+    QVERIFY(child.waitForReadyRead(30000));
+    QCOMPARE(child.readLine(), QByteArray("stopped\n"));
+    const QStringList left = dir.entryList(settingsFiles, filters);
+    QVERIFY2(left.size() > 2, qPrintable(left.join(' '))); // the file, the update lock, a draft
+
+    Settings::lockWaitMs = 1200;
+    QString error;
+    QVERIFY(Settings::nextEdNo(&error).isEmpty());
+    QCOMPARE(dir.entryList(settingsFiles, filters), left);
+
+    QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(dir.entryList(settingsFiles, filters), left);
+    QCOMPARE(Settings::nextEdNo(&error), QStringLiteral("99"));
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
+    QCOMPARE(dir.entryList(settingsFiles, filters), QStringList{QStringLiteral("Tavrik.ini")});
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], kDrawUntilStopped) == 0)
+        return drawUntilStopped(QString::fromLocal8Bit(argv[2]));
     if (argc == 5 && qstrcmp(argv[1], kTakeNumbers) == 0)
         return takeNumbers(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
                            QByteArray(argv[4]).toInt());
