@@ -76,6 +76,8 @@ private slots:
     void execScriptSlot();
     void stopScriptSlot();
     void timerSlot();
+    // The tick that fell due under a dialog, once the dialog closed.
+    void resumeTimer();
     void checkExecMode();
     void createFolderSlot();
     void createSubFolderSlot();

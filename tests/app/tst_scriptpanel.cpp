@@ -5,6 +5,7 @@
 #include "shell/workdatamodel.h"
 #include "tests/app/mainwindowtest.h"
 #include "tests/support/allocfailure.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/hungrymessage.h"
 #include "tests/support/inifile.h"
 #include "tests/support/scriptstorefile.h"
@@ -31,9 +32,13 @@ namespace {
 // How the user stops a running script.
 enum class Stop { EscKey, PostedEscKey, ToolButton };
 
+// What the window asks while automatic mode goes on.
+enum class Asked { SaveDialog, OpenDialog, SkipQuestion };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stop)
+Q_DECLARE_METATYPE(Asked)
 
 namespace {
 
@@ -48,6 +53,8 @@ struct Panel : MainWindowDriver
     QString mark() const { return field(3)->text(); }
     QStringList consoleLines() const { return console()->toPlainText().split(QLatin1Char('\n')); }
 
+    int ticks = 0;
+
     // A new script after the current node, selected, holding text stored.
     QModelIndex script(const QString &text)
     {
@@ -57,6 +64,25 @@ struct Panel : MainWindowDriver
         return tree()->currentIndex();
     }
     void select(const QModelIndex &index) { tree()->setCurrentIndex(index); }
+    QTableView *payments() const { return widget<QTableView>("tableViewEpd"); }
+    // A copy of the payment fixture filed and chosen alone in its table.
+    void choosePayment()
+    {
+        QVERIFY(window.addEd(readFixture(QStringLiteral("../messages/payment/ed101.xml")), false));
+        tabs()->setCurrentIndex(0);
+        payments()->setFocus();
+        QCoreApplication::processEvents();
+        payments()->selectRow(payments()->model()->rowCount() - 1);
+    }
+    // Automatic mode on, with a script that says "тик" on each run.
+    void startTicking(const QString &text)
+    {
+        QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut, &window,
+                         [this](const QString &out) { ticks += out.startsWith(QStringLiteral("тик")); });
+        script(QStringLiteral("print('тик')\n") + text);
+        action("actionExecScript")->trigger();
+        QVERIFY(action("actionExecScript")->isChecked());
+    }
     // Text typed at the end of the editor, as a paste puts it there.
     void type(const QString &text)
     {
@@ -92,6 +118,10 @@ private slots:
     void removeChangedScript();
     void saveAfterCancelledQuestion();
     void damagedStore();
+    void tickWaitsForDialog_data();
+    void tickWaitsForDialog();
+    void rowsGoneWhileSaving_data();
+    void rowsGoneWhileSaving();
 
 private:
     QTemporaryDir appDir;
@@ -517,6 +547,107 @@ void TestScriptPanel::damagedStore()
     QCOMPARE(p.model()->rowCount(), 0);
     QCOMPARE(p.answers.messages.size(), 4);
     QVERIFY(fileBytes(path) == damaged);
+}
+
+void TestScriptPanel::tickWaitsForDialog_data()
+{
+    QTest::addColumn<Asked>("asked");
+
+    QTest::newRow("Сохранить ЭС в файл") << Asked::SaveDialog;
+    QTest::newRow("Добавить файл ЭС") << Asked::OpenDialog;
+    QTest::newRow("Пропустить") << Asked::SkipQuestion;
+}
+
+// In automatic mode, a tick that falls due while a dialog of the window is
+// open waits until it closes, and runs as soon as it has.
+void TestScriptPanel::tickWaitsForDialog()
+{
+    QFETCH(Asked, asked);
+    writeIni({{"ED/EDNo", "500"}, {"ED/EDDate", "2014-05-06"}, {"File/fileNum", "1"}, {"Mode/execMode", "1"}, {"Mode/timeout", "20"}});
+    QTemporaryDir out;
+    const QString saved = out.filePath(QStringLiteral("chosen.xml"));
+    const QString payment = fixturePath(QStringLiteral("../messages/payment/ed101.xml"));
+    Panel p;
+    p.startTicking(QStringLiteral("gate.clearEpd()\n"));
+    p.choosePayment();
+    int duringDialog = -1;
+    int afterDialog = -1;
+    // The user keeps the dialog open for several intervals.
+    const auto think = [&] {
+        const int before = p.ticks;
+        QDialog dialog;
+        QTimer::singleShot(150, &dialog, &QDialog::accept);
+        dialog.exec();
+        duringDialog = p.ticks - before;
+        afterDialog = p.ticks;
+    };
+    switch (asked) {
+    case Asked::SaveDialog:
+        p.answers.files.enqueue(saved);
+        p.answers.beforeNextAnswer = think;
+        p.action("actionSaveEd")->trigger();
+        break;
+    case Asked::OpenDialog:
+        p.answers.files.enqueue(payment);
+        p.answers.beforeNextAnswer = think;
+        p.action("actionOpenAddEd")->trigger();
+        break;
+    case Asked::SkipQuestion:
+        p.answers.files.enqueue(out.filePath(QStringLiteral("absent.xml")) + QLatin1Char('\n') + payment);
+        p.answers.beforeNextAnswer = [&] { p.answers.beforeNextAnswer = think; };
+        p.action("actionOpenAddEd")->trigger();
+        break;
+    }
+    QCOMPARE(duringDialog, 0);
+    QCoreApplication::processEvents();
+    QVERIFY(p.ticks > afterDialog);
+    QVERIFY(p.action("actionExecScript")->isChecked());
+    if (asked == Asked::SaveDialog)
+        QVERIFY(fileBytes(saved).contains("AccDocNo=\"12345\""));
+    p.action("actionExecScript")->trigger();
+}
+
+void TestScriptPanel::rowsGoneWhileSaving_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("emptied") << "gate.clearEpd()\n" << false;
+    QTest::newRow("replaced") << "gate.clearEpd()\ned = CED101()\ned.save()\n" << false;
+    QTest::newRow("another added") << "ed = CED101()\ned.save()\n" << true;
+}
+
+// A run that goes on while the save dialog is answered (here without a
+// dialog on screen) takes the chosen message away or puts another in its
+// row: nothing is written, and a box says why. Rows that are still there
+// are saved.
+void TestScriptPanel::rowsGoneWhileSaving()
+{
+    QFETCH(QString, run);
+    QFETCH(bool, written);
+    writeIni({{"ED/EDNo", "500"}, {"ED/EDDate", "2014-05-06"}, {"File/fileNum", "1"}, {"Mode/execMode", "1"}, {"Mode/timeout", "20"}});
+    QTemporaryDir out;
+    const QString saved = out.filePath(QStringLiteral("chosen.xml"));
+    Panel p;
+    p.startTicking(run);
+    p.choosePayment();
+    p.answers.files.enqueue(saved);
+    p.answers.beforeNextAnswer = [&p] {
+        const int before = p.ticks;
+        QTRY_VERIFY(p.ticks > before);
+    };
+    p.action("actionSaveEd")->trigger();
+    p.action("actionExecScript")->trigger();
+    QCOMPARE(QFileInfo::exists(saved), written);
+    if (written) {
+        QVERIFY(fileBytes(saved).contains("AccDocNo=\"12345\""));
+        QVERIFY(p.answers.messages.isEmpty());
+    } else {
+        QCOMPARE(p.answers.messages.size(), 1);
+        QCOMPARE(p.answers.messages.first().text,
+                 QStringLiteral("Выбранные ЭС удалены из таблицы, пока был открыт диалог сохранения. "
+                                "Файлы не записаны."));
+    }
 }
 
 QTEST_MAIN(TestScriptPanel)
