@@ -226,6 +226,8 @@ void MainWindow::setupRunLock()
 void MainWindow::lockForRun(bool locked)
 {
     scriptRunning = locked;
+    if (locked)
+        runInput.hold();
     // The group keeps each action's own state for the end of the run.
     runLock->setEnabled(!locked);
     actionStopScript->setEnabled(locked);
@@ -235,6 +237,8 @@ void MainWindow::lockForRun(bool locked)
         if (child->isWindow())
             child->setEnabled(!locked);
     }
+    if (!locked)
+        runInput.release();
 }
 
 void MainWindow::runScript()

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QRegularExpression>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QStatusBar>
 #include <QTableView>
@@ -35,10 +36,14 @@ enum class Stop { EscKey, PostedEscKey, ToolButton };
 // What the window asks while automatic mode goes on.
 enum class Asked { SaveDialog, OpenDialog, SkipQuestion };
 
+// Where keys typed during a run are sent.
+enum class KeysTo { Field, Window, WindowThenEsc };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stop)
 Q_DECLARE_METATYPE(Asked)
+Q_DECLARE_METATYPE(KeysTo)
 
 namespace {
 
@@ -122,6 +127,8 @@ private slots:
     void tickWaitsForDialog();
     void rowsGoneWhileSaving_data();
     void rowsGoneWhileSaving();
+    void keysDuringRunKept_data();
+    void keysDuringRunKept();
 
 private:
     QTemporaryDir appDir;
@@ -648,6 +655,69 @@ void TestScriptPanel::rowsGoneWhileSaving()
                  QStringLiteral("Выбранные ЭС удалены из таблицы, пока был открыт диалог сохранения. "
                                 "Файлы не записаны."));
     }
+}
+
+void TestScriptPanel::keysDuringRunKept_data()
+{
+    QTest::addColumn<KeysTo>("keysTo");
+
+    QTest::newRow("to the field") << KeysTo::Field;
+    QTest::newRow("to the window") << KeysTo::Window;
+    QTest::newRow("to the window, then Esc") << KeysTo::WindowThenEsc;
+}
+
+// Keys typed into the payment editor while a script runs all reach the
+// amount field once the run is over, in order; Esc among them stops the
+// run and reaches no window.
+void TestScriptPanel::keysDuringRunKept()
+{
+    QFETCH(KeysTo, keysTo);
+    const bool esc = keysTo == KeysTo::WindowThenEsc;
+    Panel p;
+    p.script(QStringLiteral("print('пишу')\n")
+             + (esc ? QStringLiteral("while True:\n    pass\n")
+                    : QStringLiteral("import time\nend = time.time() + 0.3\nwhile time.time() < end:\n    pass\n")));
+    p.choosePayment();
+    p.action("actionEditEd")->trigger();
+    auto *editor = p.window.findChild<QDialog *>(QStringLiteral("EpdForm"));
+    QVERIFY(editor && editor->isVisible());
+    auto *sum = editor->findChild<QLineEdit *>(QStringLiteral("lineEdit_Sum"));
+    QApplication::setActiveWindow(editor);
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    sum->setFocus();
+    // The window system hands keys to the window, which passes them on to
+    // its focus.
+    QObject *receiver = keysTo == KeysTo::Field ? static_cast<QObject *>(sum) : editor->windowHandle();
+    const auto post = [receiver](int key, Qt::KeyboardModifiers modifiers, const QString &text) {
+        QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+        QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+    };
+    const auto postKeys = [&post] {
+        post(Qt::Key_A, Qt::ControlModifier, QString());
+        for (const QChar digit : QStringLiteral("4321"))
+            post(Qt::Key_0 + digit.digitValue(), Qt::NoModifier, digit);
+    };
+    // What the same keys give outside a run.
+    const QString before = sum->text();
+    postKeys();
+    QCoreApplication::processEvents();
+    const QString typed = sum->text();
+    QVERIFY(typed != before);
+    sum->setText(before);
+
+    // The keys come while the script runs.
+    QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut, editor,
+                     [&](const QString &text) {
+                         if (!text.startsWith(QStringLiteral("пишу")))
+                             return;
+                         postKeys();
+                         if (esc)
+                             post(Qt::Key_Escape, Qt::NoModifier, QString());
+                     });
+    p.action("actionExecScript")->trigger();
+    QCOMPARE(p.consoleLines().last() == QStringLiteral("Сценарий остановлен пользователем."), esc);
+    QTRY_COMPARE(sum->text(), typed);
+    QVERIFY(editor->isVisible());
 }
 
 QTEST_MAIN(TestScriptPanel)
