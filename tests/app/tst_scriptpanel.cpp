@@ -47,6 +47,13 @@ Q_DECLARE_METATYPE(KeysTo)
 
 namespace {
 
+// Automatic mode every 20 ms, with the counters that a save takes.
+void writeAutomaticModeIni()
+{
+    writeIni({{"ED/EDNo", "500"}, {"ED/EDDate", "2014-05-06"}, {"File/fileNum", "1"}, {"Mode/execMode", "1"},
+              {"Mode/timeout", "20"}});
+}
+
 // The main window's script panel as a user drives it.
 struct Panel : MainWindowDriver
 {
@@ -570,7 +577,7 @@ void TestScriptPanel::tickWaitsForDialog_data()
 void TestScriptPanel::tickWaitsForDialog()
 {
     QFETCH(Asked, asked);
-    writeIni({{"ED/EDNo", "500"}, {"ED/EDDate", "2014-05-06"}, {"File/fileNum", "1"}, {"Mode/execMode", "1"}, {"Mode/timeout", "20"}});
+    writeAutomaticModeIni();
     QTemporaryDir out;
     const QString saved = out.filePath(QStringLiteral("chosen.xml"));
     const QString payment = fixturePath(QStringLiteral("../messages/payment/ed101.xml"));
@@ -632,7 +639,7 @@ void TestScriptPanel::rowsGoneWhileSaving()
 {
     QFETCH(QString, run);
     QFETCH(bool, written);
-    writeIni({{"ED/EDNo", "500"}, {"ED/EDDate", "2014-05-06"}, {"File/fileNum", "1"}, {"Mode/execMode", "1"}, {"Mode/timeout", "20"}});
+    writeAutomaticModeIni();
     QTemporaryDir out;
     const QString saved = out.filePath(QStringLiteral("chosen.xml"));
     Panel p;
