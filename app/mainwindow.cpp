@@ -152,6 +152,7 @@ void MainWindow::connectActions()
     connect(actionGenScript, &QAction::triggered, this, &MainWindow::genScriptSlot);
     connect(actionExecScript, &QAction::triggered, this, &MainWindow::execScriptSlot);
     connect(actionStopScript, &QAction::triggered, this, &MainWindow::stopScriptSlot);
+    connect(&runInput, &CRunInput::escapePressed, actionStopScript, &QAction::trigger);
     connect(actionMessConsole, &QAction::triggered, this, &MainWindow::toggleMessageConsole);
     connect(messageConsole, &QPlainTextEdit::textChanged, this, &MainWindow::onMessConsoleTextChanged);
     connect(actionCreateFolder, &QAction::triggered, this, &MainWindow::createFolderSlot);
@@ -404,11 +405,6 @@ void MainWindow::logMessage(const QString &text, bool clear)
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (scriptRunning) {
-        if (event->key() == Qt::Key_Escape)
-            actionStopScript->trigger();
-        return;
-    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         onDoubleClickSlot();
     QMainWindow::keyPressEvent(event);

@@ -6,6 +6,7 @@
 
 #include "ui_MainWindow.h"
 
+#include "app/runinput.h"
 #include "scripting/scriptgateway.h"
 #include "shell/viewpair.h"
 #include "shell/workdata.h"
@@ -76,6 +77,8 @@ private slots:
     void execScriptSlot();
     void stopScriptSlot();
     void timerSlot();
+    // The tick that fell due under a dialog, once the dialog closed.
+    void resumeTimer();
     void checkExecMode();
     void createFolderSlot();
     void createSubFolderSlot();
@@ -149,7 +152,8 @@ private:
     QMessageBox::StandardButton askToStoreScript(const QString &title, const QModelIndex &script);
     void runScript();
     // While a script runs only the stop works: every other action, the
-    // tree, the tabs and the child windows are disabled.
+    // tree, the tabs and the child windows are disabled, and the input
+    // they would get is kept for the end of the run.
     void lockForRun(bool locked);
     void setupRunLock();
 
@@ -170,6 +174,7 @@ private:
     CViewPairDocuments esidDocuments{&esidPair};
     CScriptGateway gateway;
     QTimer timer;
+    CRunInput runInput;
 
     QTableView *focusedView = nullptr;
     // The table of each message tab that last had the focus.

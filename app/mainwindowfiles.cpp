@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -78,6 +79,45 @@ QString proposedSavePath(QString *error)
         previous = path;
     }
 }
+
+// The documents of the rows chosen before a dialog, followed while it is
+// open: one that leaves its table is dropped as it goes, before another
+// document can take its place in memory.
+class CChosenDocuments : public QObject
+{
+public:
+    CChosenDocuments(CWorkDataModel *model, const QModelIndexList &rows) : model(model)
+    {
+        for (const QModelIndex &row : rows)
+            chosen << model->nodeAt(row);
+        connect(model, &QAbstractItemModel::modelReset, this, &CChosenDocuments::dropGone);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &CChosenDocuments::dropGone);
+    }
+
+    // Their rows now, in the order chosen; none once one of them is gone.
+    QModelIndexList rows() const
+    {
+        QModelIndexList indexes;
+        if (!lost) {
+            for (CED *document : chosen)
+                indexes << model->indexOf(document);
+        }
+        return indexes;
+    }
+
+private:
+    void dropGone()
+    {
+        const auto gone = [this](CED *document) { return !model->indexOf(document).isValid(); };
+        const auto end = std::remove_if(chosen.begin(), chosen.end(), gone);
+        lost = lost || end != chosen.end();
+        chosen.erase(end, chosen.end());
+    }
+
+    CWorkDataModel *model;
+    QList<CED *> chosen;
+    bool lost = false;
+};
 
 } // namespace
 
@@ -254,6 +294,9 @@ void MainWindow::saveEdSlot()
         warningBox(kSaveTitle, QStringLiteral("Выберите в таблице ЭС, которые необходимо сохранить в файл."));
         return;
     }
+    // A run while the dialog is open may take the rows away or put others
+    // in their place.
+    CChosenDocuments chosen(modelOf(table), rows);
     QString error;
     const QString proposed = proposedSavePath(&error);
     if (proposed.isEmpty()) {
@@ -265,9 +308,15 @@ void MainWindow::saveEdSlot()
                                               kSingleFilter + QStringLiteral(";;") + kPacketFilter, &filter);
     if (fileName.isEmpty())
         return;
+    const QModelIndexList chosenRows = chosen.rows();
+    if (chosenRows.isEmpty()) {
+        warningBox(kSaveTitle, QStringLiteral("Выбранные ЭС удалены из таблицы, пока был открыт диалог сохранения. "
+                                              "Файлы не записаны."));
+        return;
+    }
     if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QStringLiteral(".xml");
-    saveEds(modelOf(table), rows, fileName, filter == kPacketFilter);
+    saveEds(modelOf(table), chosenRows, fileName, filter == kPacketFilter);
     // The saved documents carry their new numbers.
     for (QTableView *view : {pairOf(table).masterView, pairOf(table).detailView})
         view->viewport()->update();

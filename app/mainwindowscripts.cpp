@@ -11,13 +11,48 @@
 #include "shell/workdatamodel.h"
 
 #include <QActionGroup>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 const QString kGenerateTitle = QStringLiteral("Генерация сценария");
+
+// Calls back once, when the widget it watches is hidden or goes: a dialog
+// closed.
+class CCloseWatch : public QObject
+{
+public:
+    CCloseWatch(QWidget *widget, std::function<void()> closed) : QObject(widget), closed(std::move(closed))
+    {
+        widget->installEventFilter(this);
+    }
+    ~CCloseWatch() override { tell(); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            tell();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void tell()
+    {
+        if (const std::function<void()> call = std::exchange(closed, nullptr))
+            call();
+    }
+
+    std::function<void()> closed;
+};
 
 } // namespace
 
@@ -191,6 +226,8 @@ void MainWindow::setupRunLock()
 void MainWindow::lockForRun(bool locked)
 {
     scriptRunning = locked;
+    if (locked)
+        runInput.hold();
     // The group keeps each action's own state for the end of the run.
     runLock->setEnabled(!locked);
     actionStopScript->setEnabled(locked);
@@ -200,6 +237,8 @@ void MainWindow::lockForRun(bool locked)
         if (child->isWindow())
             child->setEnabled(!locked);
     }
+    if (!locked)
+        runInput.release();
 }
 
 void MainWindow::runScript()
@@ -245,8 +284,22 @@ void MainWindow::stopScriptSlot()
 void MainWindow::timerSlot()
 {
     timer.stop();
+    // A tick never runs under a dialog: it waits until the dialog closes.
+    if (QWidget *dialog = QApplication::activeModalWidget()) {
+        new CCloseWatch(dialog, [window = QPointer<MainWindow>(this)] {
+            if (window)
+                QMetaObject::invokeMethod(window, &MainWindow::resumeTimer, Qt::QueuedConnection);
+        });
+        return;
+    }
     runScript();
     timer.start();
+}
+
+void MainWindow::resumeTimer()
+{
+    if (actionExecScript->isChecked() && !timer.isActive())
+        timerSlot();
 }
 
 void MainWindow::checkExecMode()

@@ -74,12 +74,10 @@ QVariant CScriptCollectionModel::data(const QModelIndex &index, int role) const
         return item->data(index.column());
     case Qt::DecorationRole:
         if (item->isScript())
-            return QIcon(index.column() == 0 ? QStringLiteral(":/images/script_16.png")
-                                             : QStringLiteral(":/images/link_pointer.png"));
+            return index.column() == 0 ? scriptIcon : aliasIcon;
         if (index.column() > 0)
             return QIcon();
-        return QIcon(view && view->isExpanded(index) ? QStringLiteral(":/images/folderopen1.png")
-                                                     : QStringLiteral(":/images/folderclosed1.png"));
+        return view && view->isExpanded(index) ? openFolderIcon : closedFolderIcon;
     default:
         return QVariant();
     }

@@ -8,6 +8,7 @@
 #include "scripting/scriptitem.h"
 
 #include <QAbstractItemModel>
+#include <QIcon>
 #include <QPointer>
 
 class QTreeView;
@@ -67,4 +68,10 @@ private:
     CScriptItem *rootItem;
     QPointer<QTreeView> view;
     bool open = false;
+    // Made once: an icon made for each paint would put its pixmaps into the
+    // application's pixmap cache again and again.
+    const QIcon scriptIcon{QStringLiteral(":/images/script_16.png")};
+    const QIcon aliasIcon{QStringLiteral(":/images/link_pointer.png")};
+    const QIcon openFolderIcon{QStringLiteral(":/images/folderopen1.png")};
+    const QIcon closedFolderIcon{QStringLiteral(":/images/folderclosed1.png")};
 };

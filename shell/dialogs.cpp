@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -63,16 +65,49 @@ public:
     static constexpr int kDateColumn = 3;
 };
 
+// Qt's dialog keeps its list's selection in step with the names typed
+// into the name field only over its own model; behind the proxy above it
+// drifts, and typed names were left out. Names typed since the list was
+// last used are taken as typed, so the dialog itself reports one that
+// names no file.
+class CFileDialog : public QFileDialog
+{
+public:
+    CFileDialog(QWidget *parent, const QString &caption, const QString &path, const QString &filter)
+        : QFileDialog(parent, caption, path, filter)
+    {
+        setProxyModel(new CLocalFiles(this));
+        nameField = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        list = findChild<QListView *>(QStringLiteral("listView"));
+        if (!nameField || !list)
+            return;
+        connect(nameField, &QLineEdit::textEdited, this, [this] { typed = true; });
+        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this] { typed = typed && nameField->hasFocus(); });
+    }
+
+    void accept() override
+    {
+        if (typed)
+            list->selectionModel()->clearSelection();
+        QFileDialog::accept();
+    }
+
+private:
+    QLineEdit *nameField = nullptr;
+    QListView *list = nullptr;
+    bool typed = false;
+};
+
 // The files chosen, and the filter they were chosen with; none when the
 // dialog was cancelled.
 QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &path, const QString &filter,
                         QFileDialog::FileMode mode, QString *selectedFilter = nullptr)
 {
-    QFileDialog dialog(parent, caption, path, filter);
+    CFileDialog dialog(parent, caption, path, filter);
     dialog.setFileMode(mode);
     if (mode == QFileDialog::AnyFile)
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setProxyModel(new CLocalFiles(&dialog));
     // Russian sizes are longer than the column Qt gives them.
     if (auto *list = dialog.findChild<QTreeView *>())
         list->header()->setSectionResizeMode(CLocalFiles::kSizeColumn, QHeaderView::ResizeToContents);

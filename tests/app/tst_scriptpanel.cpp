@@ -5,6 +5,7 @@
 #include "shell/workdatamodel.h"
 #include "tests/app/mainwindowtest.h"
 #include "tests/support/allocfailure.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/hungrymessage.h"
 #include "tests/support/inifile.h"
 #include "tests/support/scriptstorefile.h"
@@ -14,6 +15,7 @@
 #include <QDialog>
 #include <QRegularExpression>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QStatusBar>
 #include <QTableView>
@@ -31,11 +33,26 @@ namespace {
 // How the user stops a running script.
 enum class Stop { EscKey, PostedEscKey, ToolButton };
 
+// What the window asks while automatic mode goes on.
+enum class Asked { SaveDialog, OpenDialog, SkipQuestion };
+
+// Where keys typed during a run are sent.
+enum class KeysTo { Field, Window, WindowThenEsc };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stop)
+Q_DECLARE_METATYPE(Asked)
+Q_DECLARE_METATYPE(KeysTo)
 
 namespace {
+
+// Automatic mode every 20 ms, with the counters that a save takes.
+void writeAutomaticModeIni()
+{
+    writeIni({{"ED/EDNo", "500"}, {"ED/EDDate", "2014-05-06"}, {"File/fileNum", "1"}, {"Mode/execMode", "1"},
+              {"Mode/timeout", "20"}});
+}
 
 // The main window's script panel as a user drives it.
 struct Panel : MainWindowDriver
@@ -48,6 +65,8 @@ struct Panel : MainWindowDriver
     QString mark() const { return field(3)->text(); }
     QStringList consoleLines() const { return console()->toPlainText().split(QLatin1Char('\n')); }
 
+    int ticks = 0;
+
     // A new script after the current node, selected, holding text stored.
     QModelIndex script(const QString &text)
     {
@@ -57,6 +76,25 @@ struct Panel : MainWindowDriver
         return tree()->currentIndex();
     }
     void select(const QModelIndex &index) { tree()->setCurrentIndex(index); }
+    QTableView *payments() const { return widget<QTableView>("tableViewEpd"); }
+    // A copy of the payment fixture filed and chosen alone in its table.
+    void choosePayment()
+    {
+        QVERIFY(window.addEd(readFixture(QStringLiteral("../messages/payment/ed101.xml")), false));
+        tabs()->setCurrentIndex(0);
+        payments()->setFocus();
+        QCoreApplication::processEvents();
+        payments()->selectRow(payments()->model()->rowCount() - 1);
+    }
+    // Automatic mode on, with a script that says "тик" on each run.
+    void startTicking(const QString &text)
+    {
+        QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut, &window,
+                         [this](const QString &out) { ticks += out.startsWith(QStringLiteral("тик")); });
+        script(QStringLiteral("print('тик')\n") + text);
+        action("actionExecScript")->trigger();
+        QVERIFY(action("actionExecScript")->isChecked());
+    }
     // Text typed at the end of the editor, as a paste puts it there.
     void type(const QString &text)
     {
@@ -92,6 +130,12 @@ private slots:
     void removeChangedScript();
     void saveAfterCancelledQuestion();
     void damagedStore();
+    void tickWaitsForDialog_data();
+    void tickWaitsForDialog();
+    void rowsGoneWhileSaving_data();
+    void rowsGoneWhileSaving();
+    void keysDuringRunKept_data();
+    void keysDuringRunKept();
 
 private:
     QTemporaryDir appDir;
@@ -517,6 +561,170 @@ void TestScriptPanel::damagedStore()
     QCOMPARE(p.model()->rowCount(), 0);
     QCOMPARE(p.answers.messages.size(), 4);
     QVERIFY(fileBytes(path) == damaged);
+}
+
+void TestScriptPanel::tickWaitsForDialog_data()
+{
+    QTest::addColumn<Asked>("asked");
+
+    QTest::newRow("Сохранить ЭС в файл") << Asked::SaveDialog;
+    QTest::newRow("Добавить файл ЭС") << Asked::OpenDialog;
+    QTest::newRow("Пропустить") << Asked::SkipQuestion;
+}
+
+// In automatic mode, a tick that falls due while a dialog of the window is
+// open waits until it closes, and runs as soon as it has.
+void TestScriptPanel::tickWaitsForDialog()
+{
+    QFETCH(Asked, asked);
+    writeAutomaticModeIni();
+    QTemporaryDir out;
+    const QString saved = out.filePath(QStringLiteral("chosen.xml"));
+    const QString payment = fixturePath(QStringLiteral("../messages/payment/ed101.xml"));
+    Panel p;
+    p.startTicking(QStringLiteral("gate.clearEpd()\n"));
+    p.choosePayment();
+    int duringDialog = -1;
+    int afterDialog = -1;
+    // The user keeps the dialog open for several intervals.
+    const auto think = [&] {
+        const int before = p.ticks;
+        QDialog dialog;
+        QTimer::singleShot(150, &dialog, &QDialog::accept);
+        dialog.exec();
+        duringDialog = p.ticks - before;
+        afterDialog = p.ticks;
+    };
+    switch (asked) {
+    case Asked::SaveDialog:
+        p.answers.files.enqueue(saved);
+        p.answers.beforeNextAnswer = think;
+        p.action("actionSaveEd")->trigger();
+        break;
+    case Asked::OpenDialog:
+        p.answers.files.enqueue(payment);
+        p.answers.beforeNextAnswer = think;
+        p.action("actionOpenAddEd")->trigger();
+        break;
+    case Asked::SkipQuestion:
+        p.answers.files.enqueue(out.filePath(QStringLiteral("absent.xml")) + QLatin1Char('\n') + payment);
+        p.answers.beforeNextAnswer = [&] { p.answers.beforeNextAnswer = think; };
+        p.action("actionOpenAddEd")->trigger();
+        break;
+    }
+    QCOMPARE(duringDialog, 0);
+    QCoreApplication::processEvents();
+    QVERIFY(p.ticks > afterDialog);
+    QVERIFY(p.action("actionExecScript")->isChecked());
+    if (asked == Asked::SaveDialog)
+        QVERIFY(fileBytes(saved).contains("AccDocNo=\"12345\""));
+    p.action("actionExecScript")->trigger();
+}
+
+void TestScriptPanel::rowsGoneWhileSaving_data()
+{
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("emptied") << "gate.clearEpd()\n" << false;
+    QTest::newRow("replaced") << "gate.clearEpd()\ned = CED101()\ned.save()\n" << false;
+    QTest::newRow("another added") << "ed = CED101()\ned.save()\n" << true;
+}
+
+// A run that goes on while the save dialog is answered (here without a
+// dialog on screen) takes the chosen message away or puts another in its
+// row: nothing is written, and a box says why. Rows that are still there
+// are saved.
+void TestScriptPanel::rowsGoneWhileSaving()
+{
+    QFETCH(QString, run);
+    QFETCH(bool, written);
+    writeAutomaticModeIni();
+    QTemporaryDir out;
+    const QString saved = out.filePath(QStringLiteral("chosen.xml"));
+    Panel p;
+    p.startTicking(run);
+    p.choosePayment();
+    p.answers.files.enqueue(saved);
+    p.answers.beforeNextAnswer = [&p] {
+        const int before = p.ticks;
+        QTRY_VERIFY(p.ticks > before);
+    };
+    p.action("actionSaveEd")->trigger();
+    p.action("actionExecScript")->trigger();
+    QCOMPARE(QFileInfo::exists(saved), written);
+    if (written) {
+        QVERIFY(fileBytes(saved).contains("AccDocNo=\"12345\""));
+        QVERIFY(p.answers.messages.isEmpty());
+    } else {
+        QCOMPARE(p.answers.messages.size(), 1);
+        QCOMPARE(p.answers.messages.first().text,
+                 QStringLiteral("Выбранные ЭС удалены из таблицы, пока был открыт диалог сохранения. "
+                                "Файлы не записаны."));
+    }
+}
+
+void TestScriptPanel::keysDuringRunKept_data()
+{
+    QTest::addColumn<KeysTo>("keysTo");
+
+    QTest::newRow("to the field") << KeysTo::Field;
+    QTest::newRow("to the window") << KeysTo::Window;
+    QTest::newRow("to the window, then Esc") << KeysTo::WindowThenEsc;
+}
+
+// Keys typed into the payment editor while a script runs all reach the
+// amount field once the run is over, in order; Esc among them stops the
+// run and reaches no window.
+void TestScriptPanel::keysDuringRunKept()
+{
+    QFETCH(KeysTo, keysTo);
+    const bool esc = keysTo == KeysTo::WindowThenEsc;
+    Panel p;
+    p.script(QStringLiteral("print('пишу')\n")
+             + (esc ? QStringLiteral("while True:\n    pass\n")
+                    : QStringLiteral("import time\nend = time.time() + 0.3\nwhile time.time() < end:\n    pass\n")));
+    p.choosePayment();
+    p.action("actionEditEd")->trigger();
+    auto *editor = p.window.findChild<QDialog *>(QStringLiteral("EpdForm"));
+    QVERIFY(editor && editor->isVisible());
+    auto *sum = editor->findChild<QLineEdit *>(QStringLiteral("lineEdit_Sum"));
+    QApplication::setActiveWindow(editor);
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    sum->setFocus();
+    // The window system hands keys to the window, which passes them on to
+    // its focus.
+    QObject *receiver = keysTo == KeysTo::Field ? static_cast<QObject *>(sum) : editor->windowHandle();
+    const auto post = [receiver](int key, Qt::KeyboardModifiers modifiers, const QString &text) {
+        QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+        QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+    };
+    const auto postKeys = [&post] {
+        post(Qt::Key_A, Qt::ControlModifier, QString());
+        for (const QChar digit : QStringLiteral("4321"))
+            post(Qt::Key_0 + digit.digitValue(), Qt::NoModifier, digit);
+    };
+    // What the same keys give outside a run.
+    const QString before = sum->text();
+    postKeys();
+    QCoreApplication::processEvents();
+    const QString typed = sum->text();
+    QVERIFY(typed != before);
+    sum->setText(before);
+
+    // The keys come while the script runs.
+    QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut, editor,
+                     [&](const QString &text) {
+                         if (!text.startsWith(QStringLiteral("пишу")))
+                             return;
+                         postKeys();
+                         if (esc)
+                             post(Qt::Key_Escape, Qt::NoModifier, QString());
+                     });
+    p.action("actionExecScript")->trigger();
+    QCOMPARE(p.consoleLines().last() == QStringLiteral("Сценарий остановлен пользователем."), esc);
+    QTRY_COMPARE(sum->text(), typed);
+    QVERIFY(editor->isVisible());
 }
 
 QTEST_MAIN(TestScriptPanel)

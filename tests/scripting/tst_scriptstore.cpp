@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QDir>
+#include <QIcon>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -65,6 +66,7 @@ private slots:
     void idZeroIsRefused();
     void scriptTexts();
     void headersAndFlags();
+    void iconsMadeOnce();
     void screenshot();
 
 private:
@@ -500,6 +502,19 @@ void TestScriptStore::headersAndFlags()
     QVERIFY(model->flags(scriptIndex.sibling(scriptIndex.row(), 1)) & Qt::ItemIsEditable);
     QCOMPARE(model->displayText(scriptIndex.sibling(scriptIndex.row(), 1)), QString());
     QVERIFY(!model->setData(folderIndex, QStringLiteral("x"), Qt::DisplayRole));
+}
+
+// Each paint of the tree asks for the icons: they are the same every time,
+// or a long automatic run fills the pixmap cache with copies of them.
+void TestScriptStore::iconsMadeOnce()
+{
+    const QModelIndex folderIndex = model->createFolder(QModelIndex());
+    const QModelIndex scriptIndex = model->createScript(QModelIndex());
+    for (const QModelIndex &cell : {folderIndex, scriptIndex, scriptIndex.sibling(scriptIndex.row(), 1)}) {
+        const QIcon icon = model->data(cell, Qt::DecorationRole).value<QIcon>();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(model->data(cell, Qt::DecorationRole).value<QIcon>().cacheKey(), icon.cacheKey());
+    }
 }
 
 void TestScriptStore::screenshot()

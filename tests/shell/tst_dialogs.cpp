@@ -3,6 +3,8 @@
 #include "tests/support/windowtest.h"
 
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -69,6 +71,8 @@ private slots:
     }
     void sizesAndDatesRussian();
     void saveProposesNameAndFilter();
+    void typedNamesOpened_data();
+    void typedNamesOpened();
 };
 
 void TestDialogs::sizesAndDatesRussian()
@@ -107,6 +111,59 @@ void TestDialogs::saveProposesNameAndFilter()
                                     QStringLiteral("Отдельные ЭС (*.xml);;Пакет ЭС (*.xml)"), &filter),
              proposed);
     QCOMPARE(filter, QStringLiteral("Пакет ЭС (*.xml)"));
+}
+
+void TestDialogs::typedNamesOpened_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("absolute");
+    QTest::addColumn<QString>("missing");
+
+    QTest::newRow("three names") << 3 << false << QString();
+    QTest::newRow("six absolute paths") << 6 << true << QString();
+    QTest::newRow("one names no file") << 3 << false << "ED_20261219.xml";
+}
+
+// Names typed into the name field, each in double quotes: every one is
+// chosen, or the dialog stays open with a box that names the one missing.
+void TestDialogs::typedNamesOpened()
+{
+    QFETCH(int, count);
+    QFETCH(bool, absolute);
+    QFETCH(QString, missing);
+    QTemporaryDir dir;
+    QStringList paths;
+    QString typed;
+    for (int i = 1; i <= count; ++i) {
+        const QString name = QStringLiteral("ED_2026121%1.xml").arg(i);
+        paths << dir.filePath(name);
+        QVERIFY(writeFile(paths.last(), 100 * i, QDateTime::currentDateTime()));
+        typed += QStringLiteral("\"%1\" ").arg(absolute ? paths.last() : name);
+    }
+    if (!missing.isEmpty())
+        typed += QStringLiteral("\"%1\"").arg(missing);
+    QString box;
+    onFileDialog(count, missing.isEmpty(), [&](QFileDialog *dialog) {
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setFocus();
+        QTest::keyClicks(name, typed);
+        if (missing.isEmpty())
+            return;
+        QTimer::singleShot(0, [&box] {
+            if (auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                box = shown->text();
+                shown->accept();
+            }
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+    });
+    QStringList chosen = dialogs().openFileNames(nullptr, QStringLiteral("Открыть файл ЭС"), dir.path(),
+                                                 QStringLiteral("Файл УФЭБС (*.dat *.xml);;Все файлы (*.*)"));
+    chosen.sort();
+    QCOMPARE(chosen, missing.isEmpty() ? paths : QStringList());
+    QCOMPARE(box.section(QLatin1Char('\n'), 0, 0), missing);
 }
 
 QTEST_MAIN(TestDialogs)

@@ -12,6 +12,9 @@
 #include <QTableView>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 Q_DECLARE_METATYPE(CNode *)
 
 // Lets QSignalSpy record the editors' edChanged(QTableView *, CNode *, int).
@@ -39,6 +42,7 @@ public:
 
     QMessageBox::StandardButton message(const CMessage &box) override
     {
+        asked();
         messages.append(box);
         if (!buttons.isEmpty())
             return buttons.dequeue();
@@ -46,20 +50,24 @@ public:
     }
     QString inputText(QWidget *, const QString &, const QString &, const QString &, bool *ok) override
     {
+        asked();
         *ok = !texts.isEmpty();
         return *ok ? texts.dequeue() : QString();
     }
     QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
     {
+        asked();
         return files.isEmpty() ? QString() : files.dequeue();
     }
     QStringList openFileNames(QWidget *, const QString &, const QString &, const QString &) override
     {
+        asked();
         return files.isEmpty() ? QStringList() : files.dequeue().split(QLatin1Char('\n'));
     }
     QString saveFileName(QWidget *, const QString &, const QString &path, const QString &,
                          QString *selectedFilter) override
     {
+        asked();
         proposedPaths.append(path);
         if (selectedFilter && !filters.isEmpty())
             *selectedFilter = filters.dequeue();
@@ -86,6 +94,9 @@ public:
     QQueue<QString> files;
     QQueue<QString> filters;
     QString pdfPath;
+    // Done once, at the next box or chooser, before it is answered: what
+    // goes on while the user thinks.
+    std::function<void()> beforeNextAnswer;
 
     QList<CMessage> messages;
     QStringList proposedPaths;
@@ -93,6 +104,11 @@ public:
     int previews = 0;
 
 private:
+    void asked()
+    {
+        if (const std::function<void()> what = std::exchange(beforeNextAnswer, nullptr))
+            what();
+    }
     void aimAtPdf(QPrinter *printer) const
     {
         printer->setOutputFormat(QPrinter::PdfFormat);
