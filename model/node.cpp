@@ -3,10 +3,10 @@
 #include "model/constants.h"
 #include "model/dictionaries.h"
 #include "model/documentsink.h"
+#include "model/regularfile.h"
 #include "model/savefile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QHash>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -305,7 +305,7 @@ bool CNode::load(QIODevice *device)
 
 bool CNode::loadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
+    CRegularFile file(fileName);
     return load(&file);
 }
 

@@ -1,10 +1,10 @@
 #include "scripting/decorators_base.h"
 
+#include "model/regularfile.h"
 #include "scripting/scriptgateway.h"
 #include "scripting/scriptinterpreter.h"
 #include "transport/ufebsreader.h"
 
-#include <QFile>
 #include <QTextCodec>
 
 #include <memory>
@@ -32,10 +32,12 @@ void BaseWrapper::load(CED *ed)
 
 bool BaseWrapper::load(CED *ed, const QString &filename)
 {
-    if (!QFile(filename).open(QIODevice::ReadOnly)) {
-        scriptWarning(QStringLiteral("Файл \"%1\" не открыт.").arg(filename));
+    CRegularFile file(filename);
+    if (!file.open(QIODevice::ReadOnly)) {
+        scriptWarning(QStringLiteral("Файл \"%1\" не открыт: %2.").arg(filename, file.errorString()));
         return false;
     }
+    file.close();
     // Checked first, so that a file that does not fit leaves ed as it was.
     CUfebsReader reader(true);
     std::unique_ptr<CNode> document(reader.readFile(filename, false));
