@@ -77,10 +77,12 @@ int BaseWrapper::save(CED *ed)
 int BaseWrapper::save(CED *ed, const QString &filename)
 {
     // Without an element name the document would not be well-formed XML.
+    QString error;
     if (ed->nodeName.isEmpty())
         scriptWarning(QStringLiteral("Объект без имени элемента не записан в файл \"%1\".").arg(filename));
-    else if (!ed->saveToFile(filename))
-        scriptWarning(QStringLiteral("Файл \"%1\" не записан.").arg(filename));
+    else if (!ed->saveToFile(filename, &error))
+        scriptWarning(QStringLiteral("Файл \"%1\" не записан.").arg(filename)
+                      + (error.isEmpty() ? QString() : QLatin1Char(' ') + error));
     else
         return outList.size();
     return -1;

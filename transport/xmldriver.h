@@ -77,3 +77,5 @@ private:
 
 // The frame of every error found in a document's text.
 QString xmlErrorText(qint64 line, qint64 column, const QString &message);
+// The frame of a limit of the program that a document passed.
+QString limitErrorText(qint64 line, qint64 column, const QString &message);

@@ -995,7 +995,10 @@ void TestReader::messagesPerDocument_data()
     QTest::addColumn<QString>("error"); // empty: the read succeeds
 
     const QByteArray above = itemList("PacketEPD", "ED101", kMaxItems + 1);
-    const QString tooMany = syntaxError(3, 11 * (kMaxItems + 1), "число ЭС в документе больше 200000");
+    // A limit of the program, not a fault of the well-formed text.
+    const QString tooMany = QString("Документ не прочитан (строка 3, символ %1): в нём больше 200000 ЭС. "
+                                    "Предел программы: не больше 200000 ЭС в одном документе.")
+                                .arg(11 * (kMaxItems + 1));
     QTest::newRow("packet at the limit") << itemList("PacketEPD", "ED101", kMaxItems) << false << QString();
     QTest::newRow("packet above the limit") << above << false << tooMany;
     QTest::newRow("compressed packet above the limit")
