@@ -5,6 +5,11 @@
 
 #include <QString>
 
+// Most elements one document may have, each of which may build a node: a
+// packet of a hundred thousand payments of twenty elements each, far more
+// than real packets hold.
+constexpr int kMaxElements = 2000000;
+
 // Most messages one document may hold, as the items of a packet or of a
 // list message: each is a node of its own, hundreds of bytes however
 // small its element. Real packets hold up to about 160,000 payments.

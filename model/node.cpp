@@ -251,6 +251,7 @@ bool CNode::writeDocument(QIODevice *device, QString *refusal)
     if (writer.hasError())
         return false;
     sink.put(&text);
+    setError(refusal, sink.refusal());
     return sink.ok();
 }
 
