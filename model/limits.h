@@ -27,3 +27,23 @@ bool addAmount(qint64 *total, qint64 amount);
 
 // Why the total of what (a packet, a register) is refused.
 QString totalLimitText(const QString &what);
+
+// A running total of amounts, for totals shown rather than stored: once an
+// amount would take it past 18 digits it holds none.
+class CAmountTotal
+{
+public:
+    void add(qint64 amount) { m_fits = m_fits && addAmount(&m_value, amount); }
+    // Adds the change from one amount to another.
+    void addChange(qint64 from, qint64 to)
+    {
+        qint64 change = 0;
+        m_fits = m_fits && !__builtin_sub_overflow(to, from, &change) && addAmount(&m_value, change);
+    }
+    bool fits() const { return m_fits; }
+    qint64 value() const { return m_value; }
+
+private:
+    qint64 m_value = 0;
+    bool m_fits = true;
+};
