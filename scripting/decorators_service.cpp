@@ -1,4 +1,3 @@
-#include "model/regularfile.h"
 #include "scripting/decorators_service.h"
 
 #include "model/regularfile.h"

@@ -139,8 +139,8 @@ bool CPacketEPD::canTake(CED *ed, QString *error)
 {
     if (!CPacket::canTake(ed, error))
         return false;
-    if (!runningKnown || running == kNoTotal)
-        recount();
+    // Counted afresh: an amount may have changed inside a message.
+    recount();
     qint64 total = running;
     if (total != kNoTotal && addAmount(&total, amount(ed)))
         return true;
