@@ -346,8 +346,8 @@ void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
             failed << error;
             return;
         }
-        if (!ed->saveToFile(fileName))
-            failed << QDir::toNativeSeparators(fileName);
+        if (!ed->saveToFile(fileName, &error))
+            failed << QDir::toNativeSeparators(fileName) + (error.isEmpty() ? QString() : QStringLiteral(": ") + error);
     };
 
     const int kind = model->nodeAt(rows.first())->docType();

@@ -232,8 +232,14 @@ void MainWindow::bindEdSlot()
         return;
     }
     const int packetRow = packets.first().row();
-    for (const QModelIndex &row : rows)
-        pair.detailModel->bind(pair.masterModel->index(packetRow, 0), pair.detailModel->index(row.row(), 0));
+    QString error;
+    for (const QModelIndex &row : rows) {
+        if (!pair.detailModel->bind(pair.masterModel->index(packetRow, 0), pair.detailModel->index(row.row(), 0),
+                                    &error)) {
+            warningBox(title, error);
+            break;
+        }
+    }
     updateEdActions();
 }
 

@@ -1,12 +1,12 @@
 #include "editors/combodelegate.h"
 
 #include "model/ced.h"
+#include "model/regularfile.h"
 #include "shell/dialogs.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -129,7 +129,7 @@ public:
                                                         QStringLiteral("Все файлы (*)"));
         if (fileName.isEmpty())
             return false;
-        QFile file(fileName);
+        CRegularFile file(fileName);
         QByteArray bytes;
         if (file.open(QIODevice::ReadOnly))
             bytes = file.readAll();

@@ -1,11 +1,11 @@
 #include "editors/edtreereader.h"
 
 #include "editors/edtreeitem.h"
+#include "model/regularfile.h"
 #include "model/xmlattributes.h"
 #include "transport/xmldriver.h"
 
 #include <QBuffer>
-#include <QFile>
 
 const QString kEdTreeValueCaption = QStringLiteral("Значение реквизита");
 
@@ -75,7 +75,7 @@ CEdTreeReader::~CEdTreeReader() = default;
 
 void CEdTreeReader::setFile(const QString &fileName)
 {
-    device = std::make_unique<QFile>(fileName);
+    device = std::make_unique<CRegularFile>(fileName);
 }
 
 void CEdTreeReader::setData(QByteArray *data)

@@ -5,6 +5,7 @@
 #include "messages/payment/ed108.h"
 #include "model/fields.h"
 #include "model/formatting.h"
+#include "model/limits.h"
 #include "resources/images/images.h"
 #include "shell/dialogs.h"
 #include "transport/factory.h"
@@ -340,12 +341,16 @@ void EpdForm::setTransactionRow(int row, const CTransaction &entry)
     }
 }
 
+// A total past 18 digits is none: the amount stays empty.
 void EpdForm::updateRegisterSum()
 {
-    qint64 total = 0;
+    CAmountTotal total;
     for (const CTransaction *entry : qAsConst(transactions))
-        total += number(entry->value(Field::TransactionSum));
-    CFormBinding::setAmount(lineEdit_Sum, QString::number(total));
+        total.add(number(entry->value(Field::TransactionSum)));
+    if (total.fits())
+        CFormBinding::setAmount(lineEdit_Sum, QString::number(total.value()));
+    else
+        lineEdit_Sum->clear();
 }
 
 void EpdForm::addTransaction()

@@ -2,6 +2,7 @@
 
 #include "model/constants.h"
 #include "model/dictionaries.h"
+#include "model/limits.h"
 #include "model/schema.h"
 
 namespace {
@@ -124,8 +125,9 @@ void CED::clearItems(bool)
 {
 }
 
-void CED::updateTotals()
+bool CED::updateTotals(QString *)
 {
+    return true;
 }
 
 void CED::insertItem(int, CED *)
@@ -148,6 +150,22 @@ int CED::indexOfItem(CED *)
 CED *CED::takeItem(int)
 {
     return nullptr;
+}
+
+bool CED::canTake(CED *, QString *error)
+{
+    if (itemCount() < kMaxItems)
+        return true;
+    if (error)
+        *error = QStringLiteral("В %1 уже %2 ЭС. ").arg(nodeName).arg(itemCount()) + itemLimitText();
+    return false;
+}
+
+QString CED::writeRefusal()
+{
+    if (itemCount() <= kMaxItems)
+        return QString();
+    return QStringLiteral("В документе %1 %2 ЭС. ").arg(nodeName).arg(itemCount()) + itemLimitText();
 }
 
 CDictionary *CED::dictionary(const QString &name)

@@ -38,7 +38,9 @@ public:
     virtual CED *&item(int index);
     virtual int itemCount();
     virtual void clearItems(bool deleteItems);
-    virtual void updateTotals();
+    // Recounts the totals a packet or register keeps of its items. False,
+    // with nothing changed, when a total would pass 18 digits (error says so).
+    virtual bool updateTotals(QString *error = nullptr);
     virtual void insertItem(int index, CED *item);
     virtual void appendItem(CED *item);
     virtual void removeItem(CED *item);
@@ -46,6 +48,12 @@ public:
     // Takes the item at index out of a packet without deleting it; the
     // caller owns it then. Null for an index out of range or a message.
     virtual CED *takeItem(int index);
+    // Whether one more message may join the items: fewer than kMaxItems
+    // are there, and a total kept of them stays within 18 digits. False,
+    // with error saying why, otherwise.
+    virtual bool canTake(CED *item, QString *error);
+    // More than kMaxItems items: a document the reader refuses.
+    QString writeRefusal() override;
 
     // The code dictionary of an attribute, or nullptr.
     static CDictionary *dictionary(const QString &name);

@@ -1,5 +1,6 @@
 #include "model/documentsink.h"
 
+#include "model/limits.h"
 #include "model/node.h"
 
 #include <QIODevice>
@@ -40,9 +41,33 @@ void CDocumentSink::put(QString *text)
         text->replace(QLatin1Char('\r'), QLatin1String("&#13;"));
     if (hasUnpairedSurrogate(*text))
         m_ok = false;
+    countElements(*text);
     if (m_ok)
         encode(*text);
     text->resize(0);
+}
+
+// Rendered text holds a '<' only as markup: each one that opens neither an
+// end tag, a declaration nor a comment starts an element.
+void CDocumentSink::countElements(const QString &text)
+{
+    const ushort *c = text.utf16();
+    const ushort *end = c + text.size();
+    for (; c != end; ++c) {
+        if (*c == '<' && c + 1 != end && c[1] != '/' && c[1] != '?' && c[1] != '!')
+            ++m_elements;
+    }
+    if (m_elements > kMaxElements)
+        refuse(QStringLiteral("в нём больше %1 элементов. Предел программы: не больше %1 элементов "
+                              "в одном документе.")
+                   .arg(kMaxElements));
+}
+
+void CDocumentSink::refuse(const QString &reason)
+{
+    if (m_ok)
+        m_refusal = QStringLiteral("Документ не записан: ") + reason;
+    m_ok = false;
 }
 
 // Halves a piece that does not encode until the characters at fault stand

@@ -12,23 +12,31 @@ class QXmlStreamWriter;
 // a raw one for a line feed); a character the codec cannot hold becomes a
 // numeric character reference ("&#252;"), which every XML reader turns
 // back into the character. An unpaired surrogate, which no XML holds, or a
-// failed write makes the whole document fail.
+// failed write makes the whole document fail; so does a document of more
+// elements than the reader reads, which refusal() names.
 class CDocumentSink
 {
 public:
     CDocumentSink(QIODevice *device, QTextCodec *codec);
 
-    // Encodes and writes the text, then empties it.
+    // Encodes and writes the text, then empties it. The text ends between
+    // elements.
     void put(QString *text);
     bool ok() const { return m_ok; }
+    // Why the document passed the reader's limit; empty when it did not.
+    const QString &refusal() const { return m_refusal; }
 
 private:
+    void countElements(const QString &text);
     void encode(QStringView text);
     void write(const QByteArray &bytes);
+    void refuse(const QString &reason);
 
     QIODevice *m_device;
     QTextCodec *m_codec;
     bool m_ok = true;
+    qint64 m_elements = 0;
+    QString m_refusal;
 };
 
 // While a document is written: the writer, the text it renders into and the

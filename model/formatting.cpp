@@ -183,10 +183,18 @@ bool stamp(CED *ed, QString *error)
 
 bool assignEdIdentity(CED *ed, QString *error)
 {
+    // A document the program would not read back takes no number.
+    const QString refusal = ed->writeRefusal();
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     if (!stamp(ed, error))
         return false;
     ed->setSystemCode(Settings::SystemCode);
-    ed->updateTotals();
+    if (!ed->updateTotals(error))
+        return false;
     for (int i = 0; i < ed->itemCount(); ++i) {
         CED *item = ed->item(i);
         if (item && !stamp(item, error))

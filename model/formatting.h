@@ -33,8 +33,9 @@ QString calcAccountKey(QString bic, QString account, bool isUbr);
 
 // Stamps a message or packet and each of its items with a fresh EDNo and
 // the EDDate and EDAuthor of the settings; the message also gets the
-// settings' SystemCode and recomputes its totals. False when a number
-// cannot be drawn (error, when given, says why): the message is then not
+// settings' SystemCode and recomputes its totals. False when it holds
+// more than kMaxItems messages, a number cannot be drawn or a total would
+// pass 18 digits (error, when given, says why): the message is then not
 // to be saved.
 bool assignEdIdentity(CED *ed, QString *error = nullptr);
 

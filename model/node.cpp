@@ -3,10 +3,10 @@
 #include "model/constants.h"
 #include "model/dictionaries.h"
 #include "model/documentsink.h"
+#include "model/regularfile.h"
 #include "model/savefile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QHash>
 #include <QSaveFile>
 #include <QScopeGuard>
@@ -149,6 +149,11 @@ int CNode::docType()
     return -1;
 }
 
+QString CNode::writeRefusal()
+{
+    return QString();
+}
+
 void CNode::setCodec(const QString &name)
 {
     // A name Qt does not know keeps the codec the node had.
@@ -223,9 +228,15 @@ QString CNode::lookup(const QString &attribute, const QString &code) const
 }
 
 // Renders the document once and passes the text on to the device in
-// pieces; false when a character cannot be written or the device fails.
-bool CNode::writeDocument(QIODevice *device)
+// pieces; false when the node refuses to be written (refusal says why), a
+// character cannot be written or the device fails.
+bool CNode::writeDocument(QIODevice *device, QString *refusal)
 {
+    const QString why = writeRefusal();
+    if (!why.isEmpty()) {
+        setError(refusal, why);
+        return false;
+    }
     QTextCodec *codec = m_codec ? m_codec : QTextCodec::codecForMib(106);
     CDocumentSink sink(device, codec);
     QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(codec->name()));
@@ -240,10 +251,11 @@ bool CNode::writeDocument(QIODevice *device)
     if (writer.hasError())
         return false;
     sink.put(&text);
+    setError(refusal, sink.refusal());
     return sink.ok();
 }
 
-bool CNode::writeOnto(QIODevice *device)
+bool CNode::writeOnto(QIODevice *device, QString *refusal)
 {
     if (!device->open(QIODevice::WriteOnly))
         return false;
@@ -251,26 +263,26 @@ bool CNode::writeOnto(QIODevice *device)
     // A file holds the end of the document in its buffer until a flush,
     // which close() does without a word when it fails.
     auto *file = qobject_cast<QFileDevice *>(device);
-    return writeDocument(device) && (!file || file->flush());
+    return writeDocument(device, refusal) && (!file || file->flush());
 }
 
 // A document that finds no memory is not written; the program goes on.
 bool CNode::save(QIODevice *device)
 {
     try {
-        return writeOnto(device);
+        return writeOnto(device, nullptr);
     } catch (const std::bad_alloc &) {
         return false;
     }
 }
 
-bool CNode::saveToFile(const QString &fileName)
+bool CNode::saveToFile(const QString &fileName, QString *error)
 {
     try {
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
             return false;
-        if (!writeDocument(&file)) {
+        if (!writeDocument(&file, error)) {
             file.cancelWriting();
             return false;
         }
@@ -286,8 +298,10 @@ bool CNode::saveToBuffer(QByteArray *buffer, QString *error)
     try {
         QByteArray bytes;
         QBuffer device(&bytes);
-        if (!writeOnto(&device)) {
-            setError(error, QStringLiteral("ЭС %1 содержит символ, недопустимый в XML").arg(nodeName));
+        QString refusal;
+        if (!writeOnto(&device, &refusal)) {
+            setError(error, refusal.isEmpty() ? QStringLiteral("ЭС %1 содержит символ, недопустимый в XML").arg(nodeName)
+                                              : refusal);
             return false;
         }
         buffer->swap(bytes);
@@ -305,7 +319,7 @@ bool CNode::load(QIODevice *device)
 
 bool CNode::loadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
+    CRegularFile file(fileName);
     return load(&file);
 }
 

@@ -30,15 +30,20 @@ public:
     virtual CNode *clone();
     virtual bool copyTo(CNode *dest);
     virtual int docType();
+    // Why the node is not to be written as a document now, because the
+    // program would not read it back; empty when it may be written.
+    virtual QString writeRefusal();
 
     QTextCodec *codec() const { return m_codec; }
     void setCodec(const QString &name);
     void setCodec(QTextCodec *codec) { m_codec = codec; }
 
-    // False when a character cannot be written, the device fails or memory
-    // runs out; saveToFile then leaves the file it was to replace as it was.
+    // False when the node refuses to be written (writeRefusal), a character
+    // cannot be written, the device fails or memory runs out; saveToFile
+    // then leaves the file it was to replace as it was.
     bool save(QIODevice *device);
-    bool saveToFile(const QString &fileName);
+    // error, when given, says why a refused document was not written.
+    bool saveToFile(const QString &fileName, QString *error = nullptr);
     // error, when given, says why a save failed.
     bool saveToBuffer(QByteArray *buffer, QString *error = nullptr);
     // Reads a document into this node; false only when the input cannot be opened.
@@ -84,8 +89,8 @@ public:
     bool mandatory = false;
 
 private:
-    bool writeOnto(QIODevice *device);
-    bool writeDocument(QIODevice *device);
+    bool writeOnto(QIODevice *device, QString *refusal);
+    bool writeDocument(QIODevice *device, QString *refusal);
     static bool absentIn(quint32 set, const char *attribute);
     static quint32 withAbsent(quint32 set, const char *attribute, bool absent);
     static quint32 changedSet(quint32 set, const char *attribute, bool absent);

@@ -3,9 +3,9 @@
 #include "messages/besp/ed374.h"
 #include "model/fields.h"
 #include "model/formatting.h"
+#include "model/regularfile.h"
 #include "model/settings.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -73,7 +73,7 @@ QString ksnpPath()
 
 void readKsnp(CKsnpMap &map, const QString &path)
 {
-    QFile file(path);
+    CRegularFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
     QTextStream stream(&file);

@@ -16,7 +16,8 @@
 // Slots refuse what would reach outside a list: a position out of range
 // throws std::out_of_range, a missing item std::invalid_argument and an
 // object of the wrong kind CWrongKind, which the binding raises as
-// IndexError, ValueError and TypeError in the script.
+// IndexError, ValueError and TypeError in the script; a total past 18
+// digits throws std::overflow_error, raised as OverflowError.
 
 #include "model/ced.h"
 

@@ -1,10 +1,10 @@
 #include "scripting/decorators_base.h"
 
+#include "model/regularfile.h"
 #include "scripting/scriptgateway.h"
 #include "scripting/scriptinterpreter.h"
 #include "transport/ufebsreader.h"
 
-#include <QFile>
 #include <QTextCodec>
 
 #include <memory>
@@ -32,10 +32,12 @@ void BaseWrapper::load(CED *ed)
 
 bool BaseWrapper::load(CED *ed, const QString &filename)
 {
-    if (!QFile(filename).open(QIODevice::ReadOnly)) {
-        scriptWarning(QStringLiteral("Файл \"%1\" не открыт.").arg(filename));
+    CRegularFile file(filename);
+    if (!file.open(QIODevice::ReadOnly)) {
+        scriptWarning(QStringLiteral("Файл \"%1\" не открыт: %2.").arg(filename, file.errorString()));
         return false;
     }
+    file.close();
     // Checked first, so that a file that does not fit leaves ed as it was.
     CUfebsReader reader(true);
     std::unique_ptr<CNode> document(reader.readFile(filename, false));
@@ -75,10 +77,12 @@ int BaseWrapper::save(CED *ed)
 int BaseWrapper::save(CED *ed, const QString &filename)
 {
     // Without an element name the document would not be well-formed XML.
+    QString error;
     if (ed->nodeName.isEmpty())
         scriptWarning(QStringLiteral("Объект без имени элемента не записан в файл \"%1\".").arg(filename));
-    else if (!ed->saveToFile(filename))
-        scriptWarning(QStringLiteral("Файл \"%1\" не записан.").arg(filename));
+    else if (!ed->saveToFile(filename, &error))
+        scriptWarning(QStringLiteral("Файл \"%1\" не записан.").arg(filename)
+                      + (error.isEmpty() ? QString() : QLatin1Char(' ') + error));
     else
         return outList.size();
     return -1;

@@ -28,6 +28,13 @@ void insertCopy(CPacketEPD *packet, int i, CED *message)
         packet->insertKeepingTotals(i, ed);
 }
 
+void updateTotals(CED *packet)
+{
+    QString error;
+    if (!packet->updateTotals(&error))
+        throw std::overflow_error(error.toStdString());
+}
+
 CED *itemAt(CED *packet, int i)
 {
     checkPosition(i, packet->itemCount());

@@ -35,7 +35,7 @@
 // clear() deletes every message, update() recomputes the totals.
 #define DECORATE_TOTALS(P)                                                                         \
     void clear(P *o) { o->clearItems(true); }                                                      \
-    void update(P *o) { o->updateTotals(); }
+    void update(P *o) { updateTotals(o); }
 
 #define DECORATE_INSERT(P, M)                                                                      \
     void insert(P *o, int i, M *x) { insertCopy(o, i, x); }
@@ -55,6 +55,9 @@
 // packet's count and sum keep their values until update().
 void insertCopy(CED *packet, int i, CED *message);
 void insertCopy(CPacketEPD *packet, int i, CED *message);
+// The packet's totals recounted; a total past 18 digits is refused with
+// std::overflow_error, which the script gets as OverflowError.
+void updateTotals(CED *packet);
 // The message at a position of the packet's own list.
 CED *itemAt(CED *packet, int i);
 // The same copied into the script's object, which must be of its kind.

@@ -1,8 +1,8 @@
 #include "scripting/decorators_service.h"
 
+#include "model/regularfile.h"
 #include "model/savefile.h"
 
-#include <QFile>
 #include <QSaveFile>
 
 QString CED501Wrapper::py_get_ProprietoryDocument(CED501 *o)
@@ -27,9 +27,9 @@ void CED501Wrapper::py_set_ProprietoryAttachment(CED501 *o, const QString &value
 
 bool CED501Wrapper::loadAttachment(CED501 *o, const QString &filename)
 {
-    QFile file(filename);
+    CRegularFile file(filename);
     if (!file.open(QIODevice::ReadOnly)) {
-        scriptWarning(QStringLiteral("Файл \"%1\" не открыт.").arg(filename));
+        scriptWarning(QStringLiteral("Файл \"%1\" не открыт: %2.").arg(filename, file.errorString()));
         return false;
     }
     o->setProprietoryAttachment(file.readAll());

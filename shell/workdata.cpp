@@ -75,13 +75,15 @@ int CWorkData::unbind(int row)
     return packets.indexOf(packet);
 }
 
-int CWorkData::bind(int packetRow, int row)
+int CWorkData::bind(int packetRow, int row, QString *error)
 {
     if (packetRow < 0 || packetRow >= packets.size() || row < 0 || row >= rows.size())
         return -1;
-    unbind(row);
     CED *packet = packets.at(packetRow);
     CED *message = rows.at(row).document;
+    if (rows.at(row).packet != packet && !packet->canTake(message, error))
+        return -1;
+    unbind(row);
     packet->insertItem(insertPosition(packet, row), message);
     packet->updateTotals();
     rows[row].packet = packet;

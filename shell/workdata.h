@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QString>
 
 class CED;
 
@@ -34,8 +35,10 @@ public:
     // Takes a row's message out of its packet; the packet's row, or -1.
     int unbind(int row);
     // Puts a row's message into a packet where its row stands among the
-    // packet's rows; the packet's row, or -1 for an index out of range.
-    int bind(int packetRow, int row);
+    // packet's rows; the packet's row, or -1 for an index out of range or a
+    // packet that cannot take it (error says why: it is full, or its total
+    // would pass 18 digits), with everything left as it was.
+    int bind(int packetRow, int row, QString *error = nullptr);
     // Moves a message step places inside its packet; the signed number of
     // rows its row moved.
     int move(int row, int step);

@@ -127,8 +127,9 @@ void CWorkDataModel::unbind(const QModelIndex &)
 {
 }
 
-void CWorkDataModel::bind(const QModelIndex &, const QModelIndex &)
+bool CWorkDataModel::bind(const QModelIndex &, const QModelIndex &, QString *)
 {
+    return true;
 }
 
 int CWorkDataModel::move(const QModelIndex &, int)
@@ -309,15 +310,23 @@ void CMessageModel::unbind(const QModelIndex &index)
         bindingChanged(index.row(), store->unbind(index.row()));
 }
 
-void CMessageModel::bind(const QModelIndex &packetIndex, const QModelIndex &index)
+bool CMessageModel::bind(const QModelIndex &packetIndex, const QModelIndex &index, QString *error)
 {
     if (!index.isValid())
-        return;
+        return true;
     // A message that moves from another packet changes that one too.
     const int left = store->packets.indexOf(store->rows.at(index.row()).packet);
-    bindingChanged(index.row(), store->bind(packetIndex.row(), index.row()));
+    QString refusal;
+    const int packetRow = store->bind(packetIndex.row(), index.row(), &refusal);
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    bindingChanged(index.row(), packetRow);
     if (left >= 0 && left != packetIndex.row())
         emit rowChanged(left);
+    return true;
 }
 
 void CMessageModel::bindingChanged(int row, int packetRow)

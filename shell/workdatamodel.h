@@ -36,7 +36,8 @@ public:
     virtual CED *nodeAt(const QModelIndex &index) const = 0;
     virtual QModelIndex indexOf(CED *node) const = 0;
     virtual void unbind(const QModelIndex &index);
-    virtual void bind(const QModelIndex &packetIndex, const QModelIndex &index);
+    // False when the packet refuses the message (error says why).
+    virtual bool bind(const QModelIndex &packetIndex, const QModelIndex &index, QString *error = nullptr);
     virtual int move(const QModelIndex &index, int step);
     virtual bool isBound(const QModelIndex &index) const = 0;
 
@@ -126,7 +127,7 @@ public:
     CED *nodeAt(const QModelIndex &index) const override;
     QModelIndex indexOf(CED *node) const override;
     void unbind(const QModelIndex &index) override;
-    void bind(const QModelIndex &packetIndex, const QModelIndex &index) override;
+    bool bind(const QModelIndex &packetIndex, const QModelIndex &index, QString *error = nullptr) override;
     int move(const QModelIndex &index, int step) override;
     bool isBound(const QModelIndex &index) const override;
 

@@ -1,9 +1,12 @@
 #include "transport/packetepd.h"
 
 #include "model/formatting.h"
+#include "model/limits.h"
 #include "model/schema.h"
 #include "model/templates.h"
 #include "transport/printform.h"
+
+#include <limits>
 
 namespace {
 
@@ -29,6 +32,15 @@ const CFieldRef<Self> kFields[] = {
 qint64 amount(CED *ed)
 {
     return ed->field(Field::Sum).toLongLong();
+}
+
+// The running total of items whose amounts add up past 18 digits: no
+// total at all (no total within 18 digits is this low).
+constexpr qint64 kNoTotal = std::numeric_limits<qint64>::min();
+
+QString packetTotalText()
+{
+    return totalLimitText(QStringLiteral("ЭС пакета PacketEPD"));
 }
 
 } // namespace
@@ -108,13 +120,42 @@ CED *&CPacketEPD::item(int index)
     return CPacket::item(index);
 }
 
-void CPacketEPD::updateTotals()
+bool CPacketEPD::updateTotals(QString *error)
 {
+    recount();
+    if (running == kNoTotal) {
+        if (error)
+            *error = packetTotalText();
+        return false;
+    }
     for (CED *ed : qAsConst(items))
         ed->clearSystemCode();
     standing = false;
-    recount();
     publishTotals();
+    return true;
+}
+
+bool CPacketEPD::canTake(CED *ed, QString *error)
+{
+    if (!CPacket::canTake(ed, error))
+        return false;
+    // Counted afresh: an amount may have changed inside a message.
+    recount();
+    qint64 total = running;
+    if (total != kNoTotal && addAmount(&total, amount(ed)))
+        return true;
+    if (error)
+        *error = packetTotalText();
+    return false;
+}
+
+QString CPacketEPD::writeRefusal()
+{
+    const QString refusal = CPacket::writeRefusal();
+    if (!refusal.isEmpty())
+        return refusal;
+    syncTotals();
+    return !standing && running == kNoTotal ? packetTotalText() : QString();
 }
 
 void CPacketEPD::insertKeepingTotals(int index, CED *ed)
@@ -155,9 +196,7 @@ void CPacketEPD::itemsCleared()
 void CPacketEPD::itemsChanged(qint64 change)
 {
     standing = false;
-    if (runningKnown)
-        running += change;
-    else
+    if (!runningKnown || running == kNoTotal || !addAmount(&running, change))
         recount();
     publishTotals();
 }
@@ -165,9 +204,13 @@ void CPacketEPD::itemsChanged(qint64 change)
 void CPacketEPD::recount()
 {
     running = 0;
-    for (CED *ed : qAsConst(items))
-        running += amount(ed);
     runningKnown = true;
+    for (CED *ed : qAsConst(items)) {
+        if (!addAmount(&running, amount(ed))) {
+            running = kNoTotal;
+            return;
+        }
+    }
 }
 
 void CPacketEPD::takeAssigned()
@@ -203,6 +246,6 @@ void CPacketEPD::syncTotals()
 
 void CPacketEPD::publishTotals()
 {
-    Sum = setSum = QString::number(running);
+    Sum = setSum = running == kNoTotal ? QString() : QString::number(running);
     EDQuantity = setQuantity = QString::number(items.size());
 }

@@ -16,7 +16,10 @@ public:
     void setSystemCode(const QString &code) override { SystemCode = code; }
     QString &field(int id) override;
     CED *&item(int index) override;
-    void updateTotals() override;
+    bool updateTotals(QString *error = nullptr) override;
+    bool canTake(CED *item, QString *error) override;
+    // Also refuses totals to be counted that pass 18 digits.
+    QString writeRefusal() override;
     // Puts a message in as a script's append or insert does: EDQuantity and
     // Sum keep their texts; totals that stood go on standing, the others are
     // counted again when next written or asked for.
@@ -46,6 +49,8 @@ private:
     void takeAssigned();
     void itemsChanged(qint64 change);
     void recount();
+    // Sets EDQuantity and Sum to the items' count and total; Sum is left
+    // empty when the total passes 18 digits.
     void publishTotals();
     // The items' count and total at the first look after totals were taken.
     void settleBaseline();
@@ -54,7 +59,7 @@ private:
     bool baselineKnown = false;
     int baselineCount = 0;
     qint64 baselineTotal = 0;
-    // The items' total as last counted.
+    // The items' total as last counted; kNoTotal when it passes 18 digits.
     qint64 running = 0;
     bool runningKnown = true;
     // EDQuantity and Sum as the packet last set or took them.

@@ -90,6 +90,7 @@ void CUfebsHandler::reset()
     root = nullptr;
     rootMessage = nullptr;
     errorText.clear();
+    tooManyItems = false;
     textBuffer.clear();
     strayText = false;
     nodeStack.clear();
@@ -161,7 +162,8 @@ bool CUfebsHandler::startElement(const QString &name, const CXmlAttributes &attr
     textBuffer.resize(0);
     // The parse stops at the message one too many.
     if (rootMessage && rootMessage->itemCount() > kMaxItems) {
-        errorText = QStringLiteral("число ЭС в документе больше %1").arg(kMaxItems);
+        tooManyItems = true;
+        errorText = QStringLiteral("в нём больше %1 ЭС. ").arg(kMaxItems) + itemLimitText();
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/limits.h"
 #include "transport/xmlhandler.h"
 
 #include <QSet>
@@ -9,11 +10,6 @@
 
 class CED;
 class CNode;
-
-// Most messages one document may hold, as the items of a packet or of a
-// list message: each is a node of its own, hundreds of bytes however
-// small its element. Real packets hold up to about 160,000 payments.
-constexpr int kMaxItems = 200000;
 
 // How many passed-over warnings a file lists by name.
 constexpr int kMaxWarnings = 100;
@@ -44,6 +40,7 @@ public:
     bool characters(QStringView text) override;
     QString errorString() const override { return errorText; }
     void error(const QString &text) override { errorText = text; }
+    bool atLimit() const override { return tooManyItems; }
 
     QString declaredEncoding;
     QString rootElementName;
@@ -67,6 +64,8 @@ protected:
     QString textBuffer;
     bool strayText = false;
     QString errorText;
+    // The parse stopped at the message one too many.
+    bool tooManyItems = false;
 
 private:
     bool takeChild(CNode *top, CNode *child, const QString &name);

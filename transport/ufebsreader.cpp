@@ -1,13 +1,13 @@
 #include "transport/ufebsreader.h"
 
 #include "model/node.h"
+#include "model/regularfile.h"
 #include "transport/envelope.h"
 #include "transport/ufebshandler.h"
 #include "transport/xmldriver.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTextCodec>
 
@@ -47,23 +47,6 @@ QString inputName(const QIODevice *device)
     return file ? file->fileName() : QString();
 }
 
-// Why the input does not open. Qt words the usual reasons in English
-// whatever the language, so those are said here.
-QString openFailure(const QIODevice &device)
-{
-    const QString name = inputName(&device);
-    if (!name.isEmpty()) {
-        const QFileInfo info(name);
-        if (!info.exists())
-            return QStringLiteral("файл не найден");
-        if (info.isDir())
-            return QStringLiteral("это каталог, а не файл");
-        if (!info.isReadable())
-            return QStringLiteral("нет прав на чтение файла");
-    }
-    return device.errorString();
-}
-
 // A well-formed document of a kind the program does not read, itself or as
 // the content of the wrapper named.
 QString unreadKindText(const QString &kind, const QString &wrapper)
@@ -101,7 +84,7 @@ CUfebsReader::~CUfebsReader() = default;
 
 void CUfebsReader::setFile(const QString &fileName)
 {
-    device.reset(new QFile(fileName));
+    device.reset(new CRegularFile(fileName));
 }
 
 void CUfebsReader::setData(QByteArray *data)
@@ -125,7 +108,7 @@ bool CUfebsReader::openInput()
         return false;
     if (device->open(QIODevice::ReadOnly))
         return true;
-    errorText = QStringLiteral("Не удалось открыть файл %1:\n%2").arg(inputName(device.get()), openFailure(*device));
+    errorText = QStringLiteral("Не удалось открыть файл %1:\n%2").arg(inputName(device.get()), device->errorString());
     return false;
 }
 

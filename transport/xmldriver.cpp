@@ -40,6 +40,11 @@ QString xmlErrorText(qint64 line, qint64 column, const QString &message)
         .arg(message);
 }
 
+QString limitErrorText(qint64 line, qint64 column, const QString &message)
+{
+    return QStringLiteral("Документ не прочитан (строка %1, символ %2): %3").arg(line).arg(column).arg(message);
+}
+
 CXmlDriver::CXmlDriver() = default;
 
 CXmlDriver::~CXmlDriver() = default;
@@ -121,7 +126,11 @@ bool CXmlDriver::run(CXmlHandler *handler)
         }
         if (!accepted) {
             const QString reason = handler->errorString();
-            return reason.isEmpty() ? false : failAt(handler, reason, xml.lineNumber(), xml.columnNumber());
+            if (reason.isEmpty())
+                return false;
+            if (handler->atLimit())
+                return fail(handler, limitErrorText(xml.lineNumber(), xml.columnNumber(), reason));
+            return failAt(handler, reason, xml.lineNumber(), xml.columnNumber());
         }
     }
 }

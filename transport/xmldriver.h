@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/limits.h"
 #include "model/xmlattributes.h"
 #include "transport/xmlinput.h"
 
@@ -15,10 +16,6 @@ class QXmlStreamReader;
 
 // Messages nest a handful of levels; deeper input is no message file.
 constexpr int kMaxElementDepth = 256;
-// Most elements one document may have, each of which may build a node: a
-// packet of a hundred thousand payments of twenty elements each, far more
-// than real packets hold.
-constexpr int kMaxElements = 2000000;
 // Most namespace declarations in scope at once: the stream reader looks
 // every prefix up through all of them. Message files declare one or two
 // on the root, transport envelopes a few more.
@@ -77,3 +74,5 @@ private:
 
 // The frame of every error found in a document's text.
 QString xmlErrorText(qint64 line, qint64 column, const QString &message);
+// The frame of a limit of the program that a document passed.
+QString limitErrorText(qint64 line, qint64 column, const QString &message);

@@ -31,7 +31,9 @@ class CXmlAttributes;
 // A start, end or character event that returns false stops the parse. The
 // driver then takes errorString() as the reason and hands it, with the line
 // and column, to error(); an empty reason stops without an error (a probe
-// that has what it needs).
+// that has what it needs). When atLimit() says so, the reason is a limit of
+// the program that a well-formed document passed, and is framed as such
+// ("Документ не прочитан (строка L, символ C): ...").
 class CXmlHandler
 {
 public:
@@ -43,4 +45,5 @@ public:
     virtual bool characters(QStringView text) = 0;
     virtual QString errorString() const = 0;
     virtual void error(const QString &text) = 0;
+    virtual bool atLimit() const { return false; }
 };

@@ -2,6 +2,7 @@
 
 #include "model/fields.h"
 #include "model/formatting.h"
+#include "model/limits.h"
 #include "model/simplerep.h"
 #include "model/templates.h"
 
@@ -240,15 +241,20 @@ void CED108::clearItems(bool)
     Sum = QStringLiteral("0");
 }
 
-void CED108::updateTotals()
+bool CED108::updateTotals(QString *error)
 {
     if (transactions.isEmpty())
-        return;
+        return true;
     qint64 total = 0;
-    for (const CCreditTransferTransactionInfo *transaction : qAsConst(transactions))
-        if (transaction)
-            total += transaction->TransactionSum.toLongLong();
+    for (const CCreditTransferTransactionInfo *transaction : qAsConst(transactions)) {
+        if (transaction && !addAmount(&total, transaction->TransactionSum.toLongLong())) {
+            if (error)
+                *error = totalLimitText(QStringLiteral("переводов реестра ED108"));
+            return false;
+        }
+    }
     Sum = QString::number(total);
+    return true;
 }
 
 void CED108::appendTransaction(CCreditTransferTransactionInfo *transaction)

@@ -72,7 +72,7 @@ public:
     // Deletes the transfers whatever the argument and sets Sum to "0".
     void clearItems(bool deleteItems) override;
     // Sum becomes the total of the transfers; without transfers it is kept.
-    void updateTotals() override;
+    bool updateTotals(QString *error = nullptr) override;
     // Takes ownership; Sum follows only through updateTotals.
     void appendTransaction(CCreditTransferTransactionInfo *transaction);
 

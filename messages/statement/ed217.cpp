@@ -1,5 +1,6 @@
 #include "messages/statement/ed217.h"
 
+#include "model/limits.h"
 #include "model/templates.h"
 
 namespace {
@@ -64,9 +65,15 @@ QList<CPrintBox> documentBoxes(const CAccDocInfo &d)
 // The running totals of the form.
 struct Totals
 {
-    qint64 credit = 0;
-    qint64 besp = 0;
+    CAmountTotal credit;
+    CAmountTotal besp;
 };
+
+// A total shown with its separator; one past 18 digits is not shown.
+QString totalText(const CAmountTotal &total)
+{
+    return total.fits() ? formatSumNumber(total.value(), QStringLiteral(".")) : QStringLiteral("больше 18 цифр");
+}
 
 // One row per credit entry, showing its first document; each further
 // document of the entry gets a row of its own with the document columns
@@ -93,10 +100,11 @@ void fillEntry(CSimpleRep &report, const CCreditInfo &entry, Totals *totals)
                       });
     if (provided) {
         // An empty debt, or one that is no number, counts as 0.
-        const qint64 difference = entry.DebtAfter.toLongLong() - entry.DebtBefore.toLongLong();
-        totals->credit += difference;
+        const qint64 before = entry.DebtBefore.toLongLong();
+        const qint64 after = entry.DebtAfter.toLongLong();
+        totals->credit.addChange(before, after);
         if (isUrgent(*documents.first()))
-            totals->besp += difference;
+            totals->besp.addChange(before, after);
     }
     for (int i = 1; i < documents.size(); ++i) {
         report.insertBlock();
@@ -144,8 +152,8 @@ QString CED217::printForm()
     fillRows(report, kRowLine, kRowLine, CreditInfo,
              [&](const CCreditInfo &entry) { fillEntry(report, entry, &totals); });
     fillBoxes(report, {
-                          {"#CreditSum", formatSumNumber(totals.credit, QStringLiteral("."))},
-                          {"#BespCreditSum", formatSumNumber(totals.besp, QStringLiteral("."))},
+                          {"#CreditSum", totalText(totals.credit)},
+                          {"#BespCreditSum", totalText(totals.besp)},
                       });
     return report.text();
 }

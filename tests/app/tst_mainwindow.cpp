@@ -166,6 +166,8 @@ private slots:
     void fullDiskSaveReported();
     void counterFailuresReported();
     void saveFromPackets();
+    void totalsPast18Digits_data();
+    void totalsPast18Digits();
     void visibleTabOnly();
     void editedDocument_data();
     void editedDocument();
@@ -559,6 +561,50 @@ void TestMainWindow::saveFromPackets()
         delete message;
     }
     QCOMPARE(numbers.size(), 6);
+}
+
+void TestMainWindow::totalsPast18Digits_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("filter");
+
+    QTest::newRow("payment packet") << "packetepd_ten_at_maximum.xml" << "tableViewEpdPack" << kPacketFilter;
+    QTest::newRow("transfer register") << "ed108_ten_at_maximum.xml" << "tableViewEpd" << kSingleFilter;
+}
+
+// Ten amounts of 18 nines: a save, which counts the total again, refuses
+// it in its box and writes nothing, rather than a total that wrapped.
+void TestMainWindow::totalsPast18Digits()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, table);
+    QFETCH(QString, filter);
+    Window w;
+    w.open({shellFixture(qPrintable(fixture))});
+    w.select(qPrintable(table), {0});
+    const QString path = outDir() + QStringLiteral("/total.xml");
+    w.save(path, filter);
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(w.boxTexts().size(), 1);
+    const QString text = w.boxTexts().first();
+    QVERIFY2(text.startsWith(QStringLiteral("Не удалось записать файлы:\nСумма ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("больше 18 цифр")), qPrintable(text));
+
+    // Nor does such a packet take one more payment.
+    if (table != QLatin1String("tableViewEpdPack"))
+        return;
+    w.open({paymentFixture("ed101.xml")}, "actionOpenAddEd");
+    w.answers.messages.clear();
+    w.select("tableViewEpd", {10});
+    w.select("tableViewEpdPack", {0});
+    w.focus("tableViewEpd");
+    QMetaObject::invokeMethod(&w.window, "bindEdSlot");
+    QCOMPARE(w.answers.messages.size(), 1);
+    QCOMPARE(w.answers.messages.first().title, QStringLiteral("Включение ЭС в пакет"));
+    QVERIFY2(w.boxTexts().first().contains(QStringLiteral("больше 18 цифр")), qPrintable(w.boxTexts().first()));
+    QVERIFY(!w.model("tableViewEpd")->isBound(w.model("tableViewEpd")->index(10, 0)));
+    QCOMPARE(w.node("tableViewEpdPack", 0)->itemCount(), 10);
 }
 
 // After the focus left the tables and the tab changed, the hidden tab's

@@ -122,6 +122,7 @@ private slots:
     void registerMakesRegisterOrder();
     void emptiedRegisterMakesOrder();
     void registerTotalSavedAndPrinted();
+    void registerTotalPast18Digits();
     void deleteSelectedTransfers_data();
     void deleteSelectedTransfers();
     void newTransferTakesHighestIdPlusOne();
@@ -439,6 +440,26 @@ void TestEpdForm::registerTotalSavedAndPrinted()
     ed->updateTotals();
     QCOMPARE(ed->field(Field::Sum), QStringLiteral("1515200"));
     QCOMPARE(printed, shownPrint(ed));
+}
+
+// A register whose total would pass 18 digits shows no amount, rather than
+// one with a nineteenth digit or a wrapped one.
+void TestEpdForm::registerTotalPast18Digits()
+{
+    Editor editor(ed108Register());
+    for (int row : {0, 1})
+        editor.editTransfer(row, [](const CFormUser &transfer) {
+            transfer.type("lineEdit_TransactionSum", QStringLiteral("9999999999999999.99"));
+        });
+    QCOMPARE(editor.text("lineEdit_Sum"), QString());
+    editor.editTransfer(1, [](const CFormUser &transfer) {
+        transfer.type("lineEdit_TransactionSum", QStringLiteral("0.00"));
+    });
+    QCOMPARE(editor.text("lineEdit_Sum"), QString());
+    editor.editTransfer(0, [](const CFormUser &transfer) {
+        transfer.type("lineEdit_TransactionSum", QStringLiteral("0.00"));
+    });
+    QVERIFY(!editor.text("lineEdit_Sum").isEmpty());
 }
 
 void TestEpdForm::deleteSelectedTransfers_data()

@@ -13,7 +13,11 @@ class RecordingPacket : public CED
 {
 public:
     void setSystemCode(const QString &code) override { calls << QStringLiteral("setSystemCode ") + code; }
-    void updateTotals() override { calls << QStringLiteral("updateTotals"); }
+    bool updateTotals(QString *) override
+    {
+        calls << QStringLiteral("updateTotals");
+        return true;
+    }
     int itemCount() override { return items.size(); }
     CED *&item(int index) override { return items[index]; }
 

@@ -1,5 +1,6 @@
 #include "model/ced.h"
 #include "model/dictionaries.h"
+#include "model/limits.h"
 #include "tests/support/allocfailure.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/fullfilesystem.h"
@@ -168,6 +169,26 @@ QByteArray document(const QByteArray &body)
 
 using Builder = std::function<CNode *()>;
 
+// A node written as an element that holds count - 1 empty ones.
+class CManyElements : public CNode
+{
+public:
+    explicit CManyElements(int count) : count(count) { nodeName = QStringLiteral("Many"); }
+    bool writeXml(QXmlStreamWriter *writer, const QString &) override
+    {
+        writer->writeStartElement(nodeName);
+        for (int i = 1; i < count; ++i) {
+            writer->writeEmptyElement(QStringLiteral("a"));
+            if (i % 1000 == 0)
+                flushDocument(writer);
+        }
+        writer->writeEndElement();
+        return true;
+    }
+
+    int count;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Builder)
@@ -205,6 +226,8 @@ private slots:
     void carriageReturnSurvives();
     void failedSaveLeavesBuffer_data();
     void failedSaveLeavesBuffer();
+    void elementsPerDocument_data();
+    void elementsPerDocument();
     void base64_data();
     void base64();
     void base64DecodeSkipsNoise();
@@ -761,6 +784,32 @@ void TestNode::failedSaveLeavesBuffer()
     QVERIFY(!message.saveToBuffer(&buffer, &error));
     QCOMPARE(buffer, QByteArray("kept"));
     QCOMPARE(error, QStringLiteral("ЭС ED999 содержит символ, недопустимый в XML"));
+}
+
+void TestNode::elementsPerDocument_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("error"); // empty: written
+    QTest::newRow("at the limit") << kMaxElements << QString();
+    QTest::newRow("one more") << kMaxElements + 1
+                              << "Документ не записан: в нём больше 2000000 элементов. "
+                                 "Предел программы: не больше 2000000 элементов в одном документе.";
+}
+
+// No document is written that the reader would refuse for its elements.
+void TestNode::elementsPerDocument()
+{
+    QFETCH(int, count);
+    QFETCH(QString, error);
+    CManyElements node(count);
+    QByteArray buffer("kept");
+    QString reason;
+    QCOMPARE(node.saveToBuffer(&buffer, &reason), error.isEmpty());
+    QCOMPARE(reason, error);
+    if (error.isEmpty())
+        QCOMPARE(buffer.count("<a/>"), count - 1);
+    else
+        QCOMPARE(buffer, QByteArray("kept"));
 }
 
 void TestNode::base64_data()

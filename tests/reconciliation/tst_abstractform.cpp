@@ -3,6 +3,7 @@
 #include "reconciliation/abstractform.h"
 #include "reconciliation/docindex.h"
 #include "shell/viewform.h"
+#include "tests/support/pipewatchdog.h"
 #include "tests/support/windowtest.h"
 
 #include <QAction>
@@ -14,6 +15,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 class TestAbstractForm : public QObject
 {
@@ -187,6 +190,8 @@ void TestAbstractForm::openReportsFilesWithoutStatements_data()
     QTest::newRow("added to a list") << true << confirmation << QStringList{};
     QTest::newRow("unreadable") << false << QByteArray("<?xml version=\"1.0\"?><ed:ED211")
                                 << QStringList{"[time] Невозможно прочесть содержимое ЭС.", "<reason>", none};
+    QTest::newRow("named pipe") << false << QByteArray() // null: a named pipe
+                                << QStringList{"[time] Невозможно прочесть содержимое ЭС.", "<reason>", none};
 }
 
 void TestAbstractForm::openReportsFilesWithoutStatements()
@@ -197,7 +202,12 @@ void TestAbstractForm::openReportsFilesWithoutStatements()
     answers->files.enqueue(writeStatements(QStringLiteral("one.xml"), statement("903", "0", "1")));
     action("actionOpen")->trigger();
     const QString path = tree->path(QStringLiteral("other.xml"));
-    QVERIFY(writeFile(path, content));
+    if (content.isNull())
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(writeFile(path, content));
+    // A read that blocked on the pipe would fail here rather than hang.
+    CPipeWatchdog watchdog(path);
     if (lines.contains(QStringLiteral("<reason>")))
         lines.replace(lines.indexOf(QStringLiteral("<reason>")),
                       QStringLiteral("[time] Файл %1 не прочитан: %2").arg(path, readerReason(path)));
@@ -208,6 +218,9 @@ void TestAbstractForm::openReportsFilesWithoutStatements()
     action(add ? "actionAdd" : "actionOpen")->trigger();
     QCOMPARE(table()->rowCount(), add ? 1 : 0);
     QCOMPARE(log()->toPlainText().isEmpty() ? QStringList() : logLines(), lines);
+    QVERIFY(!watchdog.fired());
+    if (content.isNull())
+        QVERIFY(logLines().join(QLatin1Char('\n')).contains(QStringLiteral("именованный канал — не обычный файл")));
 }
 
 void TestAbstractForm::runWithoutSelectionIsRefused()

@@ -3,12 +3,15 @@
 #include "messages/payment/ed101.h"
 #include "messages/statement/ed211.h"
 #include "tests/support/allocfailure.h"
+#include "tests/support/pipewatchdog.h"
 #include "reconciliation/analysisabstract.h"
 #include "reconciliation/docindex.h"
 
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 class TestAnalysis : public QObject
 {
@@ -28,6 +31,7 @@ private slots:
     void unusableDirectoryIsOneLogLine_data();
     void unusableDirectoryIsOneLogLine();
     void symlinksAndLargeFilesAreSkipped();
+    void pipesAreSkipped();
     void changedAndRemovedFilesLeaveTheIndex();
     void renamedFileIsNoDuplicate();
     void cashNoticeSatisfiesOneEntry_data();
@@ -374,6 +378,22 @@ void TestAnalysis::symlinksAndLargeFilesAreSkipped()
     analysis.scanFiles();
     QCOMPARE(docIndex.statementMap.size(), 1);
     QVERIFY(logLines(output.log).contains(QStringLiteral("[time] Файл %1 пропущен: символическая ссылка.").arg(link)));
+}
+
+// A named pipe among the message files is passed over without a word and
+// without waiting on it.
+void TestAnalysis::pipesAreSkipped()
+{
+    CScratchTree tree;
+    const QString pipe = tree.path(QStringLiteral("received/ED_20240415_000999.xml"));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    CPipeWatchdog watchdog(pipe);
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    analysis.scanFiles();
+    QVERIFY(!watchdog.fired());
+    QVERIFY(!output.log.toPlainText().contains(pipe));
+    QCOMPARE(docIndex.statementMap.size(), 1);
 }
 
 void TestAnalysis::changedAndRemovedFilesLeaveTheIndex()

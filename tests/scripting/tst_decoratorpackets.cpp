@@ -17,6 +17,8 @@ private slots:
     void savedPacketHoldsCopies();
     void savedTotals_data();
     void savedTotals();
+    void refusedDocuments_data();
+    void refusedDocuments();
 
 private:
     ScriptRunner runner;
@@ -161,6 +163,40 @@ void TestDecoratorPackets::savedTotals()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
     QVERIFY2(written.contains(totals), written.constData());
+}
+
+void TestDecoratorPackets::refusedDocuments_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("lines"); // %1: the target file
+
+    const QString total = QStringLiteral("Сумма ЭС пакета PacketEPD больше 18 цифр: итог в поле Sum не помещается "
+                                         "(не больше 999999999999999999 коп.).");
+    QTest::newRow("ten payments at the maximum")
+        << "p = CPacketEPD()\na = CED101()\na.Sum = '999999999999999999'\nfor i in range(10):\n    p.append(a)\n"
+           "try:\n    p.update()\nexcept OverflowError as e:\n    print(e)\n"
+           "print(p.count(), repr(p.Sum), p.save(target))"
+        << QStringList{total, "Файл \"%1\" не записан. " + total, "10 '' -1"};
+    QTest::newRow("more messages than a document may hold")
+        << "p = CPacketESID()\nm = CED201()\nfor i in range(200001):\n    p.append(m)\nprint(p.save(target))"
+        << QStringList{"Файл \"%1\" не записан. В документе PacketESID 200001 ЭС. "
+                       "Предел программы: не больше 200000 ЭС в одном документе.",
+                       "-1"};
+}
+
+// What the program would not read back, or a total it cannot count, a
+// script can neither update nor save: update() raises, save() gives -1
+// with the reason and writes nothing.
+void TestDecoratorPackets::refusedDocuments()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, lines);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("packet.xml"));
+    for (QString &line : lines)
+        line.replace(QLatin1String("%1"), target);
+    QCOMPARE(runner.run("target = '" + target + "'\n" + script), lines);
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 QTEST_MAIN(TestDecoratorPackets)

@@ -258,7 +258,7 @@ void TestDecorators::loadFromFile()
     QCOMPARE(run(QStringLiteral("a = CED101()\na.load('%1')\nb = CED101()\nb.load('%2')\nprint(a.EDNo, a.Payer.INN)")
                      .arg(QStringLiteral(PELMORA_FIXTURE_DIR "/../messages/payment/ed101.xml"),
                           dir.filePath(QStringLiteral("missing.xml")))),
-             QStringList({QStringLiteral("Файл \"%1\" не открыт.").arg(dir.filePath(QStringLiteral("missing.xml"))),
+             QStringList({QStringLiteral("Файл \"%1\" не открыт: файл не найден.").arg(dir.filePath(QStringLiteral("missing.xml"))),
                           "1001 7707083893"}));
 }
 
@@ -277,7 +277,7 @@ void TestDecorators::attachmentFiles()
                                 "ed.loadAttachment('%1/missing.bin')\nprint(ed.ProprietoryAttachment[2:5])\n"
                                 "ed.saveAttachment('%1/copy.bin')")
                      .arg(dir.path())),
-             QStringList({QStringLiteral("Файл \"%1/missing.bin\" не открыт.").arg(dir.path()), "яПл"}));
+             QStringList({QStringLiteral("Файл \"%1/missing.bin\" не открыт: файл не найден.").arg(dir.path()), "яПл"}));
     QFile empty(stale.fileName());
     QVERIFY(empty.open(QIODevice::ReadOnly));
     QCOMPARE(empty.readAll(), QByteArray());

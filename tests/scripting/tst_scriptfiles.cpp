@@ -4,10 +4,13 @@
 #include "tests/support/allocfailure.h"
 #include "tests/support/fullfilesystem.h"
 #include "tests/support/nodeservices.h"
+#include "tests/support/pipewatchdog.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 // A script's file operations say in their result, and on standard error,
 // when they fail.
@@ -48,6 +51,7 @@ void TestScriptFiles::initTestCase()
     write("bytes.bin", "\x01\x02");
     write("packet.xml", "<?xml version=\"1.0\"?>\n<ed:PacketEPD xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"9\">"
                         "<ed:ED101 EDNo=\"1\"/><ed:ED101 EDNo=\"2\"/><ed:ED101 EDNo=\"3\"/></ed:PacketEPD>");
+    QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("pipe.xml")).constData(), 0600), 0);
     gateway.setParameters({dir.path()});
     gateway.run(QStringLiteral("import os\nd = gate.parameters[0]"));
 }
@@ -60,7 +64,10 @@ void TestScriptFiles::operations_data()
     QTest::newRow("load a message") << "ed = CED101()\nprint(ed.load(os.path.join(d, 'ed101.xml')), ed.EDNo, ed.Sum)"
                                     << "True 5 700";
     QTest::newRow("load a missing file")
-        << "ed = CED101()\nprint(ed.load(os.path.join(d, 'none.xml')))" << "Файл \"%1/none.xml\" не открыт.\nFalse";
+        << "ed = CED101()\nprint(ed.load(os.path.join(d, 'none.xml')))" << "Файл \"%1/none.xml\" не открыт: файл не найден.\nFalse";
+    QTest::newRow("load a named pipe")
+        << "ed = CED101()\nprint(ed.load(os.path.join(d, 'pipe.xml')))"
+        << "Файл \"%1/pipe.xml\" не открыт: именованный канал — не обычный файл.\nFalse";
     QTest::newRow("load another kind leaves the object")
         << "ed = CED101()\ned.EDNo = '1'\nprint(ed.load(os.path.join(d, 'ed103.xml')), ed.EDNo)"
         << "Файл \"%1/ed103.xml\" не загружен: в нём ED103, а не ED101.\nFalse 1";
@@ -80,7 +87,10 @@ void TestScriptFiles::operations_data()
            "ed.saveAttachment(os.path.join(d, 'copy.bin')))"
         << "True True";
     QTest::newRow("attachment from a missing file")
-        << "print(CED501().loadAttachment(os.path.join(d, 'none.bin')))" << "Файл \"%1/none.bin\" не открыт.\nFalse";
+        << "print(CED501().loadAttachment(os.path.join(d, 'none.bin')))" << "Файл \"%1/none.bin\" не открыт: файл не найден.\nFalse";
+    QTest::newRow("attachment from a named pipe")
+        << "print(CED501().loadAttachment(os.path.join(d, 'pipe.xml')))"
+        << "Файл \"%1/pipe.xml\" не открыт: именованный канал — не обычный файл.\nFalse";
     QTest::newRow("attachment where nothing can be written")
         << "print(CED501().saveAttachment(os.path.join(d, 'bytes.bin', 'a.bin')))"
         << "Файл \"%1/bytes.bin/a.bin\" не записан.\nFalse";
@@ -91,9 +101,12 @@ void TestScriptFiles::operations()
 {
     QFETCH(QString, script);
     QFETCH(QString, output);
+    // A read that blocked on the pipe would fail here rather than hang.
+    CPipeWatchdog watchdog(dir.filePath("pipe.xml"));
     gateway.run(script);
     const QString text = console.toPlainText();
     QVERIFY2(text.startsWith(output.arg(dir.path())), qPrintable(text));
+    QVERIFY(!watchdog.fired());
 }
 
 void TestScriptFiles::loadOutOfMemory_data()

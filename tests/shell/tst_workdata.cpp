@@ -1,5 +1,7 @@
 #include "tests/support/documents.h"
 
+#include "model/limits.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -62,6 +64,8 @@ private slots:
     void bind_data();
     void bind();
     void bindMovesBetweenPacketsAndTotals();
+    void bindRefused_data();
+    void bindRefused();
     void unbind();
     void move_data();
     void move();
@@ -173,6 +177,47 @@ void TestWorkData::bindMovesBetweenPacketsAndTotals()
     QCOMPARE(rowsOf(store), (QStringList{QStringLiteral("B:1"), QStringLiteral("A:2")}));
     QCOMPARE(store.bind(5, 0), -1);
     QCOMPARE(store.bind(0, 7), -1);
+}
+
+void TestWorkData::bindRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("total past 18 digits") << "total" << "больше 18 цифр";
+    QTest::newRow("moved from another packet") << "moved" << "больше 18 цифр";
+    QTest::newRow("full packet") << "full" << "Предел программы: не больше 200000 ЭС в одном документе.";
+}
+
+// A packet that cannot take a message refuses it with the reason, and the
+// store stays as it was: the message keeps its row and its packet.
+void TestWorkData::bindRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const qint64 maximum = 999999999999999999;
+    CWorkData store;
+    CED *target = nullptr;
+    if (kind == QLatin1String("full")) {
+        target = newDocument("PacketESID", QStringLiteral("P"));
+        for (int i = 0; i < kMaxItems; ++i)
+            target->appendItem(newDocument("ED201", QString::number(i)));
+        store.add(target, false);
+        store.add(newDocument("ED201", QStringLiteral("m")), false);
+    } else {
+        target = packetOf(QStringLiteral("P"), {payment(QStringLiteral("1"), maximum - 1)});
+        store.add(target, false);
+        CED *message = payment(QStringLiteral("m"), 2);
+        store.add(kind == QLatin1String("moved") ? packetOf(QStringLiteral("Q"), {message}) : message, false);
+    }
+    const QStringList rowsBefore = rowsOf(store);
+    const QString sumBefore = target->field(Field::Sum);
+
+    QString error;
+    QCOMPARE(store.bind(0, store.rows.size() - 1, &error), -1);
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(rowsOf(store), rowsBefore);
+    QCOMPARE(target->field(Field::Sum), sumBefore);
 }
 
 void TestWorkData::unbind()

@@ -1,9 +1,12 @@
 #include "tests/support/fixtures.h"
 
 #include "messages/payment/ed101.h"
+#include "model/limits.h"
 #include "transport/packeteid.h"
 #include "transport/packetepd.h"
 #include "transport/packetesid.h"
+
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -42,6 +45,8 @@ class TestPacket : public QObject
 private slots:
     void totalsFollowItems();
     void totalsAreSixtyFourBit();
+    void totalsPast18Digits();
+    void writeRefusesWhatReadRefuses();
     void totalsFollowAmountsChangedInPlace();
     void readTotalsKeptUntilChange();
     void assignedTotalsStandUntilItemsChange();
@@ -107,6 +112,75 @@ void TestPacket::totalsAreSixtyFourBit()
     for (int i = 0; i < 3; ++i)
         packet.appendItem(new CTestPayment("4000000000000000"));
     QCOMPARE(packet.Sum, QString("12000000000000000"));
+}
+
+// A total past 18 digits, the most an amount may have, is never counted,
+// shown or written; a packet within them takes no payment that would pass
+// them. Ten payments at the maximum, as read from a file, are not counted.
+void TestPacket::totalsPast18Digits()
+{
+    const QString maximum = QStringLiteral("999999999999999999");
+    CPacketEPD packet;
+    packet.appendItem(new CTestPayment("999999999999999998"));
+    CTestPayment one("1");
+    CTestPayment two("2");
+    QString error;
+    QVERIFY(packet.canTake(&one, &error));
+    QVERIFY(!packet.canTake(&two, &error));
+    QCOMPARE(error, QString("Сумма ЭС пакета PacketEPD больше 18 цифр: итог в поле Sum не помещается "
+                            "(не больше 999999999999999999 коп.)."));
+
+    packet.appendItem(new CTestPayment("1"));
+    QCOMPARE(packet.Sum, maximum);
+    packet.appendItem(new CTestPayment("1"));
+    QCOMPARE(packet.field(Field::EDQuantity), QString("3"));
+    QCOMPARE(packet.field(Field::Sum), QString());
+    error.clear();
+    QVERIFY(!packet.updateTotals(&error));
+    QVERIFY(error.contains("больше 18 цифр"));
+    QByteArray bytes("kept");
+    error.clear();
+    QVERIFY(!packet.saveToBuffer(&bytes, &error));
+    QCOMPARE(bytes, QByteArray("kept"));
+    QVERIFY(error.contains("больше 18 цифр"));
+
+    packet.removeItem(packet.item(2));
+    QCOMPARE(packet.Sum, maximum);
+    QVERIFY(packet.updateTotals());
+    QVERIFY(saved(packet).contains("Sum=\"" + maximum.toLatin1() + "\""));
+
+    // Totals read from a file stand as written, but are not counted again.
+    CPacketEPD read;
+    QVERIFY(read.loadFromFile(fixturePath("../shell/packetepd_ten_at_maximum.xml")));
+    QVERIFY(!read.updateTotals(&error));
+    QCOMPARE(read.Sum, QString("9999999999999999990"));
+}
+
+// A packet of more messages than a document may hold, as CNode::load builds
+// it, is not written: the reader would refuse the file.
+void TestPacket::writeRefusesWhatReadRefuses()
+{
+    QByteArray document = kDeclaration + "<ed:PacketESID xmlns:ed=\"urn:cbr-ru:ed:v2.0\">";
+    for (int i = 0; i <= kMaxItems; ++i)
+        document += "<ed:ED201/>";
+    document += "</ed:PacketESID>";
+    CPacketESID packet;
+    QVERIFY(packet.loadFromBuffer(document));
+    QCOMPARE(packet.itemCount(), kMaxItems + 1);
+    QByteArray bytes;
+    QString error;
+    QVERIFY(!packet.saveToBuffer(&bytes, &error));
+    QCOMPARE(error, QString("В документе PacketESID 200001 ЭС. "
+                            "Предел программы: не больше 200000 ЭС в одном документе."));
+    QTemporaryDir dir;
+    QVERIFY(!packet.saveToFile(dir.filePath("packet.xml")));
+    QVERIFY(!QFileInfo::exists(dir.filePath("packet.xml")));
+
+    packet.removeItem(packet.item(0));
+    QVERIFY(packet.saveToBuffer(&bytes));
+    CPacketESID back;
+    QVERIFY(back.loadFromBuffer(bytes));
+    QCOMPARE(back.itemCount(), kMaxItems);
 }
 
 void TestPacket::totalsFollowAmountsChangedInPlace()

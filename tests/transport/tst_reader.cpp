@@ -1,6 +1,7 @@
 #include "tests/support/allocfailure.h"
 #include "tests/support/elementsweep.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/pipewatchdog.h"
 
 #include "messages/payment/ed101.h"
 #include "model/ced.h"
@@ -11,6 +12,8 @@
 #include "transport/xmldriver.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QTranslator>
@@ -18,6 +21,10 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 namespace {
 
@@ -273,6 +280,8 @@ private slots:
     void roundTrip();
     void badInput_data();
     void badInput();
+    void notRegularFile_data();
+    void notRegularFile();
     void errorsInRussian_data();
     void errorsInRussian();
     void passedOverNamed_data();
@@ -543,6 +552,66 @@ void TestReader::badInput()
     node.reset(reader.readData(&good, true));
     QVERIFY2(node, qPrintable(reader.errorString()));
     QVERIFY(reader.errorString().isEmpty());
+}
+
+namespace {
+
+// Makes a path of the kind; false when it cannot be made.
+bool makeSpecial(const QString &kind, const QString &path, int *socketFd)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == "named pipe")
+        return mkfifo(name.constData(), 0600) == 0;
+    if (kind == "directory")
+        return QDir().mkdir(path);
+    if (kind == "socket") {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, name.constData(), sizeof address.sun_path);
+        *socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+        return *socketFd >= 0 && bind(*socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    return true; // a device: the path names one already
+}
+
+} // namespace
+
+void TestReader::notRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("named pipe") << "named pipe" << "именованный канал — не обычный файл";
+    QTest::newRow("directory") << "directory" << "это каталог, а не файл";
+    QTest::newRow("socket") << "socket" << "не обычный файл";
+    QTest::newRow("device") << "device" << "устройство — не обычный файл";
+}
+
+// Every way of reading a named file refuses what is not a regular file at
+// once, with the reason; a named pipe must not block the read.
+void TestReader::notRegularFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = kind == "device" ? QStringLiteral("/dev/null") : dir.filePath("special.xml");
+    int socketFd = -1;
+    const auto closeSocket = qScopeGuard([&socketFd] {
+        if (socketFd >= 0)
+            close(socketFd);
+    });
+    QVERIFY(makeSpecial(kind, path, &socketFd));
+    CPipeWatchdog watchdog(path);
+
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readFile(path, true));
+    QVERIFY(!node);
+    QCOMPARE(reader.errorString(), QString("Не удалось открыть файл %1:\n%2").arg(path, reason));
+    QCOMPARE(reader.encoding(path), QString());
+    QCOMPARE(reader.rootName(path), QString());
+    CPacketESID packet;
+    QVERIFY(!packet.loadFromFile(path));
+    QVERIFY(!watchdog.fired());
 }
 
 void TestReader::errorsInRussian_data()
@@ -1064,7 +1133,10 @@ void TestReader::messagesPerDocument_data()
     QTest::addColumn<QString>("error"); // empty: the read succeeds
 
     const QByteArray above = itemList("PacketEPD", "ED101", kMaxItems + 1);
-    const QString tooMany = syntaxError(3, 11 * (kMaxItems + 1), "число ЭС в документе больше 200000");
+    // A limit of the program, not a fault of the well-formed text.
+    const QString tooMany = QString("Документ не прочитан (строка 3, символ %1): в нём больше 200000 ЭС. "
+                                    "Предел программы: не больше 200000 ЭС в одном документе.")
+                                .arg(11 * (kMaxItems + 1));
     QTest::newRow("packet at the limit") << itemList("PacketEPD", "ED101", kMaxItems) << false << QString();
     QTest::newRow("packet above the limit") << above << false << tooMany;
     QTest::newRow("compressed packet above the limit")

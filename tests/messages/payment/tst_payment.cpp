@@ -248,13 +248,16 @@ void TestPayment::childLookup()
 void TestPayment::totals_data()
 {
     QTest::addColumn<QStringList>("amounts");
-    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("sum"); // "1", as before: the total is refused
     QTest::newRow("three") << QStringList{"100", "250", ""} << "350";
     QTest::newRow("not a number counts 0") << QStringList{"12a", "7", "x"} << "7";
     QTest::newRow("negative") << QStringList{"-500", "100"} << "-400";
-    QTest::newRow("large") << QStringList{"999999999999999999", "1"} << "1000000000000000000";
+    QTest::newRow("18 digits") << QStringList{"999999999999999998", "1"} << "999999999999999999";
+    QTest::newRow("19 digits") << QStringList{"999999999999999999", "1"} << "1";
+    QTest::newRow("ten at the maximum") << QStringList(QVector<QString>(10, "999999999999999999").toList()) << "1";
 }
 
+// A total past 18 digits is refused with the reason, never wrapped or cut.
 void TestPayment::totals()
 {
     QFETCH(QStringList, amounts);
@@ -264,8 +267,10 @@ void TestPayment::totals()
     for (const QString &amount : amounts)
         reg.appendTransaction(transfer("1", amount));
     QCOMPARE(reg.Sum, QString("1"));
-    reg.updateTotals();
+    QString error;
+    QCOMPARE(reg.updateTotals(&error), sum != "1");
     QCOMPARE(reg.Sum, sum);
+    QCOMPARE(error.contains("больше 18 цифр"), sum == "1");
 }
 
 // Saving stamps totals first: a register without transfers must not lose its sum.

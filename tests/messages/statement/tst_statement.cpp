@@ -108,6 +108,7 @@ private slots:
     void balances_data();
     void balances();
     void debtCountedOncePerEntry();
+    void creditTotalsPast18Digits();
     void noticeListsCopyDeeply();
     void reportReadsLatestPaymentOfACopy();
     void reportRowsTolerateMissingMessages();
@@ -234,6 +235,27 @@ void TestStatement::debtCountedOncePerEntry()
     const QStringList negative = printed(*notice);
     QCOMPARE(lineWith(negative, "Банком России:").mid(62).trimmed(), QStringLiteral("-0.05"));
     QCOMPARE(lineWith(negative, "через систему БЭСП:").mid(62).trimmed(), QStringLiteral("0.00"));
+}
+
+// Credit totals past 18 digits are not shown, rather than shown wrapped or
+// with a nineteenth digit.
+void TestStatement::creditTotalsPast18Digits()
+{
+    CED217 notice;
+    for (int i = 0; i < 2; ++i) {
+        CCreditInfo *entry = notice.CreditInfo.appendNew();
+        entry->CreditOperation = "1";
+        entry->DebtBefore = "0";
+        entry->DebtAfter = "999999999999999999";
+        entry->AccDocInfo.appendNew()->PaytKind = "5";
+    }
+    const QStringList lines = printed(notice);
+    QCOMPARE(lineWith(lines, "Банком России:").mid(62).trimmed(), QStringLiteral("больше 18 цифр"));
+    QCOMPARE(lineWith(lines, "через систему БЭСП:").mid(62).trimmed(), QStringLiteral("больше 18 цифр"));
+
+    delete notice.CreditInfo.takeLast();
+    QCOMPARE(lineWith(printed(notice), "Банком России:").mid(62).trimmed(),
+             QStringLiteral("9999999999999999.99"));
 }
 
 void TestStatement::noticeListsCopyDeeply()

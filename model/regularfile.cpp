@@ -1,0 +1,77 @@
+#include "model/regularfile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What a file that is not a regular one is.
+QString kindText(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("это каталог, а не файл");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("именованный канал — не обычный файл");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("сокет — не обычный файл");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("устройство — не обычный файл");
+    return QStringLiteral("не обычный файл");
+}
+
+// Why the name does not open. Qt and the C library word the usual reasons
+// in English whatever the language, so those are said here.
+QString openFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("файл не найден");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("нет прав на чтение файла");
+    case ENXIO: // a socket, or a device without its driver
+        return QStringLiteral("не обычный файл");
+    default:
+        return qt_error_string(error);
+    }
+}
+
+} // namespace
+
+CRegularFile::CRegularFile(const QString &name)
+    : QFile(name), name(name)
+{
+}
+
+bool CRegularFile::open(OpenMode mode)
+{
+    if (mode & WriteOnly)
+        return refuse(QStringLiteral("файл открывается только для чтения"));
+    if (name.isEmpty())
+        return refuse(QStringLiteral("файл не указан"));
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(openFailure(errno));
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const QString reason = status.st_mode ? kindText(status.st_mode) : qt_error_string(errno);
+        ::close(fd);
+        return refuse(reason);
+    }
+    // Reads of a regular file do not block; the descriptor reads as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!QFile::open(fd, mode, AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool CRegularFile::refuse(const QString &reason)
+{
+    setErrorString(reason);
+    return false;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QFile>
+
+// A file that is read only when it is a regular file: a named pipe, a
+// socket, a device or a directory is refused at once, with the reason in
+// errorString() (in Russian). The name is opened without blocking and what
+// was opened is checked, so a pipe put in place of the file between a check
+// and the open cannot block either. Every read of a file the user names
+// goes through it.
+class CRegularFile : public QFile
+{
+public:
+    explicit CRegularFile(const QString &name);
+
+    // Read modes only: a mode that writes is refused.
+    bool open(OpenMode mode) override;
+    QString fileName() const override { return name; }
+
+private:
+    bool refuse(const QString &reason);
+
+    QString name;
+};
