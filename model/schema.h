@@ -85,6 +85,15 @@ bool allEmpty(const T &node, const CAttr<T> (&table)[N])
     return true;
 }
 
+// Marks the text of a text child that the node took in this read already:
+// a second one, of which only the last is kept.
+inline void markRepeatedText(const CNode &node, const char *name, const CXmlAttributes &attributes)
+{
+    const int i = attributes.indexOf(QLatin1String(name));
+    if (i >= 0 && node.readInThisPass() && !node.isAbsent(name))
+        attributes.markReplaced(i);
+}
+
 // The text of a text-only child arrives as a one-entry attribute list keyed
 // by the child's name. True when the name is one of the class's texts.
 template <class T, std::size_t N>
@@ -95,8 +104,7 @@ bool readText(T &node, const QString &name, const CXmlAttributes &attributes,
         if (name == QLatin1String(t.name)) {
             const int i = attributes.indexOf(name);
             node.*t.field = i < 0 ? QString() : attributes.value(i);
-            if (i >= 0 && node.readInThisPass() && !node.isAbsent(t.name))
-                attributes.markReplaced(i);
+            markRepeatedText(node, t.name, attributes);
             node.setAbsent(t.name, false);
             return true;
         }

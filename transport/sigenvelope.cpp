@@ -92,15 +92,6 @@ QByteArray inflateObject(const QByteArray &data, QString *error)
     return QByteArray();
 }
 
-// Marks the text of an element that the node took in this read already:
-// a second one.
-void markRepeated(const CNode &node, const char *name, const CXmlAttributes &attributes)
-{
-    const int i = attributes.indexOf(QLatin1String(name));
-    if (i >= 0 && node.readInThisPass() && !node.isAbsent(name))
-        attributes.markReplaced(i);
-}
-
 QByteArray deflateObject(const QByteArray &data)
 {
     // qCompress puts the length in front big-endian; the envelope wants it
@@ -123,7 +114,7 @@ void CSig::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     const bool value = name == kMACValue;
     if (value) {
-        markRepeated(*this, kMACValueName, attributes);
+        markRepeatedText(*this, kMACValueName, attributes);
         MACValue = textBytes(attributes, kMACValue);
     }
     setAbsent(kMACValueName, !value);
@@ -160,7 +151,7 @@ void CSigEnvelope::readAttributes(const QString &name, const CXmlAttributes &att
 {
     if (name != kObject)
         return;
-    markRepeated(*this, kObjectName, attributes);
+    markRepeatedText(*this, kObjectName, attributes);
     Object = textBytes(attributes, kObject);
     setAbsent(kObjectName, false);
 }

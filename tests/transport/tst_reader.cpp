@@ -37,6 +37,13 @@ const QString kInternalSubset = QStringLiteral("внутреннее подмн�
 
 const QString kNoObject = QStringLiteral("конверт SigEnvelope не содержит ЭС: элемент Object отсутствует или пуст");
 
+// A UTF-8 document of one root element, read without unwrapping.
+CNode *readUtf8(CUfebsReader &reader, const QByteArray &root)
+{
+    QByteArray document = kUtf8Declaration + root + "\n";
+    return reader.readData(&document, false);
+}
+
 // A signature envelope holding the content given, on its second line.
 QByteArray sigEnvelopeWith(const QByteArray &content)
 {
@@ -842,9 +849,8 @@ void TestReader::readInventsNothing()
 {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, output);
-    QByteArray document = kUtf8Declaration + input + "\n";
     CUfebsReader reader(true);
-    QScopedPointer<CNode> node(reader.readData(&document, false));
+    QScopedPointer<CNode> node(readUtf8(reader, input));
     QVERIFY(node);
     QByteArray first = saved(*node);
     QCOMPARE(first, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + output + "\n");
@@ -923,9 +929,8 @@ void TestReader::repeatedElementKeepsLast()
 {
     QFETCH(QByteArray, input);
     QFETCH(QByteArray, output);
-    QByteArray document = kUtf8Declaration + input + "\n";
     CUfebsReader reader(true);
-    QScopedPointer<CNode> node(reader.readData(&document, false));
+    QScopedPointer<CNode> node(readUtf8(reader, input));
     QVERIFY(node);
     QCOMPARE(reader.warnings().size(), 1);
     QCOMPARE(saved(*node), kUtf8Declaration + output + "\n");
