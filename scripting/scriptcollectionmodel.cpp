@@ -17,6 +17,15 @@ void storeFailed(const QString &title, const QString &text)
     warningBox(title, text + QLatin1Char('\n') + scriptDatabaseError());
 }
 
+// Whether to store over a text that another program stored meanwhile.
+bool askToOverwrite(const QString &name)
+{
+    const CMessage box(QMessageBox::Warning, kStoreTitle,
+                       QStringLiteral("Сценарий \"%1\" изменён в хранилище другой программой. Перезаписать?").arg(name),
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return dialogs().message(box) == QMessageBox::Yes;
+}
+
 } // namespace
 
 CScriptCollectionModel::CScriptCollectionModel(QTreeView *view, QObject *parent)
@@ -154,6 +163,9 @@ CScriptItem *CScriptCollectionModel::getItem(const QModelIndex &index) const
 QModelIndex CScriptCollectionModel::refresh(const QModelIndex &index)
 {
     const CScriptItem kept(*getItem(index));
+    // A store that was busy or could not be read is tried afresh.
+    if (!open)
+        open = openScriptDatabase();
     beginResetModel();
     rootItem->removeChildren(0, rootItem->childCount());
     const bool loaded = load();
@@ -214,7 +226,7 @@ bool CScriptCollectionModel::removeNode(const QModelIndex &index)
 
 QString CScriptCollectionModel::scriptText(const QModelIndex &index) const
 {
-    const CScriptItem *item = getItem(index);
+    CScriptItem *item = getItem(index);
     bool read = false;
     const QString text = item->loadScript(&read);
     if (!read)
@@ -227,8 +239,22 @@ bool CScriptCollectionModel::setScriptText(const QString &text, const QModelInde
     CScriptItem *item = getItem(index);
     if (!item->isScript())
         return false;
-    if (item->saveScript(text))
+    CScriptItem::Save result = item->saveScript(text);
+    if (result == CScriptItem::Save::Changed && askToOverwrite(item->name))
+        result = item->saveScript(text, true);
+    switch (result) {
+    case CScriptItem::Save::Stored:
         return true;
+    case CScriptItem::Save::Changed:
+        return false;
+    case CScriptItem::Save::Removed:
+        warningBox(kStoreTitle, QStringLiteral("Сценарий \"%1\" удалён из хранилища другой программой. "
+                                               "Текст не сохранён.")
+                                    .arg(item->name));
+        return false;
+    case CScriptItem::Save::Failed:
+        break;
+    }
     storeFailed(kStoreTitle, QStringLiteral("Не удалось сохранить сценарий \"%1\" в хранилище.").arg(item->name));
     return false;
 }

@@ -37,7 +37,8 @@ public:
 
     // The item of an index; the root for an invalid one.
     CScriptItem *getItem(const QModelIndex &index) const;
-    // Reloads the tree; the index of the same folder or script afterwards.
+    // Reloads the tree, opening first a store that could not be opened or
+    // read; the index of the same folder or script afterwards.
     QModelIndex refresh(const QModelIndex &index);
     // Each creates a stored folder or script near the selected index and
     // returns its index; invalid when nothing could be stored.
@@ -47,6 +48,9 @@ public:
     // Removes the item and everything below it from the store and the tree.
     bool removeNode(const QModelIndex &index);
     QString scriptText(const QModelIndex &index) const;
+    // Stores the text; when another program changed the script since its
+    // text was read here, asks first whether to overwrite. False when
+    // nothing was stored.
     bool setScriptText(const QString &text, const QModelIndex &index);
     bool isScript(const QModelIndex &index) const;
     QString displayText(const QModelIndex &index) const;

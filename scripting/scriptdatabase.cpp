@@ -15,6 +15,8 @@
 namespace {
 
 QString lastError;
+// Whether the last failure was another connection holding the file.
+bool lastBusy = false;
 
 const char *const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS Folders(Folder_id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -41,20 +43,38 @@ QSqlDatabase database()
     return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
 }
 
+const QString kOpenTitle = QStringLiteral("Ошибка открытия БД");
+
+void keepFailure(const QSqlError &error)
+{
+    lastError = error.text();
+    // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes.
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    lastBusy = code == 5 || code == 6;
+}
+
 // Whether the rows were read without a failure: next() ends alike on the
 // last row and on a page it cannot read.
 bool readWell(const QSqlQuery &query)
 {
     if (!query.lastError().isValid())
         return true;
-    lastError = query.lastError().text();
+    keepFailure(query.lastError());
     return false;
 }
 
-// Tells the user why the store cannot be used and leaves it closed.
+// Tells the user why the store cannot be used and leaves it closed. A
+// store that another program holds is sound: the user is told to refresh
+// once it is free.
 void refuse(const QString &text)
 {
-    criticalBox(QStringLiteral("Ошибка открытия БД"), text);
+    if (lastBusy)
+        warningBox(kOpenTitle, QStringLiteral("БД \"%1\" занята другой программой, сценарии пока не загружены.\n"
+                                              "Когда та программа освободит БД, нажмите \"Обновить\" (F5) "
+                                              "в панели сценариев. Перезапускать программу не нужно.")
+                                   .arg(database().databaseName()));
+    else
+        criticalBox(kOpenTitle, text);
     database().close();
 }
 
@@ -110,6 +130,7 @@ bool openScriptDatabase()
     QSqlDatabase db = database();
     const QString path = db.databaseName();
     QDir().mkpath(QFileInfo(path).absolutePath());
+    lastBusy = false;
     if (!db.open()) {
         refuse(QStringLiteral("Невозможно открыть БД \"%1\".").arg(path));
         return false;
@@ -149,6 +170,7 @@ bool runStatement(QSqlQuery &query, const QString &statement, Bindings values)
 {
     if (!query.driver() || !query.driver()->isOpen()) {
         lastError = QStringLiteral("БД сценариев не открыта.");
+        lastBusy = false;
         return false;
     }
     bool done = query.prepare(statement);
@@ -158,7 +180,7 @@ bool runStatement(QSqlQuery &query, const QString &statement, Bindings values)
         done = query.exec();
     }
     if (!done)
-        lastError = query.lastError().text();
+        keepFailure(query.lastError());
     return done;
 }
 

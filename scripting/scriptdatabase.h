@@ -21,10 +21,12 @@ void setupScriptDatabase();
 // Opens the store, creating its folder and the tables it lacks, and checks
 // that no page of the file is damaged and that the tables have every
 // column the statements use; on failure the user is told, the store is
-// left closed and false returned.
+// left closed and false returned. A store that another program holds is
+// reported as busy, not damaged, and may be opened again later.
 bool openScriptDatabase();
 // Closes a store whose scripts could not be read, telling the user why
-// (scriptDatabaseError), so that nothing is written into it.
+// (scriptDatabaseError, or that another program holds it), so that nothing
+// is written into it.
 void closeUnreadableScriptDatabase();
 // Closes the store and removes its connection.
 void closeScriptDatabase();

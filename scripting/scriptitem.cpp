@@ -179,19 +179,37 @@ CScriptItem::Update CScriptItem::update(int column)
                : Update::Failed;
 }
 
-QString CScriptItem::loadScript(bool *ok) const
+QString CScriptItem::loadScript(bool *ok)
 {
     QVariant text;
     const bool read = !isScript() || firstValue(QStringLiteral("select Script from Scripts where Script_id=:Script_id"),
                                                 {{":Script_id", scriptId}}, &text);
     if (ok)
         *ok = read;
+    if (read)
+        storedText = text.toString();
     return text.toString();
 }
 
-bool CScriptItem::saveScript(const QString &text)
+CScriptItem::Save CScriptItem::saveScript(const QString &text, bool overwrite)
 {
+    if (!isScript())
+        return Save::Failed;
+    const QString statement = QStringLiteral("update Scripts set Script=:Script where Script_id=:Script_id");
     QSqlQuery query;
-    return isScript() && updated(query, QStringLiteral("update Scripts set Script=:Script where Script_id=:Script_id"),
-                                 {{":Script_id", scriptId}, {":Script", text}});
+    // Checked and written in one statement: no other store comes between.
+    const bool done = overwrite ? runStatement(query, statement, {{":Script_id", scriptId}, {":Script", text}})
+                                : runStatement(query, statement + QStringLiteral(" and ifnull(Script,'')=ifnull(:Stored,'')"),
+                                               {{":Script_id", scriptId}, {":Script", text}, {":Stored", storedText}});
+    if (!done)
+        return Save::Failed;
+    if (query.numRowsAffected() > 0) {
+        storedText = text;
+        return Save::Stored;
+    }
+    QVariant rows;
+    if (!firstValue(QStringLiteral("select count(*) from Scripts where Script_id=:Script_id"),
+                    {{":Script_id", scriptId}}, &rows))
+        return Save::Failed;
+    return rows.toInt() > 0 ? Save::Changed : Save::Removed;
 }

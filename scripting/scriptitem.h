@@ -44,14 +44,23 @@ public:
     enum class Update { Stored, AliasTaken, Failed };
     // Stores the name (column 0) or alias (column 1) the item holds now.
     Update update(int column);
-    // The script's text; ok, when given, is false when it could not be read.
-    QString loadScript(bool *ok = nullptr) const;
-    bool saveScript(const QString &text);
+    // The script's text, kept as the text the row holds; ok, when given, is
+    // false when it could not be read.
+    QString loadScript(bool *ok = nullptr);
+    enum class Save { Stored, Changed, Removed, Failed };
+    // Stores text where the row still holds the text last read or stored
+    // here; Changed, with nothing stored, when another program changed it
+    // meanwhile, Removed when it deleted the row. overwrite stores whatever
+    // the row holds.
+    Save saveScript(const QString &text, bool overwrite = false);
 
     QString name;
     QString alias;
     int folderId = 0;
     int scriptId = 0;
+    // The text the row held when last read or stored here; a new row holds
+    // none.
+    QString storedText;
 
 private:
     CScriptItem *m_parent = nullptr;

@@ -36,6 +36,7 @@ const int kScripts = 3000;
 } // namespace
 
 Q_DECLARE_METATYPE(StorePage)
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 class TestScriptStore : public QObject
 {
@@ -53,6 +54,11 @@ private slots:
     void damagedStoreStaysClosed_data();
     void damagedStoreStaysClosed();
     void treeUnreadableOnRefresh();
+    void busyStore_data();
+    void busyStore();
+    void scriptChangedElsewhere_data();
+    void scriptChangedElsewhere();
+    void scriptRemovedElsewhere();
     void scriptTextUnreadable();
     void treeUnderTester();
     void createPlacesItems();
@@ -298,6 +304,111 @@ void TestScriptStore::treeUnreadableOnRefresh()
 }
 
 // A script whose text cannot be read is not shown as an empty one.
+void TestScriptStore::busyStore_data()
+{
+    QTest::addColumn<bool>("atStart");
+
+    QTest::newRow("at start") << true;
+    QTest::newRow("on refresh") << false;
+}
+
+// A store that another program holds in an exclusive transaction is sound:
+// it is reported as busy, never as damaged, and once free a refresh opens
+// it and shows its scripts.
+void TestScriptStore::busyStore()
+{
+    QFETCH(bool, atStart);
+    cleanup();
+    Settings::DatabaseName = QStringLiteral("./Data/busy%1.db3").arg(++storeNumber);
+    QVERIFY(writeScriptStore(3));
+    const QString path = Settings::absolutePath(Settings::DatabaseName);
+    registerUnwaitingStoreConnection();
+    CStoreConnection other(path);
+    if (!atStart) {
+        model.reset(new CScriptCollectionModel(&view));
+        QCOMPARE(model->rowCount(), storeFolders().size());
+    }
+    QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    if (atStart)
+        model.reset(new CScriptCollectionModel(&view));
+    else
+        QVERIFY(!model->refresh(shown(storeFolders().at(1))).isValid());
+    QVERIFY(!model->isOpen());
+    QCOMPARE(model->rowCount(), 0);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes[0].title, QStringLiteral("Ошибка открытия БД"));
+    QCOMPARE(boxes[0].text, QStringLiteral("БД \"%1\" занята другой программой, сценарии пока не загружены.\n"
+                                           "Когда та программа освободит БД, нажмите \"Обновить\" (F5) "
+                                           "в панели сценариев. Перезапускать программу не нужно.")
+                                .arg(path));
+
+    QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+    QVERIFY(!model->refresh(QModelIndex()).isValid());
+    QVERIFY(model->isOpen());
+    QCOMPARE(model->rowCount(), storeFolders().size());
+    QCOMPARE(model->rowCount(shown(storeFolders().at(1))), 3);
+    QCOMPARE(scriptByAlias(QStringLiteral("pay2")), QStringLiteral("print('Платёж 2')\n"));
+    QCOMPARE(boxes.size(), 1);
+}
+
+void TestScriptStore::scriptChangedElsewhere_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+
+    QTest::newRow("Да") << QMessageBox::Yes;
+    QTest::newRow("Нет") << QMessageBox::No;
+}
+
+// Two programs on one store read a script; one stores its text, then the
+// other stores its own. The second is asked before it overwrites, and stores
+// nothing unless told to.
+void TestScriptStore::scriptChangedElsewhere()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    const bool overwrite = answer == QMessageBox::Yes;
+    const QModelIndex index = script(QModelIndex(), QStringLiteral("Выписка"));
+    QVERIFY(model->setScriptText(QStringLiteral("print(1)\n"), index));
+    CStoreConnection other(Settings::absolutePath(Settings::DatabaseName));
+    const int id = model->getItem(index)->scriptId;
+    const QString select = QStringLiteral("select Script from Scripts where Script_id=?");
+
+    QCOMPARE(model->scriptText(index), QStringLiteral("print(1)\n"));
+    QCOMPARE(other.value(select, {id}).toString(), QStringLiteral("print(1)\n"));
+    const QString theirs = QStringLiteral("print(1)\nprint('их')\n");
+    QVERIFY(other.exec(QStringLiteral("update Scripts set Script=? where Script_id=?"), {theirs, id}));
+    const QString mine = QStringLiteral("print(1)\nprint('мой')\n");
+    answers.buttons << answer;
+    QCOMPARE(model->setScriptText(mine, index), overwrite);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes[0].title, QStringLiteral("Хранилище сценариев"));
+    QCOMPARE(boxes[0].text, QStringLiteral("Сценарий \"Выписка\" изменён в хранилище другой программой. Перезаписать?"));
+    QCOMPARE(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(other.value(select, {id}).toString(), overwrite ? mine : theirs);
+
+    // Overwritten, the text is this program's own: the next store asks
+    // nothing. Refused, the next store asks again.
+    answers.buttons << QMessageBox::No;
+    QCOMPARE(model->setScriptText(mine + QStringLiteral("# ещё\n"), index), overwrite);
+    QCOMPARE(boxes.size(), overwrite ? 1 : 2);
+    QCOMPARE(other.value(select, {id}).toString(), overwrite ? mine + QStringLiteral("# ещё\n") : theirs);
+}
+
+// A script deleted by another program takes no text, and the box says so.
+void TestScriptStore::scriptRemovedElsewhere()
+{
+    const QModelIndex index = script(QModelIndex(), QStringLiteral("Выписка"));
+    QCOMPARE(model->scriptText(index), QString());
+    CStoreConnection other(Settings::absolutePath(Settings::DatabaseName));
+    QVERIFY(other.exec(QStringLiteral("delete from Scripts")));
+    QVERIFY(!model->setScriptText(QStringLiteral("print(1)\n"), index));
+    QCOMPARE(rows(QStringLiteral("Scripts")), 0);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("Сценарий \"Выписка\" удалён из хранилища другой программой. "
+                                           "Текст не сохранён."));
+}
+
 void TestScriptStore::scriptTextUnreadable()
 {
     const QString path = thousandsStore();
@@ -473,7 +584,7 @@ void TestScriptStore::idZeroIsRefused()
     CScriptItem stray(QStringLiteral("Без строки"), QString(), model->getItem(QModelIndex()));
     QVERIFY(!stray.remove());
     QCOMPARE(stray.update(0), CScriptItem::Update::Failed);
-    QVERIFY(!stray.saveScript(QStringLiteral("x")));
+    QCOMPARE(stray.saveScript(QStringLiteral("x")), CScriptItem::Save::Failed);
     QCOMPARE(rows(QStringLiteral("Scripts")), 1);
 }
 

@@ -3,6 +3,8 @@
 // A script store of some thousands of scripts, written by the program's
 // own connection, and a page of its file damaged in place, as a failing
 // disk leaves it: the header intact, one page of the middle unreadable.
+// Another program's connection to the same file, which changes rows or
+// holds the file locked.
 
 #include "scripting/scriptdatabase.h"
 #include "tests/support/filebytes.h"
@@ -99,3 +101,53 @@ inline bool markStoreChanged(const QString &path)
     // for, at 92.
     return file.seek(24) && file.write(raised) == 4 && file.seek(92) && file.write(raised) == 4;
 }
+
+// The program's connection, registered before the program sets it up (it
+// takes a connection it finds), that does not wait for a store another
+// connection holds: such a store is busy at once.
+inline void registerUnwaitingStoreConnection()
+{
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE")).setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+}
+
+// Another program's connection to the store file, for as long as it lives.
+class CStoreConnection
+{
+public:
+    explicit CStoreConnection(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name());
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~CStoreConnection()
+    {
+        QSqlDatabase::database(name(), false).close();
+        QSqlDatabase::removeDatabase(name());
+    }
+    CStoreConnection(const CStoreConnection &) = delete;
+    CStoreConnection &operator=(const CStoreConnection &) = delete;
+
+    // Runs a statement with its values bound; false when it fails.
+    bool exec(const QString &statement, const QVariantList &values = {})
+    {
+        QSqlQuery query(QSqlDatabase::database(name(), false));
+        if (!query.prepare(statement))
+            return false;
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        return query.exec();
+    }
+    // The first value of the first row.
+    QVariant value(const QString &statement, const QVariantList &values = {})
+    {
+        QSqlQuery query(QSqlDatabase::database(name(), false));
+        query.prepare(statement);
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        return query.exec() && query.next() ? query.value(0) : QVariant();
+    }
+
+private:
+    static QString name() { return QStringLiteral("other program"); }
+};
