@@ -150,6 +150,9 @@ private:
     bool storeScriptAt(const QModelIndex &script);
     // Asks whether to store the changed script; Cancel when it stays open.
     QMessageBox::StandardButton askToStoreScript(const QString &title, const QModelIndex &script);
+    // Before the editor leaves script: changed text is stored or dropped as
+    // the user answers; false when it stays (cancelled, or not stored).
+    bool leaveChangedScript(const QModelIndex &script);
     void runScript();
     // While a script runs only the stop works: every other action, the
     // tree, the tabs and the child windows are disabled, and the input

@@ -94,19 +94,30 @@ QMessageBox::StandardButton MainWindow::askToStoreScript(const QString &title, c
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
 }
 
+bool MainWindow::leaveChangedScript(const QModelIndex &script)
+{
+    if (!scriptModified)
+        return true;
+    tabWidget->setCurrentIndex(2);
+    switch (askToStoreScript(QStringLiteral("Редактирование сценария"), script)) {
+    case QMessageBox::Yes:
+        return storeScriptAt(script);
+    case QMessageBox::No:
+        scriptEditor->document()->setModified(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void MainWindow::onScriptSelectedSlot(const QItemSelection &selected, const QItemSelection &deselected)
 {
     if (selected.indexes().isEmpty())
         return;
     const QModelIndex next = selected.indexes().first();
-    if (scriptModified && !deselected.indexes().isEmpty()) {
+    if (!deselected.indexes().isEmpty()) {
         const QModelIndex previous = deselected.indexes().first();
-        tabWidget->setCurrentIndex(2);
-        const QMessageBox::StandardButton answer =
-            askToStoreScript(QStringLiteral("Редактирование сценария"), previous);
-        // Cancelled, or the text could not be stored: the changed script
-        // stays current with its text.
-        if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !storeScriptAt(previous))) {
+        if (!leaveChangedScript(previous)) {
             selectTreeNode(previous, true);
             return;
         }
@@ -143,7 +154,13 @@ void MainWindow::createScriptSlot()
 void MainWindow::refreshScriptSlot()
 {
     const QModelIndex current = scriptTree->currentIndex();
-    if (!current.isValid())
+    // With nothing current, only a store that could not be opened is
+    // tried again.
+    if (!current.isValid() && scriptModel->isOpen())
+        return;
+    // The reload loads the script's stored text without asking: changed
+    // text is stored or dropped first, or kept and nothing reloaded.
+    if (!leaveChangedScript(current))
         return;
     const QModelIndex index = scriptModel->refresh(current);
     if (index.isValid())

@@ -136,6 +136,10 @@ private slots:
     void rowsGoneWhileSaving();
     void keysDuringRunKept_data();
     void keysDuringRunKept();
+    void refreshChangedScript_data();
+    void refreshChangedScript();
+    void storeChangedElsewhere();
+    void busyStoreAtStart();
 
 private:
     QTemporaryDir appDir;
@@ -725,6 +729,106 @@ void TestScriptPanel::keysDuringRunKept()
     QCOMPARE(p.consoleLines().last() == QStringLiteral("Сценарий остановлен пользователем."), esc);
     QTRY_COMPARE(sum->text(), typed);
     QVERIFY(editor->isVisible());
+}
+
+void TestScriptPanel::refreshChangedScript_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("refreshed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("Да") << QMessageBox::Yes << true << "print(1)\n# правка" << "print(1)\n# правка";
+    QTest::newRow("Нет") << QMessageBox::No << true << "print(1)\n" << "print(1)\n";
+    QTest::newRow("Отмена") << QMessageBox::Cancel << false << "print(1)\n# правка" << "print(1)\n";
+}
+
+// F5 with a changed script asks as leaving the script does, before it
+// reloads what another program stored; "Отмена" keeps the text and
+// reloads nothing.
+void TestScriptPanel::refreshChangedScript()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, refreshed);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    Panel p;
+    p.script(QStringLiteral("print(1)\n"));
+    CStoreConnection other(Settings::absolutePath(Settings::DatabaseName));
+    QVERIFY(other.exec(QStringLiteral("INSERT INTO Scripts(Folder_id,Name) VALUES (0,?)"), {"Из другой копии"}));
+    p.tabs()->setCurrentIndex(2);
+    p.type(QStringLiteral("# правка"));
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+
+    p.answers.buttons << answer;
+    QTest::keyClick(p.editor(), Qt::Key_F5);
+    QCOMPARE(p.answers.messages.size(), 1);
+    const CMessage &box = p.answers.messages.first();
+    QCOMPARE(box.title, QStringLiteral("Редактирование сценария"));
+    QCOMPARE(box.text, QStringLiteral("Сохранить изменения сценария \"Новый сценарий\"?"));
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(p.model()->rowCount(), refreshed ? 2 : 1);
+    QCOMPARE(p.model()->displayText(p.tree()->currentIndex()), QStringLiteral("Новый сценарий"));
+    QCOMPARE(p.editor()->toPlainText(), shown);
+    QCOMPARE(p.mark(), refreshed ? QString() : QStringLiteral("*"));
+    QCOMPARE(other.value(QStringLiteral("select Script from Scripts where Name=?"), {"Новый сценарий"}).toString(),
+             stored);
+}
+
+// Ctrl+S over a text that another program stored meanwhile asks first;
+// "Нет" keeps the editor's text unsaved and marked.
+void TestScriptPanel::storeChangedElsewhere()
+{
+    Panel p;
+    p.script(QStringLiteral("print(1)\n"));
+    CStoreConnection other(Settings::absolutePath(Settings::DatabaseName));
+    QVERIFY(other.exec(QStringLiteral("update Scripts set Script=?"), {"print('их')\n"}));
+    p.tabs()->setCurrentIndex(2);
+    p.type(QStringLiteral("# правка"));
+
+    p.answers.buttons << QMessageBox::No;
+    QTest::keyClick(p.editor(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(p.answers.messages.size(), 1);
+    QCOMPARE(p.answers.messages.first().text,
+             QStringLiteral("Сценарий \"Новый сценарий\" изменён в хранилище другой программой. Перезаписать?"));
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+    QCOMPARE(p.editor()->toPlainText(), QStringLiteral("print(1)\n# правка"));
+    QCOMPARE(other.value(QStringLiteral("select Script from Scripts")).toString(), QStringLiteral("print('их')\n"));
+
+    p.answers.buttons << QMessageBox::Yes;
+    QTest::keyClick(p.editor(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(p.answers.messages.size(), 2);
+    QCOMPARE(p.mark(), QString());
+    QCOMPARE(other.value(QStringLiteral("select Script from Scripts")).toString(), QStringLiteral("print(1)\n# правка"));
+}
+
+// A store that another program holds while the window starts is reported
+// busy, not damaged; once it is free, F5 shows its scripts.
+void TestScriptPanel::busyStoreAtStart()
+{
+    Settings::load();
+    const QString path = Settings::absolutePath(Settings::DatabaseName);
+    QVERIFY(writeScriptStore(3));
+    registerUnwaitingStoreConnection();
+    CStoreConnection other(path);
+    QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    Panel p;
+    QCOMPARE(p.answers.messages.size(), 1);
+    const CMessage box = p.answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QVERIFY2(box.text.startsWith(QStringLiteral("БД \"%1\" занята другой программой").arg(path)), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("\"Обновить\" (F5)")), qPrintable(box.text));
+    QVERIFY2(!box.text.contains(QStringLiteral("повреждена")), qPrintable(box.text));
+    QCOMPARE(p.model()->rowCount(), 0);
+
+    QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+    QTest::keyClick(p.tree(), Qt::Key_F5);
+    QCOMPARE(p.model()->rowCount(), storeFolders().size());
+    const QModelIndex payments = p.model()->match(p.model()->index(0, 0), Qt::DisplayRole, storeFolders().at(1)).value(0);
+    QCOMPARE(p.model()->rowCount(payments), 3);
+    QCOMPARE(p.answers.messages.size(), 1);
+    p.tree()->expandAll();
+    QVERIFY(saveScreenshot(&p.window, QStringLiteral("mainwindow_store_refreshed")));
 }
 
 QTEST_MAIN(TestScriptPanel)
