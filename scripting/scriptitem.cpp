@@ -196,10 +196,11 @@ CScriptItem::Save CScriptItem::saveScript(const QString &text, bool overwrite)
     if (!isScript())
         return Save::Failed;
     const QString statement = QStringLiteral("update Scripts set Script=:Script where Script_id=:Script_id");
-    QSqlQuery query;
     // Checked and written in one statement: no other store comes between.
+    const QString unchanged = QStringLiteral(" and ifnull(Script,'')=ifnull(:Stored,'')");
+    QSqlQuery query;
     const bool done = overwrite ? runStatement(query, statement, {{":Script_id", scriptId}, {":Script", text}})
-                                : runStatement(query, statement + QStringLiteral(" and ifnull(Script,'')=ifnull(:Stored,'')"),
+                                : runStatement(query, statement + unchanged,
                                                {{":Script_id", scriptId}, {":Script", text}, {":Stored", storedText}});
     if (!done)
         return Save::Failed;

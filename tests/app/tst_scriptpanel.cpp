@@ -799,7 +799,8 @@ void TestScriptPanel::storeChangedElsewhere()
     QTest::keyClick(p.editor(), Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(p.answers.messages.size(), 2);
     QCOMPARE(p.mark(), QString());
-    QCOMPARE(other.value(QStringLiteral("select Script from Scripts")).toString(), QStringLiteral("print(1)\n# правка"));
+    QCOMPARE(other.value(QStringLiteral("select Script from Scripts")).toString(),
+             QStringLiteral("print(1)\n# правка"));
 }
 
 // A store that another program holds while the window starts is reported
@@ -824,7 +825,8 @@ void TestScriptPanel::busyStoreAtStart()
     QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
     QTest::keyClick(p.tree(), Qt::Key_F5);
     QCOMPARE(p.model()->rowCount(), storeFolders().size());
-    const QModelIndex payments = p.model()->match(p.model()->index(0, 0), Qt::DisplayRole, storeFolders().at(1)).value(0);
+    const QModelIndex payments =
+        p.model()->match(p.model()->index(0, 0), Qt::DisplayRole, storeFolders().at(1)).value(0);
     QCOMPARE(p.model()->rowCount(payments), 3);
     QCOMPARE(p.answers.messages.size(), 1);
     p.tree()->expandAll();

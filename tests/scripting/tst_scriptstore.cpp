@@ -383,7 +383,8 @@ void TestScriptStore::scriptChangedElsewhere()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].icon, QMessageBox::Warning);
     QCOMPARE(boxes[0].title, QStringLiteral("Хранилище сценариев"));
-    QCOMPARE(boxes[0].text, QStringLiteral("Сценарий \"Выписка\" изменён в хранилище другой программой. Перезаписать?"));
+    QCOMPARE(boxes[0].text,
+             QStringLiteral("Сценарий \"Выписка\" изменён в хранилище другой программой. Перезаписать?"));
     QCOMPARE(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(other.value(select, {id}).toString(), overwrite ? mine : theirs);
 

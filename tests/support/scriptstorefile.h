@@ -132,22 +132,23 @@ public:
     bool exec(const QString &statement, const QVariantList &values = {})
     {
         QSqlQuery query(QSqlDatabase::database(name(), false));
+        return run(query, statement, values);
+    }
+    // The first value of the first row.
+    QVariant value(const QString &statement, const QVariantList &values = {})
+    {
+        QSqlQuery query(QSqlDatabase::database(name(), false));
+        return run(query, statement, values) && query.next() ? query.value(0) : QVariant();
+    }
+
+private:
+    static QString name() { return QStringLiteral("other program"); }
+    static bool run(QSqlQuery &query, const QString &statement, const QVariantList &values)
+    {
         if (!query.prepare(statement))
             return false;
         for (const QVariant &value : values)
             query.addBindValue(value);
         return query.exec();
     }
-    // The first value of the first row.
-    QVariant value(const QString &statement, const QVariantList &values = {})
-    {
-        QSqlQuery query(QSqlDatabase::database(name(), false));
-        query.prepare(statement);
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        return query.exec() && query.next() ? query.value(0) : QVariant();
-    }
-
-private:
-    static QString name() { return QStringLiteral("other program"); }
 };
