@@ -46,6 +46,25 @@ void fitColumns(QTableView *table)
     }
 }
 
+// Fits the table's columns once the changes made in one go (an open, a
+// drop, the filing of a run's messages) are over: a fit measures up to a
+// thousand rows, too many to repeat after each filed document.
+void fitColumnsAfterChanges(QTableView *table)
+{
+    auto *fit = new QTimer(table);
+    fit->setSingleShot(true);
+    fit->setInterval(0);
+    QObject::connect(fit, &QTimer::timeout, table, [table] { fitColumns(table); });
+    const auto later = [fit] {
+        if (!fit->isActive())
+            fit->start();
+    };
+    QAbstractItemModel *model = table->model();
+    QObject::connect(model, &QAbstractItemModel::modelReset, fit, later);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, fit, later);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, fit, later);
+}
+
 // A monospace face in place of Courier New where the machine lacks it.
 void useTypewriterFont(QWidget *widget)
 {
@@ -224,10 +243,7 @@ void MainWindow::setupModels()
     for (QTableView *table : {tableViewEpdPack, tableViewEpd, tableViewEsidPack, tableViewEsid}) {
         connect(table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 &MainWindow::updateEdActions);
-        const auto fit = [table] { fitColumns(table); };
-        connect(table->model(), &QAbstractItemModel::modelReset, this, fit);
-        connect(table->model(), &QAbstractItemModel::rowsInserted, this, fit);
-        connect(table->model(), &QAbstractItemModel::dataChanged, this, fit);
+        fitColumnsAfterChanges(table);
     }
 
     scriptModel = new CScriptCollectionModel(scriptTree, this);

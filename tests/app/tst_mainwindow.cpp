@@ -10,6 +10,7 @@
 #include "transport/factory.h"
 #include "transport/packetepd.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -20,6 +21,7 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
@@ -176,6 +178,8 @@ private slots:
     void bindingWarnings();
     void actionStates();
     void focusAndStatus();
+    void columnsFitted_data();
+    void columnsFitted();
 
 private:
     QString outDir() const { return appDir.filePath(QStringLiteral("out")); }
@@ -836,6 +840,58 @@ void TestMainWindow::focusAndStatus()
     auto *view = w.window.findChild<ViewForm *>();
     QVERIFY(view->isVisible());
     QVERIFY(view->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"))->toPlainText().contains(QStringLiteral("27")));
+}
+
+void TestMainWindow::columnsFitted_data()
+{
+    QTest::addColumn<QByteArray>("action");
+    QTest::newRow("opened") << QByteArray("actionOpenEd");
+    QTest::newRow("added") << QByteArray("actionOpenAddEd");
+    QTest::newRow("dropped") << QByteArray();
+}
+
+// After several files are opened or dropped, each column is as wide as its
+// title and its widest cell need, and no column is narrower than before.
+void TestMainWindow::columnsFitted()
+{
+    QFETCH(QByteArray, action);
+    Window w;
+    const QByteArray payment = fileBytes(paymentFixture("ed101.xml"));
+    QStringList paths;
+    for (const QByteArray sum : {"1234567", "999999999999999999", "12345678901234"}) {
+        QByteArray text = payment;
+        text.replace("Sum=\"1234567\"", "Sum=\"" + sum + '"');
+        paths << appDir.filePath(QStringLiteral("sum%1.xml").arg(QString::fromLatin1(sum)));
+        QVERIFY(writeFile(paths.last(), text));
+    }
+    paths << shellFixture("packetesid.xml");
+    const char *const tables[] = {"tableViewEpdPack", "tableViewEpd", "tableViewEsidPack", "tableViewEsid"};
+    QList<QList<int>> before;
+    for (const char *name : tables) {
+        QList<int> widths;
+        for (int i = 0; i < w.table(name)->horizontalHeader()->count(); ++i)
+            widths << w.table(name)->horizontalHeader()->sectionSize(i);
+        before << widths;
+    }
+
+    if (action.isEmpty())
+        w.drop(paths);
+    else
+        w.open(paths, action.constData());
+    QCOMPARE(w.model("tableViewEpd")->rowCount(), 3);
+    QCOMPARE(w.model("tableViewEsid")->rowCount(), 3);
+    // The amount of 18 digits is wider than the column was.
+    QHeaderView *payments = w.table("tableViewEpd")->horizontalHeader();
+    QTRY_VERIFY_WITH_TIMEOUT(payments->sectionSize(4) > before.at(1).at(4), 30000);
+    for (int t = 0; t < 4; ++t) {
+        QTableView *table = w.table(tables[t]);
+        QHeaderView *header = table->horizontalHeader();
+        for (int i = 0; i < header->count(); ++i) {
+            const int needed = std::max(static_cast<QAbstractItemView *>(table)->sizeHintForColumn(i),
+                                        header->sectionSizeHint(i));
+            QCOMPARE(header->sectionSize(i), std::max(before.at(t).at(i), needed));
+        }
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
