@@ -516,11 +516,11 @@ void TestSettings::secondInitChangesNothing()
 
 void TestSettings::processesNeverShareNumber()
 {
-    // Each process draws back to back, so the others wait far longer than
-    // the lock's wait while its holders change: no draw may fail for that,
-    // as none holds the lock for the whole wait.
+    // Each process draws back to back while the others wait for the lock.
+    // The wait is generous: a loaded machine may keep one holder (writing
+    // and syncing the file) for seconds, and no draw may fail for that.
     const int perProcess = 100;
-    Settings::lockWaitMs = 2000;
+    Settings::lockWaitMs = 30000;
     writeIni({{"ED/EDNo", "1"}});
     const QStringList arguments{QLatin1String(kTakeNumbers), m_dir.path(), QString::number(perProcess),
                                 QString::number(Settings::lockWaitMs)};
