@@ -557,6 +557,10 @@ void TestMainWindow::dayThatIsNoDate()
     QVERIFY(reason.contains(QStringLiteral("EDDate")));
     QCOMPARE(w.field(0)->toolTip(), reason);
     QVERIFY(w.answers.messages.isEmpty());
+    if (day.isEmpty())
+        QVERIFY(saveScreenshot(w.window.statusBar(), QStringLiteral("mainwindow_day_unset")));
+    else if (day.contains(QLatin1Char('-')))
+        QVERIFY(saveScreenshot(w.window.statusBar(), QStringLiteral("mainwindow_day_no_date")));
 
     w.open({paymentFixture("ed101.xml")});
     w.select("tableViewEpd", {0});

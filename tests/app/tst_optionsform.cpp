@@ -518,6 +518,9 @@ void TestOptionsForm::screenshot()
     QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform")));
     dialog.field<QTabWidget>("tabWidget")->setCurrentIndex(1);
     QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform_directories")));
+    QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("ED/EDDate"), QString());
+    dialog.form.load(1);
+    QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform_day_unset")));
 }
 
 QTEST_MAIN(TestOptionsForm)
