@@ -8,6 +8,7 @@
 #include "resources/images/images.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptinterpreter.h"
+#include "shell/dialogs.h"
 #include "shell/viewform.h"
 #include "shell/workdatamodel.h"
 
@@ -108,7 +109,9 @@ MainWindow::MainWindow(QWidget *parent)
 
     createStatusBar();
     Settings::init();
-    Settings::load();
+    QString settingsError;
+    if (!Settings::load(&settingsError))
+        warningBox(QStringLiteral("Настройки"), settingsError);
     updateStatus();
     setupModels();
 
@@ -342,7 +345,13 @@ void MainWindow::setInitialSizes()
 
 void MainWindow::updateStatus()
 {
-    dateLabel->setText(QStringLiteral("ОД: ") + fromXmlDate(Settings::EDDate));
+    // An operational day that is no date is named, and says why at a hover.
+    const QString dayError = Settings::edDateError();
+    const QString day = dayError.isEmpty()        ? fromXmlDate(Settings::EDDate)
+                        : Settings::EDDate.isEmpty() ? QStringLiteral("не задан")
+                                                     : QStringLiteral("ошибка \"%1\"").arg(Settings::EDDate);
+    dateLabel->setText(QStringLiteral("ОД: ") + day);
+    dateLabel->setToolTip(dayError);
     systemLabel->setText(QStringLiteral("Система: ") + Settings::systemCodeName());
     modeLabel->setText(QStringLiteral("Режим: ") + Settings::modeName());
     const bool automatic = Settings::execMode.toInt() != 0;

@@ -4,8 +4,9 @@
 #include "resources/images/images.h"
 #include "shell/dialogs.h"
 
+#include <QCalendarWidget>
 #include <QDate>
-#include <QDir>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace {
@@ -56,17 +57,53 @@ OptionsForm::OptionsForm(QWidget *parent)
     lineEditEdNo->setInputMask(QStringLiteral("999999999"));
     lineEditEdAuthor->setInputMask(QStringLiteral("9999999999"));
     lineEditFileNum->setInputMask(QStringLiteral("999999999"));
+    // The lowest date stands for none.
+    dateEditEdDate->setSpecialValueText(QStringLiteral("не задана"));
+    dateEditEdDate->installEventFilter(this);
+    dateEditEdDate->calendarWidget()->installEventFilter(this);
+}
+
+bool OptionsForm::dayUnset() const
+{
+    return dateEditEdDate->date() == dateEditEdDate->minimumDate();
+}
+
+// An unset date starts from today: a digit typed edits today's date, a
+// step shows it, and the calendar opens on today's month.
+bool OptionsForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!dayUnset())
+        return QDialog::eventFilter(watched, event);
+    if (watched == dateEditEdDate && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
+        const bool step = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+        if (digit || step) {
+            dateEditEdDate->setDate(QDate::currentDate());
+            dateEditEdDate->setSelectedSection(QDateTimeEdit::DaySection);
+            return step;
+        }
+    }
+    if (watched == dateEditEdDate->calendarWidget() && event->type() == QEvent::Show) {
+        const QDate today = QDate::currentDate();
+        dateEditEdDate->calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void OptionsForm::load(int page)
 {
     Settings::init();
-    Settings::load();
+    QString error;
+    if (!Settings::load(&error)) {
+        warningBox(kTitle, error);
+        return;
+    }
     loadedEdNo = Settings::EDNo;
     loadedFileNum = Settings::fileNum;
     lineEditEdNo->setText(Settings::EDNo);
-    const QDate date = QDate::fromString(Settings::EDDate, kXmlDate);
-    dateEditEdDate->setDate(date.isValid() ? date : QDate::currentDate());
+    dateEditEdDate->setDate(Settings::edDateError().isEmpty() ? QDate::fromString(Settings::EDDate, kXmlDate)
+                                                             : dateEditEdDate->minimumDate());
     lineEditEdAuthor->setText(Settings::EDAuthor);
     lineEditEncoding->setText(Settings::Encoding);
     selectCode(comboBoxSystemCode, 3, Settings::SystemCode);
@@ -101,7 +138,8 @@ void OptionsForm::accept()
         if (!counterAccepted(counter))
             return;
     }
-    QDialog::accept();
+    if (store())
+        QDialog::accept();
 }
 
 bool OptionsForm::timeoutAccepted()
@@ -122,6 +160,10 @@ bool OptionsForm::counterAccepted(const CounterField &counter)
         return true;
     if (text.isEmpty()) {
         refuse(counter.edit, QStringLiteral("%1 не задан.").arg(name));
+        return false;
+    }
+    if (text.toLongLong() < 1) {
+        refuse(counter.edit, QStringLiteral("%1 должен быть не меньше 1.").arg(name));
         return false;
     }
     const qint64 reached = Settings::storedCounter(counter.counter);
@@ -156,16 +198,18 @@ int OptionsForm::changedCounters() const
            | (lineEditFileNum->text().trimmed() != loadedFileNum ? Settings::FileNumCounter : 0);
 }
 
-void OptionsForm::saveSlot(int result)
+// Writes the fields to the settings file. When that fails the user is
+// told, and the settings in memory stay as they were.
+bool OptionsForm::store()
 {
-    if (result != QDialog::Accepted)
-        return;
+    const QStringList kept = Settings::values();
     const int counters = changedCounters();
     if (counters & Settings::EdNoCounter)
         Settings::EDNo = lineEditEdNo->text().trimmed();
     if (counters & Settings::FileNumCounter)
         Settings::fileNum = lineEditFileNum->text().trimmed();
-    Settings::EDDate = dateEditEdDate->date().toString(kXmlDate);
+    if (!dayUnset())
+        Settings::EDDate = dateEditEdDate->date().toString(kXmlDate);
     Settings::EDAuthor = lineEditEdAuthor->text().trimmed();
     Settings::Encoding = lineEditEncoding->text().trimmed();
     Settings::SystemCode = codeOf(comboBoxSystemCode);
@@ -179,18 +223,16 @@ void OptionsForm::saveSlot(int result)
     Settings::execMode = codeOf(comboBoxMode);
     Settings::timeout = lineEditTimeout->text().trimmed();
     Settings::init();
-    if (!Settings::saveEdited(counters))
-        reportSettingsNotWritten();
-    emit optionsChanged();
+    QString error;
+    if (Settings::saveEdited(counters, &error))
+        return true;
+    Settings::restore(kept);
+    warningBox(kTitle, error + QStringLiteral(".\nНастройки не сохранены."));
+    return false;
 }
 
-void reportSettingsNotWritten()
+void OptionsForm::saveSlot(int result)
 {
-    static bool reported = false;
-    if (reported)
-        return;
-    reported = true;
-    warningBox(kTitle, QStringLiteral("Файл настроек %1 недоступен для записи: настройки и счетчики номеров "
-                                      "ЭС и файлов не сохраняются.")
-                           .arg(QDir::toNativeSeparators(Settings::iniPath)));
+    if (result == QDialog::Accepted)
+        emit optionsChanged();
 }

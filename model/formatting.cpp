@@ -190,6 +190,13 @@ bool assignEdIdentity(CED *ed, QString *error)
             *error = refusal;
         return false;
     }
+    // Nor a day that is no date.
+    const QString dayError = Settings::edDateError();
+    if (!dayError.isEmpty()) {
+        if (error)
+            *error = dayError;
+        return false;
+    }
     if (!stamp(ed, error))
         return false;
     ed->setSystemCode(Settings::SystemCode);

@@ -34,13 +34,14 @@ QString calcAccountKey(QString bic, QString account, bool isUbr);
 // Stamps a message or packet and each of its items with a fresh EDNo and
 // the EDDate and EDAuthor of the settings; the message also gets the
 // settings' SystemCode and recomputes its totals. False when it holds
-// more than kMaxItems messages, a number cannot be drawn or a total would
-// pass 18 digits (error, when given, says why): the message is then not
-// to be saved.
+// more than kMaxItems messages, the settings' EDDate is no date, a number
+// cannot be drawn or a total would pass 18 digits (error, when given, says
+// why): the message is then not to be saved.
 bool assignEdIdentity(CED *ed, QString *error = nullptr);
 
 // directory/ED_<date>_<number>.<suffix> with the next file number; empty
-// when the number cannot be drawn (error, when given, says why).
+// when EDDate is no date or the number cannot be drawn (error, when given,
+// says why).
 QString nextEdFilePath(const QString &directory, const QString &suffix, QString *error = nullptr);
 
 // The amount in kopecks in words, in roubles, capitalised.

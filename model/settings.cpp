@@ -1,15 +1,17 @@
 #include "model/settings.h"
 
-#include "model/formatting.h"
+#include "model/regularfile.h"
 #include "model/savefile.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QSettings>
@@ -17,11 +19,13 @@
 #include <QThread>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace Settings {
 
 const QString kIniFileName = QStringLiteral("Tavrik.ini");
+const qint64 kMaxIniSize = 1024 * 1024;
 
 QString appDir;
 QString iniPath;
@@ -105,7 +109,7 @@ bool initialised = false;
 // process. Every write therefore leaves a stamp later than the one before.
 void stampLater(const QDateTime &before)
 {
-    QFile file(iniPath);
+    CRegularFile file(iniPath);
     if (!file.open(QIODevice::ReadOnly))
         return;
     QDateTime stamp = QDateTime::currentDateTimeUtc();
@@ -186,23 +190,107 @@ bool clearSettingsLock(QString *error)
     return takeLock(path, lock, error);
 }
 
-QString readError()
+QString readError(const QString &reason = QString())
 {
-    return QStringLiteral("Не удалось прочитать файл настроек %1").arg(iniPath);
+    const QString text = QStringLiteral("Не удалось прочитать файл настроек %1").arg(iniPath);
+    return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
 }
 
-// The text of the file at path, empty when there is none; false when it
-// cannot be read.
-bool readText(const QString &path, QByteArray *text)
+const QByteArray kByteOrderMark("\xEF\xBB\xBF");
+
+// The settings text after a UTF-8 byte order mark: QSettings reads it as
+// UTF-8, but takes the mark for a fault when it rewrites the file, and
+// writes it back without the mark, in UTF-8 that it would then read as
+// Latin-1. So the values it reads become a text in its own form, in which
+// every character is written in ASCII.
+bool withoutByteOrderMark(QByteArray *text)
 {
-    QFile file(path);
-    text->clear();
-    if (!file.exists())
-        return true;
+    QTemporaryFile marked;
+    QTemporaryFile plain;
+    if (!marked.open() || marked.write(*text) != text->size() || !marked.flush() || !plain.open())
+        return false;
+    marked.close();
+    plain.close();
+    {
+        // The mark's fault is reported at every read after the first.
+        const QSettings from(marked.fileName(), QSettings::IniFormat);
+        if (from.status() != QSettings::NoError)
+            return false;
+        QSettings to(plain.fileName(), QSettings::IniFormat);
+        const QStringList keys = from.allKeys();
+        for (const QString &key : keys)
+            to.setValue(key, from.value(key));
+        to.sync();
+        if (to.status() != QSettings::NoError)
+            return false;
+    }
+    QFile file(plain.fileName());
     if (!file.open(QIODevice::ReadOnly))
         return false;
     *text = file.readAll();
     return file.error() == QFileDevice::NoError;
+}
+
+// The text of the file at path, empty when there is none, without the
+// byte order mark that QSettings takes for a fault when it rewrites the
+// file. False, with the reason, when it is no regular file, is larger than
+// kMaxIniSize or cannot be read: a pipe or a device there never blocks.
+bool readText(const QString &path, QByteArray *text, QString *reason)
+{
+    text->clear();
+    if (!QFile::exists(path))
+        return true;
+    CRegularFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    *text = file.read(kMaxIniSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *reason = file.errorString();
+        return false;
+    }
+    if (text->size() > kMaxIniSize) {
+        *reason = QStringLiteral("размер %1 байт больше допустимого (%2 байт)")
+                      .arg(QString::number(file.size()), QString::number(kMaxIniSize));
+        return false;
+    }
+    if (text->startsWith(kByteOrderMark) && !withoutByteOrderMark(text)) {
+        *reason = QStringLiteral("не удалось снять метку порядка байтов");
+        return false;
+    }
+    return true;
+}
+
+// Why QSettings could not go on with a file: a text it could not take in,
+// else a read, or a write, that it could not make.
+QString statusError(QSettings::Status status, bool writing)
+{
+    if (status == QSettings::FormatError)
+        return readError(QStringLiteral("нарушен формат ini-файла"));
+    return writing ? writeError() : readError();
+}
+
+// Runs work on the values of the settings file, which QSettings reads from
+// a private copy, never from the file itself. False, with the reason, when
+// the file cannot be read.
+template <class Work>
+bool readSettings(Work work, QString *error)
+{
+    QByteArray text;
+    QString reason;
+    if (!readText(iniPath, &text, &reason)) {
+        setError(error, readError(reason));
+        return false;
+    }
+    QTemporaryFile copy;
+    if (!copy.open() || copy.write(text) != text.size() || !copy.flush()) {
+        setError(error, readError(QStringLiteral("не удалось сделать его временную копию")));
+        return false;
+    }
+    copy.close();
+    work(QSettings(copy.fileName(), QSettings::IniFormat));
+    return true;
 }
 
 QVariantMap valuesOf(const QSettings &file)
@@ -224,7 +312,8 @@ bool readBack(const QString &path, const QVariantMap &values, const QByteArray &
 {
     const QString renamed = path + QLatin1Char('~');
     const auto remove = qScopeGuard([&renamed] { QFile::remove(renamed); });
-    if (!QFile::rename(path, renamed) || !readText(renamed, text))
+    QString reason;
+    if (!QFile::rename(path, renamed) || !readText(renamed, text, &reason))
         return false;
     const QSettings file(renamed, QSettings::IniFormat);
     return file.status() == QSettings::NoError && valuesOf(file) == values
@@ -266,14 +355,14 @@ bool draftText(Work work, QByteArray *text, QString *error)
     {
         QSettings file(draft.fileName(), QSettings::IniFormat);
         if (file.status() != QSettings::NoError) {
-            setError(error, readError());
+            setError(error, statusError(file.status(), false));
             return false;
         }
         if (!work(file, error))
             return false;
         file.sync();
         if (file.status() != QSettings::NoError) {
-            setError(error, writeError());
+            setError(error, statusError(file.status(), true));
             return false;
         }
         values = valuesOf(file);
@@ -301,8 +390,9 @@ bool withFile(Work work, QString *error)
     removeLeftDrafts();
     const QDateTime before = QFileInfo(iniPath).lastModified();
     QByteArray text;
-    if (!readText(iniPath, &text)) {
-        setError(error, readError());
+    QString reason;
+    if (!readText(iniPath, &text, &reason)) {
+        setError(error, readError(reason));
         return false;
     }
     if (!draftText(work, &text, error))
@@ -316,8 +406,8 @@ bool withFile(Work work, QString *error)
     return true;
 }
 
-// The value of a counter: a non-negative whole number, digits only, with a
-// next one; -1 for anything else.
+// The value of a counter: a whole number from 1, digits only, with a next
+// one; -1 for anything else.
 qint64 counterValue(const QString &text)
 {
     const bool digits = !text.isEmpty()
@@ -326,7 +416,7 @@ qint64 counterValue(const QString &text)
                            });
     bool ok = false;
     const qint64 value = digits ? text.toLongLong(&ok) : -1;
-    return ok && value < std::numeric_limits<qint64>::max() ? value : -1;
+    return ok && value >= 1 && value < std::numeric_limits<qint64>::max() ? value : -1;
 }
 
 QString takeNumber(const char *key, QString *current, QString *error)
@@ -338,7 +428,7 @@ QString takeNumber(const char *key, QString *current, QString *error)
             const qint64 value = counterValue(stored);
             if (value < 0) {
                 setError(reason, QStringLiteral("Счётчик %1 в файле настроек %2 должен быть "
-                                                "неотрицательным целым числом, а не \"%3\"")
+                                                "положительным целым числом, а не \"%3\"")
                                      .arg(QLatin1String(key), iniPath, stored));
                 return false;
             }
@@ -370,15 +460,7 @@ Settings::Counter counterOf(const Key &key)
     return key.path == kEdNoKey ? EdNoCounter : FileNumCounter;
 }
 
-// The operational day for file names. Path separators from a malformed
-// setting are dropped so that a name stays in its directory.
-QString fileDate()
-{
-    QString date = convertDate(EDDate, QStringLiteral("YYYY-MM-DD"), QStringLiteral("YYYYMMDD"));
-    date.remove(QLatin1Char('/'));
-    date.remove(QLatin1Char('\\'));
-    return date;
-}
+const QString kXmlDate = QStringLiteral("yyyy-MM-dd");
 
 } // namespace
 
@@ -415,11 +497,14 @@ void Settings::initCounters()
         nullptr);
 }
 
-void Settings::load()
+bool Settings::load(QString *error)
 {
-    QSettings file(iniPath, QSettings::IniFormat);
-    for (const Key &key : kKeys)
-        *key.value = file.value(QLatin1String(key.path), QLatin1String(key.fallback)).toString();
+    return readSettings(
+        [](const QSettings &file) {
+            for (const Key &key : kKeys)
+                *key.value = file.value(QLatin1String(key.path), QLatin1String(key.fallback)).toString();
+        },
+        error);
 }
 
 bool Settings::save(QString *error)
@@ -435,7 +520,7 @@ bool Settings::save(QString *error)
         error);
 }
 
-bool Settings::saveEdited(int counters)
+bool Settings::saveEdited(int counters, QString *error)
 {
     return withFile(
         [counters](QSettings &file, QString *) {
@@ -445,13 +530,43 @@ bool Settings::saveEdited(int counters)
             }
             return true;
         },
-        nullptr);
+        error);
+}
+
+QStringList Settings::values()
+{
+    QStringList values;
+    for (const Key &key : kKeys)
+        values << *key.value;
+    return values;
+}
+
+void Settings::restore(const QStringList &values)
+{
+    for (int i = 0; i < int(std::size(kKeys)) && i < values.size(); ++i)
+        *kKeys[i].value = values.at(i);
 }
 
 qint64 Settings::storedCounter(Counter counter)
 {
     const char *key = counter == EdNoCounter ? kEdNoKey : kFileNumKey;
-    return QSettings(iniPath, QSettings::IniFormat).value(QLatin1String(key)).toLongLong();
+    qint64 value = 0;
+    readSettings([key, &value](const QSettings &file) { value = file.value(QLatin1String(key)).toLongLong(); },
+                 nullptr);
+    return value;
+}
+
+QString Settings::edDateError()
+{
+    static const QRegularExpression layout(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    if (layout.match(EDDate).hasMatch() && QDate::fromString(EDDate, kXmlDate).isValid())
+        return QString();
+    if (EDDate.isEmpty())
+        return QStringLiteral("Операционный день (EDDate) не задан в файле настроек %1. Задайте его в настройках.")
+            .arg(iniPath);
+    return QStringLiteral("Операционный день (EDDate) \"%1\" в файле настроек %2 не является датой вида ГГГГ-ММ-ДД. "
+                          "Задайте его в настройках.")
+        .arg(EDDate, iniPath);
 }
 
 int Settings::timeoutInterval()
@@ -468,10 +583,16 @@ QString Settings::nextEdNo(QString *error)
 
 QString Settings::nextFileName(const QString &prefix, QString *error)
 {
+    const QString dayError = edDateError();
+    if (!dayError.isEmpty()) {
+        setError(error, dayError);
+        return QString();
+    }
     const QString number = takeNumber(kFileNumKey, &fileNum, error);
     if (number.isEmpty())
         return QString();
-    return QStringLiteral("%1_%2_%3").arg(prefix, fileDate(), number.rightJustified(6, QLatin1Char('0')));
+    const QString date = QDate::fromString(EDDate, kXmlDate).toString(QStringLiteral("yyyyMMdd"));
+    return QStringLiteral("%1_%2_%3").arg(prefix, date, number.rightJustified(6, QLatin1Char('0')));
 }
 
 QString Settings::absolutePath(const QString &path)

@@ -5,14 +5,18 @@
 // the file: each use reads, advances and rewrites them there, under a lock,
 // through a draft beside the file; the drafts of a process killed meanwhile
 // go with the next write.
-// A counter that is no non-negative whole number, or that cannot be stored,
-// is an error: the operation then fails and says why (error, when given).
+// A counter that is no whole number from 1, or that cannot be stored, is
+// an error: the operation then fails and says why (error, when given).
+// The file is read only when it is a regular file of at most kMaxIniSize
+// bytes; a UTF-8 byte order mark before its text is dropped.
 
 #include <QString>
+#include <QStringList>
 
 namespace Settings {
 
 extern const QString kIniFileName;
+extern const qint64 kMaxIniSize;
 
 extern QString appDir;
 extern QString iniPath;
@@ -43,7 +47,8 @@ void init();
 void init(const QString &directory);
 void initCounters();
 
-void load();
+// False, with the values left as they were, when the file cannot be read.
+bool load(QString *error = nullptr);
 // Writes every value back; a counter is never set below what the file holds.
 // False when the file cannot be written.
 bool save(QString *error = nullptr);
@@ -51,16 +56,23 @@ bool save(QString *error = nullptr);
 // The number to use now; the file keeps the next one. Empty on failure.
 QString nextEdNo(QString *error = nullptr);
 // prefix_YYYYMMDD_NNNNNN from EDDate and the file counter, which advances.
-// Empty on failure.
+// Empty on failure, and when EDDate is no date: then no number is drawn.
 QString nextFileName(const QString &prefix, QString *error = nullptr);
 
 // The options dialog's write: every value but the counters, and of the
 // counters those flagged, as they stand, even below what the file holds
 // (the dialog has asked the user). False when the file cannot be written.
 enum Counter { EdNoCounter = 1, FileNumCounter = 2 };
-bool saveEdited(int counters);
-// The number a counter holds in the file now (0 when absent or not a number).
+bool saveEdited(int counters, QString *error = nullptr);
+// Every value in memory, and the same put back (after a write that failed).
+QStringList values();
+void restore(const QStringList &values);
+// The number a counter holds in the file now (0 when absent, not a number,
+// or the file cannot be read).
 qint64 storedCounter(Counter counter);
+// Why EDDate cannot be the operational day of messages and file names: it
+// is empty or no date written YYYY-MM-DD. Empty when it is such a date.
+QString edDateError();
 // The automatic-mode interval: timeout when it is a positive whole number
 // of milliseconds, else 1000.
 int timeoutInterval();

@@ -176,7 +176,9 @@ void AbstractForm::clearAllSlot()
 void AbstractForm::reloadSettings()
 {
     Settings::init();
-    Settings::load();
+    QString error;
+    if (!Settings::load(&error))
+        analysis.log(error);
     analysis.log(QStringLiteral("Каталог полученных файлов: %1").arg(Settings::ChkDir));
     analysis.log(QStringLiteral("Каталог отправленных файлов: %1").arg(Settings::SndDir));
 }

@@ -85,6 +85,13 @@ const CRefusedFile *refusal(const CRepositoryDir &dir, const QString &path, cons
     return found != dir.refused.constEnd() && found->stamp.sameFile(stamp) ? &*found : nullptr;
 }
 
+// The reader's reason on one line.
+QString unreadReason(const QString &reason)
+{
+    const QString text = reason.simplified();
+    return text.isEmpty() ? QStringLiteral("содержимое не распознано") : text;
+}
+
 QString duplicateText(const CAnalysisRecord &record)
 {
     if (record.packetEdNo.isEmpty())
@@ -156,9 +163,7 @@ void CAnalysis::reportLine(const QString &prefix, const CDocKey *key, const QStr
 
 void CAnalysis::logUnreadFile(const QString &path, const QString &reason)
 {
-    const QString text = reason.simplified();
-    log(QStringLiteral("Файл %1 не прочитан: %2")
-            .arg(path, text.isEmpty() ? QStringLiteral("содержимое не распознано") : text));
+    log(QStringLiteral("Файл %1 не прочитан: %2").arg(path, unreadReason(reason)));
 }
 
 void CAnalysis::showStatus(const QString &text)
@@ -230,25 +235,20 @@ void CAnalysis::logDirState(int index)
 }
 
 // Reads one file into the index and remembers it as read; a file that is
-// not read is logged at every scan, and tried again once it has changed
-// (or at once, when memory ran short).
+// not read is logged at every scan, kept among the files left out, and
+// tried again once it has changed (or at once, when memory ran short).
 bool CAnalysis::readFile(CRepositoryDir &dir, const QFileInfo &file)
 {
     const QString path = file.absoluteFilePath();
-    if (file.isSymLink()) {
-        log(QStringLiteral("Файл %1 пропущен: символическая ссылка.").arg(path));
-        return false;
-    }
-    if (file.size() > repository.maxFileSize) {
-        log(QStringLiteral("Файл %1 пропущен: размер %2 байт больше допустимого (%3 байт).")
-                .arg(path, QString::number(file.size()), QString::number(repository.maxFileSize)));
-        return false;
-    }
+    if (file.isSymLink())
+        return skipFile(dir, path, QStringLiteral("символическая ссылка"));
+    if (file.size() > repository.maxFileSize)
+        return skipFile(dir, path,
+                        QStringLiteral("размер %1 байт больше допустимого (%2 байт)")
+                            .arg(QString::number(file.size()), QString::number(repository.maxFileSize)));
     const CFileStamp stamp = CFileStamp::of(file);
-    if (const CRefusedFile *earlier = refusal(dir, path, stamp)) {
-        logUnreadFile(path, earlier->reason);
-        return false;
-    }
+    if (const CRefusedFile *earlier = refusal(dir, path, stamp))
+        return leaveOut(dir, path, earlier->reason);
     std::unique_ptr<CNode> root(scanReader.readFile(path, true));
     dir.refused.remove(path);
     if (!root) {
@@ -256,13 +256,53 @@ bool CAnalysis::readFile(CRepositoryDir &dir, const QFileInfo &file)
         // Memory may do next time.
         if (reason != outOfMemoryText(path))
             dir.refused.insert(path, {stamp, reason});
-        logUnreadFile(path, reason);
-        return false;
+        return leaveOut(dir, path, reason);
     }
     const int fileId = repository.nextFileId();
     docIndex.add(root.get(), QString(), fileId);
     dir.readNames.insert(path, CFileStamp::of(file, fileId));
     return true;
+}
+
+// "Файл path пропущен: reason."; false.
+bool CAnalysis::skipFile(CRepositoryDir &dir, const QString &path, const QString &reason)
+{
+    log(QStringLiteral("Файл %1 пропущен: %2.").arg(path, reason));
+    dir.unread.insert(path, reason);
+    return false;
+}
+
+// "Файл path не прочитан: reason"; false.
+bool CAnalysis::leaveOut(CRepositoryDir &dir, const QString &path, const QString &reason)
+{
+    logUnreadFile(path, reason);
+    dir.unread.insert(path, unreadReason(reason));
+    return false;
+}
+
+int CAnalysis::unreadFiles() const
+{
+    int count = 0;
+    for (const CRepositoryDir &dir : repository.dirs)
+        count += dir.unread.size();
+    return count;
+}
+
+void CAnalysis::reportUnread()
+{
+    const int count = unreadFiles();
+    if (count == 0)
+        return;
+    log(QStringLiteral("В каталогах сканирования имеются непрочитанные файлы (%1); документы, не найденные в "
+                       "прочитанных файлах, могут быть в них:\n")
+            .arg(count));
+    int reported = 0;
+    for (const CRepositoryDir &dir : repository.dirs) {
+        for (auto it = dir.unread.cbegin(); it != dir.unread.cend(); ++it) {
+            const QString end = ++reported == count ? QStringLiteral("\n") : QString();
+            reportLine(QString(), nullptr, QStringLiteral("Файл %1 не прочитан: %2%3").arg(it.key(), it.value(), end));
+        }
+    }
 }
 
 void CAnalysis::reportDuplicates()

@@ -62,6 +62,10 @@ public:
     void reportDuplicates();
     // Confirmations and notices left out of matching for want of EDRefID.
     void reportUnreferenced();
+    // The files the last scan left out, by name, with why.
+    void reportUnread();
+    // How many files the last scan left out.
+    int unreadFiles() const;
 
     // Forgets every file read and empties the index.
     static void clearAll();
@@ -73,6 +77,8 @@ protected:
 private:
     void logDirState(int index);
     bool readFile(CRepositoryDir &dir, const QFileInfo &file);
+    bool skipFile(CRepositoryDir &dir, const QString &path, const QString &reason);
+    bool leaveOut(CRepositoryDir &dir, const QString &path, const QString &reason);
     void reportRecords(const QString &header, const QVector<CAnalysisRecord> &records,
                        QString (*text)(const CAnalysisRecord &));
 

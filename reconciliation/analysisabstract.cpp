@@ -71,6 +71,25 @@ QString amount(const CTransInfo &entry)
     return formatSum(entry.Sum, QStringLiteral("-"));
 }
 
+// What an entry lacks, by CAnalysisAbstract::Lack, said as missing, or,
+// while files are left unread, as not found in those read; %1 the number
+// of its document, %2 the amount.
+struct LackText
+{
+    const char *missing;
+    const char *notFound;
+};
+
+const LackText kLackTexts[] = {
+    {"отсутствует документ N %1 на сумму %2.",
+     "не найден документ N %1 на сумму %2: он может быть в непрочитанных файлах."},
+    {"не получено подтверждение ED206 для документа N %1 на сумму %2.",
+     "не найдено подтверждение ED206 для документа N %1 на сумму %2: оно может быть в непрочитанных файлах."},
+    {"отсутствует извещение ED222 для кассового документа N %1 на сумму %2.",
+     "не найдено извещение ED222 для кассового документа N %1 на сумму %2: оно может быть в непрочитанных "
+     "файлах."},
+};
+
 } // namespace
 
 void CAnalysisAbstract::setStatement(CED211 *value)
@@ -106,6 +125,8 @@ CAnalysisCounts CAnalysisAbstract::exec()
     scanFiles();
     reportDuplicates();
     reportUnreferenced();
+    reportUnread();
+    filesLeftOut = unreadFiles() > 0;
     log(QStringLiteral("Начало анализа. Выполнять выверку документов по дебету: %1, по кредиту: %2")
             .arg(yesNo(checkDebit), yesNo(checkCredit)));
     const CDocKey statementKey(*statement);
@@ -157,25 +178,26 @@ int CAnalysisAbstract::reconcileEntry(const CTransInfo &entry, CNoticePool &noti
     if (!entry.CashDocNo.isEmpty()) {
         if (notices.take(entry))
             return findings;
-        reportLine(side, &key,
-                   QStringLiteral("отсутствует извещение ED222 для кассового документа N %1 на сумму %2.")
-                       .arg(entry.CashDocNo, amount(entry)));
+        reportLine(side, &key, lackText(LackNotice).arg(entry.CashDocNo, amount(entry)));
         return findings + 1;
     }
 
     const CDocIndexEntry *payment = docIndex.mapFor(QStringLiteral("ED101"))->value(key);
     if (!payment) {
         reportLine(side, &key,
-                   QStringLiteral("отсутствует документ N %1 на сумму %2.")
-                       .arg(entry.AccDocNo.rightJustified(3, QLatin1Char(' ')), amount(entry)));
+                   lackText(LackDocument).arg(entry.AccDocNo.rightJustified(3, QLatin1Char(' ')), amount(entry)));
         return findings + 1;
     }
     const bool needsConfirmation = entry.DC == kDebit || payment->besp;
     if (needsConfirmation && !docIndex.mapFor(QStringLiteral("ED206"))->contains(key)) {
-        reportLine(side, &key,
-                   QStringLiteral("не получено подтверждение ED206 для документа N %1 на сумму %2.")
-                       .arg(entry.AccDocNo, amount(entry)));
+        reportLine(side, &key, lackText(LackConfirmation).arg(entry.AccDocNo, amount(entry)));
         return findings + 1;
     }
     return findings;
+}
+
+QString CAnalysisAbstract::lackText(Lack lack) const
+{
+    const LackText &text = kLackTexts[lack];
+    return QString::fromUtf8(filesLeftOut ? text.notFound : text.missing);
 }

@@ -22,12 +22,18 @@ public:
     CAnalysisCounts exec() override;
 
 private:
+    enum Lack { LackDocument, LackConfirmation, LackNotice };
+
     // The entry is not skipped by the side switches.
     bool reconciled(const CTransInfo &entry) const;
     // The number of findings for one entry.
     int reconcileEntry(const CTransInfo &entry, CNoticePool &notices);
+    // The finding for a document, confirmation or notice not found.
+    QString lackText(Lack lack) const;
 
     bool checkDebit = true;
     bool checkCredit = true;
     CED211 *statement = nullptr;
+    // The last scan left files unread: what is not found may be in them.
+    bool filesLeftOut = false;
 };

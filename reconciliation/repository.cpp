@@ -1,10 +1,11 @@
 #include "reconciliation/repository.h"
 
 #include "model/settings.h"
+#include "transport/xmlinput.h"
 
 #include <QDir>
 
-const qint64 kMaxFileSize = 64 * 1024 * 1024;
+const qint64 kMaxFileSize = kMaxInputSize;
 
 CFileStamp CFileStamp::of(const QFileInfo &file, int fileId)
 {
@@ -38,6 +39,7 @@ CRepository::~CRepository()
 int CRepository::rescanDir(CRepositoryDir &dir)
 {
     dir.files->clear();
+    dir.unread.clear();
     const QString &path = *dir.path;
     if (path.isEmpty() || QDir::isRelativePath(path)) {
         dir.state = CDirState::NotConfigured;
@@ -71,5 +73,6 @@ void CRepository::clear()
         dir.files->clear();
         dir.readNames.clear();
         dir.refused.clear();
+        dir.unread.clear();
     }
 }

@@ -50,6 +50,9 @@ struct CRepositoryDir
     // Absolute paths of the files the reader refused for what they hold:
     // not read again while they stay as they were.
     QMap<QString, CRefusedFile> refused;
+    // Absolute paths of the listed files that the last scan left out, with
+    // why; emptied by every listing.
+    QMap<QString, QString> unread;
     CDirState state = CDirState::Listed;
 };
 
@@ -81,5 +84,5 @@ private:
     int lastFileId = 0;
 };
 
-// The default for maxFileSize.
+// The default for maxFileSize: the largest file the reader reads.
 extern const qint64 kMaxFileSize;

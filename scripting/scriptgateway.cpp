@@ -373,7 +373,11 @@ QString CScriptGateway::getEdNo()
 
 QString CScriptGateway::getEdDate()
 {
-    return Settings::EDDate;
+    const QString error = Settings::edDateError();
+    if (error.isEmpty())
+        return Settings::EDDate;
+    scriptWarning(QStringLiteral("Ошибка: операционный день не получен: %1").arg(error));
+    return QString();
 }
 
 QString CScriptGateway::getEdAuthor()

@@ -6,6 +6,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/fullfilesystem.h"
 #include "tests/support/inifile.h"
+#include "tests/support/pipewatchdog.h"
 #include "tests/support/windowtest.h"
 #include "transport/factory.h"
 #include "transport/packetepd.h"
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <memory>
+
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
@@ -167,6 +170,9 @@ private slots:
     void saveFailuresReported();
     void fullDiskSaveReported();
     void counterFailuresReported();
+    void dayThatIsNoDate_data();
+    void dayThatIsNoDate();
+    void settingsPipeRefusedAtOnce();
     void saveFromPackets();
     void totalsPast18Digits_data();
     void totalsPast18Digits();
@@ -510,7 +516,7 @@ void TestMainWindow::counterFailuresReported()
     Window w;
     w.open({paymentFixture("ed101.xml")});
     w.select("tableViewEpd", {0});
-    const QString counterError = QStringLiteral("Счётчик %1 в файле настроек %2 должен быть неотрицательным "
+    const QString counterError = QStringLiteral("Счётчик %1 в файле настроек %2 должен быть положительным "
                                                 "целым числом, а не \"%3\"");
     writeIni({{"ED/EDNo", "abc"}, {"File/fileNum", "40"}, {"File/outDir", "out"}});
     w.action("actionNewEd")->trigger();
@@ -531,6 +537,82 @@ void TestMainWindow::counterFailuresReported()
     QCOMPARE(w.answers.messages.at(1).text, QStringLiteral("Не удалось записать файлы:\n")
                                                 + counterError.arg("ED/EDNo", Settings::iniPath, "abc"));
     QCOMPARE(w.answers.messages.at(2).text, counterError.arg("File/fileNum", Settings::iniPath, "-5"));
+}
+
+void TestMainWindow::dayThatIsNoDate_data()
+{
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("30 February") << "2026-02-30" << "ОД: ошибка \"2026-02-30\"";
+    QTest::newRow("day first") << "15.12.2026" << "ОД: ошибка \"15.12.2026\"";
+    QTest::newRow("empty") << "" << "ОД: не задан";
+}
+
+// An operational day that is no date is named from the start, and goes
+// into no message and no file name: creating and saving say why.
+void TestMainWindow::dayThatIsNoDate()
+{
+    QFETCH(QString, day);
+    QFETCH(QString, shown);
+    QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("ED/EDDate"), day);
+    Window w;
+    QCOMPARE(w.label(0), shown);
+    const QString reason = Settings::edDateError();
+    QVERIFY(reason.contains(QStringLiteral("EDDate")));
+    QCOMPARE(w.field(0)->toolTip(), reason);
+    QVERIFY(w.answers.messages.isEmpty());
+    if (day.isEmpty())
+        QVERIFY(saveScreenshot(w.window.statusBar(), QStringLiteral("mainwindow_day_unset")));
+    else if (day.contains(QLatin1Char('-')))
+        QVERIFY(saveScreenshot(w.window.statusBar(), QStringLiteral("mainwindow_day_no_date")));
+
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    const QStringList files = QDir(outDir()).entryList(QDir::Files);
+    w.save(outDir() + QStringLiteral("/day.xml"), kSingleFilter);
+    w.action("actionNewEd")->trigger();
+    QCOMPARE(w.boxTexts(), (QStringList{reason, reason}));
+    QCOMPARE(w.answers.messages.at(0).title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(w.answers.messages.at(1).title, QStringLiteral("Создание ЭС"));
+    QCOMPARE(w.names("tableViewEpd"), QStringList{"ED101"});
+    QCOMPARE(QDir(outDir()).entryList(QDir::Files), files);
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("40"));
+}
+
+// A pipe in place of the settings file is never waited on: the start, a
+// save and a new message each say so at once, and draw nothing.
+void TestMainWindow::settingsPipeRefusedAtOnce()
+{
+    const QString refused = QStringLiteral("Не удалось прочитать файл настроек %1: именованный канал — не обычный файл")
+                                .arg(Settings::iniPath);
+    const auto makePipe = [] {
+        return QFile::remove(Settings::iniPath)
+               && mkfifo(QFile::encodeName(Settings::iniPath).constData(), 0600) == 0;
+    };
+    const auto removePipe = qScopeGuard([] { QFile::remove(Settings::iniPath); });
+    {
+        QVERIFY(makePipe());
+        CPipeWatchdog watchdog(Settings::iniPath);
+        Window w;
+        QCOMPARE(w.boxTexts(), QStringList{refused});
+        QCOMPARE(w.answers.messages.first().title, QStringLiteral("Настройки"));
+        QVERIFY(!watchdog.fired());
+    }
+    QVERIFY(QFile::remove(Settings::iniPath));
+    init();
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    const QStringList files = QDir(outDir()).entryList(QDir::Files);
+    QVERIFY(makePipe());
+    CPipeWatchdog watchdog(Settings::iniPath);
+    w.save(outDir() + QStringLiteral("/pipe.xml"), kSingleFilter);
+    w.action("actionNewEd")->trigger();
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(w.boxTexts(), (QStringList{refused, refused}));
+    QCOMPARE(w.names("tableViewEpd"), QStringList{"ED101"});
+    QCOMPARE(QDir(outDir()).entryList(QDir::Files), files);
 }
 
 // Packets taken apart into single files, and a packet saved whole with the

@@ -1,8 +1,12 @@
 #include "app/optionsform.h"
 #include "model/settings.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/inifile.h"
+#include "tests/support/pipewatchdog.h"
+#include "tests/support/readonlyfile.h"
 #include "tests/support/windowtest.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -12,6 +16,10 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,7 +83,8 @@ class TestOptionsForm : public QObject
 private slots:
     void initTestCase();
     void showsFileContent();
-    void emptyDateShowsToday();
+    void dayThatIsNoDate_data();
+    void dayThatIsNoDate();
     void pages_data();
     void pages();
     void codes_data();
@@ -85,11 +94,15 @@ private slots:
     void unchangedCounterIsNotWrittenBack();
     void raisedCounterIsNextNumber();
     void lowerCounterNeedsConfirmation();
-    void emptyCounterIsRefused();
+    void counterRefused_data();
+    void counterRefused();
+    void handWrittenFile_data();
+    void handWrittenFile();
     void badTimeout_data();
     void badTimeout();
     void badStoredTimeoutFallsBack();
-    void unwritableFileReportedOnce();
+    void failedOkReportedEveryTime_data();
+    void failedOkReportedEveryTime();
     void screenshot();
 
 private:
@@ -119,13 +132,54 @@ void TestOptionsForm::showsFileContent()
     QCOMPARE(dialog.text("lineEditTimeout"), QStringLiteral("2500"));
 }
 
-void TestOptionsForm::emptyDateShowsToday()
+void TestOptionsForm::dayThatIsNoDate_data()
 {
-    writeIni({{"ED/EDDate", ""}});
+    QTest::addColumn<QString>("day");
+    QTest::newRow("30 February") << "2026-02-30";
+    QTest::newRow("day first") << "15.12.2026";
+    QTest::newRow("empty") << "";
+}
+
+// A stored day that is no date shows as unset, and OK keeps it as it is
+// until the user picks a date.
+void TestOptionsForm::dayThatIsNoDate()
+{
+    QFETCH(QString, day);
+    writeIni(kFilled);
+    QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("ED/EDDate"), day);
+    CScriptedDialogs answers;
     Dialog dialog;
-    QCOMPARE(dialog.field<QDateEdit>("dateEditEdDate")->date(), QDate::currentDate());
+    auto *date = dialog.field<QDateEdit>("dateEditEdDate");
+    QCOMPARE(date->text(), QStringLiteral("не задана"));
+    dialog.type("lineEditTimeout", QStringLiteral("3000"));
     dialog.press(QDialogButtonBox::Ok);
-    QCOMPARE(readIni("ED/EDDate"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    QVERIFY(!dialog.form.isVisible());
+    QCOMPARE(readIni("Mode/timeout"), QStringLiteral("3000"));
+    QCOMPARE(readIni("ED/EDDate"), day);
+    QCOMPARE(Settings::EDDate, day);
+
+    // A step from unset starts at today; typing edits today's date.
+    dialog.form.load(1);
+    QCOMPARE(date->text(), QStringLiteral("не задана"));
+    QCOMPARE(dialog.form.focusWidget(), date);
+    QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 4, date->height() / 2));
+    QCalendarWidget *calendar = date->calendarWidget();
+    QTRY_VERIFY(calendar->isVisible());
+    QCOMPARE(calendar->yearShown(), QDate::currentDate().year());
+    QCOMPARE(calendar->monthShown(), QDate::currentDate().month());
+    QTest::keyClick(calendar, Qt::Key_Escape);
+    QCOMPARE(date->text(), QStringLiteral("не задана"));
+    QTest::keyClick(date, Qt::Key_Up);
+    QCOMPARE(date->date(), QDate::currentDate());
+    dialog.press(QDialogButtonBox::Cancel);
+    QCOMPARE(readIni("ED/EDDate"), day);
+    dialog.form.load(1);
+    QCOMPARE(date->text(), QStringLiteral("не задана"));
+    QTest::keyClicks(date, QStringLiteral("27022026"));
+    QCOMPARE(date->date(), QDate(2026, 2, 27));
+    dialog.press(QDialogButtonBox::Ok);
+    QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2026-02-27"));
+    QVERIFY(answers.messages.isEmpty());
 }
 
 void TestOptionsForm::pages_data()
@@ -275,17 +329,79 @@ void TestOptionsForm::lowerCounterNeedsConfirmation()
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("7"));
 }
 
-void TestOptionsForm::emptyCounterIsRefused()
+void TestOptionsForm::counterRefused_data()
 {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty file number") << "lineEditFileNum" << "" << 1 << "Номер файла не задан.";
+    QTest::newRow("message number 0") << "lineEditEdNo" << "0" << 0 << "Номер ЭД должен быть не меньше 1.";
+    QTest::newRow("file number 000") << "lineEditFileNum" << "000" << 1 << "Номер файла должен быть не меньше 1.";
+}
+
+void TestOptionsForm::counterRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, tab);
+    QFETCH(QString, reason);
     writeIni(kFilled);
     CScriptedDialogs answers;
     Dialog dialog;
-    dialog.type("lineEditFileNum", QString());
+    const QByteArray name = field.toLatin1();
+    dialog.type(name.constData(), typed);
     dialog.press(QDialogButtonBox::Ok);
     QCOMPARE(answers.messages.size(), 1);
-    QCOMPARE(dialog.tab(), 1);
+    QCOMPARE(answers.messages.first().text, reason);
+    QCOMPARE(dialog.tab(), tab);
+    QCOMPARE(dialog.form.focusWidget(), dialog.field(name.constData()));
     QVERIFY(dialog.form.isVisible());
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("41"));
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("7"));
+}
+
+void TestOptionsForm::handWrittenFile_data()
+{
+    QTest::addColumn<QByteArray>("edNo");
+    QTest::addColumn<QString>("handed"); // by the next draw; empty: refused
+    QTest::newRow("byte order mark") << QByteArray("500") << "500";
+    QTest::newRow("message number 0") << QByteArray("0") << "";
+}
+
+// A file saved by Windows Notepad as "UTF-8 with BOM" is shown as read, and
+// OK writes it back in QSettings' own form, keeping every value; a counter
+// of 0 the user leaves alone stays refused by the draws.
+void TestOptionsForm::handWrittenFile()
+{
+    QFETCH(QByteArray, edNo);
+    QFETCH(QString, handed);
+    const QByteArray text = "\xEF\xBB\xBF[ED]\r\nEDNo=" + edNo
+                            + "\r\nEDDate=2026-01-30\r\n\r\n[Uarm]\r\nSndDir=C:/"
+                              "\xD0\x9E\xD1\x82\xD0\xBF\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBB\xD0\xB5\xD0\xBD\xD0\xBD"
+                              "\xD1\x8B\xD0\xB5\r\n\r\n[File]\r\nfileNum=70\r\n";
+    {
+        QFile file(Settings::iniPath);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(text), qint64(text.size()));
+    }
+    CScriptedDialogs answers;
+    Dialog dialog;
+    QCOMPARE(dialog.text("lineEditEdNo"), QString::fromLatin1(edNo));
+    QCOMPARE(dialog.text("lineEditFileNum"), QStringLiteral("70"));
+    QCOMPARE(dialog.text("lineEditSndDir"), QStringLiteral("C:/Отправленные"));
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(answers.messages.isEmpty());
+    QVERIFY(!dialog.form.isVisible());
+    QVERIFY(!fileBytes(Settings::iniPath).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(readIni("ED/EDNo"), QString::fromLatin1(edNo));
+    QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2026-01-30"));
+    QCOMPARE(readIni("Uarm/SndDir"), QStringLiteral("C:/Отправленные"));
+    QString error;
+    QCOMPARE(Settings::nextEdNo(&error), handed);
+    QCOMPARE(error.isEmpty(), !handed.isEmpty());
+    if (!handed.isEmpty())
+        QCOMPARE(Settings::nextFileName(QStringLiteral("ED")), QStringLiteral("ED_20260130_000070"));
 }
 
 void TestOptionsForm::badTimeout_data()
@@ -330,20 +446,69 @@ void TestOptionsForm::badStoredTimeoutFallsBack()
     QCOMPARE(readIni("Mode/timeout"), QStringLiteral("1000"));
 }
 
-void TestOptionsForm::unwritableFileReportedOnce()
+void TestOptionsForm::failedOkReportedEveryTime_data()
 {
+    QTest::addColumn<QString>("kind"); // of what stands at the file's place
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only file") << "read-only" << "";
+    QTest::newRow("folder") << "folder" << ": это каталог, а не файл";
+    QTest::newRow("named pipe") << "pipe" << ": именованный канал — не обычный файл";
+}
+
+// Every OK whose write fails says so, and the dialog stays open with the
+// user's edits: the settings in memory stay those of the file.
+void TestOptionsForm::failedOkReportedEveryTime()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     writeIni(kFilled);
     CScriptedDialogs answers;
     Dialog dialog;
-    // A directory where the file should be cannot be written, not even by root.
-    QVERIFY(QFile::remove(Settings::iniPath));
-    QVERIFY(QDir().mkdir(Settings::iniPath));
+    QSignalSpy changed(&dialog.form, &OptionsForm::optionsChanged);
+    dialog.type("lineEditOutDir", QStringLiteral("D:/other"));
+    dialog.type("lineEditEdNo", QStringLiteral("900"));
+    const QByteArray before = fileBytes(Settings::iniPath);
+    {
+        std::unique_ptr<CReadOnlyFile> readOnly;
+        std::unique_ptr<CPipeWatchdog> watchdog;
+        if (kind == QLatin1String("read-only")) {
+            readOnly = std::make_unique<CReadOnlyFile>(Settings::iniPath);
+            if (!readOnly->isReadOnly())
+                QSKIP("no way to make a file read-only here");
+        } else {
+            QVERIFY(QFile::rename(Settings::iniPath, Settings::iniPath + QStringLiteral(".kept")));
+            if (kind == QLatin1String("folder")) {
+                QVERIFY(QDir().mkdir(Settings::iniPath));
+            } else {
+                QCOMPARE(mkfifo(QFile::encodeName(Settings::iniPath).constData(), 0600), 0);
+                watchdog = std::make_unique<CPipeWatchdog>(Settings::iniPath);
+            }
+        }
+        dialog.press(QDialogButtonBox::Ok);
+        dialog.press(QDialogButtonBox::Ok);
+        QVERIFY(!watchdog || !watchdog->fired());
+    }
+    if (kind != QLatin1String("read-only")) {
+        QVERIFY(QDir().rmdir(Settings::iniPath) || QFile::remove(Settings::iniPath));
+        QVERIFY(QFile::rename(Settings::iniPath + QStringLiteral(".kept"), Settings::iniPath));
+    }
+    const QString failed = kind == QLatin1String("read-only") ? QStringLiteral("Не удалось записать файл настроек %1")
+                                                              : QStringLiteral("Не удалось прочитать файл настроек %1");
+    const QString box = failed.arg(Settings::iniPath) + reason + QStringLiteral(".\nНастройки не сохранены.");
+    QCOMPARE(answers.messages.size(), 2);
+    for (const CMessage &message : qAsConst(answers.messages))
+        QCOMPARE(message.text, box);
+    QVERIFY(dialog.form.isVisible());
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(Settings::outDir, QStringLiteral("C:/UARM/out"));
+    QCOMPARE(Settings::EDNo, QStringLiteral("41"));
+    QCOMPARE(fileBytes(Settings::iniPath), before);
+
     dialog.press(QDialogButtonBox::Ok);
-    dialog.form.load(0);
-    dialog.press(QDialogButtonBox::Ok);
-    QVERIFY(QDir().rmdir(Settings::iniPath));
-    QCOMPARE(answers.messages.size(), 1);
-    QVERIFY(answers.messages.first().text.contains(QDir::toNativeSeparators(Settings::iniPath)));
+    QVERIFY(!dialog.form.isVisible());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(readIni("File/outDir"), QStringLiteral("D:/other"));
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("900"));
 }
 
 void TestOptionsForm::screenshot()
@@ -353,6 +518,9 @@ void TestOptionsForm::screenshot()
     QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform")));
     dialog.field<QTabWidget>("tabWidget")->setCurrentIndex(1);
     QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform_directories")));
+    QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("ED/EDDate"), QString());
+    dialog.form.load(1);
+    QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform_day_unset")));
 }
 
 QTEST_MAIN(TestOptionsForm)

@@ -56,8 +56,8 @@ private slots:
     void assignEdIdentityOnMessage();
     void assignEdIdentityOnItems();
     void drawFailureReachesCaller();
-    void nextEdFilePathStaysInDirectory_data();
-    void nextEdFilePathStaysInDirectory();
+    void dayThatIsNoDateStampsNothing_data();
+    void dayThatIsNoDateStampsNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -294,28 +294,51 @@ void TestFormatting::drawFailureReachesCaller()
     setEdNo(1);
 }
 
-void TestFormatting::nextEdFilePathStaysInDirectory_data()
+void TestFormatting::dayThatIsNoDateStampsNothing_data()
 {
     QTest::addColumn<QString>("edDate");
-    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("fileName"); // empty: refused
     QTest::newRow("date") << "2013-01-15" << "ED_20130115_000001.xml";
-    QTest::newRow("empty") << "" << "ED__000001.xml";
-    QTest::newRow("slashes in date layout") << "2013/01/15" << "ED_20130115_000001.xml";
-    QTest::newRow("parent directories") << "../../../etc" << "ED_......etc_000001.xml";
-    QTest::newRow("backslashes") << "..\\..\\x" << "ED_....x_000001.xml";
-    QTest::newRow("slashes at date positions") << "a/b/c/d/ef" << "ED_abdef_000001.xml";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("30 February") << "2026-02-30" << "";
+    QTest::newRow("day first") << "15.12.2026" << "";
+    QTest::newRow("slashes in date layout") << "2013/01/15" << "";
+    QTest::newRow("parent directories") << "../../../etc" << "";
+    QTest::newRow("backslashes") << "..\\..\\x" << "";
+    QTest::newRow("slashes at date positions") << "a/b/c/d/ef" << "";
 }
 
-void TestFormatting::nextEdFilePathStaysInDirectory()
+// The settings' EDDate goes into a message and a file name only when it is
+// a date: else neither number is drawn, and the caller learns why.
+void TestFormatting::dayThatIsNoDateStampsNothing()
 {
     QFETCH(QString, edDate);
     QFETCH(QString, fileName);
+    setEdNo(5);
     QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("File/fileNum"), 1);
     Settings::EDDate = edDate;
+    RecordingPacket message;
+    message.EDNo = QStringLiteral("old");
+    QString stampError, pathError;
+    const bool stamped = assignEdIdentity(&message, &stampError);
     const QString dir = m_dir.path();
-    const QString path = nextEdFilePath(dir, QStringLiteral("xml"));
-    QCOMPARE(path, dir + QLatin1Char('/') + fileName);
-    QCOMPARE(QFileInfo(path).absolutePath(), dir);
+    const QString path = nextEdFilePath(dir, QStringLiteral("xml"), &pathError);
+    if (!fileName.isEmpty()) {
+        QVERIFY(stamped);
+        QCOMPARE(message.EDDate, edDate);
+        QCOMPARE(path, dir + QLatin1Char('/') + fileName);
+        return;
+    }
+    QVERIFY(!stamped);
+    QCOMPARE(message.EDNo, QStringLiteral("old"));
+    QVERIFY(message.calls.isEmpty());
+    QVERIFY(path.isEmpty());
+    QVERIFY(!Settings::edDateError().isEmpty());
+    QCOMPARE(stampError, Settings::edDateError());
+    QCOMPARE(pathError, Settings::edDateError());
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
+    QCOMPARE(QSettings(Settings::iniPath, QSettings::IniFormat).value(QStringLiteral("File/fileNum")).toString(),
+             QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(TestFormatting)

@@ -1,6 +1,9 @@
 #include "model/settings.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/fullfilesystem.h"
 #include "tests/support/inifile.h"
+#include "tests/support/pipewatchdog.h"
+#include "tests/support/readonlyfile.h"
 
 #include <QProcess>
 #include <QSet>
@@ -9,22 +12,19 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 #include <utility>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#endif
+#include <sys/stat.h>
 
 namespace {
 
 QString counterError(const char *key, const QString &stored)
 {
-    return QStringLiteral("Счётчик %1 в файле настроек %2 должен быть неотрицательным целым числом, "
+    return QStringLiteral("Счётчик %1 в файле настроек %2 должен быть положительным целым числом, "
                           "а не \"%3\"")
         .arg(QLatin1String(key), Settings::iniPath, stored);
 }
@@ -72,51 +72,6 @@ int drawUntilStopped(const QString &directory)
     return 1;
 }
 
-// Makes a file read-only while it lives, for root too, whom permissions do
-// not stop: then through the immutable attribute, where the system has one.
-class ReadOnlyFile
-{
-public:
-    explicit ReadOnlyFile(const QString &path) : m_path(path), m_permissions(QFile::permissions(path))
-    {
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
-        if (!isReadOnly())
-            m_immutable = setImmutable(true);
-    }
-    ~ReadOnlyFile()
-    {
-        if (m_immutable)
-            setImmutable(false);
-        QFile::setPermissions(m_path, m_permissions);
-    }
-    bool isReadOnly() const { return !QFile(m_path).open(QIODevice::ReadWrite); }
-
-private:
-    bool setImmutable(bool on) const
-    {
-#ifdef Q_OS_LINUX
-        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-#else
-        Q_UNUSED(on)
-        return false;
-#endif
-    }
-
-    QString m_path;
-    QFile::Permissions m_permissions;
-    bool m_immutable = false;
-};
-
 } // namespace
 
 class TestSettings : public QObject
@@ -142,6 +97,12 @@ private slots:
     void saveNeverMovesCounterBack_data();
     void saveNeverMovesCounterBack();
     void fileNameFromDateAndCounter();
+    void operationalDayThatIsNoDate_data();
+    void operationalDayThatIsNoDate();
+    void handWrittenFiles_data();
+    void handWrittenFiles();
+    void specialOrLargeFileRefusedAtOnce_data();
+    void specialOrLargeFileRefusedAtOnce();
     void displayNames_data();
     void displayNames();
     void absolutePath_data();
@@ -188,7 +149,14 @@ void TestSettings::firstStart()
     QCOMPARE(Settings::timeout, QStringLiteral("1000"));
     QVERIFY(Settings::EDDate.isEmpty());
     QCOMPARE(Settings::nextEdNo(), QStringLiteral("1"));
-    QCOMPARE(Settings::nextFileName(QStringLiteral("ED")), QStringLiteral("ED__000001"));
+    // No operational day yet: no file name, and no file number used.
+    QString error;
+    QVERIFY(Settings::nextFileName(QStringLiteral("ED"), &error).isEmpty());
+    QCOMPARE(error, QStringLiteral("Операционный день (EDDate) не задан в файле настроек %1. Задайте его в "
+                                   "настройках.")
+                        .arg(Settings::iniPath));
+    Settings::EDDate = QStringLiteral("2013-01-15");
+    QCOMPARE(Settings::nextFileName(QStringLiteral("ED")), QStringLiteral("ED_20130115_000001"));
 }
 
 void TestSettings::presentEmptyKeyIsNotDefault()
@@ -235,7 +203,8 @@ void TestSettings::counters_data()
     QTest::addColumn<QString>("handed"); // empty: the draw fails
     QTest::addColumn<QString>("next");
     QTest::newRow("number") << "41" << "41" << "42";
-    QTest::newRow("zero") << "0" << "0" << "1";
+    QTest::newRow("zero") << "0" << "" << "0";
+    QTest::newRow("zeros") << "000" << "" << "000";
     QTest::newRow("above 32 bits") << "2147483647" << "2147483647" << "2147483648";
     // Never a silent restart at 0, nor a number such as -5.
     QTest::newRow("text") << "abc" << "" << "abc";
@@ -280,7 +249,7 @@ void TestSettings::counterCannotBeStored_data()
     QTest::addColumn<bool>("folder");  // the path is a folder
     QTest::addColumn<QString>("error");
     QTest::newRow("settings file unreadable") << "folder.ini" << true
-                                              << "Не удалось прочитать файл настроек %1";
+                                              << "Не удалось прочитать файл настроек %1: это каталог, а не файл";
     QTest::newRow("its folder missing") << "missing/Tavrik.ini" << false
                                         << "Не удалось заблокировать файл настроек %1: не удалось "
                                            "создать файл блокировки";
@@ -315,7 +284,7 @@ void TestSettings::readOnlyFileFailsInWriting()
     // leaves a change behind for a later one.
     writeIni({{"ED/EDNo", "5"}, {"File/fileNum", "7"}});
     {
-        const ReadOnlyFile readOnly(Settings::iniPath);
+        const CReadOnlyFile readOnly(Settings::iniPath);
         if (!readOnly.isReadOnly())
             QSKIP("no way to make a file read-only here");
         const QString failed = QStringLiteral("Не удалось записать файл настроек ") + Settings::iniPath;
@@ -459,8 +428,145 @@ void TestSettings::fileNameFromDateAndCounter()
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("8"));
     writeIni({{"File/fileNum", "1234567"}});
     QCOMPARE(Settings::nextFileName(prefix), QStringLiteral("ED_20130115_1234567"));
-    Settings::EDDate = QStringLiteral("2013-1-15");
-    QCOMPARE(Settings::nextFileName(prefix), QStringLiteral("ED_2013-1-15_1234568"));
+}
+
+void TestSettings::operationalDayThatIsNoDate_data()
+{
+    QTest::addColumn<QString>("day");
+    QTest::addColumn<QString>("fileName"); // empty: refused
+    QTest::newRow("a date") << "2026-02-28" << "ED_20260228_000007";
+    QTest::newRow("30 February") << "2026-02-30" << "";
+    QTest::newRow("day first") << "15.12.2026" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("one-digit month") << "2013-1-15" << "";
+    QTest::newRow("slashes") << "2013/01/15" << "";
+    QTest::newRow("a path") << "../../../etc" << "";
+}
+
+// A day that is no date names no file, and takes no file number.
+void TestSettings::operationalDayThatIsNoDate()
+{
+    QFETCH(QString, day);
+    QFETCH(QString, fileName);
+    const QByteArray text = day.toUtf8();
+    writeIni({{"ED/EDDate", text.constData()}, {"File/fileNum", "7"}});
+    QVERIFY(Settings::load());
+    QCOMPARE(Settings::EDDate, day);
+    QString error;
+    QCOMPARE(Settings::nextFileName(QStringLiteral("ED"), &error), fileName);
+    if (!fileName.isEmpty()) {
+        QVERIFY(Settings::edDateError().isEmpty());
+        return;
+    }
+    const QString reason = day.isEmpty()
+                               ? QStringLiteral("Операционный день (EDDate) не задан в файле настроек %1. Задайте "
+                                                "его в настройках.")
+                                     .arg(Settings::iniPath)
+                               : QStringLiteral("Операционный день (EDDate) \"%1\" в файле настроек %2 не является "
+                                                "датой вида ГГГГ-ММ-ДД. Задайте его в настройках.")
+                                     .arg(day, Settings::iniPath);
+    QCOMPARE(error, reason);
+    QCOMPARE(Settings::edDateError(), reason);
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("7"));
+}
+
+void TestSettings::handWrittenFiles_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("handed"); // empty: the draw fails
+    QTest::addColumn<QString>("error");
+    // As Windows Notepad saves "UTF-8 with BOM".
+    QTest::newRow("byte order mark")
+        << QByteArray("\xEF\xBB\xBF[ED]\r\nEDNo=500\r\nEDDate=2026-01-30\r\n\r\n[Uarm]\r\n"
+                      "SndDir=C:/\xD0\x9E\xD1\x82\xD0\xBF\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBB\xD0\xB5\xD0\xBD"
+                      "\xD0\xBD\xD1\x8B\xD0\xB5\r\n\r\n[File]\r\nfileNum=70\r\n")
+        << "500" << "";
+    QTest::newRow("counter 0") << QByteArray("[ED]\nEDNo=0\nEDDate=2026-01-30\n[File]\nfileNum=70\n") << ""
+                               << counterError("ED/EDNo", QStringLiteral("0"));
+    QTest::newRow("counter 0 after a byte order mark")
+        << QByteArray("\xEF\xBB\xBF[ED]\nEDNo=0\nEDDate=2026-01-30\n[File]\nfileNum=70\n") << ""
+        << counterError("ED/EDNo", QStringLiteral("0"));
+    // QSettings reads past the line but would drop it: not a failed write.
+    QTest::newRow("a line that is no key")
+        << QByteArray("[ED]\nEDNo=500\nEDDate=2026-01-30\nno key here\n[File]\nfileNum=70\n") << ""
+        << QStringLiteral("Не удалось прочитать файл настроек %1: нарушен формат ini-файла").arg(Settings::iniPath);
+}
+
+// Files as a user may leave them: read as they are; a draw either hands
+// out the number and writes the file back in QSettings' own form, or
+// fails with the true reason and leaves the file byte for byte.
+void TestSettings::handWrittenFiles()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, handed);
+    QFETCH(QString, error);
+    {
+        QFile file(Settings::iniPath);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(text), qint64(text.size()));
+    }
+    QVERIFY(Settings::load());
+    QCOMPARE(Settings::EDDate, QStringLiteral("2026-01-30"));
+    QCOMPARE(Settings::fileNum, QStringLiteral("70"));
+    QString reason;
+    QCOMPARE(Settings::nextEdNo(&reason), handed);
+    QCOMPARE(reason, error);
+    if (handed.isEmpty()) {
+        QCOMPARE(fileBytes(Settings::iniPath), text);
+        return;
+    }
+    QCOMPARE(Settings::nextFileName(QStringLiteral("ED"), &reason), QStringLiteral("ED_20260130_000070"));
+    QVERIFY(!fileBytes(Settings::iniPath).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(readIni("ED/EDNo"), QString::number(handed.toInt() + 1));
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("71"));
+    QCOMPARE(readIni("Uarm/SndDir"), QStringLiteral("C:/Отправленные"));
+}
+
+void TestSettings::specialOrLargeFileRefusedAtOnce_data()
+{
+    QTest::addColumn<qint64>("size"); // of a sparse file; -1 a named pipe
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << qint64(-1) << "именованный канал — не обычный файл";
+    QTest::newRow("one byte past the limit")
+        << Settings::kMaxIniSize + 1 << "размер 1048577 байт больше допустимого (1048576 байт)";
+    QTest::newRow("3 GiB") << qint64(3) * 1024 * 1024 * 1024
+                           << "размер 3221225472 байт больше допустимого (1048576 байт)";
+}
+
+// A pipe or a device in place of the settings file, or one too large, is
+// never read: every use says so at once and draws nothing.
+void TestSettings::specialOrLargeFileRefusedAtOnce()
+{
+    QFETCH(qint64, size);
+    QFETCH(QString, reason);
+    writeIni({{"ED/EDNo", "5"}, {"ED/EDDate", "2014-02-03"}, {"File/fileNum", "7"}});
+    QVERIFY(Settings::load());
+    const QStringList before = Settings::values();
+    QVERIFY(QFile::remove(Settings::iniPath));
+    const auto restore = qScopeGuard([] {
+        QFile::remove(Settings::iniPath);
+        writeIni({{"ED/EDNo", "5"}});
+    });
+    std::unique_ptr<CPipeWatchdog> watchdog;
+    if (size < 0) {
+        QCOMPARE(mkfifo(QFile::encodeName(Settings::iniPath).constData(), 0600), 0);
+        watchdog = std::make_unique<CPipeWatchdog>(Settings::iniPath);
+    } else {
+        QFile file(Settings::iniPath);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.resize(size));
+    }
+
+    QString loadError, edError, fileError, saveError;
+    QVERIFY(!Settings::load(&loadError));
+    QCOMPARE(Settings::values(), before);
+    QVERIFY(Settings::nextEdNo(&edError).isEmpty());
+    QVERIFY(Settings::nextFileName(QStringLiteral("ED"), &fileError).isEmpty());
+    QVERIFY(!Settings::saveEdited(Settings::EdNoCounter | Settings::FileNumCounter, &saveError));
+    QCOMPARE(Settings::storedCounter(Settings::EdNoCounter), qint64(0));
+    QVERIFY(!watchdog || !watchdog->fired());
+    for (const QString &error : {loadError, edError, fileError, saveError})
+        QCOMPARE(error, QStringLiteral("Не удалось прочитать файл настроек %1: %2").arg(Settings::iniPath, reason));
+    QCOMPARE(QFileInfo(Settings::iniPath).size(), qMax(size, qint64(0)));
 }
 
 void TestSettings::displayNames_data()

@@ -36,6 +36,7 @@ private slots:
     void viewPrintsTheCurrentStatement();
     void runDisablesTheWindowAndCloseWaits();
     void clearAllReadsEveryFileAgain();
+    void unreadableSettingsAreLogged();
 
 private:
     QAction *action(const char *name) const { return form->findChild<QAction *>(QLatin1String(name)); }
@@ -318,6 +319,23 @@ void TestAbstractForm::clearAllReadsEveryFileAgain()
     QVERIFY(docIndex.paymentMap.isEmpty());
     action("actionRefresh")->trigger();
     QCOMPARE(captions().last(), QStringLiteral("Анализ файлов: 12. Новых: 12, всего: 12"));
+    QCOMPARE(table()->rowCount(), 1);
+}
+
+// A settings file that cannot be read is logged, never waited on; the scan
+// goes on with the directories read before.
+void TestAbstractForm::unreadableSettingsAreLogged()
+{
+    action("actionRefresh")->trigger();
+    QVERIFY(QFile::remove(Settings::iniPath));
+    QCOMPARE(mkfifo(QFile::encodeName(Settings::iniPath).constData(), 0600), 0);
+    const auto removePipe = qScopeGuard([] { QFile::remove(Settings::iniPath); });
+    CPipeWatchdog watchdog(Settings::iniPath);
+    action("actionRefresh")->trigger();
+    QVERIFY(!watchdog.fired());
+    QCOMPARE(logLines().first(), QStringLiteral("[time] Не удалось прочитать файл настроек %1: именованный канал — "
+                                                "не обычный файл")
+                                     .arg(Settings::iniPath));
     QCOMPARE(table()->rowCount(), 1);
 }
 

@@ -32,6 +32,9 @@ private slots:
     void unusableDirectoryIsOneLogLine();
     void symlinksAndLargeFilesAreSkipped();
     void pipesAreSkipped();
+    void packetPast64MiBIsRead();
+    void leftOutFileIsNamed_data();
+    void leftOutFileIsNamed();
     void changedAndRemovedFilesLeaveTheIndex();
     void renamedFileIsNoDuplicate();
     void cashNoticeSatisfiesOneEntry_data();
@@ -396,9 +399,108 @@ void TestAnalysis::pipesAreSkipped()
     QCOMPARE(docIndex.statementMap.size(), 1);
 }
 
+// A statement whose three credit entries refer to payments of a PacketEPD
+// of more than 64 MiB: the scan reads the packet, as the window's own open
+// does, and finds each entry. The packet holds few payments, spread with
+// blank lines, so that reading it takes little time and memory.
+void TestAnalysis::packetPast64MiBIsRead()
+{
+    QTemporaryDir dir;
+    Settings::SndDir = dir.filePath(QStringLiteral("sent"));
+    Settings::ChkDir = dir.filePath(QStringLiteral("received"));
+    QVERIFY(QDir().mkpath(Settings::SndDir) && QDir().mkpath(Settings::ChkDir));
+    const QString path = Settings::ChkDir + QStringLiteral("/PacketEPD_20240415_000056.xml");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ed:PacketEPD xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"56\" "
+               "EDDate=\"2024-04-15\" EDAuthor=\"4583001000\" EDQuantity=\"3\" Sum=\"6000\" SystemCode=\"01\">\n");
+    const QByteArray blank(1024 * 1024, ' ');
+    CED211 statement;
+    for (int payment = 1; payment <= 3; ++payment) {
+        const QByteArray number = QByteArray::number(4000 + payment);
+        file.write("<ed:ED101 EDNo=\"" + number + "\" EDDate=\"2024-04-15\" EDAuthor=\"4583001000\" TransKind=\"01\" "
+                   "Priority=\"5\" SystemCode=\"01\" PaytKind=\"1\" Sum=\"2000\"><ed:AccDoc AccDocNo=\"" + number +
+                   "\" AccDocDate=\"2024-04-15\"/></ed:ED101>\n");
+        for (int i = 0; i < 22; ++i)
+            QCOMPARE(file.write(blank + '\n'), qint64(blank.size() + 1));
+        CTransInfo *entry = addEntry(statement, QStringLiteral("2"), QString::fromLatin1(number), QStringLiteral("2000"));
+        entry->EDRefID.EDAuthor = QStringLiteral("4583001000");
+    }
+    file.write("</ed:PacketEPD>\n");
+    file.close();
+    QVERIFY(QFileInfo(path).size() > 64 * 1024 * 1024);
+
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    const QStringList lines = reportLines(analysis, output, &statement);
+    QVERIFY2(!output.log.toPlainText().contains(path), qPrintable(output.log.toPlainText()));
+    QCOMPARE(lines.mid(1), QStringList{QStringLiteral("Ошибок нет.")});
+    QCOMPARE(output.counts.text(), QStringLiteral("Результаты выверки: всего: 3, ошибок: 0"));
+}
+
+void TestAnalysis::leftOutFileIsNamed_data()
+{
+    // What stands in place of the tree's broken payment file.
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("broken XML") << "broken";
+    QTest::newRow("past 512 MiB") << "large";
+    QTest::newRow("symbolic link") << "link";
+}
+
+// A file the scan leaves out is named among the findings, and what it may
+// hold is not reported as missing: each document, confirmation or notice
+// not found may be in it. Once it is gone, they are missing.
+void TestAnalysis::leftOutFileIsNamed()
+{
+    QFETCH(QString, kind);
+    CScratchTree tree;
+    const QString file = tree.path(QStringLiteral("sent/ED_20240415_000107.xml"));
+    QString reason = readerReason(file);
+    if (kind == QLatin1String("large")) {
+        QFile large(file);
+        QVERIFY(large.open(QIODevice::WriteOnly) && large.resize(kMaxFileSize + 1));
+        reason = QStringLiteral("размер 536870913 байт больше допустимого (536870912 байт)");
+    } else if (kind == QLatin1String("link")) {
+        QFile source(fixturePath(QStringLiteral("tree/sent/ED_20240415_000101.xml")));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QString target = tree.path(QStringLiteral("ED_20240415_000107.xml"));
+        QVERIFY(writeFile(target, source.readAll().replace("EDNo=\"101\"", "EDNo=\"107\"")));
+        QVERIFY(QFile::remove(file) && QFile::link(target, file));
+        reason = QStringLiteral("символическая ссылка");
+    }
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    analysis.scanFiles();
+    std::unique_ptr<CED211> statement = copyOfIndexedStatement();
+    QVERIFY(statement);
+
+    const QStringList lines = reportLines(analysis, output, statement.get());
+    QVERIFY2(lines.contains(QStringLiteral("Файл %1 не прочитан: %2").arg(file, reason)), qPrintable(lines.join('\n')));
+    for (const QString &line :
+         {QStringLiteral("Дт (107, 15.04.2024, 4525101000): не найден документ N 517 на сумму 10-00: он может быть в "
+                         "непрочитанных файлах."),
+          QStringLiteral("Дт (104, 15.04.2024, 4525101000): не найдено подтверждение ED206 для документа N 514 на "
+                         "сумму 980000-00: оно может быть в непрочитанных файлах."),
+          QStringLiteral("Дт (206, 15.04.2024, 4525101000): не найдено извещение ED222 для кассового документа N "
+                         "000190 на сумму 3000-00: оно может быть в непрочитанных файлах.")})
+        QVERIFY2(lines.contains(line), qPrintable(line));
+    QVERIFY(lines.filter(QStringLiteral("отсутствует")).isEmpty());
+    QVERIFY(lines.filter(QStringLiteral("не получено")).isEmpty());
+    QCOMPARE(output.counts.text(), QStringLiteral("Результаты выверки: всего: 15, ошибок: 9"));
+
+    QVERIFY(QFile::remove(file));
+    const QStringList after = reportLines(analysis, output, statement.get());
+    QVERIFY(after.filter(QStringLiteral("не прочитан")).isEmpty());
+    QVERIFY(after.filter(QStringLiteral("непрочитанных")).isEmpty());
+    QVERIFY(after.contains(
+        QStringLiteral("Дт (107, 15.04.2024, 4525101000): отсутствует документ N 517 на сумму 10-00.")));
+}
+
 void TestAnalysis::changedAndRemovedFilesLeaveTheIndex()
 {
     CScratchTree tree;
+    // No file is left unread: what is not found is missing.
+    QVERIFY(QFile::remove(tree.path(QStringLiteral("sent/ED_20240415_000107.xml"))));
     CAnalysisAbstract analysis;
     CAnalysisOutput output(analysis);
     analysis.scanFiles();

@@ -44,6 +44,8 @@ private slots:
     void fileNamesAdvance();
     void counterFailures_data();
     void counterFailures();
+    void dayThatIsNoDate_data();
+    void dayThatIsNoDate();
     void settingsValues_data();
     void settingsValues();
     void attributesAreReadOnly();
@@ -177,6 +179,31 @@ void TestScriptGate::counterFailures()
     QVERIFY2(lines[0].startsWith(QStringLiteral("Ошибка: номер не получен: ")) && lines[0].contains(QLatin1String("\"abc\"")),
              qPrintable(lines[0]));
     QCOMPARE(lines[1], QStringLiteral("''"));
+}
+
+void TestScriptGate::dayThatIsNoDate_data()
+{
+    QTest::addColumn<QString>("expression");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("edDate") << "gate.edDate" << "Ошибка: операционный день не получен: ";
+    QTest::newRow("getEdDate") << "gate.getEdDate()" << "Ошибка: операционный день не получен: ";
+    QTest::newRow("getFileName") << "gate.getFileName('ED')" << "Ошибка: номер не получен: ";
+}
+
+// An operational day that is no date reaches no script, nor a file name:
+// an error line, and the script goes on with an empty text.
+void TestScriptGate::dayThatIsNoDate()
+{
+    QFETCH(QString, expression);
+    QFETCH(QString, error);
+    const QString fileNum = iniValue("File/fileNum");
+    Settings::EDDate = QStringLiteral("2026-02-30");
+    const QString reason = Settings::edDateError();
+    const QStringList lines = run(QStringLiteral("print(repr(%1))").arg(expression));
+    Settings::EDDate = QStringLiteral("2015-06-15");
+    QVERIFY(reason.contains(QLatin1String("\"2026-02-30\"")));
+    QCOMPARE(lines, QStringList({error + reason, "''"}));
+    QCOMPARE(iniValue("File/fileNum"), fileNum);
 }
 
 void TestScriptGate::settingsValues_data()

@@ -98,6 +98,7 @@ void TestScriptGateway::initTestCase()
 {
     Settings::init(appDir.path());
     Settings::load();
+    Settings::EDDate = QStringLiteral("2015-06-15");
 }
 
 void TestScriptGateway::init()
