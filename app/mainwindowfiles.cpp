@@ -119,6 +119,17 @@ private:
     bool lost = false;
 };
 
+// Why ed is not to be saved: a total or an amount that it cannot carry. Its
+// totals are counted as the stamp counts them, but before a number is
+// taken.
+QString saveRefusal(CED *ed)
+{
+    QString error;
+    if (!ed->updateTotals(&error))
+        return error;
+    return ed->amountRefusal();
+}
+
 } // namespace
 
 QTableView *MainWindow::viewForDocType(CNode *node) const
@@ -342,7 +353,8 @@ void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
                                        : error);
             return;
         }
-        if (!assignEdIdentity(ed, &error)) {
+        error = saveRefusal(ed);
+        if (!error.isEmpty() || !assignEdIdentity(ed, &error)) {
             failed << error;
             return;
         }

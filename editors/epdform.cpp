@@ -294,6 +294,7 @@ void EpdForm::clearRegister()
     qDeleteAll(transactions);
     transactions.clear();
     tableWidget->setRowCount(0);
+    lineEdit_Sum->setPlaceholderText(QString());
 }
 
 void EpdForm::loadTransactions(CED *ed)
@@ -341,16 +342,22 @@ void EpdForm::setTransactionRow(int row, const CTransaction &entry)
     }
 }
 
-// A total past 18 digits is none: the amount stays empty.
+// A total past 18 digits, or of a transfer amount that is none, is no
+// total: the amount stays empty and says why.
 void EpdForm::updateRegisterSum()
 {
     CAmountTotal total;
-    for (const CTransaction *entry : qAsConst(transactions))
-        total.add(number(entry->value(Field::TransactionSum)));
-    if (total.fits())
+    for (int i = 0; i < transactions.size(); ++i)
+        total.add(transactions.at(i)->value(Field::TransactionSum), i);
+    if (total.fits()) {
+        lineEdit_Sum->setPlaceholderText(QString());
         CFormBinding::setAmount(lineEdit_Sum, QString::number(total.value()));
-    else
-        lineEdit_Sum->clear();
+        return;
+    }
+    lineEdit_Sum->clear();
+    lineEdit_Sum->setPlaceholderText(total.badItem() < 0
+                                         ? QStringLiteral("больше 18 цифр")
+                                         : QStringLiteral("перевод № %1: не сумма").arg(total.badItem() + 1));
 }
 
 void EpdForm::addTransaction()

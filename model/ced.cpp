@@ -168,6 +168,23 @@ QString CED::writeRefusal()
     return QStringLiteral("В документе %1 %2 ЭС. ").arg(nodeName).arg(itemCount()) + itemLimitText();
 }
 
+// A payment message answers its Sum; others carry no amount of their own.
+void CED::findBadAmounts(const QString &place, const CAmountReport &report)
+{
+    if (docType() == 4)
+        checkAmount(place, QStringLiteral("Sum"), field(Field::Sum), report);
+}
+
+QString CED::amountRefusal()
+{
+    QString first;
+    findBadAmounts(nodeName, [&first](const QString &reason) {
+        if (first.isEmpty())
+            first = reason;
+    });
+    return first;
+}
+
 CDictionary *CED::dictionary(const QString &name)
 {
     return findDictionary(name);

@@ -4,6 +4,7 @@
 
 #include "model/elements.h"
 #include "model/fields.h"
+#include "model/limits.h"
 #include "model/node.h"
 
 #include <algorithm>
@@ -39,7 +40,8 @@ public:
     virtual int itemCount();
     virtual void clearItems(bool deleteItems);
     // Recounts the totals a packet or register keeps of its items. False,
-    // with nothing changed, when a total would pass 18 digits (error says so).
+    // with nothing changed, when an item's amount is none or a total would
+    // pass 18 digits (error says which).
     virtual bool updateTotals(QString *error = nullptr);
     virtual void insertItem(int index, CED *item);
     virtual void appendItem(CED *item);
@@ -49,11 +51,17 @@ public:
     // caller owns it then. Null for an index out of range or a message.
     virtual CED *takeItem(int index);
     // Whether one more message may join the items: fewer than kMaxItems
-    // are there, and a total kept of them stays within 18 digits. False,
-    // with error saying why, otherwise.
+    // are there, and a total kept of them can be counted and stays within
+    // 18 digits. False, with error saying why, otherwise.
     virtual bool canTake(CED *item, QString *error);
     // More than kMaxItems items: a document the reader refuses.
     QString writeRefusal() override;
+    // Reports each amount the document carries that is neither empty nor
+    // an amount (isAmount), named at place: a payment message's Sum, and
+    // what a register or a packet adds.
+    virtual void findBadAmounts(const QString &place, const CAmountReport &report);
+    // The first of them, for a save to refuse; empty when there is none.
+    QString amountRefusal();
 
     // The code dictionary of an attribute, or nullptr.
     static CDictionary *dictionary(const QString &name);

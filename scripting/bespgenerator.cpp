@@ -3,6 +3,7 @@
 #include "messages/besp/ed374.h"
 #include "model/fields.h"
 #include "model/formatting.h"
+#include "model/limits.h"
 #include "model/regularfile.h"
 #include "model/settings.h"
 
@@ -63,6 +64,15 @@ QList<CPayee> payeesOf(const CRTGSCustomerInfo &customer, const CKsnpMap &ksnp)
     return payees;
 }
 
+// Why no payment follows the first made: its Sum would pass 18 digits.
+QString nextPastLimitText(int made)
+{
+    return QStringLiteral("Ошибка: сумма следующего срочного платежа больше 18 цифр (не больше %1 коп.). "
+                          "Создано платежей: %2, остальные не созданы.")
+        .arg(kMaxAmount)
+        .arg(made);
+}
+
 } // namespace
 
 QString ksnpPath()
@@ -85,11 +95,17 @@ void readKsnp(CKsnpMap &map, const QString &path)
 }
 
 QList<CED *> makeBespPayments(CED374 &participants, CED &epd, const QStringList &tuList,
-                              const QStringList &typeList, const CKsnpMap &ksnp)
+                              const QStringList &typeList, const CKsnpMap &ksnp, QString *error)
 {
     qint64 number = epd.field(Field::AccDocNo).toInt();
-    qint64 sum = epd.field(Field::Sum).toLongLong();
+    qint64 sum = 0;
     QList<CED *> payments;
+    if (!readAmount(epd.field(Field::Sum), &sum)) {
+        *error = QStringLiteral("Ошибка: ") + notAmountText(QStringLiteral("образец платежа ") + epd.nodeName,
+                                                            QStringLiteral("Sum"), epd.field(Field::Sum))
+                 + QStringLiteral(" Срочные платежи не созданы.");
+        return payments;
+    }
     for (const CTUInfo *tu : participants.TUInfo) {
         if (!tu || tu->Participation != QLatin1String("1") || !admits(tuList, tu->TUCode))
             continue;
@@ -97,6 +113,10 @@ QList<CED *> makeBespPayments(CED374 &participants, CED &epd, const QStringList 
             if (!customer || !qualifies(*customer, typeList))
                 continue;
             for (const CPayee &payee : payeesOf(*customer, ksnp)) {
+                if (sum >= kMaxAmount) {
+                    *error = nextPastLimitText(payments.size());
+                    return payments;
+                }
                 CNode *copy = epd.clone();
                 auto *payment = dynamic_cast<CED *>(copy);
                 if (!payment) {

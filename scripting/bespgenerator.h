@@ -24,6 +24,8 @@ void readKsnp(CKsnpMap &map, const QString &path = ksnpPath());
 // (for a participant without a BIC, one per account of its ListAcc), with
 // AccDocNo and Sum one above the previous payment's and the payee's bank and
 // account taken from the participant. Empty tuList or typeList: no filter.
-// The caller owns the payments.
+// The caller owns the payments. A template Sum that is neither empty (0)
+// nor an amount makes none, and a payment whose Sum would pass 18 digits is
+// not made, nor any after it; error then says why.
 QList<CED *> makeBespPayments(CED374 &participants, CED &epd, const QStringList &tuList,
-                              const QStringList &typeList, const CKsnpMap &ksnp);
+                              const QStringList &typeList, const CKsnpMap &ksnp, QString *error);

@@ -17,7 +17,8 @@
 // throws std::out_of_range, a missing item std::invalid_argument and an
 // object of the wrong kind CWrongKind, which the binding raises as
 // IndexError, ValueError and TypeError in the script; a total past 18
-// digits throws std::overflow_error, raised as OverflowError.
+// digits throws std::overflow_error, raised as OverflowError, and an amount
+// that is none std::invalid_argument.
 
 #include "model/ced.h"
 

@@ -77,14 +77,16 @@ int BaseWrapper::save(CED *ed)
 int BaseWrapper::save(CED *ed, const QString &filename)
 {
     // Without an element name the document would not be well-formed XML.
-    QString error;
-    if (ed->nodeName.isEmpty())
+    if (ed->nodeName.isEmpty()) {
         scriptWarning(QStringLiteral("Объект без имени элемента не записан в файл \"%1\".").arg(filename));
-    else if (!ed->saveToFile(filename, &error))
-        scriptWarning(QStringLiteral("Файл \"%1\" не записан.").arg(filename)
-                      + (error.isEmpty() ? QString() : QLatin1Char(' ') + error));
-    else
+        return -1;
+    }
+    // Nor is an amount that is none written.
+    QString error = ed->amountRefusal();
+    if (error.isEmpty() && ed->saveToFile(filename, &error))
         return outList.size();
+    scriptWarning(QStringLiteral("Файл \"%1\" не записан.").arg(filename)
+                  + (error.isEmpty() ? QString() : QLatin1Char(' ') + error));
     return -1;
 }
 

@@ -35,6 +35,16 @@ void updateTotals(CED *packet)
         throw std::overflow_error(error.toStdString());
 }
 
+void updateTotals(CPacketEPD *packet)
+{
+    QString error;
+    if (packet->updateTotals(&error))
+        return;
+    if (packet->totalTooLarge())
+        throw std::overflow_error(error.toStdString());
+    throw std::invalid_argument(error.toStdString());
+}
+
 CED *itemAt(CED *packet, int i)
 {
     checkPosition(i, packet->itemCount());

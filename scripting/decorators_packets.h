@@ -56,8 +56,10 @@
 void insertCopy(CED *packet, int i, CED *message);
 void insertCopy(CPacketEPD *packet, int i, CED *message);
 // The packet's totals recounted; a total past 18 digits is refused with
-// std::overflow_error, which the script gets as OverflowError.
+// std::overflow_error, which the script gets as OverflowError, and a
+// message's Sum that is no amount with std::invalid_argument (ValueError).
 void updateTotals(CED *packet);
+void updateTotals(CPacketEPD *packet);
 // The message at a position of the packet's own list.
 CED *itemAt(CED *packet, int i);
 // The same copied into the script's object, which must be of its kind.

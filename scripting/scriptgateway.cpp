@@ -361,7 +361,10 @@ void CScriptGateway::makePayments(CED *epd, const QStringList &tuList, const QSt
     }
     CKsnpMap ksnp;
     readKsnp(ksnp);
-    outList << makeBespPayments(*participants, *epd, tuList, typeList, ksnp);
+    QString error;
+    outList << makeBespPayments(*participants, *epd, tuList, typeList, ksnp, &error);
+    if (!error.isEmpty())
+        scriptWarning(error);
 }
 
 QString CScriptGateway::getEdNo()

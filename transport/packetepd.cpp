@@ -28,19 +28,30 @@ const CFieldRef<Self> kFields[] = {
     NODE_FIELD(Field::SessionID, SessionID),
 };
 
-// An amount that is not a number counts 0.
-qint64 amount(CED *ed)
+const QString &amountOf(CED *ed)
 {
-    return ed->field(Field::Sum).toLongLong();
+    return ed->field(Field::Sum);
 }
 
-// The running total of items whose amounts add up past 18 digits: no
-// total at all (no total within 18 digits is this low).
+// The running total of items whose amounts cannot be counted: one is no
+// amount, or their sum passes the 64-bit range (no total within 18 digits
+// is this low).
 constexpr qint64 kNoTotal = std::numeric_limits<qint64>::min();
 
 QString packetTotalText()
 {
     return totalLimitText(QStringLiteral("ЭС пакета PacketEPD"));
+}
+
+// Where a message of the packet is, for reasons that name it.
+QString itemPlace(const QString &packet, int index, CED *ed)
+{
+    return QStringLiteral("%1, ЭС № %2 (%3)").arg(packet).arg(index + 1).arg(ed->nodeName);
+}
+
+QString itemAmountText(const QString &place, CED *ed)
+{
+    return notAmountText(place, QStringLiteral("Sum"), amountOf(ed));
 }
 
 } // namespace
@@ -123,9 +134,9 @@ CED *&CPacketEPD::item(int index)
 bool CPacketEPD::updateTotals(QString *error)
 {
     recount();
-    if (running == kNoTotal) {
+    if (!totalFits(running)) {
         if (error)
-            *error = packetTotalText();
+            *error = totalError();
         return false;
     }
     for (CED *ed : qAsConst(items))
@@ -142,20 +153,39 @@ bool CPacketEPD::canTake(CED *ed, QString *error)
     // Counted afresh: an amount may have changed inside a message.
     recount();
     qint64 total = running;
-    if (total != kNoTotal && addAmount(&total, amount(ed)))
+    qint64 amount = 0;
+    QString why;
+    if (!readAmount(amountOf(ed), &amount))
+        why = itemAmountText(ed->nodeName, ed);
+    else if (running == kNoTotal)
+        why = totalError();
+    else if (!addAmount(&total, amount) || !totalFits(total))
+        why = packetTotalText();
+    else
         return true;
     if (error)
-        *error = packetTotalText();
+        *error = why;
     return false;
 }
 
+// Amounts that are none do not keep the packet from being read back; its
+// Sum is then left empty.
 QString CPacketEPD::writeRefusal()
 {
     const QString refusal = CPacket::writeRefusal();
     if (!refusal.isEmpty())
         return refusal;
     syncTotals();
-    return !standing && running == kNoTotal ? packetTotalText() : QString();
+    return !standing && badItem < 0 && !totalFits(running) ? packetTotalText() : QString();
+}
+
+// Its own Sum as it would be written: one that stands as read or assigned
+// is not counted.
+void CPacketEPD::findBadAmounts(const QString &place, const CAmountReport &report)
+{
+    checkAmount(place, QStringLiteral("Sum"), field(Field::Sum), report);
+    for (int i = 0; i < items.size(); ++i)
+        items.at(i)->findBadAmounts(itemPlace(place, i, items.at(i)), report);
 }
 
 void CPacketEPD::insertKeepingTotals(int index, CED *ed)
@@ -178,39 +208,50 @@ void CPacketEPD::insertKeepingTotals(int index, CED *ed)
 // counted again when the totals are next asked for).
 void CPacketEPD::itemAdded(CED *ed)
 {
-    itemsChanged(amount(ed));
+    itemsChanged(ed, 1);
 }
 
 void CPacketEPD::itemRemoved(CED *ed)
 {
-    itemsChanged(-amount(ed));
+    itemsChanged(ed, -1);
 }
 
 void CPacketEPD::itemsCleared()
 {
     running = 0;
+    badItem = -1;
     runningKnown = true;
-    itemsChanged(0);
+    itemsChanged(nullptr, 0);
 }
 
-void CPacketEPD::itemsChanged(qint64 change)
+// An item that is no amount, or one among items that could not be counted,
+// has them all counted again.
+void CPacketEPD::itemsChanged(CED *ed, int sign)
 {
     standing = false;
-    if (!runningKnown || running == kNoTotal || !addAmount(&running, change))
+    qint64 amount = 0;
+    if (!runningKnown || running == kNoTotal || (ed && !readAmount(amountOf(ed), &amount))
+        || !addAmount(&running, sign * amount))
         recount();
     publishTotals();
 }
 
 void CPacketEPD::recount()
 {
-    running = 0;
+    CAmountTotal total;
+    for (int i = 0; i < items.size(); ++i)
+        total.add(amountOf(items.at(i)), i);
+    badItem = total.badItem();
+    running = total.counted() ? total.value() : kNoTotal;
     runningKnown = true;
-    for (CED *ed : qAsConst(items)) {
-        if (!addAmount(&running, amount(ed))) {
-            running = kNoTotal;
-            return;
-        }
-    }
+}
+
+QString CPacketEPD::totalError()
+{
+    if (badItem < 0)
+        return packetTotalText();
+    CED *ed = items.at(badItem);
+    return itemAmountText(itemPlace(nodeName, badItem, ed), ed);
 }
 
 void CPacketEPD::takeAssigned()
@@ -246,6 +287,6 @@ void CPacketEPD::syncTotals()
 
 void CPacketEPD::publishTotals()
 {
-    Sum = setSum = running == kNoTotal ? QString() : QString::number(running);
+    Sum = setSum = totalFits(running) ? QString::number(running) : QString();
     EDQuantity = setQuantity = QString::number(items.size());
 }

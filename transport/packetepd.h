@@ -20,6 +20,12 @@ public:
     bool canTake(CED *item, QString *error) override;
     // Also refuses totals to be counted that pass 18 digits.
     QString writeRefusal() override;
+    // The packet's Sum, then the Sum of each message and the amounts of a
+    // register among them, named at the message's place in the packet.
+    void findBadAmounts(const QString &place, const CAmountReport &report) override;
+    // After a count that failed: whether each message's Sum was an amount,
+    // so that only the total passed 18 digits.
+    bool totalTooLarge() const { return badItem < 0; }
     // Puts a message in as a script's append or insert does: EDQuantity and
     // Sum keep their texts; totals that stood go on standing, the others are
     // counted again when next written or asked for.
@@ -47,8 +53,12 @@ private:
     void syncTotals();
     // Totals assigned since the packet last set them stand from now on.
     void takeAssigned();
-    void itemsChanged(qint64 change);
+    // ed, when given, joined the items (sign 1) or left them (sign -1).
+    void itemsChanged(CED *ed, int sign);
     void recount();
+    // Why the items' total is not counted: a message's Sum is no amount, or
+    // the total passes 18 digits.
+    QString totalError();
     // Sets EDQuantity and Sum to the items' count and total; Sum is left
     // empty when the total passes 18 digits.
     void publishTotals();
@@ -59,8 +69,11 @@ private:
     bool baselineKnown = false;
     int baselineCount = 0;
     qint64 baselineTotal = 0;
-    // The items' total as last counted; kNoTotal when it passes 18 digits.
+    // The items' total as last counted, exact even past 18 digits; kNoTotal
+    // when it cannot be counted.
     qint64 running = 0;
+    // The first message whose Sum is no amount, as last counted; -1 for none.
+    int badItem = -1;
     bool runningKnown = true;
     // EDQuantity and Sum as the packet last set or took them.
     QString setQuantity;

@@ -1,5 +1,6 @@
 #include "transport/ufebsreader.h"
 
+#include "model/ced.h"
 #include "model/node.h"
 #include "model/regularfile.h"
 #include "transport/envelope.h"
@@ -164,6 +165,8 @@ CNode *CUfebsReader::readInput(bool unwrap)
         setData(&unwrapped);
         root.reset(parse(outer));
     }
+    if (auto *ed = dynamic_cast<CED *>(root.get()))
+        ed->findBadAmounts(ed->nodeName, [this](const QString &reason) { addWarning(reason); });
     return root.release();
 }
 
@@ -187,15 +190,8 @@ CNode *CUfebsReader::parse(const QString &wrapper)
         rawData = inputText(parser->codec());
     // A wrapper and its content are one file: each warning is given once,
     // the first kMaxWarnings by name.
-    for (const QString &warning : qAsConst(handler.warnings)) {
-        if (warned.contains(warning))
-            continue;
-        warned.insert(warning);
-        if (warningList.size() < kMaxWarnings)
-            warningList << warning;
-        else
-            ++moreWarnings;
-    }
+    for (const QString &warning : qAsConst(handler.warnings))
+        addWarning(warning);
     moreWarnings += handler.moreWarnings;
     handler.result(); // gives the root the codec of its declared encoding
     if (reportErrors && !parsed) {
@@ -203,6 +199,17 @@ CNode *CUfebsReader::parse(const QString &wrapper)
         return nullptr;
     }
     return root.release();
+}
+
+void CUfebsReader::addWarning(const QString &warning)
+{
+    if (warned.contains(warning))
+        return;
+    warned.insert(warning);
+    if (warningList.size() < kMaxWarnings)
+        warningList << warning;
+    else
+        ++moreWarnings;
 }
 
 QString CUfebsReader::inputText(QTextCodec *codec)

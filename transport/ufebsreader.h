@@ -51,9 +51,10 @@ public:
     // What the last read passed over without failing, so what a save will
     // not keep: messages in a packet that the program does not read, and
     // elements, attributes and texts that no node took, each named once
-    // with its place ("ED206: пропущен атрибут SystemCode — ..."); past
-    // the first kMaxWarnings, one line says how many more there are. A read
-    // that fails has none.
+    // with its place ("ED206: пропущен атрибут SystemCode — ..."); then the
+    // amounts of payment messages that are none, which a save refuses
+    // (CED::findBadAmounts). Past the first kMaxWarnings, one line says how
+    // many more there are. A read that fails has none.
     const QStringList &warnings() const { return warningList; }
 
     // After a failed parse: the input as text (its first kMaxRawData bytes).
@@ -70,6 +71,8 @@ protected:
     CNode *readInput(bool unwrap);
     // After a read ran out of memory: nullptr, and the error naming the input.
     CNode *outOfMemory(const QString &fileName);
+    // Adds a warning not given yet, or counts it past kMaxWarnings.
+    void addWarning(const QString &warning);
     // The start of the input, decoded, for rawData.
     QString inputText(QTextCodec *codec);
 

@@ -128,6 +128,12 @@ QList<CPrintBox> transferBoxes(const CCreditTransferTransactionInfo &t)
     return boxes;
 }
 
+// Where a transfer of the register is, for reasons that name it.
+QString transferPlace(const QString &message, int index)
+{
+    return QStringLiteral("%1, перевод № %2").arg(message).arg(index + 1);
+}
+
 } // namespace
 
 // CED108CustomerInfo
@@ -245,16 +251,29 @@ bool CED108::updateTotals(QString *error)
 {
     if (transactions.isEmpty())
         return true;
-    qint64 total = 0;
-    for (const CCreditTransferTransactionInfo *transaction : qAsConst(transactions)) {
-        if (transaction && !addAmount(&total, transaction->TransactionSum.toLongLong())) {
-            if (error)
-                *error = totalLimitText(QStringLiteral("переводов реестра ED108"));
-            return false;
-        }
+    CAmountTotal total;
+    for (int i = 0; i < transactions.size(); ++i)
+        if (const CCreditTransferTransactionInfo *transaction = transactions.at(i))
+            total.add(transaction->TransactionSum, i);
+    if (total.fits()) {
+        Sum = QString::number(total.value());
+        return true;
     }
-    Sum = QString::number(total);
-    return true;
+    if (error) {
+        const int bad = total.badItem();
+        *error = bad < 0 ? totalLimitText(QStringLiteral("переводов реестра ED108"))
+                         : notAmountText(transferPlace(nodeName, bad), QStringLiteral("TransactionSum"),
+                                         transactions.at(bad)->TransactionSum);
+    }
+    return false;
+}
+
+void CED108::findBadAmounts(const QString &place, const CAmountReport &report)
+{
+    CED101::findBadAmounts(place, report);
+    for (int i = 0; i < transactions.size(); ++i)
+        if (const CCreditTransferTransactionInfo *transaction = transactions.at(i))
+            checkAmount(transferPlace(place, i), QStringLiteral("TransactionSum"), transaction->TransactionSum, report);
 }
 
 void CED108::appendTransaction(CCreditTransferTransactionInfo *transaction)

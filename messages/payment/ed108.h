@@ -73,6 +73,8 @@ public:
     void clearItems(bool deleteItems) override;
     // Sum becomes the total of the transfers; without transfers it is kept.
     bool updateTotals(QString *error = nullptr) override;
+    // Its Sum, then each transfer's TransactionSum.
+    void findBadAmounts(const QString &place, const CAmountReport &report) override;
     // Takes ownership; Sum follows only through updateTotals.
     void appendTransaction(CCreditTransferTransactionInfo *transaction);
 

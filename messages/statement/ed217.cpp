@@ -62,17 +62,24 @@ QList<CPrintBox> documentBoxes(const CAccDocInfo &d)
     };
 }
 
-// The running totals of the form.
+// The running totals of the form; debts are balances, which may be
+// negative.
 struct Totals
 {
-    CAmountTotal credit;
-    CAmountTotal besp;
+    CAmountTotal credit{AmountSign::Minus};
+    CAmountTotal besp{AmountSign::Minus};
+    int entry = 0;
 };
 
-// A total shown with its separator; one past 18 digits is not shown.
+// A total shown with its separator. One past 18 digits is not shown, nor
+// one with a debt that is no amount, whose entry is named instead.
 QString totalText(const CAmountTotal &total)
 {
-    return total.fits() ? formatSumNumber(total.value(), QStringLiteral(".")) : QStringLiteral("больше 18 цифр");
+    if (total.fits())
+        return formatSumNumber(total.value(), QStringLiteral("."));
+    if (total.badItem() >= 0)
+        return QStringLiteral("не сумма в CreditInfo %1").arg(total.badItem() + 1);
+    return QStringLiteral("больше 18 цифр");
 }
 
 // One row per credit entry, showing its first document; each further
@@ -82,6 +89,7 @@ QString totalText(const CAmountTotal &total)
 // its time and mark only and counts nothing.
 void fillEntry(CSimpleRep &report, const CCreditInfo &entry, Totals *totals)
 {
+    const int number = totals->entry++;
     QList<const CAccDocInfo *> documents;
     for (const CAccDocInfo *document : entry.AccDocInfo)
         if (document)
@@ -99,12 +107,10 @@ void fillEntry(CSimpleRep &report, const CCreditInfo &entry, Totals *totals)
                           amountBox("#08", debtText(entry.DebtAfter)),
                       });
     if (provided) {
-        // An empty debt, or one that is no number, counts as 0.
-        const qint64 before = entry.DebtBefore.toLongLong();
-        const qint64 after = entry.DebtAfter.toLongLong();
-        totals->credit.addChange(before, after);
+        // An empty debt counts as 0.
+        totals->credit.addChange(entry.DebtBefore, entry.DebtAfter, number);
         if (isUrgent(*documents.first()))
-            totals->besp.addChange(before, after);
+            totals->besp.addChange(entry.DebtBefore, entry.DebtAfter, number);
     }
     for (int i = 1; i < documents.size(); ++i) {
         report.insertBlock();

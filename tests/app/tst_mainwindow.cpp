@@ -176,6 +176,8 @@ private slots:
     void saveFromPackets();
     void totalsPast18Digits_data();
     void totalsPast18Digits();
+    void amountsThatAreNone_data();
+    void amountsThatAreNone();
     void visibleTabOnly();
     void editedDocument_data();
     void editedDocument();
@@ -691,6 +693,47 @@ void TestMainWindow::totalsPast18Digits()
     QVERIFY2(w.boxTexts().first().contains(QStringLiteral("больше 18 цифр")), qPrintable(w.boxTexts().first()));
     QVERIFY(!w.model("tableViewEpd")->isBound(w.model("tableViewEpd")->index(10, 0)));
     QCOMPARE(w.node("tableViewEpdPack", 0)->itemCount(), 10);
+}
+
+void TestMainWindow::amountsThatAreNone_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("refusal"); // what the save names
+
+    const QString payment = QStringLiteral("Sum \"1000000000000000000\"");
+    QTest::newRow("a payment of 19 digits")
+        << "ed101_sum_19_digits.xml" << "ED101: " + payment << kSingleFilter << "ED101: " + payment;
+    QTest::newRow("the same saved as a packet") << "ed101_sum_19_digits.xml" << "ED101: " + payment << kPacketFilter
+                                                << "PacketEPD, ЭС № 1 (ED101): " + payment;
+    const QString transfer = QStringLiteral("ED108, перевод № 2: TransactionSum \"99999999999999999999\"");
+    QTest::newRow("a transfer of 20 digits") << "ed108_transfer_20_digits.xml" << transfer << kSingleFilter << transfer;
+}
+
+// A payment whose amount is none is named on the console when read, and
+// refused, with the reason, when saved: it takes no number and no file is
+// written.
+void TestMainWindow::amountsThatAreNone()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, place);
+    QFETCH(QString, filter);
+    QFETCH(QString, refusal);
+    const QString notAmount = QStringLiteral(" — не сумма в копейках (нужно целое число от 1 до 18 цифр, без знака).");
+    Window w;
+    const QString path = shellFixture(qPrintable(fixture));
+    w.open({path});
+    QCOMPARE(w.console()->toPlainText(), path + QStringLiteral(": ") + place + notAmount);
+    QCOMPARE(w.model("tableViewEpd")->rowCount(), 1);
+
+    w.select("tableViewEpd", {0});
+    const QString number = w.node("tableViewEpd", 0)->EDNo;
+    const QString target = outDir() + QStringLiteral("/amount.xml");
+    w.save(target, filter);
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(w.boxTexts(), QStringList{QStringLiteral("Не удалось записать файлы:\n") + refusal + notAmount});
+    QCOMPARE(w.node("tableViewEpd", 0)->EDNo, number);
 }
 
 // After the focus left the tables and the tab changed, the hidden tab's

@@ -4,6 +4,7 @@
 #include "model/fields.h"
 #include "tests/editors/editortest.h"
 #include "tests/support/allocfailure.h"
+#include "tests/support/amounts.h"
 #include "tests/support/hungrymessage.h"
 
 #include <QDirIterator>
@@ -123,6 +124,8 @@ private slots:
     void emptiedRegisterMakesOrder();
     void registerTotalSavedAndPrinted();
     void registerTotalPast18Digits();
+    void registerTotalOfItemAmounts_data();
+    void registerTotalOfItemAmounts();
     void deleteSelectedTransfers_data();
     void deleteSelectedTransfers();
     void newTransferTakesHighestIdPlusOne();
@@ -460,6 +463,34 @@ void TestEpdForm::registerTotalPast18Digits()
         transfer.type("lineEdit_TransactionSum", QStringLiteral("0.00"));
     });
     QVERIFY(!editor.text("lineEdit_Sum").isEmpty());
+}
+
+void TestEpdForm::registerTotalOfItemAmounts_data()
+{
+    addItemAmountRows();
+}
+
+// A register of "100" and the amount, as read from a file: once the other
+// transfers are deleted, the amount shows their total, or says why none.
+void TestEpdForm::registerTotalOfItemAmounts()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, total);
+    QFETCH(bool, named);
+    auto *ed = readFixture<CED108>(ed108Register());
+    QVERIFY(ed);
+    ed->transactions[0]->TransactionSum = QStringLiteral("100");
+    ed->transactions[1]->TransactionSum = amount;
+    Editor editor{QString()};
+    editor.open(ed);
+    editor.selectRows({2, 3, 4});
+    editor.click("pushButtonDelTransaction");
+    QCOMPARE(editor.transfers()->rowCount(), 2);
+    const auto *sum = editor.find<QLineEdit>("lineEdit_Sum");
+    QCOMPARE(sum->text(), total.isEmpty() ? QString() : kopecksToAmount(total));
+    QCOMPARE(sum->placeholderText(), !total.isEmpty() ? QString()
+                                     : named          ? QStringLiteral("перевод № 2: не сумма")
+                                                      : QStringLiteral("больше 18 цифр"));
 }
 
 void TestEpdForm::deleteSelectedTransfers_data()

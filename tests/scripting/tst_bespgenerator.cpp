@@ -78,6 +78,8 @@ private slots:
     void templateClassAndFields_data();
     void templateClassAndFields();
     void unnumberedTemplateStartsAtOne();
+    void amountsWithin18Digits_data();
+    void amountsWithin18Digits();
     void readKsnp_data();
     void readKsnp();
     void gatewayNeedsCurrentED374_data();
@@ -159,7 +161,9 @@ void TestBespGenerator::payments()
         ::readKsnp(map, path);
     }
     const std::unique_ptr<CED> epd = paymentTemplate(new CED101);
-    const QList<CED *> payments = makeBespPayments(*participants, *epd, tuList, typeList, map);
+    QString error;
+    const QList<CED *> payments = makeBespPayments(*participants, *epd, tuList, typeList, map, &error);
+    QCOMPARE(error, QString());
     QCOMPARE(payeeLines(payments), expected);
     qDeleteAll(payments);
     QCOMPARE(payeeLine(epd.get()), QStringLiteral("10 500   ")); // the template is read, never changed
@@ -179,7 +183,8 @@ void TestBespGenerator::templateClassAndFields()
     QFETCH(QString, name);
     std::unique_ptr<CED> epd(readFixture(QStringLiteral("../messages/payment/%1.xml").arg(name.toLower())));
     QVERIFY(epd);
-    const QList<CED *> payments = makeBespPayments(*participants, *epd, {}, {}, {});
+    QString error;
+    const QList<CED *> payments = makeBespPayments(*participants, *epd, {}, {}, {}, &error);
     QCOMPARE(payments.size(), kAllPayments.size());
     for (CED *payment : payments) {
         QCOMPARE(payment->nodeName, name);
@@ -196,9 +201,47 @@ void TestBespGenerator::unnumberedTemplateStartsAtOne()
     const std::unique_ptr<CED> epd = paymentTemplate(new CED104);
     epd->field(Field::AccDocNo) = QStringLiteral("б/н");
     epd->field(Field::Sum).clear();
-    const QList<CED *> payments = makeBespPayments(*participants, *epd, {"65"}, {}, {});
+    QString error;
+    const QList<CED *> payments = makeBespPayments(*participants, *epd, {"65"}, {}, {}, &error);
     QCOMPARE(payeeLines(payments), QStringList{"1 1 046577001 30101810500000000001 40504810300000000000"});
     qDeleteAll(payments);
+}
+
+void TestBespGenerator::amountsWithin18Digits_data()
+{
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QStringList>("sums"); // of the payments made
+    QTest::addColumn<QString>("error");
+
+    const QString pastLimit = QStringLiteral("Ошибка: сумма следующего срочного платежа больше 18 цифр (не больше "
+                                             "999999999999999999 коп.). Создано платежей: %1, остальные не созданы.");
+    const QString notAmount = QStringLiteral("Ошибка: образец платежа ED101: Sum \"%1\" — не сумма в копейках (нужно "
+                                             "целое число от 1 до 18 цифр, без знака). Срочные платежи не созданы.");
+    QTest::newRow("one below the maximum") << "999999999999999998" << QStringList{"999999999999999999"}
+                                           << pastLimit.arg(1);
+    QTest::newRow("the maximum") << "999999999999999999" << QStringList() << pastLimit.arg(0);
+    QTest::newRow("the 64-bit maximum") << "9223372036854775807" << QStringList()
+                                        << notAmount.arg("9223372036854775807");
+    QTest::newRow("negative") << "-5" << QStringList() << notAmount.arg("-5");
+}
+
+// No payment gets an amount past 18 digits, wrapped or below its template's:
+// the generator stops with the reason on the console, and the payments made
+// until then keep theirs.
+void TestBespGenerator::amountsWithin18Digits()
+{
+    QFETCH(QString, sum);
+    QFETCH(QStringList, sums);
+    QFETCH(QString, error);
+    serviceTables.currentByKind[5] = participants.get();
+    const std::unique_ptr<CED> epd = paymentTemplate(new CED101);
+    epd->field(Field::Sum) = sum;
+    gateway->genBesp(static_cast<CED101 *>(epd.get()), {}, {});
+    QStringList made;
+    for (CED *payment : qAsConst(outList))
+        made << payment->field(Field::Sum);
+    QCOMPARE(made, sums);
+    QCOMPARE(console.toPlainText(), error);
 }
 
 void TestBespGenerator::readKsnp_data()

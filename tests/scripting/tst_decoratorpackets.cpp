@@ -1,4 +1,6 @@
 #include "scriptrunner.h"
+#include "model/limits.h"
+#include "tests/support/amounts.h"
 #include "tests/support/nodeservices.h"
 #include "transport/packetepd.h"
 
@@ -19,6 +21,8 @@ private slots:
     void savedTotals();
     void refusedDocuments_data();
     void refusedDocuments();
+    void updateOfItemAmounts_data();
+    void updateOfItemAmounts();
 
 private:
     ScriptRunner runner;
@@ -177,6 +181,22 @@ void TestDecoratorPackets::refusedDocuments_data()
            "try:\n    p.update()\nexcept OverflowError as e:\n    print(e)\n"
            "print(p.count(), repr(p.Sum), p.save(target))"
         << QStringList{total, "Файл \"%1\" не записан. " + total, "10 '' -1"};
+    const QString notAmount = QStringLiteral(" — не сумма в копейках (нужно целое число от 1 до 18 цифр, без знака).");
+    QTest::newRow("a payment of 19 digits")
+        << "a = CED101()\na.Sum = '1000000000000000000'\nprint(a.save(target))"
+        << QStringList{"Файл \"%1\" не записан. ED101: Sum \"1000000000000000000\"" + notAmount, "-1"};
+    QTest::newRow("a transfer of 20 digits")
+        << "r = CED108()\nt = CCreditTransferTransactionInfo()\nt.TransactionSum = '1'\nr.append(t)\n"
+           "t.TransactionSum = '99999999999999999999'\nr.append(t)\nprint(r.save(target))"
+        << QStringList{"Файл \"%1\" не записан. ED108, перевод № 2: TransactionSum \"99999999999999999999\""
+                           + notAmount,
+                       "-1"};
+    QTest::newRow("a packet of a payment in roubles")
+        << "p = CPacketEPD()\na = CED103()\na.Sum = '12.50'\np.append(a)\nprint(p.save(target))"
+        << QStringList{"Файл \"%1\" не записан. PacketEPD, ЭС № 1 (ED103): Sum \"12.50\"" + notAmount, "-1"};
+    QTest::newRow("a packet's Sum of 19 digits")
+        << "p = CPacketEPD()\np.Sum = '1' * 19\nprint(p.save(target))"
+        << QStringList{"Файл \"%1\" не записан. PacketEPD: Sum \"1111111111111111111\"" + notAmount, "-1"};
     QTest::newRow("more messages than a document may hold")
         << "p = CPacketESID()\nm = CED201()\nfor i in range(200001):\n    p.append(m)\nprint(p.save(target))"
         << QStringList{"Файл \"%1\" не записан. В документе PacketESID 200001 ЭС. "
@@ -197,6 +217,30 @@ void TestDecoratorPackets::refusedDocuments()
         line.replace(QLatin1String("%1"), target);
     QCOMPARE(runner.run("target = '" + target + "'\n" + script), lines);
     QVERIFY(!QFileInfo::exists(target));
+}
+
+void TestDecoratorPackets::updateOfItemAmounts_data()
+{
+    addItemAmountRows();
+}
+
+// update() of a packet of "100" and the amount: an amount that is none is a
+// wrong value, named; a total past 18 digits does not fit.
+void TestDecoratorPackets::updateOfItemAmounts()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, total);
+    QFETCH(bool, named);
+    const QString script = "p = CPacketEPD()\na = CED101()\na.Sum = '100'\np.append(a)\na.Sum = '" + amount
+                           + "'\np.append(a)\ntry:\n    p.update()\n    print('Sum', p.Sum)\n"
+                             "except (ValueError, OverflowError) as e:\n    print(type(e).__name__, e)";
+    QString line = "Sum " + total;
+    if (named)
+        line = "ValueError " + notAmountText("PacketEPD, ЭС № 2 (ED101)", "Sum", amount);
+    else if (total.isEmpty())
+        line = "OverflowError Сумма ЭС пакета PacketEPD больше 18 цифр: итог в поле Sum не помещается "
+               "(не больше 999999999999999999 коп.).";
+    QCOMPARE(runner.run(script), QStringList{line});
 }
 
 QTEST_MAIN(TestDecoratorPackets)

@@ -187,6 +187,7 @@ void TestWorkData::bindRefused_data()
     QTest::newRow("total past 18 digits") << "total" << "больше 18 цифр";
     QTest::newRow("moved from another packet") << "moved" << "больше 18 цифр";
     QTest::newRow("full packet") << "full" << "Предел программы: не больше 200000 ЭС в одном документе.";
+    QTest::newRow("an amount that is none") << "none" << "ED101: Sum \"12.50\" — не сумма в копейках";
 }
 
 // A packet that cannot take a message refuses it with the reason, and the
@@ -208,6 +209,8 @@ void TestWorkData::bindRefused()
         target = packetOf(QStringLiteral("P"), {payment(QStringLiteral("1"), maximum - 1)});
         store.add(target, false);
         CED *message = payment(QStringLiteral("m"), 2);
+        if (kind == QLatin1String("none"))
+            message->field(Field::Sum) = QStringLiteral("12.50");
         store.add(kind == QLatin1String("moved") ? packetOf(QStringLiteral("Q"), {message}) : message, false);
     }
     const QStringList rowsBefore = rowsOf(store);

@@ -1,3 +1,4 @@
+#include "tests/support/amounts.h"
 #include "tests/support/fixtures.h"
 
 #include "messages/payment/ed101.h"
@@ -30,6 +31,7 @@ public:
     }
     QString &field(int id) override { return id == Field::Sum ? Sum : CED::field(id); }
     void clearSystemCode() override { SystemCode.clear(); }
+    int docType() override { return 4; }
 
     QString Sum;
     QString SystemCode;
@@ -46,6 +48,8 @@ private slots:
     void totalsFollowItems();
     void totalsAreSixtyFourBit();
     void totalsPast18Digits();
+    void itemAmounts_data();
+    void itemAmounts();
     void writeRefusesWhatReadRefuses();
     void totalsFollowAmountsChangedInPlace();
     void readTotalsKeptUntilChange();
@@ -72,7 +76,7 @@ void TestPacket::totalsFollowItems()
     packet.Sum = "1000"; // out of date: the first change corrects it
     auto *first = new CTestPayment("100");
     auto *second = new CTestPayment("250");
-    auto *third = new CTestPayment("abc");
+    auto *third = new CTestPayment(""); // counts 0
     packet.appendItem(first);
     QCOMPARE(packet.Sum, QString("100"));
     packet.appendItem(third);
@@ -154,6 +158,42 @@ void TestPacket::totalsPast18Digits()
     QVERIFY(read.loadFromFile(fixturePath("../shell/packetepd_ten_at_maximum.xml")));
     QVERIFY(!read.updateTotals(&error));
     QCOMPARE(read.Sum, QString("9999999999999999990"));
+}
+
+void TestPacket::itemAmounts_data()
+{
+    addItemAmountRows();
+}
+
+// A packet of "100" and the amount: it takes the message, counts its Sum,
+// recounts it and lets it be saved only when the amount is one and the
+// total has 18 digits at most; the reason names the message.
+void TestPacket::itemAmounts()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, total);
+    QFETCH(bool, named);
+    const QString pastLimit = QStringLiteral("Сумма ЭС пакета PacketEPD больше 18 цифр: итог в поле Sum не "
+                                             "помещается (не больше 999999999999999999 коп.).");
+    CPacketEPD packet;
+    packet.appendItem(new CTestPayment("100"));
+    CTestPayment message(amount);
+    QString error;
+    QCOMPARE(packet.canTake(&message, &error), !total.isEmpty());
+    QCOMPARE(error, named ? notAmountText("ED1TEST", "Sum", amount) : total.isEmpty() ? pastLimit : QString());
+
+    packet.appendItem(new CTestPayment(amount));
+    QCOMPARE(packet.Sum, total);
+    const QString reason =
+        named ? notAmountText("PacketEPD, ЭС № 2 (ED1TEST)", "Sum", amount) : total.isEmpty() ? pastLimit : QString();
+    error.clear();
+    QCOMPARE(packet.updateTotals(&error), !total.isEmpty());
+    QCOMPARE(error, reason);
+    QCOMPARE(packet.amountRefusal(), named ? reason : QString());
+
+    packet.removeItem(packet.item(1));
+    QCOMPARE(packet.Sum, QString("100"));
+    QVERIFY(packet.updateTotals());
 }
 
 // A packet of more messages than a document may hold, as CNode::load builds

@@ -298,6 +298,7 @@ private slots:
     void passedOverContentNamed();
     void refusedFileWarnsNothing();
     void warningsCapped();
+    void amountsThatAreNoneNamed();
     void readInventsNothing_data();
     void readInventsNothing();
     void absentElementStaysAbsent_data();
@@ -819,6 +820,24 @@ void TestReader::warningsCapped()
     QCOMPARE(reader.warnings().size(), 101);
     QCOMPARE(reader.warnings().first(), QString("ED101: пропущен элемент X0 — программа его не сохранит"));
     QCOMPARE(reader.warnings().last(), QString("… и ещё 199900"));
+}
+
+// Payments whose amounts are none are read, and named as a save will
+// refuse them, each at its place.
+void TestReader::amountsThatAreNoneNamed()
+{
+    QByteArray input = kUtf8Declaration + "<ed:PacketEPD " + kEdNamespace + " EDQuantity=\"4\" Sum=\"12a\">"
+                       "<ed:ED101 Sum=\"12.50\"/>"
+                       "<ed:ED108 Sum=\"1\"><ed:CreditTransferTransactionInfo TransactionSum=\"7\"/>"
+                       "<ed:CreditTransferTransactionInfo TransactionSum=\"+7\"/></ed:ED108>"
+                       "<ed:ED103 Sum=\"\"/><ed:ED104 Sum=\"999999999999999999\"/></ed:PacketEPD>";
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readData(&input, false));
+    QVERIFY(node);
+    const QString tail = " — не сумма в копейках (нужно целое число от 1 до 18 цифр, без знака).";
+    QCOMPARE(reader.warnings(), (QStringList{"PacketEPD: Sum \"12a\"" + tail,
+                                             "PacketEPD, ЭС № 1 (ED101): Sum \"12.50\"" + tail,
+                                             "PacketEPD, ЭС № 2 (ED108), перевод № 2: TransactionSum \"+7\"" + tail}));
 }
 
 void TestReader::readInventsNothing_data()

@@ -1,8 +1,10 @@
+#include "tests/support/amounts.h"
 #include "tests/support/fixtures.h"
 
 #include "messages/payment/ed101.h"
 #include "messages/payment/ed105.h"
 #include "messages/payment/ed108.h"
+#include "model/limits.h"
 #include "transport/factory.h"
 
 #include <QDir>
@@ -67,6 +69,8 @@ private slots:
     void childLookup();
     void totals_data();
     void totals();
+    void itemAmounts_data();
+    void itemAmounts();
     void totalsKeepReadSumWithoutTransfers();
     void clearItemsDeletesTransfers();
     void copyReplacesTransfers();
@@ -249,28 +253,60 @@ void TestPayment::totals_data()
 {
     QTest::addColumn<QStringList>("amounts");
     QTest::addColumn<QString>("sum"); // "1", as before: the total is refused
-    QTest::newRow("three") << QStringList{"100", "250", ""} << "350";
-    QTest::newRow("not a number counts 0") << QStringList{"12a", "7", "x"} << "7";
-    QTest::newRow("negative") << QStringList{"-500", "100"} << "-400";
-    QTest::newRow("18 digits") << QStringList{"999999999999999998", "1"} << "999999999999999999";
-    QTest::newRow("19 digits") << QStringList{"999999999999999999", "1"} << "1";
-    QTest::newRow("ten at the maximum") << QStringList(QVector<QString>(10, "999999999999999999").toList()) << "1";
+    QTest::addColumn<QString>("error");
+    QTest::newRow("three") << QStringList{"100", "250", ""} << "350" << "";
+    QTest::newRow("a transfer amount that is none")
+        << QStringList{"7", "12a", "x"} << "1"
+        << "ED108, перевод № 2: TransactionSum \"12a\" — не сумма в копейках (нужно целое число от 1 до 18 "
+           "цифр, без знака).";
+    QTest::newRow("negative") << QStringList{"-500", "100"} << "1" << "ED108, перевод № 1: TransactionSum \"-500\"";
+    QTest::newRow("18 digits") << QStringList{"999999999999999998", "1"} << "999999999999999999" << "";
+    QTest::newRow("19 digits") << QStringList{"999999999999999999", "1"} << "1" << "больше 18 цифр";
+    QTest::newRow("ten at the maximum") << QStringList(QVector<QString>(10, "999999999999999999").toList()) << "1"
+                                        << "больше 18 цифр";
 }
 
-// A total past 18 digits is refused with the reason, never wrapped or cut.
+// A total past 18 digits, or of an amount that is none, is refused with the
+// reason, never wrapped, cut or counted as 0.
 void TestPayment::totals()
 {
     QFETCH(QStringList, amounts);
     QFETCH(QString, sum);
+    QFETCH(QString, error);
     CED108 reg;
     reg.Sum = "1";
     for (const QString &amount : amounts)
         reg.appendTransaction(transfer("1", amount));
     QCOMPARE(reg.Sum, QString("1"));
-    QString error;
-    QCOMPARE(reg.updateTotals(&error), sum != "1");
+    QString reason;
+    QCOMPARE(reg.updateTotals(&reason), error.isEmpty());
     QCOMPARE(reg.Sum, sum);
-    QCOMPARE(error.contains("больше 18 цифр"), sum == "1");
+    QVERIFY2(error.isEmpty() ? reason.isEmpty() : reason.contains(error), qPrintable(reason));
+}
+
+void TestPayment::itemAmounts_data()
+{
+    addItemAmountRows();
+}
+
+// The register's total of "100" and the amount: the one table every total
+// counted from items follows.
+void TestPayment::itemAmounts()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, total);
+    QFETCH(bool, named);
+    CED108 reg;
+    reg.Sum = "1";
+    reg.appendTransaction(transfer("1", "100"));
+    reg.appendTransaction(transfer("2", amount));
+    QString error;
+    QCOMPARE(reg.updateTotals(&error), !total.isEmpty());
+    QCOMPARE(reg.Sum, total.isEmpty() ? QString("1") : total);
+    if (named)
+        QCOMPARE(error, notAmountText("ED108, перевод № 2", "TransactionSum", amount));
+    else if (total.isEmpty())
+        QVERIFY2(error.contains("больше 18 цифр"), qPrintable(error));
 }
 
 // Saving stamps totals first: a register without transfers must not lose its sum.

@@ -1,3 +1,4 @@
+#include "tests/support/amounts.h"
 #include "tests/support/fixtures.h"
 
 #include "messages/payment/ed107.h"
@@ -6,6 +7,7 @@
 #include "messages/statement/ed211.h"
 #include "messages/statement/ed217.h"
 #include "messages/statement/ed221.h"
+#include "model/formatting.h"
 
 #include <QtTest>
 
@@ -109,6 +111,9 @@ private slots:
     void balances();
     void debtCountedOncePerEntry();
     void creditTotalsPast18Digits();
+    void creditTotalsBackWithin18Digits();
+    void debtAmounts_data();
+    void debtAmounts();
     void noticeListsCopyDeeply();
     void reportReadsLatestPaymentOfACopy();
     void reportRowsTolerateMissingMessages();
@@ -256,6 +261,64 @@ void TestStatement::creditTotalsPast18Digits()
     delete notice.CreditInfo.takeLast();
     QCOMPARE(lineWith(printed(notice), "Банком России:").mid(62).trimmed(),
              QStringLiteral("9999999999999999.99"));
+}
+
+namespace {
+
+// An urgent credit entry of the notice, its debt going from before to after.
+void addCredit(CED217 &notice, const QString &before, const QString &after)
+{
+    CCreditInfo *entry = notice.CreditInfo.appendNew();
+    entry->CreditOperation = "1";
+    entry->DebtBefore = before;
+    entry->DebtAfter = after;
+    entry->AccDocInfo.appendNew()->PaytKind = "5";
+}
+
+QString creditTotal(CED217 &notice)
+{
+    return lineWith(printed(notice), "Банком России:").mid(62).trimmed();
+}
+
+} // namespace
+
+// Debts that rise twice by the maximum and fall back: only the final total
+// is held to 18 digits. A debt may be negative.
+void TestStatement::creditTotalsBackWithin18Digits()
+{
+    const QString maximum = QStringLiteral("999999999999999999");
+    CED217 notice;
+    addCredit(notice, "0", maximum);
+    addCredit(notice, "0", maximum);
+    addCredit(notice, maximum, "0");
+    addCredit(notice, maximum, "0");
+    QCOMPARE(creditTotal(notice), QStringLiteral("0.00"));
+    addCredit(notice, "-150", "-" + maximum);
+    QCOMPARE(creditTotal(notice), QStringLiteral("-9999999999999998.49"));
+    addCredit(notice, "0", "-151");
+    QCOMPARE(creditTotal(notice), QStringLiteral("больше 18 цифр"));
+}
+
+void TestStatement::debtAmounts_data()
+{
+    addItemAmountRows();
+}
+
+// Both totals of the debts going from 0 to 100 and from 0 to the amount.
+void TestStatement::debtAmounts()
+{
+    QFETCH(QString, amount);
+    QFETCH(bool, named);
+    QFETCH(QString, debtTotal);
+    CED217 notice;
+    addCredit(notice, "0", "100");
+    addCredit(notice, "", amount);
+    const QString expected = !debtTotal.isEmpty() ? formatSum(debtTotal, ".")
+                             : named              ? QStringLiteral("не сумма в CreditInfo 2")
+                                                  : QStringLiteral("больше 18 цифр");
+    const QStringList lines = printed(notice);
+    QCOMPARE(lineWith(lines, "Банком России:").mid(62).trimmed(), expected);
+    QCOMPARE(lineWith(lines, "через систему БЭСП:").mid(62).trimmed(), expected);
 }
 
 void TestStatement::noticeListsCopyDeeply()
