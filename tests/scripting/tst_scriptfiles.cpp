@@ -52,6 +52,12 @@ void TestScriptFiles::initTestCase()
     write("packet.xml", "<?xml version=\"1.0\"?>\n<ed:PacketEPD xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"9\">"
                         "<ed:ED101 EDNo=\"1\"/><ed:ED101 EDNo=\"2\"/><ed:ED101 EDNo=\"3\"/></ed:PacketEPD>");
     QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("pipe.xml")).constData(), 0600), 0);
+    // Files of that size without data, which take no room on the disk.
+    const qint64 gib = 1024 * 1024 * 1024;
+    for (const qint64 size : {gib, 3 * gib}) {
+        QFile sparse(dir.filePath(QStringLiteral("%1gib.bin").arg(size / gib)));
+        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(size));
+    }
     gateway.setParameters({dir.path()});
     gateway.run(QStringLiteral("import os\nd = gate.parameters[0]"));
 }
@@ -87,10 +93,22 @@ void TestScriptFiles::operations_data()
            "ed.saveAttachment(os.path.join(d, 'copy.bin')))"
         << "True True";
     QTest::newRow("attachment from a missing file")
-        << "print(CED501().loadAttachment(os.path.join(d, 'none.bin')))" << "Файл \"%1/none.bin\" не открыт: файл не найден.\nFalse";
+        << "print(CED501().loadAttachment(os.path.join(d, 'none.bin')))"
+        << "Файл \"%1/none.bin\" не прочитан: файл не найден. Вложение не изменено.\nFalse";
     QTest::newRow("attachment from a named pipe")
         << "print(CED501().loadAttachment(os.path.join(d, 'pipe.xml')))"
-        << "Файл \"%1/pipe.xml\" не открыт: именованный канал — не обычный файл.\nFalse";
+        << "Файл \"%1/pipe.xml\" не прочитан: именованный канал — не обычный файл. Вложение не изменено.\nFalse";
+    // Refused before a byte is read; the attachment keeps what it held.
+    QTest::newRow("attachment from a file of 1 GiB")
+        << "ed = CED501()\ned.ProprietoryAttachment = 'KEEP'\n"
+           "print(ed.loadAttachment(os.path.join(d, '1gib.bin')), ed.ProprietoryAttachment)"
+        << "Файл \"%1/1gib.bin\" не прочитан: размер файла (1073741824 байт) больше допустимого "
+           "(268435456 байт). Вложение не изменено.\nFalse KEEP";
+    QTest::newRow("attachment from a file of 3 GiB")
+        << "ed = CED501()\ned.ProprietoryAttachment = 'KEEP'\n"
+           "print(ed.loadAttachment(os.path.join(d, '3gib.bin')), ed.ProprietoryAttachment)"
+        << "Файл \"%1/3gib.bin\" не прочитан: размер файла (3221225472 байт) больше допустимого "
+           "(268435456 байт). Вложение не изменено.\nFalse KEEP";
     QTest::newRow("attachment where nothing can be written")
         << "print(CED501().saveAttachment(os.path.join(d, 'bytes.bin', 'a.bin')))"
         << "Файл \"%1/bytes.bin/a.bin\" не записан.\nFalse";
