@@ -23,6 +23,8 @@ private slots:
     void initTestCase();
     void operations_data();
     void operations();
+    void loadReplaces_data();
+    void loadReplaces();
     void loadOutOfMemory_data();
     void loadOutOfMemory();
     void saveOnFullDisk();
@@ -127,15 +129,53 @@ void TestScriptFiles::operations()
     QVERIFY(!watchdog.fired());
 }
 
+void TestScriptFiles::loadReplaces_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+
+    const QString payment = QStringLiteral("../messages/payment/");
+    const QString service = QStringLiteral("../messages/service/harness/");
+    QTest::newRow("packet of 2, then of 10")
+        << "CPacketEPD" << "../transport/packetepd.xml" << payment + "packetepd_payments.xml";
+    QTest::newRow("packet of 10, then of 2")
+        << "CPacketEPD" << payment + "packetepd_payments.xml" << "../transport/packetepd.xml";
+    QTest::newRow("ED244 twice") << "CED244" << service + "ED244.xml" << service + "ED244.xml";
+    QTest::newRow("ED244, then one without an answer")
+        << "CED244" << service + "ED244.xml" << service + "ED244.no-answer.xml";
+    QTest::newRow("ED108 twice") << "CED108" << payment + "ed108.xml" << payment + "ed108.xml";
+    QTest::newRow("ED108 of every field, then without transfers")
+        << "CED108" << payment + "ed108_fields.xml" << payment + "ed108_no_transfers.xml";
+}
+
+// An object that loads a second file holds what that file holds, as a new
+// object that loads only it does: nothing of the first file is left.
+void TestScriptFiles::loadReplaces()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QString fixtures = QStringLiteral(PELMORA_FIXTURE_DIR "/");
+    gateway.run(QStringLiteral("used = %1()\nprint(used.load(r'%2'), used.load(r'%3'), used.save(os.path.join(d, 'used.xml')))\n"
+                               "fresh = %1()\nprint(fresh.load(r'%3'), fresh.save(os.path.join(d, 'fresh.xml')))")
+                    .arg(className, fixtures + first, fixtures + second));
+    QCOMPARE(console.toPlainText(), QStringLiteral("True True 0\nTrue 0"));
+    QFile used(dir.filePath(QStringLiteral("used.xml")));
+    QFile fresh(dir.filePath(QStringLiteral("fresh.xml")));
+    QVERIFY(used.open(QIODevice::ReadOnly) && fresh.open(QIODevice::ReadOnly));
+    QCOMPARE(used.readAll(), fresh.readAll());
+}
+
 void TestScriptFiles::loadOutOfMemory_data()
 {
     QTest::addColumn<int>("failing"); // which message of the file finds no memory
     QTest::addColumn<QString>("result");
 
-    // The file is read twice: to check it, which leaves the packet as it
-    // was when it fails, then into the packet.
+    // The file is read to check it, which leaves the packet as it was when
+    // it fails; then the packet takes a copy of what was read.
     QTest::newRow("while checked") << 2 << "False 1";
-    QTest::newRow("while read into the packet") << 5 << "False";
+    QTest::newRow("while copied into the packet") << 5 << "False";
 }
 
 // A load that runs out of memory fails with a warning naming the file.
