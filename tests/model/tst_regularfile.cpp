@@ -3,6 +3,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 // A file read whole is taken only as it is, and only up to its limit.
 
 class TestRegularFile : public QObject
@@ -13,6 +16,7 @@ private slots:
     void readWhole_data();
     void readWhole();
     void sizeThatDoesNotTell();
+    void noMemoryForTheFile();
 
 private:
     QTemporaryDir dir;
@@ -69,6 +73,38 @@ void TestRegularFile::sizeThatDoesNotTell()
     QVERIFY(!file.readWhole(1024 * 1024, &read));
     QCOMPARE(read, QByteArray("kept"));
     QCOMPARE(file.errorString(), QStringLiteral("файл изменился во время чтения"));
+}
+
+// A file that memory cannot hold is refused, and the program goes on: here
+// the address space left to the process is smaller than the file.
+void TestRegularFile::noMemoryForTheFile()
+{
+    const qint64 size = 256 * 1024 * 1024;
+    const QString path = dir.filePath(QStringLiteral("large.bin"));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::WriteOnly) && written.resize(size));
+    written.close();
+    CRegularFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    QVERIFY(statm.open(QIODevice::ReadOnly));
+    const qint64 used = statm.readAll().split(' ').value(0).toLongLong() * sysconf(_SC_PAGESIZE);
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_AS, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = rlim_t(used + size / 4);
+    QByteArray read("kept");
+    bool taken = true;
+    if (setrlimit(RLIMIT_AS, &lowered) == 0) {
+        taken = file.readWhole(size, &read);
+        setrlimit(RLIMIT_AS, &saved);
+    } else {
+        QSKIP("the address space cannot be limited");
+    }
+    QVERIFY(!taken);
+    QCOMPARE(read, QByteArray("kept"));
+    QCOMPARE(file.errorString(), QStringLiteral("недостаточно памяти для чтения файла"));
 }
 
 QTEST_MAIN(TestRegularFile)
