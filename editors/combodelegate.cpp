@@ -1,7 +1,7 @@
 #include "editors/combodelegate.h"
 
+#include "messages/service/ed501.h"
 #include "model/ced.h"
-#include "model/regularfile.h"
 #include "shell/dialogs.h"
 
 #include <QAbstractItemView>
@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QTextCodec>
 #include <QToolTip>
+
+#include <new>
 
 namespace {
 
@@ -129,22 +131,24 @@ public:
                                                         QStringLiteral("Все файлы (*)"));
         if (fileName.isEmpty())
             return false;
-        CRegularFile file(fileName);
-        QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-            warningBox(QStringLiteral("Файл вложения"),
-                       QStringLiteral("Не удалось прочитать файл %1:\n%2\nВложение не изменено.")
-                           .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-            return false;
+        QString error;
+        try {
+            QByteArray bytes;
+            if (readAttachmentFile(fileName, &bytes, &error)) {
+                content = base64Text(bytes);
+                picked = true;
+                return true;
+            }
+        } catch (const std::bad_alloc &) {
+            error = QStringLiteral("недостаточно памяти для вложения");
         }
-        content = bytes;
-        picked = true;
-        return true;
+        warningBox(QStringLiteral("Файл вложения"), QStringLiteral("Не удалось прочитать файл %1:\n%2\nВложение не изменено.")
+                                                        .arg(QDir::toNativeSeparators(fileName), error));
+        return false;
     }
 
-    QByteArray content;
+    // The Base64 text of the file's content.
+    QString content;
     bool picked = false;
 };
 
@@ -255,7 +259,7 @@ void ComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
     case Editor::Attachment: {
         auto *picker = static_cast<CAttachmentPicker *>(editor);
         if (picker->picked)
-            model->setData(index, base64Text(picker->content), Qt::EditRole);
+            model->setData(index, picker->content, Qt::EditRole);
         return;
     }
     case Editor::Plain:

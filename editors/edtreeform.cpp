@@ -36,6 +36,34 @@ bool isPacket(CNode *node)
     return type >= 1 && type <= 3;
 }
 
+// The rows of node, owned by the caller; null, with the reason in *error,
+// when they cannot be made. The message is rendered for the tree, not
+// written to be read back: a document's limits do not refuse it, the
+// tree's own does.
+CEdTreeItem *treeOf(CNode *node, QString *error)
+{
+    QByteArray xml;
+    {
+        // Every optional field becomes a row, the empty ones included.
+        const CWriteEmptyValues emptyValues;
+        if (!node->renderToBuffer(&xml, error))
+            return nullptr;
+    }
+    CEdTreeReader reader;
+    std::unique_ptr<CEdTreeItem> tree(reader.read(&xml));
+    if (!tree) {
+        *error = reader.errorString();
+        return nullptr;
+    }
+    // The rows the plain document lacks are told apart, so that Save leaves
+    // them out unless they are given a value.
+    xml.clear();
+    if (!node->renderToBuffer(&xml, error))
+        return nullptr;
+    markAbsentRows(tree.get(), &xml);
+    return tree.release();
+}
+
 } // namespace
 
 EdTreeForm::EdTreeForm(ViewForm *viewForm, QWidget *parent)
@@ -100,25 +128,9 @@ void EdTreeForm::showTreeType()
 
 bool EdTreeForm::loadTree(CNode *node)
 {
-    QByteArray xml;
     QString error;
-    bool written = false;
-    {
-        // Every optional field becomes a row, the empty ones included.
-        const CWriteEmptyValues emptyValues;
-        written = node->saveToBuffer(&xml, &error);
-    }
-    CEdTreeItem *newTree = written ? CEdTreeReader().read(&xml) : nullptr;
-    // The rows the plain document lacks are told apart, so that Save leaves
-    // them out unless they are given a value.
-    if (newTree) {
-        xml.clear();
-        written = node->saveToBuffer(&xml, &error);
-        if (written)
-            markAbsentRows(newTree, &xml);
-    }
-    if (!written) {
-        delete newTree;
+    CEdTreeItem *newTree = treeOf(node, &error);
+    if (!newTree) {
         criticalBox(QStringLiteral("Редактирование реквизитов ЭС"), error);
         return false;
     }

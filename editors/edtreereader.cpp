@@ -1,11 +1,33 @@
 #include "editors/edtreereader.h"
 
 #include "editors/edtreeitem.h"
+#include "model/limits.h"
 #include "model/regularfile.h"
 #include "model/xmlattributes.h"
 #include "transport/xmldriver.h"
 
 #include <QBuffer>
+
+#include <limits>
+
+namespace {
+
+// The editor's rendering is as large as what the program holds makes it.
+const CXmlLimits kRenderingLimits{std::numeric_limits<qint64>::max(), std::numeric_limits<int>::max()};
+
+QString treeLimitText()
+{
+    return QStringLiteral("В ЭС, со всеми реквизитами, пустыми тоже, больше %1 элементов. "
+                          "Предел редактора реквизитов: не больше %1 элементов.")
+        .arg(maxTreeElements());
+}
+
+} // namespace
+
+int maxTreeElements()
+{
+    return 2 * elementLimit();
+}
 
 const QString kEdTreeValueCaption = QStringLiteral("Значение реквизита");
 
@@ -32,6 +54,8 @@ void CEdTreeHandler::declaration(const QString &)
 
 bool CEdTreeHandler::startElement(const QString &name, const CXmlAttributes &attributes)
 {
+    if (++elements > maxElements)
+        return false;
     if (stack.isEmpty())
         reset();
     CEdTreeItem *parent = stack.isEmpty() ? nullptr : stack.back();
@@ -93,11 +117,11 @@ CEdTreeItem *CEdTreeReader::read()
         return nullptr;
     }
     CEdTreeHandler handler;
-    const bool parsed = CXmlDriver().parse(device.get(), &handler);
+    const bool parsed = CXmlDriver(kRenderingLimits).parse(device.get(), &handler);
     device->close();
     if (parsed)
         return handler.rootItem();
-    errorText = handler.errorString();
+    errorText = handler.tooManyElements() ? treeLimitText() : handler.errorString();
     delete handler.rootItem();
     return nullptr;
 }
@@ -198,5 +222,5 @@ void markAbsentRows(CEdTreeItem *tree, QByteArray *document)
     if (!device.open(QIODevice::ReadOnly))
         return;
     CAbsenceHandler handler(tree);
-    CXmlDriver().parse(&device, &handler);
+    CXmlDriver(kRenderingLimits).parse(&device, &handler);
 }

@@ -10,6 +10,12 @@
 class CEdTreeItem;
 class QIODevice;
 
+// Most elements the editor shows: twice as many as a document may have.
+// Its rows hold a message with every empty value written, which has more
+// elements than the message as read (an ED101 of 7 has 11), so this is the
+// editor's own limit, not a document's.
+int maxTreeElements();
+
 // Builds the element tree of a document as the XML driver streams it: one
 // element row per element with its text as value, and under it one
 // attribute row per attribute (first) and its child elements (after), all
@@ -18,7 +24,8 @@ class QIODevice;
 class CEdTreeHandler : public CXmlHandler
 {
 public:
-    CEdTreeHandler() = default;
+    // A document of more than maxElements elements stops the read.
+    explicit CEdTreeHandler(int maxElements = maxTreeElements()) : maxElements(maxElements) {}
     ~CEdTreeHandler() override = default;
 
     // A new item; without a parent it becomes the root, otherwise it is
@@ -35,15 +42,21 @@ public:
     bool characters(QStringView text) override;
     QString errorString() const override { return errorText; }
     void error(const QString &text) override;
+    // Whether the read stopped at the limit of elements.
+    bool tooManyElements() const { return elements > maxElements; }
 
 private:
+    int maxElements;
+    int elements = 0;
     CEdTreeItem *root = nullptr;
     QVector<CEdTreeItem *> stack;
     QString text;
     QString errorText;
 };
 
-// Reads a document from a file or a byte array into a new element tree.
+// Reads a document from a file or a byte array into a new element tree. It
+// reads the program's own rendering of a message, so a document's limits
+// on size and elements do not apply; the editor's limit does.
 class CEdTreeReader
 {
 public:

@@ -30,8 +30,8 @@ bool hasUnpairedSurrogate(const QString &text)
 
 } // namespace
 
-CDocumentSink::CDocumentSink(QIODevice *device, QTextCodec *codec)
-    : m_device(device), m_codec(codec)
+CDocumentSink::CDocumentSink(QIODevice *device, QTextCodec *codec, bool readBack)
+    : m_device(device), m_codec(codec), m_readBack(readBack)
 {
 }
 
@@ -41,7 +41,8 @@ void CDocumentSink::put(QString *text)
         text->replace(QLatin1Char('\r'), QLatin1String("&#13;"));
     if (hasUnpairedSurrogate(*text))
         m_ok = false;
-    countElements(*text);
+    if (m_readBack)
+        countElements(*text);
     if (m_ok)
         encode(*text);
     text->resize(0);
@@ -57,10 +58,10 @@ void CDocumentSink::countElements(const QString &text)
         if (*c == '<' && c + 1 != end && c[1] != '/' && c[1] != '?' && c[1] != '!')
             ++m_elements;
     }
-    if (m_elements > kMaxElements)
+    if (m_elements > elementLimit())
         refuse(QStringLiteral("в нём больше %1 элементов. Предел программы: не больше %1 элементов "
                               "в одном документе.")
-                   .arg(kMaxElements));
+                   .arg(elementLimit()));
 }
 
 void CDocumentSink::refuse(const QString &reason)

@@ -12,12 +12,13 @@ class QXmlStreamWriter;
 // a raw one for a line feed); a character the codec cannot hold becomes a
 // numeric character reference ("&#252;"), which every XML reader turns
 // back into the character. An unpaired surrogate, which no XML holds, or a
-// failed write makes the whole document fail; so does a document of more
-// elements than the reader reads, which refusal() names.
+// failed write makes the whole document fail; so does, for a document to
+// be read back (readBack), one of more elements than the reader reads,
+// which refusal() names.
 class CDocumentSink
 {
 public:
-    CDocumentSink(QIODevice *device, QTextCodec *codec);
+    CDocumentSink(QIODevice *device, QTextCodec *codec, bool readBack);
 
     // Encodes and writes the text, then empties it. The text ends between
     // elements.
@@ -34,6 +35,7 @@ private:
 
     QIODevice *m_device;
     QTextCodec *m_codec;
+    bool m_readBack;
     bool m_ok = true;
     qint64 m_elements = 0;
     QString m_refusal;

@@ -1,5 +1,27 @@
 #include "model/limits.h"
 
+namespace {
+
+int currentElementLimit = kMaxElements;
+
+} // namespace
+
+int elementLimit()
+{
+    return currentElementLimit;
+}
+
+CElementLimit::CElementLimit(int limit)
+    : previous(currentElementLimit)
+{
+    currentElementLimit = qMin(limit, kMaxElements);
+}
+
+CElementLimit::~CElementLimit()
+{
+    currentElementLimit = previous;
+}
+
 QString itemLimitText()
 {
     return QStringLiteral("Предел программы: не больше %1 ЭС в одном документе.").arg(kMaxItems);

@@ -12,6 +12,23 @@
 // than real packets hold.
 constexpr int kMaxElements = 2000000;
 
+// The limit of elements that reading and writing hold a document to:
+// kMaxElements, or a lower one while a CElementLimit lives, with which
+// tests try the limit on small documents.
+int elementLimit();
+
+class CElementLimit
+{
+public:
+    explicit CElementLimit(int limit);
+    ~CElementLimit();
+    CElementLimit(const CElementLimit &) = delete;
+    CElementLimit &operator=(const CElementLimit &) = delete;
+
+private:
+    int previous;
+};
+
 // Most messages one document may hold, as the items of a packet or of a
 // list message: each is a node of its own, hundreds of bytes however
 // small its element. Real packets hold up to about 160,000 payments.

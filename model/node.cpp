@@ -230,7 +230,7 @@ QString CNode::lookup(const QString &attribute, const QString &code) const
 // Renders the document once and passes the text on to the device in
 // pieces; false when the node refuses to be written (refusal says why), a
 // character cannot be written or the device fails.
-bool CNode::writeDocument(QIODevice *device, QString *refusal)
+bool CNode::writeDocument(QIODevice *device, QString *refusal, bool readBack)
 {
     const QString why = writeRefusal();
     if (!why.isEmpty()) {
@@ -238,7 +238,7 @@ bool CNode::writeDocument(QIODevice *device, QString *refusal)
         return false;
     }
     QTextCodec *codec = m_codec ? m_codec : QTextCodec::codecForMib(106);
-    CDocumentSink sink(device, codec);
+    CDocumentSink sink(device, codec, readBack);
     QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(codec->name()));
     QXmlStreamWriter writer(&text);
     writer.setAutoFormatting(autoFormatting);
@@ -255,7 +255,7 @@ bool CNode::writeDocument(QIODevice *device, QString *refusal)
     return sink.ok();
 }
 
-bool CNode::writeOnto(QIODevice *device, QString *refusal)
+bool CNode::writeOnto(QIODevice *device, QString *refusal, bool readBack)
 {
     if (!device->open(QIODevice::WriteOnly))
         return false;
@@ -263,14 +263,14 @@ bool CNode::writeOnto(QIODevice *device, QString *refusal)
     // A file holds the end of the document in its buffer until a flush,
     // which close() does without a word when it fails.
     auto *file = qobject_cast<QFileDevice *>(device);
-    return writeDocument(device, refusal) && (!file || file->flush());
+    return writeDocument(device, refusal, readBack) && (!file || file->flush());
 }
 
 // A document that finds no memory is not written; the program goes on.
 bool CNode::save(QIODevice *device)
 {
     try {
-        return writeOnto(device, nullptr);
+        return writeOnto(device, nullptr, true);
     } catch (const std::bad_alloc &) {
         return false;
     }
@@ -282,7 +282,7 @@ bool CNode::saveToFile(const QString &fileName, QString *error)
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
             return false;
-        if (!writeDocument(&file, error)) {
+        if (!writeDocument(&file, error, true)) {
             file.cancelWriting();
             return false;
         }
@@ -292,14 +292,24 @@ bool CNode::saveToFile(const QString &fileName, QString *error)
     }
 }
 
-// The caller's array changes only when the whole document was written.
 bool CNode::saveToBuffer(QByteArray *buffer, QString *error)
+{
+    return writeToBuffer(buffer, error, true);
+}
+
+bool CNode::renderToBuffer(QByteArray *buffer, QString *error)
+{
+    return writeToBuffer(buffer, error, false);
+}
+
+// The caller's array changes only when the whole document was written.
+bool CNode::writeToBuffer(QByteArray *buffer, QString *error, bool readBack)
 {
     try {
         QByteArray bytes;
         QBuffer device(&bytes);
         QString refusal;
-        if (!writeOnto(&device, &refusal)) {
+        if (!writeOnto(&device, &refusal, readBack)) {
             setError(error, refusal.isEmpty() ? QStringLiteral("ЭС %1 содержит символ, недопустимый в XML").arg(nodeName)
                                               : refusal);
             return false;

@@ -46,6 +46,10 @@ public:
     bool saveToFile(const QString &fileName, QString *error = nullptr);
     // error, when given, says why a save failed.
     bool saveToBuffer(QByteArray *buffer, QString *error = nullptr);
+    // The same document for a view of the node in the program (the tree
+    // editor's), which is not read back as a document: the reader's limit
+    // on the elements of one does not apply.
+    bool renderToBuffer(QByteArray *buffer, QString *error = nullptr);
     // Reads a document into this node; false only when the input cannot be opened.
     bool load(QIODevice *device);
     bool loadFromFile(const QString &fileName);
@@ -89,8 +93,11 @@ public:
     bool mandatory = false;
 
 private:
-    bool writeOnto(QIODevice *device, QString *refusal);
-    bool writeDocument(QIODevice *device, QString *refusal);
+    // readBack: the document is to be read as one, so that the reader's
+    // limit on its elements applies.
+    bool writeOnto(QIODevice *device, QString *refusal, bool readBack);
+    bool writeDocument(QIODevice *device, QString *refusal, bool readBack);
+    bool writeToBuffer(QByteArray *buffer, QString *error, bool readBack);
     static bool absentIn(quint32 set, const char *attribute);
     static quint32 withAbsent(quint32 set, const char *attribute, bool absent);
     static quint32 changedSet(quint32 set, const char *attribute, bool absent);

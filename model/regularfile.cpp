@@ -1,6 +1,7 @@
 #include "model/regularfile.h"
 
 #include <cerrno>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,29 @@ bool CRegularFile::open(OpenMode mode)
         return false;
     }
     return true;
+}
+
+bool CRegularFile::readWhole(qint64 limit, QByteArray *content)
+{
+    const qint64 expected = size();
+    if (expected > limit)
+        return refuse(QStringLiteral("размер файла (%1 байт) больше допустимого (%2 байт)").arg(expected).arg(limit));
+    try {
+        QByteArray bytes(int(expected), Qt::Uninitialized);
+        const qint64 got = read(bytes.data(), expected);
+        char more = 0;
+        const qint64 extra = got == expected ? read(&more, 1) : 0;
+        if (got < 0 || extra < 0)
+            return refuse(QStringLiteral("ошибка чтения файла"));
+        if (got != expected)
+            return refuse(QStringLiteral("прочитано %1 байт из %2").arg(got).arg(expected));
+        if (extra > 0)
+            return refuse(QStringLiteral("файл изменился во время чтения"));
+        content->swap(bytes);
+        return true;
+    } catch (const std::bad_alloc &) {
+        return refuse(QStringLiteral("недостаточно памяти для чтения файла"));
+    }
 }
 
 bool CRegularFile::refuse(const QString &reason)

@@ -17,6 +17,12 @@ public:
     bool open(OpenMode mode) override;
     QString fileName() const override { return name; }
 
+    // The whole content of the file, opened in binary mode, into *content,
+    // which changes only on success. A file of more than limit bytes (below
+    // 2 GiB) is refused before any read; so is a read that gives other than
+    // the file's size or runs out of memory (the reason in errorString()).
+    bool readWhole(qint64 limit, QByteArray *content);
+
 private:
     bool refuse(const QString &reason);
 

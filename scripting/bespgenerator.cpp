@@ -81,17 +81,25 @@ QString ksnpPath()
     return QFileInfo(database).absolutePath() + QStringLiteral("/ksnp.txt");
 }
 
-void readKsnp(CKsnpMap &map, const QString &path)
+bool readKsnp(CKsnpMap &map, const QString &path, QString *error)
 {
+    const QFileInfo info(path);
+    if (!info.exists() || (info.isFile() && !info.isReadable()))
+        return true;
     CRegularFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    QTextStream stream(&file);
+    QByteArray content;
+    if (!file.open(QIODevice::ReadOnly) || !file.readWhole(kMaxKsnpSize, &content)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QTextStream stream(content);
     while (!stream.atEnd()) {
         QString bic, account;
         stream >> bic >> account;
         map[bic] = account;
     }
+    return true;
 }
 
 QList<CED *> makeBespPayments(CED374 &participants, CED &epd, const QStringList &tuList,

@@ -15,10 +15,15 @@ using CKsnpMap = QMap<QString, QString>;
 
 // The path of "ksnp.txt": beside the script database of the settings.
 QString ksnpPath();
+// Largest "ksnp.txt", in bytes (1 MiB, some 30,000 pairs).
+constexpr qint64 kMaxKsnpSize = 1024 * 1024;
 // Reads whitespace-separated pairs (BIC, account) of a text file in the
 // system's code page into map; a later pair for a BIC replaces an earlier
-// one. A file that cannot be opened leaves the map as it was.
-void readKsnp(CKsnpMap &map, const QString &path = ksnpPath());
+// one. A file that is missing or that its owner may not read leaves the map
+// as it was. One that is not a regular file, or is larger than
+// kMaxKsnpSize, is refused before it is read: false, with the reason in
+// *error when given, and the map as it was.
+bool readKsnp(CKsnpMap &map, const QString &path = ksnpPath(), QString *error = nullptr);
 
 // One clone of the template payment per qualifying participant of the list
 // (for a participant without a BIC, one per account of its ListAcc), with

@@ -53,14 +53,20 @@ bool BaseWrapper::load(CED *ed, const QString &filename)
     // What the object will not hold is named before it is lost.
     for (const QString &warning : reader.warnings())
         scriptWarning(QStringLiteral("Файл \"%1\": %2").arg(filename, warning));
-    // Its memory is free again before the file is read into ed.
-    document.reset();
+    // The object takes what the file holds, and keeps nothing of what it
+    // held; only its encoding stays its own.
+    QTextCodec *codec = ed->codec();
     try {
-        return ed->loadFromFile(filename);
+        if (!document->copyTo(ed)) {
+            scriptWarning(QStringLiteral("Файл \"%1\" не загружен в объект %2.").arg(filename, ed->nodeName));
+            return false;
+        }
     } catch (const std::bad_alloc &) {
         scriptWarning(QStringLiteral("Файл \"%1\" не загружен: %2").arg(filename, outOfMemoryText(filename)));
         return false;
     }
+    ed->setCodec(codec);
+    return true;
 }
 
 int BaseWrapper::save(CED *ed)

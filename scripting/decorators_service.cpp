@@ -1,9 +1,10 @@
 #include "scripting/decorators_service.h"
 
-#include "model/regularfile.h"
 #include "model/savefile.h"
 
 #include <QSaveFile>
+
+#include <new>
 
 QString CED501Wrapper::py_get_ProprietoryDocument(CED501 *o)
 {
@@ -27,13 +28,18 @@ void CED501Wrapper::py_set_ProprietoryAttachment(CED501 *o, const QString &value
 
 bool CED501Wrapper::loadAttachment(CED501 *o, const QString &filename)
 {
-    CRegularFile file(filename);
-    if (!file.open(QIODevice::ReadOnly)) {
-        scriptWarning(QStringLiteral("Файл \"%1\" не открыт: %2.").arg(filename, file.errorString()));
-        return false;
+    QString error;
+    try {
+        QByteArray content;
+        if (readAttachmentFile(filename, &content, &error)) {
+            o->setProprietoryAttachment(content);
+            return true;
+        }
+    } catch (const std::bad_alloc &) {
+        error = QStringLiteral("недостаточно памяти для вложения");
     }
-    o->setProprietoryAttachment(file.readAll());
-    return true;
+    scriptWarning(QStringLiteral("Файл \"%1\" не прочитан: %2. Вложение не изменено.").arg(filename, error));
+    return false;
 }
 
 bool CED501Wrapper::saveAttachment(CED501 *o, const QString &filename)

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QPlainTextEdit>
 
 #include <iostream>
@@ -360,8 +361,12 @@ void CScriptGateway::makePayments(CED *epd, const QStringList &tuList, const QSt
         return;
     }
     CKsnpMap ksnp;
-    readKsnp(ksnp);
     QString error;
+    if (!readKsnp(ksnp, ksnpPath(), &error)) {
+        scriptWarning(QStringLiteral("Ошибка: файл \"%1\" не прочитан: %2.\nСрочные платежи не сформированы.")
+                          .arg(QDir::toNativeSeparators(ksnpPath()), error));
+        return;
+    }
     outList << makeBespPayments(*participants, *epd, tuList, typeList, ksnp, &error);
     if (!error.isEmpty())
         scriptWarning(error);

@@ -45,7 +45,10 @@ QString limitErrorText(qint64 line, qint64 column, const QString &message)
     return QStringLiteral("Документ не прочитан (строка %1, символ %2): %3").arg(line).arg(column).arg(message);
 }
 
-CXmlDriver::CXmlDriver() = default;
+CXmlDriver::CXmlDriver(const CXmlLimits &limits)
+    : m_limits(limits)
+{
+}
 
 CXmlDriver::~CXmlDriver() = default;
 
@@ -53,7 +56,7 @@ bool CXmlDriver::parse(QIODevice *device, CXmlHandler *handler)
 {
     m_error.clear();
     m_codec = nullptr;
-    CXmlInput input(device);
+    CXmlInput input(device, m_limits.inputSize);
     const bool started = input.start();
     m_codec = input.codec();
     handler->declaration(input.declaredEncoding());
@@ -140,8 +143,8 @@ QString CXmlDriver::capExceeded()
 {
     if (++m_depth > kMaxElementDepth)
         return QStringLiteral("вложенность элементов больше %1").arg(kMaxElementDepth);
-    if (++m_elements > kMaxElements)
-        return QStringLiteral("число элементов документа больше %1").arg(kMaxElements);
+    if (++m_elements > m_limits.elements)
+        return QStringLiteral("число элементов документа больше %1").arg(m_limits.elements);
     m_namespaces[m_depth] = m_namespaces[m_depth - 1] + m_xml->namespaceDeclarations().size();
     if (m_namespaces[m_depth] > kMaxNamespaces)
         return QStringLiteral("число объявлений пространств имён в области действия элемента больше %1")

@@ -21,16 +21,25 @@ constexpr int kMaxElementDepth = 256;
 // on the root, transport envelopes a few more.
 constexpr int kMaxNamespaces = 16;
 
+// What one parse takes at most: by default, what the reader takes of a
+// document. The program's own rendering of a message it holds (the tree
+// editor's) is no document to refuse, and is parsed within other limits.
+struct CXmlLimits
+{
+    qint64 inputSize = kMaxInputSize;
+    int elements = elementLimit();
+};
+
 // Streams an XML document from a device into a CXmlHandler (see there for
 // the events and the checks): the one XML reader of the program. The input
 // is read in chunks and decoded by CXmlInput; Qt's QXmlStreamReader parses it.
-// Elements nested deeper than kMaxElementDepth, more than kMaxElements of
+// Elements nested deeper than kMaxElementDepth, more than the limits' of
 // them, or more than kMaxNamespaces namespace declarations in scope end the
 // parse at the start tag one too many.
 class CXmlDriver
 {
 public:
-    CXmlDriver();
+    explicit CXmlDriver(const CXmlLimits &limits = CXmlLimits());
     ~CXmlDriver();
     CXmlDriver(const CXmlDriver &) = delete;
     CXmlDriver &operator=(const CXmlDriver &) = delete;
@@ -61,6 +70,7 @@ private:
 
     // The stream reader of the document being parsed; none between parses.
     std::unique_ptr<QXmlStreamReader> m_xml;
+    const CXmlLimits m_limits;
     CXmlAttributes m_attributes;
     QString m_names[kSlots];
     QString m_values[kSlots];

@@ -416,16 +416,17 @@ Utf8Scan scanUtf8(const QByteArray &bytes, int from)
     return {size, Fault::None, 0};
 }
 
-QString tooLargeText()
+QString tooLargeText(qint64 maxSize)
 {
-    return QStringLiteral("Входные данные больше допустимого размера %1 байт").arg(kMaxInputSize);
+    return QStringLiteral("Входные данные больше допустимого размера %1 байт").arg(maxSize);
 }
 
 } // namespace
 
 // A small input gets a buffer of its size.
-CXmlInput::CXmlInput(QIODevice *source)
+CXmlInput::CXmlInput(QIODevice *source, qint64 maxSize)
     : m_source(source),
+      m_maxSize(maxSize),
       m_markup(new CMarkupScan),
       m_bytes(int(source->isSequential() ? kChunkSize : qBound<qint64>(1, source->size(), kChunkSize)),
               Qt::Uninitialized)
@@ -443,8 +444,8 @@ qint64 CXmlInput::bytesAvailable() const
 bool CXmlInput::start()
 {
     m_codec = QTextCodec::codecForMib(106);
-    if (!m_source->isSequential() && m_source->size() > kMaxInputSize) {
-        stop(tooLargeText(), false);
+    if (!m_source->isSequential() && m_source->size() > m_maxSize) {
+        stop(tooLargeText(m_maxSize), false);
         return false;
     }
     const int size = readChunk();
@@ -509,8 +510,8 @@ int CXmlInput::readChunk()
         return -1;
     }
     m_total += size;
-    if (m_total > kMaxInputSize) {
-        stop(tooLargeText(), false);
+    if (m_total > m_maxSize) {
+        stop(tooLargeText(m_maxSize), false);
         return -1;
     }
     return int(size);

@@ -34,7 +34,8 @@ constexpr int kMaxAttributes = 64;
 class CXmlInput : public QIODevice
 {
 public:
-    explicit CXmlInput(QIODevice *source);
+    // maxSize: the most bytes the source may hold.
+    explicit CXmlInput(QIODevice *source, qint64 maxSize = kMaxInputSize);
     ~CXmlInput() override;
 
     // Reads the first chunk and settles the encoding; false when the input
@@ -73,6 +74,7 @@ private:
     QString badBytes() const;
 
     QIODevice *m_source;
+    qint64 m_maxSize;
     QTextCodec *m_codec = nullptr;
     const CByteMap *m_byteMap = nullptr;
     std::unique_ptr<CMarkupScan> m_markup;

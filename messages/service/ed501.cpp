@@ -1,5 +1,6 @@
 #include "messages/service/ed501.h"
 
+#include "model/regularfile.h"
 #include "model/templates.h"
 
 #include <QTextCodec>
@@ -47,6 +48,15 @@ QString printable(QString text)
 }
 
 } // namespace
+
+bool readAttachmentFile(const QString &fileName, QByteArray *content, QString *error)
+{
+    CRegularFile file(fileName);
+    if (file.open(QIODevice::ReadOnly) && file.readWhole(kMaxAttachmentSize, content))
+        return true;
+    *error = file.errorString();
+    return false;
+}
 
 CED501::CED501()
 {

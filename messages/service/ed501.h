@@ -4,6 +4,15 @@
 
 #include <QByteArray>
 
+// Largest attachment file, in bytes (256 MiB): its Base64 text, a third
+// larger, leaves the message within the largest file the reader takes.
+constexpr qint64 kMaxAttachmentSize = 256 * 1024 * 1024;
+
+// The content of an attachment file into *content: false, with the reason
+// in *error, for a file that is not a regular one, is larger than
+// kMaxAttachmentSize (refused before any read) or cannot be read whole.
+bool readAttachmentFile(const QString &fileName, QByteArray *content, QString *error);
+
 // Envelope for a message in a format of the participants' own choosing.
 // The document and its attachment are held as the Base64 text of the XML.
 class CED501 : public CED

@@ -220,29 +220,39 @@ void TestComboDelegate::attachment_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("sparseSize"); // a file of this size without data, when not 0
     QTest::addColumn<bool>("taken");
-    QTest::addColumn<int>("warnings");
+    QTest::addColumn<QString>("reason"); // in the box that says why nothing was taken
 
-    QTest::newRow("cancelled") << "" << QByteArray() << false << 0;
-    QTest::newRow("unreadable") << "missing.bin" << QByteArray() << false << 1;
-    QTest::newRow("read") << "report.bin" << QByteArray("\x89PNG\r\n\x1a\n\x00\x01", 10) << true << 0;
-    QTest::newRow("empty file") << "empty.bin" << QByteArray() << true << 0;
+    const qint64 gib = 1024 * 1024 * 1024;
+    QTest::newRow("cancelled") << "" << QByteArray() << qint64(0) << false << "";
+    QTest::newRow("unreadable") << "missing.bin" << QByteArray() << qint64(0) << false << "файл не найден";
+    QTest::newRow("read") << "report.bin" << QByteArray("\x89PNG\r\n\x1a\n\x00\x01", 10) << qint64(0) << true << "";
+    QTest::newRow("empty file") << "empty.bin" << QByteArray() << qint64(0) << true << "";
+    QTest::newRow("1 GiB") << "big.bin" << QByteArray() << gib << false
+                           << "размер файла (1073741824 байт) больше допустимого (268435456 байт)";
+    QTest::newRow("3 GiB") << "big.bin" << QByteArray() << 3 * gib << false
+                           << "размер файла (3221225472 байт) больше допустимого (268435456 байт)";
 }
 
 // The picker opens as the user starts editing; the old attachment stays
-// unless a file was read.
+// unless a file was read. A file too large for an attachment is refused
+// before it is read.
 void TestComboDelegate::attachment()
 {
     QFETCH(QString, answer);
     QFETCH(QByteArray, content);
+    QFETCH(qint64, sparseSize);
     QFETCH(bool, taken);
-    QFETCH(int, warnings);
+    QFETCH(QString, reason);
 
     QTemporaryDir dir;
     if (answer != QLatin1String("missing.bin") && !answer.isEmpty()) {
         QFile file(dir.filePath(answer));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
+        if (sparseSize)
+            QVERIFY(file.resize(sparseSize));
     }
     Fixture f;
     const QString old = QStringLiteral("T2xkIGF0dGFjaG1lbnQ=");
@@ -253,7 +263,11 @@ void TestComboDelegate::attachment()
     f.view.edit(f.cell(kAttachment));
     QTRY_VERIFY(answers.files.isEmpty() && f.view.viewport()->findChildren<QLabel *>().isEmpty());
     QCOMPARE(f.value(kAttachment), taken ? QString::fromLatin1(content.toBase64()) : old);
-    QCOMPARE(answers.messages.size(), warnings);
+    QCOMPARE(answers.messages.size(), reason.isEmpty() ? 0 : 1);
+    if (!reason.isEmpty())
+        QCOMPARE(answers.messages.first().text,
+                 QStringLiteral("Не удалось прочитать файл %1:\n%2\nВложение не изменено.")
+                     .arg(QDir::toNativeSeparators(dir.filePath(answer)), reason));
 }
 
 QTEST_MAIN(TestComboDelegate)

@@ -1,6 +1,7 @@
 #include "editors/edtreeform.h"
 #include "messages/service/ed201.h"
 #include "messages/service/ed205.h"
+#include "messages/service/ed208.h"
 #include "messages/service/ed501.h"
 #include "shell/viewform.h"
 #include "shell/workdata.h"
@@ -10,6 +11,8 @@
 #include "tests/support/hungrymessage.h"
 #include "tests/support/windowtest.h"
 #include "transport/factory.h"
+#include "transport/packetesid.h"
+#include "transport/ufebsreader.h"
 
 #include <QComboBox>
 #include <QDirIterator>
@@ -158,6 +161,8 @@ private slots:
     void typeChangeReplacesRow();
     void typeChangedTwice();
     void cancelAfterTypeChange();
+    void opensPastDocumentLimit();
+    void refusesPastItsOwnLimit();
     void unwritableMessageNotOpened();
     void unwritableTypeNotTaken();
     void printLeavesMessage();
@@ -379,6 +384,65 @@ void TestEdTreeForm::cancelAfterTypeChange()
     s.button("pushButtonSave")->click();
     QCOMPARE(s.replacements, 0);
     QCOMPARE(saved(*s.message(0)), before);
+}
+
+// The editor shows every empty value, so its rows may pass the limit of a
+// document's elements that the message itself keeps. A payment of AccDoc,
+// Payer and Bank, Payee and Bank, and Purpose has 7 elements, and 11 with
+// its empty values: a packet of ten has 71, at the limit here, and 111 in
+// the tree. It opens without a box, and Save leaves out the empty values
+// it lacked.
+void TestEdTreeForm::opensPastDocumentLimit()
+{
+    QByteArray text = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                        "<ed:PacketEPD xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"9\" EDDate=\"2024-03-15\" "
+                                        "EDAuthor=\"4525000000\" EDQuantity=\"10\" Sum=\"1000\" SystemCode=\"01\">");
+    for (int i = 1; i <= 10; ++i)
+        text += QStringLiteral("<ed:ED101 EDNo=\"%1\" EDDate=\"2024-03-15\" EDAuthor=\"4525000000\" TransKind=\"01\" "
+                               "Priority=\"5\" PaytKind=\"1\" Sum=\"100\"><ed:AccDoc AccDocNo=\"%1\" "
+                               "AccDocDate=\"2024-03-14\"/><ed:Payer PersonalAcc=\"40702810900000000001\"><ed:Bank "
+                               "BIC=\"044525225\"/></ed:Payer><ed:Payee PersonalAcc=\"40702810900000000002\"><ed:Bank "
+                               "BIC=\"044583001\"/></ed:Payee><ed:Purpose>Оплата</ed:Purpose></ed:ED101>")
+                    .arg(i)
+                    .toUtf8();
+    text += "</ed:PacketEPD>\n";
+    const CElementLimit limit(71);
+    std::unique_ptr<CNode> packet(CUfebsReader(true).readData(&text, false));
+    QVERIFY(packet);
+    const QByteArray before = saved(*packet);
+    QVERIFY(!before.isEmpty());
+
+    CScriptedDialogs answers;
+    Session s{QStringList()};
+    s.form.setEd(nullptr, packet.get(), 0);
+    QCOMPARE(answers.messages.size(), 0);
+    QVERIFY(s.form.isVisible());
+    QCOMPARE(s.names().count(QStringLiteral("ED101")), 10);
+    QVERIFY(s.rowAt({"ED101:9", "Payer", "Name"}).isValid());
+    s.button("pushButtonSave")->click();
+    QCOMPARE(answers.messages.size(), 0);
+    QCOMPARE(saved(*packet), before);
+}
+
+// The tree has a limit of its own, twice a document's, which it names: a
+// packet of 300 new ED208, within a document's limit of 400 elements, has
+// 902 in the tree.
+void TestEdTreeForm::refusesPastItsOwnLimit()
+{
+    const CElementLimit limit(400);
+    CPacketESID packet;
+    for (int i = 0; i < 300; ++i)
+        packet.appendItem(new CED208);
+    QVERIFY(!saved(packet).isEmpty());
+    CScriptedDialogs answers;
+    Session s{QStringList()};
+    s.form.setEd(nullptr, &packet, 0);
+    QVERIFY(!s.form.isVisible());
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().title, QStringLiteral("Редактирование реквизитов ЭС"));
+    QCOMPARE(answers.messages.first().text,
+             QStringLiteral("В ЭС, со всеми реквизитами, пустыми тоже, больше 800 элементов. "
+                            "Предел редактора реквизитов: не больше 800 элементов."));
 }
 
 // A message that finds no memory to be written in is not opened: a box

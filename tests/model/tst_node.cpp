@@ -228,6 +228,7 @@ private slots:
     void failedSaveLeavesBuffer();
     void elementsPerDocument_data();
     void elementsPerDocument();
+    void renderPastElementLimit();
     void base64_data();
     void base64();
     void base64DecodeSkipsNoise();
@@ -788,19 +789,25 @@ void TestNode::failedSaveLeavesBuffer()
 
 void TestNode::elementsPerDocument_data()
 {
+    QTest::addColumn<int>("limit");
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("error"); // empty: written
-    QTest::newRow("at the limit") << kMaxElements << QString();
-    QTest::newRow("one more") << kMaxElements + 1
+    QTest::newRow("at the limit") << kMaxElements << kMaxElements << QString();
+    QTest::newRow("one more") << kMaxElements << kMaxElements + 1
                               << "Документ не записан: в нём больше 2000000 элементов. "
                                  "Предел программы: не больше 2000000 элементов в одном документе.";
+    QTest::newRow("one more than a lowered limit")
+        << 10 << 11 << "Документ не записан: в нём больше 10 элементов. Предел программы: не больше 10 элементов "
+                       "в одном документе.";
 }
 
 // No document is written that the reader would refuse for its elements.
 void TestNode::elementsPerDocument()
 {
+    QFETCH(int, limit);
     QFETCH(int, count);
     QFETCH(QString, error);
+    const CElementLimit lowered(limit);
     CManyElements node(count);
     QByteArray buffer("kept");
     QString reason;
@@ -810,6 +817,19 @@ void TestNode::elementsPerDocument()
         QCOMPARE(buffer.count("<a/>"), count - 1);
     else
         QCOMPARE(buffer, QByteArray("kept"));
+}
+
+// A rendering for a view in the program is not read back as a document:
+// the limit on a document's elements does not refuse it.
+void TestNode::renderPastElementLimit()
+{
+    const CElementLimit lowered(10);
+    CManyElements node(11);
+    QByteArray buffer;
+    QString reason;
+    QVERIFY(node.renderToBuffer(&buffer, &reason));
+    QCOMPARE(reason, QString());
+    QCOMPARE(buffer.count("<a/>"), 10);
 }
 
 void TestNode::base64_data()

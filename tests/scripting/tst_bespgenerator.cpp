@@ -8,6 +8,7 @@
 #include "scripting/scriptgateway.h"
 #include "tests/scripting/fakedocuments.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/pipewatchdog.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -15,6 +16,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 // Urgent payments to the participants of an ED374.
 
@@ -85,6 +88,8 @@ private slots:
     void gatewayNeedsCurrentED374_data();
     void gatewayNeedsCurrentED374();
     void gatewayListsPayments();
+    void gatewayRefusesKsnp_data();
+    void gatewayRefusesKsnp();
     void scriptMakesPayments();
 
 private:
@@ -315,6 +320,51 @@ void TestBespGenerator::gatewayListsPayments()
     QCOMPARE(outList[1]->nodeName, QStringLiteral("ED103"));
     QCOMPARE(payeeLine(outList[1]), QStringLiteral("11 501 046577001 30101810200000000777 40504810300000000000"));
     QCOMPARE(console.toPlainText(), QString());
+}
+
+void TestBespGenerator::gatewayRefusesKsnp_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("3 GiB") << "file" << 3 * 1024 * 1024 * 1024LL
+                           << "размер файла (3221225472 байт) больше допустимого (1048576 байт)";
+    QTest::newRow("one byte past the limit") << "file" << kMaxKsnpSize + 1
+                                             << "размер файла (1048577 байт) больше допустимого (1048576 байт)";
+    QTest::newRow("named pipe") << "pipe" << qint64(0) << "именованный канал — не обычный файл";
+    QTest::newRow("directory") << "directory" << qint64(0) << "это каталог, а не файл";
+}
+
+// A "ksnp.txt" that is not a regular file or is too large is refused at
+// once: no payment is made with accounts it might have changed.
+void TestBespGenerator::gatewayRefusesKsnp()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, size);
+    QFETCH(QString, reason);
+    const QString path = ksnpPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (kind == QLatin1String("file")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("046577001 30101810200000000777\n") > 0);
+        QVERIFY(file.resize(size)); // the rest holds no data and takes no room
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QVERIFY(QDir().mkdir(path));
+    }
+    const auto removeKsnp = qScopeGuard([path] { QFile::remove(path) || QDir().rmdir(path); });
+    serviceTables.currentByKind[5] = participants.get();
+    const std::unique_ptr<CED> epd = paymentTemplate(new CED101);
+    {
+        CPipeWatchdog watchdog(path);
+        gateway->genBesp(static_cast<CED101 *>(epd.get()), {}, {});
+        QVERIFY(!watchdog.fired());
+    }
+    QCOMPARE(console.toPlainText(), QStringLiteral("Ошибка: файл \"%1\" не прочитан: %2.\nСрочные платежи не сформированы.")
+                                        .arg(QDir::toNativeSeparators(path), reason));
+    QVERIFY(outList.isEmpty());
 }
 
 // A script passes its own payment object; the payments join what it saves.

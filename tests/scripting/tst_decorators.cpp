@@ -277,7 +277,9 @@ void TestDecorators::attachmentFiles()
                                 "ed.loadAttachment('%1/missing.bin')\nprint(ed.ProprietoryAttachment[2:5])\n"
                                 "ed.saveAttachment('%1/copy.bin')")
                      .arg(dir.path())),
-             QStringList({QStringLiteral("Файл \"%1/missing.bin\" не открыт: файл не найден.").arg(dir.path()), "яПл"}));
+             QStringList({QStringLiteral("Файл \"%1/missing.bin\" не прочитан: файл не найден. Вложение не изменено.")
+                              .arg(dir.path()),
+                          "яПл"}));
     QFile empty(stale.fileName());
     QVERIFY(empty.open(QIODevice::ReadOnly));
     QCOMPARE(empty.readAll(), QByteArray());

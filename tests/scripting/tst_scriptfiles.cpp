@@ -23,6 +23,8 @@ private slots:
     void initTestCase();
     void operations_data();
     void operations();
+    void loadReplaces_data();
+    void loadReplaces();
     void loadOutOfMemory_data();
     void loadOutOfMemory();
     void saveOnFullDisk();
@@ -52,6 +54,12 @@ void TestScriptFiles::initTestCase()
     write("packet.xml", "<?xml version=\"1.0\"?>\n<ed:PacketEPD xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"9\">"
                         "<ed:ED101 EDNo=\"1\"/><ed:ED101 EDNo=\"2\"/><ed:ED101 EDNo=\"3\"/></ed:PacketEPD>");
     QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("pipe.xml")).constData(), 0600), 0);
+    // Files of that size without data, which take no room on the disk.
+    const qint64 gib = 1024 * 1024 * 1024;
+    for (const qint64 size : {gib, 3 * gib}) {
+        QFile sparse(dir.filePath(QStringLiteral("%1gib.bin").arg(size / gib)));
+        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(size));
+    }
     gateway.setParameters({dir.path()});
     gateway.run(QStringLiteral("import os\nd = gate.parameters[0]"));
 }
@@ -87,10 +95,22 @@ void TestScriptFiles::operations_data()
            "ed.saveAttachment(os.path.join(d, 'copy.bin')))"
         << "True True";
     QTest::newRow("attachment from a missing file")
-        << "print(CED501().loadAttachment(os.path.join(d, 'none.bin')))" << "Файл \"%1/none.bin\" не открыт: файл не найден.\nFalse";
+        << "print(CED501().loadAttachment(os.path.join(d, 'none.bin')))"
+        << "Файл \"%1/none.bin\" не прочитан: файл не найден. Вложение не изменено.\nFalse";
     QTest::newRow("attachment from a named pipe")
         << "print(CED501().loadAttachment(os.path.join(d, 'pipe.xml')))"
-        << "Файл \"%1/pipe.xml\" не открыт: именованный канал — не обычный файл.\nFalse";
+        << "Файл \"%1/pipe.xml\" не прочитан: именованный канал — не обычный файл. Вложение не изменено.\nFalse";
+    // Refused before a byte is read; the attachment keeps what it held.
+    QTest::newRow("attachment from a file of 1 GiB")
+        << "ed = CED501()\ned.ProprietoryAttachment = 'KEEP'\n"
+           "print(ed.loadAttachment(os.path.join(d, '1gib.bin')), ed.ProprietoryAttachment)"
+        << "Файл \"%1/1gib.bin\" не прочитан: размер файла (1073741824 байт) больше допустимого "
+           "(268435456 байт). Вложение не изменено.\nFalse KEEP";
+    QTest::newRow("attachment from a file of 3 GiB")
+        << "ed = CED501()\ned.ProprietoryAttachment = 'KEEP'\n"
+           "print(ed.loadAttachment(os.path.join(d, '3gib.bin')), ed.ProprietoryAttachment)"
+        << "Файл \"%1/3gib.bin\" не прочитан: размер файла (3221225472 байт) больше допустимого "
+           "(268435456 байт). Вложение не изменено.\nFalse KEEP";
     QTest::newRow("attachment where nothing can be written")
         << "print(CED501().saveAttachment(os.path.join(d, 'bytes.bin', 'a.bin')))"
         << "Файл \"%1/bytes.bin/a.bin\" не записан.\nFalse";
@@ -109,15 +129,55 @@ void TestScriptFiles::operations()
     QVERIFY(!watchdog.fired());
 }
 
+void TestScriptFiles::loadReplaces_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+
+    const QString payment = QStringLiteral("../messages/payment/");
+    const QString service = QStringLiteral("../messages/service/harness/");
+    QTest::newRow("packet of 2, then of 10")
+        << "CPacketEPD" << "../transport/packetepd.xml" << payment + "packetepd_payments.xml";
+    QTest::newRow("packet of 10, then of 2")
+        << "CPacketEPD" << payment + "packetepd_payments.xml" << "../transport/packetepd.xml";
+    QTest::newRow("ED244 twice") << "CED244" << service + "ED244.xml" << service + "ED244.xml";
+    QTest::newRow("ED244, then one without an answer")
+        << "CED244" << service + "ED244.xml" << service + "ED244.no-answer.xml";
+    QTest::newRow("ED108 twice") << "CED108" << payment + "ed108.xml" << payment + "ed108.xml";
+    QTest::newRow("ED108 of every field, then without transfers")
+        << "CED108" << payment + "ed108_fields.xml" << payment + "ed108_no_transfers.xml";
+}
+
+// An object that loads a second file holds what that file holds, as a new
+// object that loads only it does: nothing of the first file is left.
+void TestScriptFiles::loadReplaces()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QString fixtures = QStringLiteral(PELMORA_FIXTURE_DIR "/");
+    gateway.run(QStringLiteral("used = %1()\nprint(used.load(r'%2'), used.load(r'%3'), used.save(os.path.join(d, 'used.xml')))\n"
+                               "fresh = %1()\nprint(fresh.load(r'%3'), fresh.save(os.path.join(d, 'fresh.xml')))")
+                    .arg(className, fixtures + first, fixtures + second));
+    // A fixture of every field names its amounts as warnings first.
+    const QString text = console.toPlainText();
+    QVERIFY2(text.endsWith(QStringLiteral("True True 0\nTrue 0")), qPrintable(text));
+    QFile used(dir.filePath(QStringLiteral("used.xml")));
+    QFile fresh(dir.filePath(QStringLiteral("fresh.xml")));
+    QVERIFY(used.open(QIODevice::ReadOnly) && fresh.open(QIODevice::ReadOnly));
+    QCOMPARE(used.readAll(), fresh.readAll());
+}
+
 void TestScriptFiles::loadOutOfMemory_data()
 {
     QTest::addColumn<int>("failing"); // which message of the file finds no memory
     QTest::addColumn<QString>("result");
 
-    // The file is read twice: to check it, which leaves the packet as it
-    // was when it fails, then into the packet.
+    // The file is read to check it, which leaves the packet as it was when
+    // it fails; then the packet takes a copy of what was read.
     QTest::newRow("while checked") << 2 << "False 1";
-    QTest::newRow("while read into the packet") << 5 << "False";
+    QTest::newRow("while copied into the packet") << 5 << "False";
 }
 
 // A load that runs out of memory fails with a warning naming the file.

@@ -313,6 +313,8 @@ private slots:
     void longTextAcrossChunks_data();
     void longTextAcrossChunks();
     void inputAboveSizeLimit();
+    void limitsOfOneParse_data();
+    void limitsOfOneParse();
     void rawDataIsDecodedInput();
     void unwrappedContentOwned();
     void asciiTextsIgnoreLocale();
@@ -1078,6 +1080,36 @@ void TestReader::inputAboveSizeLimit()
     QCOMPARE(reader.errorString(), QString("Входные данные больше допустимого размера 536870912 байт"));
     QVERIFY(reader.rawData.isEmpty());
     QCOMPARE(reader.rootName(path), QString());
+}
+
+void TestReader::limitsOfOneParse_data()
+{
+    QTest::addColumn<qint64>("inputSize");
+    QTest::addColumn<int>("elements");
+    QTest::addColumn<QString>("error"); // empty: read
+
+    // The input is 22 bytes of 3 elements.
+    QTest::newRow("within both") << qint64(22) << 3 << QString();
+    QTest::newRow("past its size") << qint64(21) << 3 << "Входные данные больше допустимого размера 21 байт";
+    QTest::newRow("past its elements") << qint64(22) << 2
+                                       << "Ошибка синтаксического анализа XML в строке 1, символ 14:\n"
+                                          "число элементов документа больше 2";
+}
+
+// A parse may be given limits of its own in place of a document's.
+void TestReader::limitsOfOneParse()
+{
+    QFETCH(qint64, inputSize);
+    QFETCH(int, elements);
+    QFETCH(QString, error);
+    QByteArray input = "<Root><a/><b/></Root>\n";
+    QBuffer device(&input);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    CForgetfulNode node;
+    CUfebsHandler handler(&node);
+    CXmlDriver driver(CXmlLimits{inputSize, elements});
+    QCOMPARE(driver.parse(&device, &handler), error.isEmpty());
+    QCOMPARE(driver.errorString(), error);
 }
 
 void TestReader::rawDataIsDecodedInput()
