@@ -457,16 +457,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!scriptModified) {
-        event->accept();
-        return;
+    if (scriptModified) {
+        tabWidget->setCurrentIndex(2);
+        const QMessageBox::StandardButton answer =
+            askToStoreScript(windowTitle(), scriptTree->selectionModel()->currentIndex());
+        // A script that could not be stored keeps the window open with its text.
+        if (answer != QMessageBox::No && (answer != QMessageBox::Yes || !storeScript())) {
+            event->ignore();
+            return;
+        }
     }
-    tabWidget->setCurrentIndex(2);
-    const QMessageBox::StandardButton answer =
-        askToStoreScript(windowTitle(), scriptTree->selectionModel()->currentIndex());
-    // A script that could not be stored keeps the window open with its text.
-    if (answer == QMessageBox::No || (answer == QMessageBox::Yes && storeScript()))
-        event->accept();
-    else
-        event->ignore();
+    // No run follows the close, whatever is still under way.
+    endAutomaticMode();
+    event->accept();
 }

@@ -77,7 +77,8 @@ private slots:
     void execScriptSlot();
     void stopScriptSlot();
     void timerSlot();
-    // The tick that fell due under a dialog, once the dialog closed.
+    // The tick that fell due under a dialog or inside work under way,
+    // once that has ended.
     void resumeTimer();
     void checkExecMode();
     void createFolderSlot();
@@ -135,8 +136,9 @@ private:
     QWidget *editorFor(QTableView *table, CNode *doc) const;
 
     void openEd(bool replace);
-    // One read with envelopes unwrapped; null with the reader's error.
-    CNode *readEd(CUfebsReader &reader, const QString &path);
+    // One read with envelopes unwrapped; null with the reader's error. The
+    // reader's warnings join lines.
+    CNode *readEd(CUfebsReader &reader, const QString &path, QStringList &lines);
     void saveEds(CWorkDataModel *model, const QModelIndexList &rows, QString &fileName, bool asPacket);
     void newEd(const QString &name);
     void moveEd(int step);
@@ -156,6 +158,9 @@ private:
     // they would get is kept for the end of the run.
     void lockForRun(bool locked);
     void setupRunLock();
+    // Automatic execution stops and the action shows it off; false when it
+    // was not running.
+    bool endAutomaticMode();
 
     AboutForm *aboutForm = nullptr;
     ViewForm *viewForm = nullptr;

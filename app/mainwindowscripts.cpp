@@ -6,6 +6,7 @@
 #include "app/mainwindow.h"
 #include "model/ced.h"
 #include "scripting/scriptcollectionmodel.h"
+#include "shell/busywork.h"
 #include "shell/dialogs.h"
 #include "shell/waitcursor.h"
 #include "shell/workdatamodel.h"
@@ -195,7 +196,7 @@ void MainWindow::showMessageConsole(bool visible)
     actionMessConsole->setText(visible ? QStringLiteral("Скрыть консоль интерпретатора")
                                        : QStringLiteral("Показать консоль интерпретатора"));
     messageConsole->setVisible(visible);
-    QApplication::processEvents();
+    CBusyWork::processEvents();
     if (visible && messageConsole->height() == 0) {
         const int height = tabWidget->height();
         splitter->setSizes({int(0.56 * height), int(0.44 * height)});
@@ -270,7 +271,9 @@ void MainWindow::execScriptSlot()
         runScript();
     } else if (actionExecScript->isChecked()) {
         runScript();
-        timer.start();
+        // F9 or the toggle during the run may have ended it.
+        if (actionExecScript->isChecked())
+            timer.start();
     } else {
         timer.stop();
     }
@@ -284,7 +287,8 @@ void MainWindow::stopScriptSlot()
 void MainWindow::timerSlot()
 {
     timer.stop();
-    // A tick never runs under a dialog: it waits until the dialog closes.
+    // A tick never runs under a dialog, nor inside work under way (an
+    // action of the window, a run, a check): it waits until that is over.
     if (QWidget *dialog = QApplication::activeModalWidget()) {
         new CCloseWatch(dialog, [window = QPointer<MainWindow>(this)] {
             if (window)
@@ -292,8 +296,13 @@ void MainWindow::timerSlot()
         });
         return;
     }
+    if (CBusyWork::active()) {
+        CBusyWork::whenDone(this, [this] { resumeTimer(); });
+        return;
+    }
     runScript();
-    timer.start();
+    if (actionExecScript->isChecked())
+        timer.start();
 }
 
 void MainWindow::resumeTimer()
@@ -302,12 +311,19 @@ void MainWindow::resumeTimer()
         timerSlot();
 }
 
-void MainWindow::checkExecMode()
+bool MainWindow::endAutomaticMode()
 {
     if (!actionExecScript->isChecked())
-        return;
+        return false;
     timer.stop();
     actionExecScript->setChecked(false);
+    return true;
+}
+
+void MainWindow::checkExecMode()
+{
+    if (!endAutomaticMode())
+        return;
     dialogs().message({QMessageBox::Warning, QStringLiteral("Выполнение сценария"),
                        QStringLiteral("Выполнение сценария остановлено.")});
 }
@@ -328,14 +344,22 @@ void MainWindow::genScriptSlot()
     const ScriptGeneratorMaker maker = scriptGeneratorMaker();
     if (!maker)
         return;
-    const std::unique_ptr<CScriptTextGenerator> generator = maker();
-    for (int i = 0; i < rows.size(); ++i) {
+    // Every row is written out before the console shows the first script:
+    // showing it lets events through, and nothing is taken from the table
+    // after that.
+    QList<QByteArray> documents;
+    for (const QModelIndex &row : rows) {
         QByteArray data;
         QString error;
-        if (!modelOf(table)->nodeAt(rows.at(i))->saveToBuffer(&data, &error)) {
+        if (!modelOf(table)->nodeAt(row)->saveToBuffer(&data, &error)) {
             warningBox(kGenerateTitle, error);
             return;
         }
+        documents << data;
+    }
+    const std::unique_ptr<CScriptTextGenerator> generator = maker();
+    for (int i = 0; i < documents.size(); ++i) {
+        QByteArray &data = documents[i];
         const QString text = generator->generate(&data);
         if (text.isEmpty()) {
             logMessage(QStringLiteral("Для генерации сценария загрузите в окно главной программы ЭС в УФЭБС "

@@ -1,5 +1,7 @@
 #include "app/runinput.h"
 
+#include "shell/busywork.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -40,8 +42,10 @@ bool isDisabledWidget(QObject *object)
 
 CRunInput::~CRunInput()
 {
-    if (holding)
+    if (holding) {
+        CBusyWork::setInputHeld(false);
         qApp->removeEventFilter(this);
+    }
 }
 
 void CRunInput::hold()
@@ -49,6 +53,7 @@ void CRunInput::hold()
     if (holding)
         return;
     holding = true;
+    CBusyWork::setInputHeld(true);
     qApp->installEventFilter(this);
 }
 
@@ -57,6 +62,7 @@ void CRunInput::release()
     if (!holding)
         return;
     holding = false;
+    CBusyWork::setInputHeld(false);
     qApp->removeEventFilter(this);
     if (!held.empty())
         QMetaObject::invokeMethod(this, &CRunInput::deliver, Qt::QueuedConnection);
