@@ -102,7 +102,7 @@ MainWindow::MainWindow(QWidget *parent)
     setupScriptEditorMenu();
     setupMessConsoleMenu();
     setupTableContextMenu();
-    setupRunLock();
+    runInput.setControls(this, actionStopScript, actionExecScript);
     setInitialSizes();
 }
 
@@ -152,7 +152,8 @@ void MainWindow::connectActions()
     connect(actionGenScript, &QAction::triggered, this, &MainWindow::genScriptSlot);
     connect(actionExecScript, &QAction::triggered, this, &MainWindow::execScriptSlot);
     connect(actionStopScript, &QAction::triggered, this, &MainWindow::stopScriptSlot);
-    connect(&runInput, &CRunInput::escapePressed, actionStopScript, &QAction::trigger);
+    connect(&runInput, &CRunInput::stopAsked, actionStopScript, &QAction::trigger);
+    connect(&runInput, &CRunInput::automaticModeOffAsked, this, &MainWindow::endAutomaticMode);
     connect(actionMessConsole, &QAction::triggered, this, &MainWindow::toggleMessageConsole);
     connect(messageConsole, &QPlainTextEdit::textChanged, this, &MainWindow::onMessConsoleTextChanged);
     connect(actionCreateFolder, &QAction::triggered, this, &MainWindow::createFolderSlot);

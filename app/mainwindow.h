@@ -17,7 +17,6 @@
 #include <QTimer>
 
 class AboutForm;
-class QActionGroup;
 class CED;
 class CNode;
 class CScriptCollectionModel;
@@ -152,12 +151,10 @@ private:
     bool storeScriptAt(const QModelIndex &script);
     // Asks whether to store the changed script; Cancel when it stays open.
     QMessageBox::StandardButton askToStoreScript(const QString &title, const QModelIndex &script);
+    // Runs the editor's text and files what it saved. Nothing is disabled
+    // meanwhile: the user's input is held (see CRunInput), and work that
+    // must wait for the run sees it under way (CBusyWork).
     void runScript();
-    // While a script runs only the stop works: every other action, the
-    // tree, the tabs and the child windows are disabled, and the input
-    // they would get is kept for the end of the run.
-    void lockForRun(bool locked);
-    void setupRunLock();
     // Automatic execution stops and the action shows it off; false when it
     // was not running.
     bool endAutomaticMode();
@@ -186,8 +183,6 @@ private:
     QTableView *tabTables[2] = {nullptr, nullptr};
     bool scriptModified = false;
     bool scriptRunning = false;
-    // Every action but the stop; disabled while a script runs.
-    QActionGroup *runLock = nullptr;
     CScriptCollectionModel *scriptModel = nullptr;
 
     QLabel *dateLabel = nullptr;

@@ -11,7 +11,6 @@
 #include "shell/waitcursor.h"
 #include "shell/workdatamodel.h"
 
-#include <QActionGroup>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
@@ -214,45 +213,17 @@ void MainWindow::onMessConsoleTextChanged()
         showMessageConsole(true);
 }
 
-void MainWindow::setupRunLock()
-{
-    runLock = new QActionGroup(this);
-    runLock->setExclusive(false);
-    for (QAction *action : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (action != actionStopScript)
-            runLock->addAction(action);
-    }
-}
-
-void MainWindow::lockForRun(bool locked)
-{
-    scriptRunning = locked;
-    if (locked)
-        runInput.hold();
-    // The group keeps each action's own state for the end of the run.
-    runLock->setEnabled(!locked);
-    actionStopScript->setEnabled(locked);
-    scriptTree->setEnabled(!locked);
-    tabWidget->setEnabled(!locked);
-    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow())
-            child->setEnabled(!locked);
-    }
-    if (!locked)
-        runInput.release();
-}
-
 void MainWindow::runScript()
 {
     if (scriptRunning)
         return;
+    scriptRunning = true;
+    runInput.hold();
+    actionStopScript->setEnabled(true);
+    // Under way until the end: a tick that falls due meanwhile waits.
     CWaitCursor wait;
-    const QPointer<QWidget> focus = QApplication::focusWidget();
-    lockForRun(true);
     gateway.run(scriptText());
-    lockForRun(false);
-    if (focus)
-        focus->setFocus();
+    actionStopScript->setEnabled(false);
     if (messageConsole->document()->isEmpty())
         showMessageConsole(false);
     CED *last = nullptr;
@@ -263,6 +234,11 @@ void MainWindow::runScript()
     wait.hide();
     if (last)
         selectEd(last);
+    // Input made while the messages were filed is still queued: it is held
+    // like the rest.
+    CBusyWork::processEvents();
+    runInput.release();
+    scriptRunning = false;
 }
 
 void MainWindow::execScriptSlot()

@@ -26,7 +26,7 @@ namespace {
 const QString kPayment = QStringLiteral("../messages/payment/ed101.xml");
 
 // What a user does to a run or to an action of the window.
-enum class Act { Report, EditXml, GenScript, Drop };
+enum class Act { F9, ToggleClick, RunClick, Report, EditXml, GenScript, Drop, OptionsDialog, ViewWindow };
 
 } // namespace
 
@@ -46,6 +46,9 @@ struct Runs : MainWindowDriver
     QPlainTextEdit *editor() const { return widget<QPlainTextEdit>("scriptEditor"); }
     QTableView *payments() const { return widget<QTableView>("tableViewEpd"); }
     CWorkDataModel *paymentModel() const { return static_cast<CWorkDataModel *>(payments()->model()); }
+    QAbstractItemModel *serviceModel() const { return widget<QTableView>("tableViewEsid")->model(); }
+    QWidget *button(const char *name) const { return widget<QToolBar>("mainToolBar")->widgetForAction(action(name)); }
+    QDialog *paymentEditor() const { return window.findChild<QDialog *>(QStringLiteral("EpdForm")); }
     QMainWindow *viewWindow() const { return window.findChild<QMainWindow *>(QStringLiteral("viewForm")); }
     QString viewText() const { return viewWindow()->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"))->toPlainText(); }
 
@@ -63,12 +66,41 @@ struct Runs : MainWindowDriver
         payments()->selectAll();
         payments()->selectionModel()->setCurrentIndex(payments()->model()->index(0, 0), QItemSelectionModel::NoUpdate);
     }
+    // The timer's slot, as when it fires.
+    void tick() { QVERIFY(QMetaObject::invokeMethod(&window, "timerSlot")); }
     // The tick of a timer started interval ms ago or earlier is due; the
     // next processing of events fires it, if the timer runs.
     static void letTickFallDue() { QTest::qSleep(60); }
+    // Done once, inside the run, when the script empties the service table.
+    void duringRun(std::function<void()> what)
+    {
+        auto *once = new QObject(&window);
+        QObject::connect(serviceModel(), &QAbstractItemModel::modelReset, once, [once, what] {
+            delete once;
+            what();
+        });
+    }
+    // The window system makes other the active window.
+    static void activate(QWidget *other)
+    {
+        other->activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), other->windowHandle());
+        QCOMPARE(QApplication::activeWindow(), other);
+    }
 
     int ticks = 0;
 };
+
+// A click as the window system queues it.
+void postClick(QWidget *widget)
+{
+    const QPoint centre = widget->rect().center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(widget, new QMouseEvent(type, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                                                             type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                              : Qt::NoButton,
+                                                             Qt::NoModifier));
+}
 
 void postKey(QObject *receiver, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
 {
@@ -76,10 +108,32 @@ void postKey(QObject *receiver, int key, Qt::KeyboardModifiers modifiers = Qt::N
     QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
 }
 
+void postText(QObject *receiver, const QString &text)
+{
+    for (const QChar c : text)
+        postKey(receiver, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, c);
+}
+
+// A run that empties the service table (where the tests step in) and files
+// a payment numbered by the counter.
+const QString kFilingScript = QStringLiteral("gate.clearEsid()\n"
+                                             "ed = CED101()\n"
+                                             "ed.EDNo = gate.edNo\n"
+                                             "ed.save()\n");
+
 // Automatic mode, a tick every 20 ms.
 void writeAutomaticMode()
 {
     writeIni({{"ED/EDNo", "500"}, {"ED/EDDate", "2014-05-06"}, {"Mode/execMode", "1"}, {"Mode/timeout", "20"}});
+}
+
+// The texts of every line edit of a window, by name.
+QMap<QString, QString> fieldTexts(QWidget *window)
+{
+    QMap<QString, QString> texts;
+    for (QLineEdit *field : window->findChildren<QLineEdit *>())
+        texts.insert(field->objectName() + QLatin1Char('/') + field->parent()->objectName(), field->text());
+    return texts;
 }
 
 } // namespace
@@ -91,11 +145,23 @@ class TestScriptRuns : public QObject
 private slots:
     void initTestCase();
     void init();
+    void selectionKeptOverRuns();
+    void focusKeptOverRuns();
+    void cellEditKeptOverRuns();
+    void clickOnRemoveDropped();
+    void runNotStartedInRun_data();
+    void runNotStartedInRun();
+    void automaticModeEndedInRun_data();
+    void automaticModeEndedInRun();
+    void keysToScriptEditorKept();
+    void escapeBelongsToItsWindow_data();
+    void escapeBelongsToItsWindow();
     void tickWaitsForAction_data();
     void tickWaitsForAction();
     void keysWaitForAction_data();
     void keysWaitForAction();
     void closeEndsAutomaticMode();
+    void genScriptInRun();
 
 private:
     QTemporaryDir appDir;
@@ -110,6 +176,251 @@ void TestScriptRuns::init()
 {
     QFile::remove(appDir.filePath(QStringLiteral("Data/scripts.db3")));
     writeIni({{"ED/EDNo", "500"}, {"ED/EDDate", "2014-05-06"}, {"Mode/execMode", "0"}, {"Mode/timeout", "20"}});
+}
+
+// Everything in the amount selected, runs go by, and what is typed then
+// replaces it.
+void TestScriptRuns::selectionKeptOverRuns()
+{
+    writeAutomaticMode();
+    Runs r;
+    r.setScript(QStringLiteral("print('тик')\n"));
+    r.choosePayments();
+    r.action("actionEditEd")->trigger();
+    QDialog *editor = r.paymentEditor();
+    r.activate(editor);
+    auto *sum = editor->findChild<QLineEdit *>(QStringLiteral("lineEdit_Sum"));
+    sum->setFocus();
+    QTest::keyClick(sum, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(sum->hasSelectedText());
+
+    r.action("actionExecScript")->trigger();
+    QTRY_VERIFY(r.ticks >= 3);
+    QVERIFY(sum->hasFocus());
+    QTest::keyClicks(sum, QStringLiteral("4321"));
+    r.action("actionExecScript")->trigger();
+    QCOMPARE(sum->text(), QStringLiteral("4321"));
+    sum->clearFocus();
+    QCOMPARE(sum->text(), QStringLiteral("43.21"));
+}
+
+// The user works in the main window while runs go by: it stays active
+// with its focus. Back in the payment editor, what is typed changes the
+// amount, and nothing else.
+void TestScriptRuns::focusKeptOverRuns()
+{
+    writeAutomaticMode();
+    Runs r;
+    r.setScript(QStringLiteral("print('тик')\n"));
+    r.choosePayments();
+    r.action("actionEditEd")->trigger();
+    QDialog *editor = r.paymentEditor();
+    r.activate(editor);
+    auto *sum = editor->findChild<QLineEdit *>(QStringLiteral("lineEdit_Sum"));
+    sum->setFocus();
+
+    r.activate(&r.window);
+    QCOMPARE(QApplication::focusWidget(), r.payments());
+    r.action("actionExecScript")->trigger();
+    QTRY_VERIFY(r.ticks >= 3);
+    r.action("actionExecScript")->trigger();
+    QCOMPARE(QApplication::activeWindow(), &r.window);
+    QCOMPARE(QApplication::focusWidget(), r.payments());
+
+    r.activate(editor);
+    QCOMPARE(QApplication::focusWidget(), sum);
+    const QMap<QString, QString> before = fieldTexts(editor);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    QMap<QString, QString> after = fieldTexts(editor);
+    const QString sumKey = QStringLiteral("lineEdit_Sum/") + sum->parent()->objectName();
+    QVERIFY(after.value(sumKey) != before.value(sumKey));
+    after.insert(sumKey, before.value(sumKey));
+    QCOMPARE(after, before);
+}
+
+// A value being typed into a cell of the tree editor survives the runs and
+// is taken.
+void TestScriptRuns::cellEditKeptOverRuns()
+{
+    writeAutomaticMode();
+    Runs r;
+    r.setScript(QStringLiteral("print('тик')\n"));
+    QVERIFY(r.window.addEd(readFixture(QStringLiteral("../messages/service/harness/ED205.xml")), false));
+    r.tabs()->setCurrentIndex(1);
+    auto *services = r.widget<QTableView>("tableViewEsid");
+    services->setFocus();
+    services->selectRow(0);
+    r.action("actionEditEd")->trigger();
+    auto *form = r.window.findChild<QDialog *>(QStringLiteral("EdTreeForm"));
+    QVERIFY(form && form->isVisible());
+    r.activate(form);
+    auto *tree = form->findChild<QTreeView *>(QStringLiteral("treeView"));
+    QModelIndex balance;
+    for (int i = 0; i < tree->model()->rowCount() && !balance.isValid(); ++i) {
+        if (tree->model()->index(i, 0).data().toString() == QLatin1String("Balance"))
+            balance = tree->model()->index(i, 1);
+    }
+    QVERIFY(balance.isValid());
+    tree->setCurrentIndex(balance);
+    tree->edit(balance);
+    const QPointer<QLineEdit> cell = tree->viewport()->findChild<QLineEdit *>();
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("77"));
+
+    r.action("actionExecScript")->trigger();
+    QTRY_VERIFY(r.ticks >= 3);
+    QVERIFY(cell);
+    QVERIFY(cell->hasFocus());
+    QTest::keyClicks(cell, QStringLiteral("0055"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    QTRY_COMPARE(balance.data().toString(), QStringLiteral("770055"));
+    r.action("actionExecScript")->trigger();
+}
+
+// Message A is chosen; during a run that files a payment, the user clicks
+// "Удалить". The click acts on nothing: both payments stay.
+void TestScriptRuns::clickOnRemoveDropped()
+{
+    Runs r;
+    r.choosePayments();
+    r.setScript(kFilingScript);
+    r.duringRun([&r] {
+        postClick(r.button("actionRemoveEd"));
+        QCoreApplication::processEvents();
+    });
+    r.action("actionExecScript")->trigger();
+    QCoreApplication::processEvents();
+    QCOMPARE(r.paymentModel()->rowCount(), 2);
+    QCOMPARE(r.paymentModel()->nodeAt(r.paymentModel()->index(0, 0))->EDNo, QStringLiteral("1001"));
+    QCOMPARE(r.paymentModel()->nodeAt(r.paymentModel()->index(1, 0))->EDNo, QStringLiteral("500"));
+}
+
+void TestScriptRuns::runNotStartedInRun_data()
+{
+    QTest::addColumn<Act>("act");
+
+    QTest::newRow("click on Выполнить") << Act::RunClick;
+    QTest::newRow("F9") << Act::F9;
+}
+
+// A run that prints nothing (the console is hidden after it) and files a
+// payment: "Выполнить" or F9 during it starts no second run, and the
+// payment is filed once.
+void TestScriptRuns::runNotStartedInRun()
+{
+    QFETCH(Act, act);
+    Runs r;
+    r.setScript(QStringLiteral("gate.clearEpd()\n") + kFilingScript);
+    r.duringRun([&] {
+        if (act == Act::RunClick)
+            postClick(r.button("actionExecScript"));
+        else
+            postKey(r.editor(), Qt::Key_F9);
+        QCoreApplication::processEvents();
+    });
+    r.action("actionExecScript")->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(r.console()->isHidden());
+    QCOMPARE(r.paymentModel()->rowCount(), 1);
+    QCOMPARE(r.paymentModel()->nodeAt(r.paymentModel()->index(0, 0))->EDNo, QStringLiteral("500"));
+}
+
+void TestScriptRuns::automaticModeEndedInRun_data()
+{
+    QTest::addColumn<Act>("act");
+
+    QTest::newRow("F9") << Act::F9;
+    QTest::newRow("click on the toggle") << Act::ToggleClick;
+}
+
+// During a tick's run in automatic mode the user presses F9 or clicks the
+// toggle: automatic mode ends, and no run follows.
+void TestScriptRuns::automaticModeEndedInRun()
+{
+    QFETCH(Act, act);
+    writeAutomaticMode();
+    Runs r;
+    r.setScript(kFilingScript);
+    QAction *exec = r.action("actionExecScript");
+    exec->trigger();
+    QVERIFY(exec->isChecked());
+    QCOMPARE(r.paymentModel()->rowCount(), 1);
+    r.duringRun([&] {
+        if (act == Act::F9) {
+            QTest::keyClick(&r.window, Qt::Key_F9);
+        } else {
+            postClick(r.button("actionExecScript"));
+            QCoreApplication::processEvents();
+        }
+    });
+    r.tick();
+    QVERIFY(!exec->isChecked());
+    QCOMPARE(r.paymentModel()->rowCount(), 2);
+    Runs::letTickFallDue();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(r.paymentModel()->rowCount(), 2);
+    QVERIFY(r.answers.messages.isEmpty());
+}
+
+// Keys typed into the script editor during a run that files a message end
+// in the script editor, though the run then shows the message's table.
+void TestScriptRuns::keysToScriptEditorKept()
+{
+    Runs r;
+    r.setScript(QStringLiteral("print('пишу')\n") + kFilingScript);
+    r.tabs()->setCurrentIndex(2);
+    r.editor()->setFocus();
+    r.editor()->moveCursor(QTextCursor::End);
+    QWindow *window = r.window.windowHandle();
+    r.duringRun([window] {
+        postText(window, QStringLiteral("xyz"));
+        QCoreApplication::processEvents();
+    });
+    r.action("actionExecScript")->trigger();
+    QCOMPARE(r.tabs()->currentIndex(), 0);
+    QCOMPARE(r.paymentModel()->rowCount(), 1);
+    QTRY_VERIFY(r.editor()->toPlainText().endsWith(QLatin1String("ed.save()\nxyz")));
+}
+
+void TestScriptRuns::escapeBelongsToItsWindow_data()
+{
+    QTest::addColumn<Act>("act");
+
+    QTest::newRow("options dialog") << Act::OptionsDialog;
+    QTest::newRow("view window") << Act::ViewWindow;
+}
+
+// Esc typed into another window during a run is that window's key: the run
+// goes on and files its message, and the window closes after it.
+void TestScriptRuns::escapeBelongsToItsWindow()
+{
+    QFETCH(Act, act);
+    Runs r;
+    r.choosePayments();
+    QWidget *other = nullptr;
+    if (act == Act::OptionsDialog) {
+        r.window.optionsSlot();
+        other = r.window.findChild<QDialog *>(QStringLiteral("OptionsForm"));
+    } else {
+        r.action("actionReport")->trigger();
+        other = r.viewWindow();
+    }
+    QVERIFY(other->isVisible());
+    r.activate(other);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus && focus->window() == other);
+    r.setScript(QStringLiteral("print('до')\n") + kFilingScript + QStringLiteral("print('после')\n"));
+    r.duringRun([focus] {
+        postKey(focus, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    });
+    r.action("actionExecScript")->trigger();
+    QCOMPARE(r.consoleLines(), (QStringList{"до", "после"}));
+    QCOMPARE(r.paymentModel()->rowCount(), 2);
+    QVERIFY(other->isVisible());
+    QTRY_VERIFY(other->isHidden());
 }
 
 void TestScriptRuns::tickWaitsForAction_data()
@@ -246,6 +557,20 @@ void TestScriptRuns::closeEndsAutomaticMode()
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QCOMPARE(r.ticks, 1);
+}
+
+// gate.genScript() in a run works on the payment chosen in the focused
+// table.
+void TestScriptRuns::genScriptInRun()
+{
+    Runs r;
+    r.choosePayments();
+    r.setScript(QStringLiteral("text = gate.genScript()\n"
+                               "print('сценарий:', 'CED101()' in text)\n"));
+    r.action("actionExecScript")->trigger();
+    const QString console = r.console()->toPlainText();
+    QVERIFY2(console.contains(QStringLiteral("сценарий: True")), qPrintable(console));
+    QVERIFY(!console.contains(QStringLiteral("Ошибка")));
 }
 
 QTEST_MAIN(TestScriptRuns)
