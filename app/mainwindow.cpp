@@ -124,7 +124,7 @@ MainWindow::MainWindow(QWidget *parent)
     setupScriptEditorMenu();
     setupMessConsoleMenu();
     setupTableContextMenu();
-    setupRunLock();
+    runInput.setControls(this, actionStopScript, actionExecScript);
     setInitialSizes();
 }
 
@@ -174,7 +174,8 @@ void MainWindow::connectActions()
     connect(actionGenScript, &QAction::triggered, this, &MainWindow::genScriptSlot);
     connect(actionExecScript, &QAction::triggered, this, &MainWindow::execScriptSlot);
     connect(actionStopScript, &QAction::triggered, this, &MainWindow::stopScriptSlot);
-    connect(&runInput, &CRunInput::escapePressed, actionStopScript, &QAction::trigger);
+    connect(&runInput, &CRunInput::stopAsked, actionStopScript, &QAction::trigger);
+    connect(&runInput, &CRunInput::automaticModeOffAsked, this, &MainWindow::endAutomaticMode);
     connect(actionMessConsole, &QAction::triggered, this, &MainWindow::toggleMessageConsole);
     connect(messageConsole, &QPlainTextEdit::textChanged, this, &MainWindow::onMessConsoleTextChanged);
     connect(actionCreateFolder, &QAction::triggered, this, &MainWindow::createFolderSlot);
@@ -482,16 +483,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!scriptModified) {
-        event->accept();
-        return;
+    if (scriptModified) {
+        tabWidget->setCurrentIndex(2);
+        const QMessageBox::StandardButton answer =
+            askToStoreScript(windowTitle(), scriptTree->selectionModel()->currentIndex());
+        // A script that could not be stored keeps the window open with its text.
+        if (answer != QMessageBox::No && (answer != QMessageBox::Yes || !storeScript())) {
+            event->ignore();
+            return;
+        }
     }
-    tabWidget->setCurrentIndex(2);
-    const QMessageBox::StandardButton answer =
-        askToStoreScript(windowTitle(), scriptTree->selectionModel()->currentIndex());
-    // A script that could not be stored keeps the window open with its text.
-    if (answer == QMessageBox::No || (answer == QMessageBox::Yes && storeScript()))
-        event->accept();
-    else
-        event->ignore();
+    // No run follows the close, whatever is still under way.
+    endAutomaticMode();
+    event->accept();
 }

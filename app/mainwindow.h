@@ -17,7 +17,6 @@
 #include <QTimer>
 
 class AboutForm;
-class QActionGroup;
 class CED;
 class CNode;
 class CScriptCollectionModel;
@@ -77,7 +76,8 @@ private slots:
     void execScriptSlot();
     void stopScriptSlot();
     void timerSlot();
-    // The tick that fell due under a dialog, once the dialog closed.
+    // The tick that fell due under a dialog or inside work under way,
+    // once that has ended.
     void resumeTimer();
     void checkExecMode();
     void createFolderSlot();
@@ -135,8 +135,9 @@ private:
     QWidget *editorFor(QTableView *table, CNode *doc) const;
 
     void openEd(bool replace);
-    // One read with envelopes unwrapped; null with the reader's error.
-    CNode *readEd(CUfebsReader &reader, const QString &path);
+    // One read with envelopes unwrapped; null with the reader's error. The
+    // reader's warnings join lines.
+    CNode *readEd(CUfebsReader &reader, const QString &path, QStringList &lines);
     void saveEds(CWorkDataModel *model, const QModelIndexList &rows, QString &fileName, bool asPacket);
     void newEd(const QString &name);
     void moveEd(int step);
@@ -153,12 +154,13 @@ private:
     // Before the editor leaves script: changed text is stored or dropped as
     // the user answers; false when it stays (cancelled, or not stored).
     bool leaveChangedScript(const QModelIndex &script);
+    // Runs the editor's text and files what it saved. Nothing is disabled
+    // meanwhile: the user's input is held (see CRunInput), and work that
+    // must wait for the run sees it under way (CBusyWork).
     void runScript();
-    // While a script runs only the stop works: every other action, the
-    // tree, the tabs and the child windows are disabled, and the input
-    // they would get is kept for the end of the run.
-    void lockForRun(bool locked);
-    void setupRunLock();
+    // Automatic execution stops and the action shows it off; false when it
+    // was not running.
+    bool endAutomaticMode();
 
     AboutForm *aboutForm = nullptr;
     ViewForm *viewForm = nullptr;
@@ -184,8 +186,6 @@ private:
     QTableView *tabTables[2] = {nullptr, nullptr};
     bool scriptModified = false;
     bool scriptRunning = false;
-    // Every action but the stop; disabled while a script runs.
-    QActionGroup *runLock = nullptr;
     CScriptCollectionModel *scriptModel = nullptr;
 
     QLabel *dateLabel = nullptr;

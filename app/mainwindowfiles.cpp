@@ -201,12 +201,12 @@ void MainWindow::openAddEdSlot()
     openEd(false);
 }
 
-CNode *MainWindow::readEd(CUfebsReader &reader, const QString &path)
+CNode *MainWindow::readEd(CUfebsReader &reader, const QString &path, QStringList &lines)
 {
     CNode *node = reader.readFile(path, true);
     // Packet items the program does not read are named, never dropped silently.
     for (const QString &warning : reader.warnings())
-        logMessage(path + QStringLiteral(": ") + warning, false);
+        lines << path + QStringLiteral(": ") + warning;
     return node;
 }
 
@@ -222,7 +222,10 @@ void MainWindow::openEd(bool replace)
     // With replace, each store is emptied before the first file it takes.
     bool emptied[2] = {!replace, !replace};
     for (const QString &path : files) {
-        CNode *node = readEd(reader, path);
+        QStringList warnings;
+        CNode *node = readEd(reader, path, warnings);
+        for (const QString &line : qAsConst(warnings))
+            logMessage(line, false);
         if (!node) {
             wait.hide();
             CMessage box(QMessageBox::Critical, caption,
@@ -276,12 +279,14 @@ void MainWindow::dropEvent(QDropEvent *event)
     CWaitCursor wait;
     CUfebsReader reader(true);
     CED *last = nullptr;
+    // Written once the last document is selected: a console that opens
+    // lets events through.
+    QStringList lines;
     for (const QUrl &url : event->mimeData()->urls()) {
         const QString path = url.toLocalFile();
-        CNode *node = readEd(reader, path);
+        CNode *node = readEd(reader, path, lines);
         if (!node) {
-            logMessage(path + QLatin1Char(':'), false);
-            logMessage(reader.errorString(), false);
+            lines << path + QLatin1Char(':') << reader.errorString();
             continue;
         }
         auto *ed = dynamic_cast<CED *>(node);
@@ -290,6 +295,8 @@ void MainWindow::dropEvent(QDropEvent *event)
     }
     if (last)
         selectEd(last);
+    for (const QString &line : qAsConst(lines))
+        logMessage(line, false);
     event->acceptProposedAction();
 }
 

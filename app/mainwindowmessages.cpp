@@ -130,23 +130,24 @@ void MainWindow::editEdSlot()
         editor->setEd(table, doc, table->currentIndex().row());
 }
 
+// The document is asked for again once the wait cursor has let the pending
+// events through.
 void MainWindow::editXmlSlot()
 {
-    CED *doc = currentEd();
-    if (!doc)
+    if (!currentEd())
         return;
     CWaitCursor wait;
-    QTableView *table = currentTable();
-    viewForm->showEd(table, doc, table->currentIndex().row());
+    if (CED *doc = currentEd())
+        viewForm->showEd(currentTable(), doc, currentTable()->currentIndex().row());
 }
 
 void MainWindow::reportSlot()
 {
-    CED *doc = currentEd();
-    if (!doc)
+    if (!currentEd())
         return;
     CWaitCursor wait;
-    viewForm->report(doc);
+    if (CED *doc = currentEd())
+        viewForm->report(doc);
 }
 
 void MainWindow::saveXmlSlot(QTableView *view, CNode *ed, int row)

@@ -6,11 +6,11 @@
 #include "app/mainwindow.h"
 #include "model/ced.h"
 #include "scripting/scriptcollectionmodel.h"
+#include "shell/busywork.h"
 #include "shell/dialogs.h"
 #include "shell/waitcursor.h"
 #include "shell/workdatamodel.h"
 
-#include <QActionGroup>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
@@ -212,7 +212,7 @@ void MainWindow::showMessageConsole(bool visible)
     actionMessConsole->setText(visible ? QStringLiteral("Скрыть консоль интерпретатора")
                                        : QStringLiteral("Показать консоль интерпретатора"));
     messageConsole->setVisible(visible);
-    QApplication::processEvents();
+    CBusyWork::processEvents();
     if (visible && messageConsole->height() == 0) {
         const int height = tabWidget->height();
         splitter->setSizes({int(0.56 * height), int(0.44 * height)});
@@ -230,45 +230,17 @@ void MainWindow::onMessConsoleTextChanged()
         showMessageConsole(true);
 }
 
-void MainWindow::setupRunLock()
-{
-    runLock = new QActionGroup(this);
-    runLock->setExclusive(false);
-    for (QAction *action : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (action != actionStopScript)
-            runLock->addAction(action);
-    }
-}
-
-void MainWindow::lockForRun(bool locked)
-{
-    scriptRunning = locked;
-    if (locked)
-        runInput.hold();
-    // The group keeps each action's own state for the end of the run.
-    runLock->setEnabled(!locked);
-    actionStopScript->setEnabled(locked);
-    scriptTree->setEnabled(!locked);
-    tabWidget->setEnabled(!locked);
-    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (child->isWindow())
-            child->setEnabled(!locked);
-    }
-    if (!locked)
-        runInput.release();
-}
-
 void MainWindow::runScript()
 {
     if (scriptRunning)
         return;
+    scriptRunning = true;
+    runInput.hold();
+    actionStopScript->setEnabled(true);
+    // Under way until the end: a tick that falls due meanwhile waits.
     CWaitCursor wait;
-    const QPointer<QWidget> focus = QApplication::focusWidget();
-    lockForRun(true);
     gateway.run(scriptText());
-    lockForRun(false);
-    if (focus)
-        focus->setFocus();
+    actionStopScript->setEnabled(false);
     if (messageConsole->document()->isEmpty())
         showMessageConsole(false);
     CED *last = nullptr;
@@ -279,6 +251,11 @@ void MainWindow::runScript()
     wait.hide();
     if (last)
         selectEd(last);
+    // Input made while the messages were filed is still queued: it is held
+    // like the rest.
+    CBusyWork::processEvents();
+    runInput.release();
+    scriptRunning = false;
 }
 
 void MainWindow::execScriptSlot()
@@ -287,7 +264,9 @@ void MainWindow::execScriptSlot()
         runScript();
     } else if (actionExecScript->isChecked()) {
         runScript();
-        timer.start();
+        // F9 or the toggle during the run may have ended it.
+        if (actionExecScript->isChecked())
+            timer.start();
     } else {
         timer.stop();
     }
@@ -301,7 +280,8 @@ void MainWindow::stopScriptSlot()
 void MainWindow::timerSlot()
 {
     timer.stop();
-    // A tick never runs under a dialog: it waits until the dialog closes.
+    // A tick never runs under a dialog, nor inside work under way (an
+    // action of the window, a run, a check): it waits until that is over.
     if (QWidget *dialog = QApplication::activeModalWidget()) {
         new CCloseWatch(dialog, [window = QPointer<MainWindow>(this)] {
             if (window)
@@ -309,8 +289,13 @@ void MainWindow::timerSlot()
         });
         return;
     }
+    if (CBusyWork::active()) {
+        CBusyWork::whenDone(this, [this] { resumeTimer(); });
+        return;
+    }
     runScript();
-    timer.start();
+    if (actionExecScript->isChecked())
+        timer.start();
 }
 
 void MainWindow::resumeTimer()
@@ -319,12 +304,19 @@ void MainWindow::resumeTimer()
         timerSlot();
 }
 
-void MainWindow::checkExecMode()
+bool MainWindow::endAutomaticMode()
 {
     if (!actionExecScript->isChecked())
-        return;
+        return false;
     timer.stop();
     actionExecScript->setChecked(false);
+    return true;
+}
+
+void MainWindow::checkExecMode()
+{
+    if (!endAutomaticMode())
+        return;
     dialogs().message({QMessageBox::Warning, QStringLiteral("Выполнение сценария"),
                        QStringLiteral("Выполнение сценария остановлено.")});
 }
@@ -345,14 +337,22 @@ void MainWindow::genScriptSlot()
     const ScriptGeneratorMaker maker = scriptGeneratorMaker();
     if (!maker)
         return;
-    const std::unique_ptr<CScriptTextGenerator> generator = maker();
-    for (int i = 0; i < rows.size(); ++i) {
+    // Every row is written out before the console shows the first script:
+    // showing it lets events through, and nothing is taken from the table
+    // after that.
+    QList<QByteArray> documents;
+    for (const QModelIndex &row : rows) {
         QByteArray data;
         QString error;
-        if (!modelOf(table)->nodeAt(rows.at(i))->saveToBuffer(&data, &error)) {
+        if (!modelOf(table)->nodeAt(row)->saveToBuffer(&data, &error)) {
             warningBox(kGenerateTitle, error);
             return;
         }
+        documents << data;
+    }
+    const std::unique_ptr<CScriptTextGenerator> generator = maker();
+    for (int i = 0; i < documents.size(); ++i) {
+        QByteArray &data = documents[i];
         const QString text = generator->generate(&data);
         if (text.isEmpty()) {
             logMessage(QStringLiteral("Для генерации сценария загрузите в окно главной программы ЭС в УФЭБС "

@@ -246,6 +246,10 @@ void AbstractForm::viewSlot()
 void AbstractForm::setBusy(bool on)
 {
     busy = on;
+    if (on)
+        work.emplace();
+    else
+        work.reset();
     for (QAction *action : {actionOpen, actionAdd, actionClearAll, actionRefresh, actionExec, actionView, actionClose})
         action->setEnabled(!on);
     checkBoxDb->setEnabled(!on);

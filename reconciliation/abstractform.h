@@ -5,10 +5,13 @@
 // log pane and the totals in its status bar.
 
 #include "reconciliation/analysisabstract.h"
+#include "shell/busywork.h"
 #include "ui_AbstractForm.h"
 
 #include <QList>
 #include <QMainWindow>
+
+#include <optional>
 
 class CED211;
 class ViewForm;
@@ -59,5 +62,7 @@ private:
     QLabel *countsCaption;
     ViewForm *viewForm;
     bool busy = false;
+    // The other windows see the scan or the reconciliation under way.
+    std::optional<CBusyWork> work;
     bool closePending = false;
 };

@@ -2,7 +2,10 @@
 
 // The wait cursor over a long piece of work on the GUI thread: set, with
 // pending events processed once so that it shows, and taken away at the
-// end of the scope or for a box in between.
+// end of the scope or for a box in between. The work is under way for the
+// whole scope (see CBusyWork): what the user typed meanwhile acts after it.
+
+#include "shell/busywork.h"
 
 #include <QApplication>
 
@@ -19,8 +22,8 @@ public:
         if (shown)
             return;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        QApplication::processEvents();
         shown = true;
+        CBusyWork::processEvents();
     }
     void hide()
     {
@@ -31,5 +34,6 @@ public:
     }
 
 private:
+    const CBusyWork work;
     bool shown = false;
 };

@@ -78,12 +78,13 @@ struct Panel : MainWindowDriver
     void select(const QModelIndex &index) { tree()->setCurrentIndex(index); }
     QTableView *payments() const { return widget<QTableView>("tableViewEpd"); }
     // A copy of the payment fixture filed and chosen alone in its table.
+    // No event is processed meanwhile, so no tick comes in between.
     void choosePayment()
     {
         QVERIFY(window.addEd(readFixture(QStringLiteral("../messages/payment/ed101.xml")), false));
         tabs()->setCurrentIndex(0);
         payments()->setFocus();
-        QCoreApplication::processEvents();
+        QVERIFY(payments()->hasFocus());
         payments()->selectRow(payments()->model()->rowCount() - 1);
     }
     // Automatic mode on, with a script that says "тик" on each run.
@@ -419,8 +420,9 @@ void TestScriptPanel::stopRunningScript_data()
     QTest::newRow("Стоп, automatic mode") << Stop::ToolButton << true;
 }
 
-// A script that never ends is stopped by the user; while it runs only the
-// stop works. What it saved is filed, unsaved work stays.
+// A script that never ends is stopped by the user. Nothing is disabled
+// while it runs, and the focus stays where it was. What it saved is filed,
+// unsaved work stays.
 void TestScriptPanel::stopRunningScript()
 {
     QFETCH(Stop, stop);
@@ -447,6 +449,7 @@ void TestScriptPanel::stopRunningScript()
         during["exit"] = p.action("actionExit")->isEnabled();
         during["tree"] = p.tree()->isEnabled();
         during["editor"] = p.editor()->isEnabled();
+        during["focus"] = p.editor()->hasFocus();
         during["closed"] = p.window.close();
         during["screenshot"] = saveScreenshot(&p.window, QStringLiteral("mainwindow_script_running"));
         switch (stop) {
@@ -462,8 +465,8 @@ void TestScriptPanel::stopRunningScript()
         }
     });
     exec->trigger();
-    QCOMPARE(during, (QMap<QString, bool>{{"stop", true}, {"exec", false}, {"remove", false}, {"exit", false},
-                                          {"tree", false}, {"editor", false}, {"closed", false},
+    QCOMPARE(during, (QMap<QString, bool>{{"stop", true}, {"exec", true}, {"remove", true}, {"exit", true},
+                                          {"tree", true}, {"editor", true}, {"focus", true}, {"closed", false},
                                           {"screenshot", true}}));
     QVERIFY(p.answers.messages.isEmpty());
 
@@ -678,16 +681,14 @@ void TestScriptPanel::keysDuringRunKept_data()
 }
 
 // Keys typed into the payment editor while a script runs all reach the
-// amount field once the run is over, in order; Esc among them stops the
-// run and reaches no window.
+// amount field once the run is over, in order. Esc among them is the
+// editor's key: the run goes on to its end, and the editor closes after it.
 void TestScriptPanel::keysDuringRunKept()
 {
     QFETCH(KeysTo, keysTo);
     const bool esc = keysTo == KeysTo::WindowThenEsc;
     Panel p;
-    p.script(QStringLiteral("print('пишу')\n")
-             + (esc ? QStringLiteral("while True:\n    pass\n")
-                    : QStringLiteral("import time\nend = time.time() + 0.3\nwhile time.time() < end:\n    pass\n")));
+    p.script(QStringLiteral("print('пишу')\n"));
     p.choosePayment();
     p.action("actionEditEd")->trigger();
     auto *editor = p.window.findChild<QDialog *>(QStringLiteral("EpdForm"));
@@ -716,7 +717,8 @@ void TestScriptPanel::keysDuringRunKept()
     QVERIFY(typed != before);
     sum->setText(before);
 
-    // The keys come while the script runs.
+    // The keys come while the script runs, and the run takes them in.
+    int during = -1;
     QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut, editor,
                      [&](const QString &text) {
                          if (!text.startsWith(QStringLiteral("пишу")))
@@ -724,11 +726,20 @@ void TestScriptPanel::keysDuringRunKept()
                          postKeys();
                          if (esc)
                              post(Qt::Key_Escape, Qt::NoModifier, QString());
+                         QCoreApplication::processEvents();
+                         during = sum->text() == before && editor->isVisible();
                      });
     p.action("actionExecScript")->trigger();
-    QCOMPARE(p.consoleLines().last() == QStringLiteral("Сценарий остановлен пользователем."), esc);
-    QTRY_COMPARE(sum->text(), typed);
-    QVERIFY(editor->isVisible());
+    QCOMPARE(during, 1);
+    QCOMPARE(p.consoleLines().last(), QStringLiteral("пишу"));
+    if (esc) {
+        // Closed, with the amount as the field shows it once left.
+        QTRY_VERIFY(editor->isHidden());
+        QCOMPARE(sum->text(), QStringLiteral("43.21"));
+    } else {
+        QTRY_COMPARE(sum->text(), typed);
+        QVERIFY(editor->isVisible());
+    }
 }
 
 void TestScriptPanel::refreshChangedScript_data()
