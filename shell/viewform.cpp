@@ -19,6 +19,9 @@ namespace {
 
 const QString kSaveTitle = QStringLiteral("Сохранение ЭС");
 
+// Print lines shrink down to this size (points) to fit the page, no further.
+const qreal kSmallestPrintSize = 6;
+
 // The page margin QTextDocument::print keeps on every side: 2 cm.
 qreal printMargin(QPrinter *printer)
 {
@@ -182,15 +185,21 @@ std::unique_ptr<QTextDocument> ViewForm::printDocument(const QString &text, cons
         return width;
     };
     // Glyph widths do not scale quite linearly, so the size found by
-    // proportion is stepped down until the line fits.
+    // proportion is stepped down until the line fits, but not below the
+    // smallest readable size: a longer line wraps.
     QFont printFont = font;
-    for (qreal width = widest(font); width > body; width = widest(printFont))
-        printFont.setPointSizeF(qMin(printFont.pointSizeF() - 0.05, printFont.pointSizeF() * body / width));
+    const qreal smallest = qMin(kSmallestPrintSize, font.pointSizeF());
+    qreal width = widest(font);
+    while (width > body && printFont.pointSizeF() > smallest) {
+        const qreal size = printFont.pointSizeF();
+        printFont.setPointSizeF(qMax(smallest, qMin(size - 0.05, size * body / width)));
+        width = widest(printFont);
+    }
 
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(printFont);
     QTextOption option = document->defaultTextOption();
-    option.setWrapMode(QTextOption::NoWrap);
+    option.setWrapMode(width > body ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     document->setDefaultTextOption(option);
     document->setPlainText(text);
     return document;

@@ -37,7 +37,8 @@ public:
 
     // The text laid out for printer in the print font, every line on one
     // printed line: the font shrinks below its size when the widest line
-    // would not fit the page.
+    // would not fit the page, down to a smallest readable size; past that
+    // the lines wrap.
     static std::unique_ptr<QTextDocument> printDocument(const QString &text, const QFont &font,
                                                         QPrinter *printer);
 

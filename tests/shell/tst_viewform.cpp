@@ -1,9 +1,11 @@
+#include "messages/service/ed501.h"
 #include "model/formatting.h"
 #include "shell/viewform.h"
 #include "shell/workdatamodel.h"
 #include "tests/support/allocfailure.h"
 #include "tests/support/documents.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/hangwatchdog.h"
 #include "tests/support/hungrymessage.h"
 #include "tests/support/windowtest.h"
 
@@ -14,8 +16,11 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
+#include <QAbstractTextDocumentLayout>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <memory>
@@ -89,6 +94,26 @@ QString changed(QString text, const char *from, const char *to)
     return text.replace(QLatin1String(from), QLatin1String(to));
 }
 
+// The pages of a PDF file that Qt wrote.
+int pdfPages(const QByteArray &pdf)
+{
+    return int(pdf.count("/Type /Page\n"));
+}
+
+// The text laid out for the body of printer's pages, inside the margins
+// that QTextDocument::print keeps; body receives its width.
+void layOutForPrint(QTextDocument *document, QPrinter *printer, qreal *body)
+{
+    const qreal margin = 2 / 2.54 * printer->logicalDpiY();
+    *body = printer->width() - 2 * margin;
+    document->documentLayout()->setPaintDevice(printer);
+    QTextFrameFormat frame = document->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    document->rootFrame()->setFrameFormat(frame);
+    document->setPageSize(QSizeF(*body, printer->height() - 2 * margin));
+}
+
+
 } // namespace
 
 class TestViewForm : public QObject
@@ -111,6 +136,8 @@ private slots:
     void printWritesPdf();
     void printDocumentFitsWidestLine_data();
     void printDocumentFitsWidestLine();
+    void printLongLineEnds_data();
+    void printLongLineEnds();
     void screenshots();
 
 private:
@@ -388,6 +415,77 @@ void TestViewForm::printDocumentFitsWidestLine()
     for (const QString &line : text.split(QLatin1Char('\n')))
         QVERIFY2(metrics.horizontalAdvance(line) <= body, qPrintable(line));
     QCOMPARE(document->defaultTextOption().wrapMode(), QTextOption::NoWrap);
+}
+
+void TestViewForm::printLongLineEnds_data()
+{
+    QTest::addColumn<bool>("attachment");
+    QTest::newRow("line of 20,000 characters") << false;
+    QTest::newRow("ED501 with a 12 KB attachment in F4") << true;
+}
+
+// A line wider than the page at the smallest readable size wraps, in print
+// and in preview alike: every character on the page, none past its edge.
+void TestViewForm::printLongLineEnds()
+{
+    QFETCH(bool, attachment);
+    CScriptedDialogs answers;
+    Window window;
+    std::unique_ptr<CED501> message(readFixture<CED501>(QStringLiteral("../messages/service/harness/ED501.xml")));
+    QVERIFY(message);
+    if (attachment) {
+        QByteArray content;
+        for (int i = 0; content.size() < 12 * 1024; ++i)
+            content += QByteArray::number(i) + ' ';
+        message->setProprietoryAttachment(content);
+        window.view.showEd(nullptr, message.get(), 0);
+    } else {
+        QString line;
+        while (line.size() < 20000)
+            line += QStringLiteral("0123456789");
+        window.view.showText(line, QString());
+    }
+    const QString text = window.text()->toPlainText();
+    if (attachment)
+        QVERIFY(text.contains(QString::fromLatin1(message->ProprietoryAttachment)));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    std::unique_ptr<QTextDocument> document;
+    {
+        CHangWatchdog watchdog("laying out the print");
+        document = ViewForm::printDocument(text, window.text()->font(), &printer);
+    }
+    QCOMPARE(document->defaultFont().pointSizeF(), 6.0);
+    QCOMPARE(document->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(document->toPlainText(), text);
+    qreal body = 0;
+    layOutForPrint(document.get(), &printer, &body);
+    const int pages = document->pageCount();
+    int laidOut = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            QVERIFY2(layout->lineAt(i).naturalTextWidth() <= body, qPrintable(QString("%1 %2 %3").arg(layout->lineAt(i).naturalTextWidth()).arg(body).arg(block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength()))));
+            laidOut += layout->lineAt(i).textLength();
+        }
+    }
+    QCOMPARE(laidOut + document->blockCount() - 1, text.size());
+    QVERIFY(pages >= 1);
+
+    answers.pdfPath = m_dir.filePath(QStringLiteral("long-print.pdf"));
+    {
+        CHangWatchdog watchdog("printing");
+        window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+    }
+    QCOMPARE(pdfPages(fileBytes(answers.pdfPath)), pages);
+    answers.pdfPath = m_dir.filePath(QStringLiteral("long-preview.pdf"));
+    {
+        CHangWatchdog watchdog("the preview");
+        window.action("actionPrintPreview")->trigger();
+    }
+    QCOMPARE(answers.previews, 1);
+    QCOMPARE(pdfPages(fileBytes(answers.pdfPath)), pages);
 }
 
 void TestViewForm::screenshots()
