@@ -123,7 +123,14 @@ QString ViewForm::refusal(CNode *document) const
 
 void ViewForm::saveXmlSlot()
 {
-    QByteArray data = encodeText(textEdit->toPlainText());
+    QString uncarried;
+    QByteArray data = encodeText(textEdit->toPlainText(), &uncarried);
+    if (!uncarried.isEmpty()) {
+        criticalBox(kSaveTitle, QStringLiteral("ЭС не сохранён. %1.\nЗамените символ или объявите в тексте "
+                                               "кодировку, в которой он есть (например, UTF-8).")
+                                    .arg(uncarried));
+        return;
+    }
     CUfebsReader reader(true);
     std::unique_ptr<CNode> document(reader.readData(&data, false));
     if (!document) {

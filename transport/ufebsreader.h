@@ -102,5 +102,7 @@ bool loadNode(CNode *node, QIODevice *device);
 // (UTF-8 when it names none or one Qt lacks, as the parser reads it).
 QString decodeText(const QByteArray &bytes);
 // The trimmed text of an XML document encoded with the codec its own
-// declaration names (UTF-8 as above).
-QByteArray encodeText(const QString &text);
+// declaration names (UTF-8 as above). Nothing, and error naming the first
+// character that codec does not carry with its line in text, when there is
+// one.
+QByteArray encodeText(const QString &text, QString *error);

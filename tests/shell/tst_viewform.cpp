@@ -94,6 +94,22 @@ QString changed(QString text, const char *from, const char *to)
     return text.replace(QLatin1String(from), QLatin1String(to));
 }
 
+// Types text at the cursor, one key event per character; characters beyond
+// ASCII carry only their text, as an input method delivers them.
+void typeAtCursor(QPlainTextEdit *edit, const QString &text)
+{
+    for (const uint code : text.toUcs4())
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString::fromUcs4(&code, 1), Qt::NoModifier);
+}
+
+// The line and column of a position of the text, as the status bar shows them.
+QString placeOf(QPlainTextEdit *edit, int position)
+{
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(position);
+    return QStringLiteral("строка %1, позиция %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1);
+}
+
 // The pages of a PDF file that Qt wrote.
 int pdfPages(const QByteArray &pdf)
 {
@@ -133,6 +149,8 @@ private slots:
     void saveRefuses();
     void saveFollowsMovedRow();
     void saveWithoutTableHandsBackEnvelope();
+    void saveRefusesUncarriedCharacters_data();
+    void saveRefusesUncarriedCharacters();
     void printWritesPdf();
     void printDocumentFitsWidestLine_data();
     void printDocumentFitsWidestLine();
@@ -360,6 +378,60 @@ void TestViewForm::saveWithoutTableHandsBackEnvelope()
     QCOMPARE(back->docType(), 0);
     QCOMPARE(saved.at(0).at(2).toInt(), 7);
     QVERIFY(!saved.at(0).at(0).value<QTableView *>());
+}
+
+void TestViewForm::saveRefusesUncarriedCharacters_data()
+{
+    QTest::addColumn<QString>("declared");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("typed beyond windows-1251") << "windows-1251" << QString::fromUtf8("Ω中😀") << "«Ω» (U+03A9)";
+    QTest::newRow("declared ISO-8859-1") << "ISO-8859-1" << "" << "«О» (U+041E)";
+    QTest::newRow("declared US-ASCII") << "US-ASCII" << "" << "«О» (U+041E)";
+}
+
+// Nothing the declared encoding lacks turns into "?": the box names the
+// first such character where the text shows it, and the window keeps the
+// text.
+void TestViewForm::saveRefusesUncarriedCharacters()
+{
+    QFETCH(QString, declared);
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    CScriptedDialogs answers;
+    EditSession session;
+    session.edit(&session.messageTable, 4);
+    QSignalSpy saved(&session.window.view, &ViewForm::edChanged);
+    QPlainTextEdit *text = session.window.text();
+    text->setPlainText(changed(text->toPlainText(), "windows-1251", qPrintable(declared)));
+    int at = 0;
+    if (typed.isEmpty()) {
+        const QString shown = text->toPlainText();
+        at = int(std::find_if(shown.begin(), shown.end(), [](QChar c) { return c.unicode() > 0x7f; }) - shown.begin());
+    } else {
+        QTextCursor purpose = text->document()->find(QStringLiteral("<ed:Purpose>"));
+        QVERIFY(!purpose.isNull());
+        purpose.clearSelection();
+        text->setTextCursor(purpose);
+        at = purpose.position();
+        session.window.text()->setFocus();
+        typeAtCursor(text, typed);
+    }
+    QVERIFY(text->toPlainText().mid(at).startsWith(typed));
+    const QString edited = text->toPlainText();
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(answers.messages.size(), 1);
+    const CMessage &box = answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Сохранение ЭС"));
+    const QString expected = QStringLiteral("нет символа %1: %2").arg(named, placeOf(text, at));
+    QVERIFY2(box.text.contains(expected), qPrintable(box.text + QStringLiteral(" / ") + expected));
+    QVERIFY(box.text.contains(declared));
+    QVERIFY(session.window.view.isVisible());
+    QCOMPARE(text->toPlainText(), edited);
+    QVERIFY(session.store.rows.at(4).document->field(Field::Purpose).startsWith(QStringLiteral("Налог")));
 }
 
 void TestViewForm::printWritesPdf()
