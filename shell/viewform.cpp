@@ -95,7 +95,7 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
     }
     setWindowTitle(QStringLiteral("Редактирование ЭС"));
     actionSaveXml->setEnabled(true);
-    edited.set(table, document, row);
+    edited.set(table, document, row, bytes);
     if (!document) {
         textEdit->setPlainText(QStringLiteral("Отсутствует ЭС для просмотра."));
         nameLabel->clear();
@@ -121,6 +121,24 @@ QString ViewForm::refusal(CNode *document) const
     return QString();
 }
 
+// Asks whether to go on; true for "Да".
+bool ViewForm::confirmed(const QString &question) const
+{
+    return dialogs().message({QMessageBox::Warning, kSaveTitle, question, QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No})
+        == QMessageBox::Yes;
+}
+
+// A newer save of the document in its table is replaced only when the user says so.
+bool ViewForm::overwriteConfirmed() const
+{
+    return !edited.changedSinceShown()
+        || confirmed(QStringLiteral("ЭС %1 изменён в таблице после того, как его текст был открыт в этом окне "
+                                    "(в другом окне, сохранением или сценарием).\nЗаменить его этим текстом? "
+                                    "Изменения, внесённые после открытия, будут потеряны.")
+                         .arg(edited.document()->nodeName));
+}
+
 void ViewForm::saveXmlSlot()
 {
     QString uncarried;
@@ -142,6 +160,8 @@ void ViewForm::saveXmlSlot()
         criticalBox(kSaveTitle, why);
         return;
     }
+    if (!overwriteConfirmed())
+        return;
     // The edited document's row now: rows may have moved meanwhile.
     emit edChanged(edited.table(), document.release(), edited.row());
     close();

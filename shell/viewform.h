@@ -64,6 +64,8 @@ private:
     // Why the document read back cannot take the edited one's place, or
     // an empty text.
     QString refusal(CNode *document) const;
+    bool confirmed(const QString &question) const;
+    bool overwriteConfirmed() const;
 
     QLabel *nameLabel;
     QLabel *infoLabel;

@@ -25,6 +25,7 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
 
@@ -151,6 +152,8 @@ private slots:
     void saveWithoutTableHandsBackEnvelope();
     void saveRefusesUncarriedCharacters_data();
     void saveRefusesUncarriedCharacters();
+    void saveAsksBeforeReplacingNewerMessage_data();
+    void saveAsksBeforeReplacingNewerMessage();
     void printWritesPdf();
     void printDocumentFitsWidestLine_data();
     void printDocumentFitsWidestLine();
@@ -432,6 +435,49 @@ void TestViewForm::saveRefusesUncarriedCharacters()
     QVERIFY(session.window.view.isVisible());
     QCOMPARE(text->toPlainText(), edited);
     QVERIFY(session.store.rows.at(4).document->field(Field::Purpose).startsWith(QStringLiteral("Налог")));
+}
+
+void TestViewForm::saveAsksBeforeReplacingNewerMessage_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Нет keeps the newer message") << QMessageBox::No;
+    QTest::newRow("Да replaces it") << QMessageBox::Yes;
+}
+
+// Another window (or a script) changes the message in place while its text
+// is open here: the text, saved untouched, would undo that change.
+void TestViewForm::saveAsksBeforeReplacingNewerMessage()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    CScriptedDialogs answers;
+    answers.buttons << answer;
+    EditSession session;
+    session.edit(&session.messageTable, 4);
+    CED *message = session.store.rows.at(4).document;
+    message->field(Field::Sum) = QStringLiteral("99999");
+    const QString shown = session.window.text()->toPlainText();
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QCOMPARE(answers.messages.size(), 1);
+    const CMessage &box = answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.defaultButton, QMessageBox::No);
+    QVERIFY2(box.text.startsWith(QStringLiteral("ЭС ED101 изменён в таблице после того, как его текст был открыт")),
+             qPrintable(box.text));
+    const bool replaced = answer == QMessageBox::Yes;
+    QCOMPARE(session.replaced, replaced);
+    QCOMPARE(session.window.view.isVisible(), !replaced);
+    QCOMPARE(session.window.text()->toPlainText(), shown);
+    QCOMPARE(session.messages.index(4, 4).data().toString(),
+             replaced ? QStringLiteral("12345-67") : QStringLiteral("999-99"));
+    QCOMPARE(session.store.rows.at(4).document == message, !replaced);
+
+    // Once the text is saved, a new edit starts from the message as it is.
+    if (replaced) {
+        session.edit(&session.messageTable, 4);
+        session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(answers.messages.size(), 1);
+    }
 }
 
 void TestViewForm::printWritesPdf()
