@@ -18,6 +18,8 @@
 namespace {
 
 const QString kSaveTitle = QStringLiteral("Сохранение ЭС");
+// What the reader passed over, named in the question before a save.
+const int kShownWarnings = 10;
 
 // Print lines shrink down to this size (points) to fit the page, no further.
 const qreal kSmallestPrintSize = 6;
@@ -139,6 +141,20 @@ bool ViewForm::overwriteConfirmed() const
                          .arg(edited.document()->nodeName));
 }
 
+// What the reader passed over is named, and dropped only when the user says so.
+bool ViewForm::passingOverConfirmed(const CUfebsReader &reader) const
+{
+    const int count = reader.passedOver();
+    if (count == 0)
+        return true;
+    QStringList lines = reader.warnings().mid(0, kShownWarnings);
+    if (count > kShownWarnings)
+        lines << QStringLiteral("… и ещё %1").arg(count - kShownWarnings);
+    return confirmed(QStringLiteral("При чтении текста пропущено:\n%1\n\nСохранить ЭС без пропущенного? "
+                                    "«Нет» оставит текст для исправления.")
+                         .arg(lines.join(QLatin1Char('\n'))));
+}
+
 void ViewForm::saveXmlSlot()
 {
     QString uncarried;
@@ -160,7 +176,7 @@ void ViewForm::saveXmlSlot()
         criticalBox(kSaveTitle, why);
         return;
     }
-    if (!overwriteConfirmed())
+    if (!overwriteConfirmed() || !passingOverConfirmed(reader))
         return;
     // The edited document's row now: rows may have moved meanwhile.
     emit edChanged(edited.table(), document.release(), edited.row());

@@ -14,6 +14,7 @@
 
 class CED;
 class CNode;
+class CUfebsReader;
 class CWorkDataModel;
 class FinderForm;
 class QLabel;
@@ -66,6 +67,7 @@ private:
     QString refusal(CNode *document) const;
     bool confirmed(const QString &question) const;
     bool overwriteConfirmed() const;
+    bool passingOverConfirmed(const CUfebsReader &reader) const;
 
     QLabel *nameLabel;
     QLabel *infoLabel;

@@ -55,6 +55,8 @@ public:
     // the first kMaxWarnings, one line says how many more there are. A read
     // that fails has none.
     const QStringList &warnings() const { return warningList; }
+    // How many things the last read passed over, named or not.
+    int passedOver() const { return warningList.isEmpty() ? 0 : warningList.size() + qMax(moreWarnings - 1, 0); }
 
     // After a failed parse: the input as text (its first kMaxRawData bytes).
     QString rawData;

@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QAbstractTextDocumentLayout>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -130,7 +131,6 @@ void layOutForPrint(QTextDocument *document, QPrinter *printer, qreal *body)
     document->setPageSize(QSizeF(*body, printer->height() - 2 * margin));
 }
 
-
 } // namespace
 
 class TestViewForm : public QObject
@@ -154,6 +154,8 @@ private slots:
     void saveRefusesUncarriedCharacters();
     void saveAsksBeforeReplacingNewerMessage_data();
     void saveAsksBeforeReplacingNewerMessage();
+    void saveAsksBeforePassingOver_data();
+    void saveAsksBeforePassingOver();
     void printWritesPdf();
     void printDocumentFitsWidestLine_data();
     void printDocumentFitsWidestLine();
@@ -281,15 +283,20 @@ void TestViewForm::escapeClosesBothModes()
     QVERIFY(!window.view.isVisible());
 }
 
-// Another payment type in the same table takes the row's place.
+// Another payment type in the same table takes the row's place, once the
+// user agrees to lose what that type does not hold.
 void TestViewForm::saveReplacesRow()
 {
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::Yes;
     EditSession session;
     session.edit(&session.messageTable, 4);
     QPlainTextEdit *text = session.window.text();
     text->setPlainText(changed(text->toPlainText(), "ED101", "ED103"));
     session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
 
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY(answers.messages.first().text.contains(QStringLiteral("ED103: пропущен элемент InitialED")));
     QVERIFY(session.replaced);
     QVERIFY(!session.window.view.isVisible());
     QCOMPARE(session.messages.index(4, 1).data().toString(), QStringLiteral("ED103"));
@@ -478,6 +485,58 @@ void TestViewForm::saveAsksBeforeReplacingNewerMessage()
         session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
         QCOMPARE(answers.messages.size(), 1);
     }
+}
+
+void TestViewForm::saveAsksBeforePassingOver_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QStringList>("named");
+    const QString element = QStringLiteral("ED101: пропущен элемент %1 — программа его не сохранит");
+    const QStringList bogus{QStringLiteral("ED101: пропущен атрибут Bogus — программа его не сохранит"),
+                            element.arg(QStringLiteral("Bogus"))};
+    QTest::newRow("Нет keeps the text") << "<ed:Bogus/>" << QMessageBox::No << bogus;
+    QTest::newRow("Да saves without them") << "<ed:Bogus/>" << QMessageBox::Yes << bogus;
+    QString twelve;
+    QStringList ten{bogus.first()};
+    for (int i = 1; i <= 12; ++i) {
+        twelve += QStringLiteral("<ed:X%1/>").arg(i);
+        if (i < 10)
+            ten << element.arg(QStringLiteral("X%1").arg(i));
+    }
+    QTest::newRow("thirteen named as ten and a count") << twelve << QMessageBox::No << (ten << QStringLiteral("… и ещё 3"));
+}
+
+// What the reader passes over in the saved text is named before the window
+// closes; "Нет" keeps the text for correction.
+void TestViewForm::saveAsksBeforePassingOver()
+{
+    QFETCH(QString, extra);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QStringList, named);
+    CScriptedDialogs answers;
+    answers.buttons << answer;
+    EditSession session;
+    session.edit(&session.messageTable, 4);
+    QPlainTextEdit *text = session.window.text();
+    QString edited = changed(text->toPlainText(), "Sum=\"1234567\"", "Sum=\"5\" Bogus=\"1\"");
+    edited.replace(QStringLiteral("</ed:ED101>"), extra + QStringLiteral("</ed:ED101>"));
+    text->setPlainText(edited);
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QCOMPARE(answers.messages.size(), 1);
+    const CMessage &box = answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(box.defaultButton, QMessageBox::No);
+    QCOMPARE(box.text, QStringLiteral("При чтении текста пропущено:\n%1\n\nСохранить ЭС без пропущенного? "
+                                      "«Нет» оставит текст для исправления.")
+                           .arg(named.join(QLatin1Char('\n'))));
+    const bool saved = answer == QMessageBox::Yes;
+    QCOMPARE(session.replaced, saved);
+    QCOMPARE(session.window.view.isVisible(), !saved);
+    QCOMPARE(text->toPlainText(), edited);
+    QCOMPARE(session.messages.index(4, 4).data().toString(), saved ? QStringLiteral("0-05") : QStringLiteral("12345-67"));
 }
 
 void TestViewForm::printWritesPdf()

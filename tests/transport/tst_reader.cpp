@@ -821,6 +821,11 @@ void TestReader::warningsCapped()
     QCOMPARE(reader.warnings().size(), 101);
     QCOMPARE(reader.warnings().first(), QString("ED101: пропущен элемент X0 — программа его не сохранит"));
     QCOMPARE(reader.warnings().last(), QString("… и ещё 199900"));
+    QCOMPARE(reader.passedOver(), 200000);
+
+    QByteArray few = paymentWith("<ed:X/><ed:Y/>");
+    node.reset(reader.readData(&few, false));
+    QCOMPARE(reader.passedOver(), 2);
 }
 
 void TestReader::readInventsNothing_data()
