@@ -10,10 +10,10 @@ class QXmlStreamWriter;
 // Turns the text of a rendered XML document into the bytes of a codec,
 // piece by piece, onto a device. A CR becomes "&#13;" (a reader would take
 // a raw one for a line feed); a character the codec does not carry (see
-// carries()) becomes a numeric character reference ("&#252;"), which every XML reader turns
-// back into the character. An unpaired surrogate, which no XML holds, or a
-// failed write makes the whole document fail; so does a document of more
-// elements than the reader reads, which refusal() names.
+// carries()) becomes a numeric character reference ("&#252;"), which every
+// XML reader turns back into the character. An unpaired surrogate, which no
+// XML holds, or a failed write makes the whole document fail; so does a
+// document of more elements than the reader reads, which refusal() names.
 class CDocumentSink
 {
 public:

@@ -311,7 +311,7 @@ QByteArray encodeText(const QString &text, QString *error)
     if (uncarried < 0)
         return codec->fromUnicode(trimmed);
     // Where the character stands in the text as given, blanks included.
-    const qsizetype leading = std::find_if(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); }) - text.begin();
-    *error = uncarriedText(codec, text, leading + uncarried);
+    const auto content = std::find_if(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
+    *error = uncarriedText(codec, text, (content - text.begin()) + uncarried);
     return QByteArray();
 }

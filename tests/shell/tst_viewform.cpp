@@ -9,6 +9,7 @@
 #include "tests/support/hungrymessage.h"
 #include "tests/support/windowtest.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,8 +17,6 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
-#include <QAbstractTextDocumentLayout>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -643,7 +642,7 @@ void TestViewForm::printLongLineEnds()
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QTextLayout *layout = block.layout();
         for (int i = 0; i < layout->lineCount(); ++i) {
-            QVERIFY2(layout->lineAt(i).naturalTextWidth() <= body, qPrintable(QString("%1 %2 %3").arg(layout->lineAt(i).naturalTextWidth()).arg(body).arg(block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength()))));
+            QVERIFY(layout->lineAt(i).naturalTextWidth() <= body);
             laidOut += layout->lineAt(i).textLength();
         }
     }
