@@ -1,6 +1,7 @@
 #include "editors/combodelegate.h"
 
 #include "messages/service/ed501.h"
+#include "model/carriedtext.h"
 #include "model/ced.h"
 #include "shell/dialogs.h"
 
@@ -247,7 +248,7 @@ void ComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
     case Editor::Document: {
         auto *text = static_cast<QPlainTextEdit *>(editor);
         if (text->document()->isModified())
-            model->setData(index, base64Text(textCodec()->fromUnicode(text->toPlainText())), Qt::EditRole);
+            setDocument(model, index, text->toPlainText());
         return;
     }
     case Editor::Lines: {
@@ -266,6 +267,19 @@ void ComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
         break;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+// A text the codec cannot carry whole leaves the document as it was: the
+// codec would put "?" in place of what it lacks.
+void ComboDelegate::setDocument(QAbstractItemModel *model, const QModelIndex &index, const QString &text) const
+{
+    const qsizetype uncarried = firstUncarried(textCodec(), text);
+    if (uncarried >= 0) {
+        warningBox(QStringLiteral("Документ ЭС"), uncarriedText(textCodec(), text, uncarried)
+                                                     + QStringLiteral(". Документ оставлен прежним."));
+        return;
+    }
+    model->setData(index, base64Text(textCodec()->fromUnicode(text)), Qt::EditRole);
 }
 
 void ComboDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,

@@ -35,5 +35,6 @@ public:
 
 private:
     QTextCodec *textCodec() const;
+    void setDocument(QAbstractItemModel *model, const QModelIndex &index, const QString &text) const;
     QWidget *attachmentPicker(QWidget *parent) const;
 };

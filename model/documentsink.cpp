@@ -1,5 +1,6 @@
 #include "model/documentsink.h"
 
+#include "model/carriedtext.h"
 #include "model/limits.h"
 #include "model/node.h"
 
@@ -71,27 +72,35 @@ void CDocumentSink::refuse(const QString &reason)
     m_ok = false;
 }
 
-// Halves a piece that does not encode until the characters at fault stand
-// alone, so that a rare one costs little.
-void CDocumentSink::encode(QStringView text)
+// The text with each character that the codec does not carry as a
+// reference. Halves a piece that is not carried until the characters at
+// fault stand alone, so that a rare one costs little.
+void CDocumentSink::reference(QStringView text, QString *out) const
 {
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    const QByteArray bytes = m_codec->fromUnicode(text.data(), int(text.size()), &state);
-    if (state.invalidChars == 0) {
-        write(bytes);
+    if (carries(m_codec, text)) {
+        out->append(text.data(), int(text.size()));
         return;
     }
     const bool pair = text.size() == 2 && text.at(0).isHighSurrogate();
     if (text.size() == 1 || pair) {
         const uint code = pair ? QChar::surrogateToUcs4(text.at(0), text.at(1)) : text.at(0).unicode();
-        write(m_codec->fromUnicode(QStringLiteral("&#%1;").arg(code)));
+        out->append(QStringLiteral("&#%1;").arg(code));
         return;
     }
     qsizetype half = text.size() / 2;
     if (text.at(half).isLowSurrogate() && text.at(half - 1).isHighSurrogate())
         ++half;
-    encode(text.left(half));
-    encode(text.mid(half));
+    reference(text.left(half), out);
+    reference(text.mid(half), out);
+}
+
+// One converter for the whole document: a codec that switches modes
+// (ISO-2022-JP) knows the mode the last piece ended in.
+void CDocumentSink::encode(const QString &text)
+{
+    QString referenced;
+    reference(text, &referenced);
+    write(m_codec->fromUnicode(referenced.constData(), referenced.size(), &m_state));
 }
 
 void CDocumentSink::write(const QByteArray &bytes)

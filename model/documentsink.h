@@ -2,19 +2,19 @@
 
 #include <QString>
 #include <QStringView>
+#include <QTextCodec>
 
 class QIODevice;
-class QTextCodec;
 class QXmlStreamWriter;
 
 // Turns the text of a rendered XML document into the bytes of a codec,
 // piece by piece, onto a device. A CR becomes "&#13;" (a reader would take
-// a raw one for a line feed); a character the codec cannot hold becomes a
-// numeric character reference ("&#252;"), which every XML reader turns
-// back into the character. An unpaired surrogate, which no XML holds, or a
-// failed write makes the whole document fail; so does, for a document to
-// be read back (readBack), one of more elements than the reader reads,
-// which refusal() names.
+// a raw one for a line feed); a character the codec does not carry (see
+// carries()) becomes a numeric character reference ("&#252;"), which every
+// XML reader turns back into the character. An unpaired surrogate, which no
+// XML holds, or a failed write makes the whole document fail; so does, for
+// a document to be read back (readBack), one of more elements than the
+// reader reads, which refusal() names.
 class CDocumentSink
 {
 public:
@@ -29,13 +29,15 @@ public:
 
 private:
     void countElements(const QString &text);
-    void encode(QStringView text);
+    void encode(const QString &text);
+    void reference(QStringView text, QString *out) const;
     void write(const QByteArray &bytes);
     void refuse(const QString &reason);
 
     QIODevice *m_device;
     QTextCodec *m_codec;
     bool m_readBack;
+    QTextCodec::ConverterState m_state{QTextCodec::IgnoreHeader};
     bool m_ok = true;
     qint64 m_elements = 0;
     QString m_refusal;

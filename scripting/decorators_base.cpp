@@ -1,5 +1,6 @@
 #include "scripting/decorators_base.h"
 
+#include "model/carriedtext.h"
 #include "model/regularfile.h"
 #include "scripting/scriptgateway.h"
 #include "scripting/scriptinterpreter.h"
@@ -115,14 +116,29 @@ QString BaseWrapper::toUnicode(CED *o, const QByteArray &array)
     return o->codec()->toUnicode(array);
 }
 
+QString BaseWrapper::uncarried(CED *o, const QString &text)
+{
+    const qsizetype index = firstUncarried(o->codec(), text);
+    return index < 0 ? QString() : uncarriedText(o->codec(), text, index) + QLatin1Char('.');
+}
+
+// A character the codec lacks is lost from the bytes, and named.
+QByteArray BaseWrapper::encoded(CED *o, const QString &text, const char *slot)
+{
+    const QString why = uncarried(o, text);
+    if (!why.isEmpty())
+        scriptWarning(QStringLiteral("%1: символ потерян. %2").arg(QLatin1String(slot), why));
+    return o->codec()->fromUnicode(text);
+}
+
 QByteArray BaseWrapper::fromUnicode(CED *o, const QString &text)
 {
-    return o->codec()->fromUnicode(text);
+    return encoded(o, text, "fromUnicode");
 }
 
 QByteArray BaseWrapper::toBase64(CED *o, const QString &text)
 {
-    return fromUnicode(o, text).toBase64();
+    return encoded(o, text, "toBase64").toBase64();
 }
 
 QString BaseWrapper::fromBase64(CED *o, const QByteArray &array)

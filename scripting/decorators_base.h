@@ -32,6 +32,14 @@ public slots:
     QByteArray fromUnicode(CED *o, const QString &text);
     QByteArray toBase64(CED *o, const QString &text);
     QString fromBase64(CED *o, const QByteArray &array);
+
+protected:
+    // Why o's codec cannot carry text, naming the first character it
+    // lacks; empty when it carries all.
+    static QString uncarried(CED *o, const QString &text);
+
+private:
+    static QByteArray encoded(CED *o, const QString &text, const char *slot);
 };
 
 class CEDWrapper : public BaseWrapper

@@ -3,6 +3,7 @@
 #include "model/savefile.h"
 
 #include <QSaveFile>
+#include <QTextCodec>
 
 #include <new>
 
@@ -13,7 +14,8 @@ QString CED501Wrapper::py_get_ProprietoryDocument(CED501 *o)
 
 void CED501Wrapper::py_set_ProprietoryDocument(CED501 *o, const QString &value)
 {
-    o->setProprietoryDocument(fromUnicode(o, value));
+    if (carried(o, value, "ProprietoryDocument"))
+        o->setProprietoryDocument(o->codec()->fromUnicode(value));
 }
 
 QString CED501Wrapper::py_get_ProprietoryAttachment(CED501 *o)
@@ -23,7 +25,17 @@ QString CED501Wrapper::py_get_ProprietoryAttachment(CED501 *o)
 
 void CED501Wrapper::py_set_ProprietoryAttachment(CED501 *o, const QString &value)
 {
-    o->setProprietoryAttachment(fromUnicode(o, value));
+    if (carried(o, value, "ProprietoryAttachment"))
+        o->setProprietoryAttachment(o->codec()->fromUnicode(value));
+}
+
+// A text the codec cannot carry whole leaves the value as it was.
+bool CED501Wrapper::carried(CED501 *o, const QString &value, const char *name)
+{
+    const QString why = uncarried(o, value);
+    if (!why.isEmpty())
+        scriptWarning(QStringLiteral("%1 не изменён. %2").arg(QLatin1String(name), why));
+    return why.isEmpty();
 }
 
 bool CED501Wrapper::loadAttachment(CED501 *o, const QString &filename)

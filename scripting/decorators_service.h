@@ -355,6 +355,9 @@ public slots:
     bool loadAttachment(CED501 *o, const QString &filename);
     bool saveAttachment(CED501 *o, const QString &filename);
     DECORATE_ELEMENT(CED501, CEDRefID, InitialED)
+
+private:
+    static bool carried(CED501 *o, const QString &value, const char *name);
 };
 
 class CED999Wrapper : public CEDWrapper

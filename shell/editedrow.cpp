@@ -3,6 +3,7 @@
 #include "model/ced.h"
 #include "shell/workdatamodel.h"
 
+#include <QCryptographicHash>
 #include <QTableView>
 
 CEditedRow::CEditedRow(QObject *parent)
@@ -10,11 +11,21 @@ CEditedRow::CEditedRow(QObject *parent)
 {
 }
 
-void CEditedRow::set(QTableView *table, CNode *document, int row)
+namespace {
+
+QByteArray digest(const QByteArray &document)
+{
+    return QCryptographicHash::hash(document, QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+void CEditedRow::set(QTableView *table, CNode *document, int row, const QByteArray &shown)
 {
     view = table;
     edited = dynamic_cast<CED *>(document);
     givenRow = row;
+    shownDigest = shown.isEmpty() ? QByteArray() : digest(shown);
     for (const QMetaObject::Connection &connection : qAsConst(watch))
         disconnect(connection);
     watch.clear();
@@ -33,6 +44,15 @@ int CEditedRow::row() const
 {
     CWorkDataModel *store = model();
     return store ? store->indexOf(edited).row() : givenRow;
+}
+
+// A document that cannot be written now counts as changed.
+bool CEditedRow::changedSinceShown() const
+{
+    if (shownDigest.isEmpty() || !edited || !model())
+        return false;
+    QByteArray now;
+    return !edited->saveToBuffer(&now) || digest(now) != shownDigest;
 }
 
 // Runs right after every removal from the table.

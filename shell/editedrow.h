@@ -4,6 +4,7 @@
 // moment the table no longer holds it, before anything new can take its
 // address; and found at its row of the moment when the edit is saved.
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -21,7 +22,8 @@ public:
     explicit CEditedRow(QObject *parent = nullptr);
 
     // table may be null; a table that shows no store is not watched.
-    void set(QTableView *table, CNode *document, int row);
+    // shown: the document as written when the window showed it, if it did.
+    void set(QTableView *table, CNode *document, int row, const QByteArray &shown = QByteArray());
 
     QTableView *table() const { return view; }
     // The store's model behind the table, or null.
@@ -30,6 +32,9 @@ public:
     CED *document() const { return edited; }
     // The document's row now; the row given when the table is not watched.
     int row() const;
+    // Whether the document, still in its table, now writes otherwise than
+    // when it was shown: another window or a script changed it meanwhile.
+    bool changedSinceShown() const;
 
 signals:
     // The table no longer holds the document.
@@ -41,5 +46,6 @@ private:
     QPointer<QTableView> view;
     CED *edited = nullptr;
     int givenRow = -1;
+    QByteArray shownDigest;
     QList<QMetaObject::Connection> watch;
 };

@@ -18,6 +18,11 @@
 namespace {
 
 const QString kSaveTitle = QStringLiteral("Сохранение ЭС");
+// What the reader passed over, named in the question before a save.
+const int kShownWarnings = 10;
+
+// Print lines shrink down to this size (points) to fit the page, no further.
+const qreal kSmallestPrintSize = 6;
 
 // The page margin QTextDocument::print keeps on every side: 2 cm.
 qreal printMargin(QPrinter *printer)
@@ -92,7 +97,7 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
     }
     setWindowTitle(QStringLiteral("Редактирование ЭС"));
     actionSaveXml->setEnabled(true);
-    edited.set(table, document, row);
+    edited.set(table, document, row, bytes);
     if (!document) {
         textEdit->setPlainText(QStringLiteral("Отсутствует ЭС для просмотра."));
         nameLabel->clear();
@@ -118,9 +123,48 @@ QString ViewForm::refusal(CNode *document) const
     return QString();
 }
 
+// Asks whether to go on; true for "Да".
+bool ViewForm::confirmed(const QString &question) const
+{
+    return dialogs().message({QMessageBox::Warning, kSaveTitle, question, QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No})
+        == QMessageBox::Yes;
+}
+
+// A newer save of the document in its table is replaced only when the user says so.
+bool ViewForm::overwriteConfirmed() const
+{
+    return !edited.changedSinceShown()
+        || confirmed(QStringLiteral("ЭС %1 изменён в таблице после того, как его текст был открыт в этом окне "
+                                    "(в другом окне, сохранением или сценарием).\nЗаменить его этим текстом? "
+                                    "Изменения, внесённые после открытия, будут потеряны.")
+                         .arg(edited.document()->nodeName));
+}
+
+// What the reader passed over is named, and dropped only when the user says so.
+bool ViewForm::passingOverConfirmed(const CUfebsReader &reader) const
+{
+    const int count = reader.passedOver();
+    if (count == 0)
+        return true;
+    QStringList lines = reader.warnings().mid(0, kShownWarnings);
+    if (count > kShownWarnings)
+        lines << QStringLiteral("… и ещё %1").arg(count - kShownWarnings);
+    return confirmed(QStringLiteral("При чтении текста пропущено:\n%1\n\nСохранить ЭС без пропущенного? "
+                                    "«Нет» оставит текст для исправления.")
+                         .arg(lines.join(QLatin1Char('\n'))));
+}
+
 void ViewForm::saveXmlSlot()
 {
-    QByteArray data = encodeText(textEdit->toPlainText());
+    QString uncarried;
+    QByteArray data = encodeText(textEdit->toPlainText(), &uncarried);
+    if (!uncarried.isEmpty()) {
+        criticalBox(kSaveTitle, QStringLiteral("ЭС не сохранён. %1.\nЗамените символ или объявите в тексте "
+                                               "кодировку, в которой он есть (например, UTF-8).")
+                                    .arg(uncarried));
+        return;
+    }
     CUfebsReader reader(true);
     std::unique_ptr<CNode> document(reader.readData(&data, false));
     if (!document) {
@@ -132,6 +176,8 @@ void ViewForm::saveXmlSlot()
         criticalBox(kSaveTitle, why);
         return;
     }
+    if (!overwriteConfirmed() || !passingOverConfirmed(reader))
+        return;
     // The edited document's row now: rows may have moved meanwhile.
     emit edChanged(edited.table(), document.release(), edited.row());
     close();
@@ -182,15 +228,21 @@ std::unique_ptr<QTextDocument> ViewForm::printDocument(const QString &text, cons
         return width;
     };
     // Glyph widths do not scale quite linearly, so the size found by
-    // proportion is stepped down until the line fits.
+    // proportion is stepped down until the line fits, but not below the
+    // smallest readable size: a longer line wraps.
     QFont printFont = font;
-    for (qreal width = widest(font); width > body; width = widest(printFont))
-        printFont.setPointSizeF(qMin(printFont.pointSizeF() - 0.05, printFont.pointSizeF() * body / width));
+    const qreal smallest = qMin(kSmallestPrintSize, font.pointSizeF());
+    qreal width = widest(font);
+    while (width > body && printFont.pointSizeF() > smallest) {
+        const qreal size = printFont.pointSizeF();
+        printFont.setPointSizeF(qMax(smallest, qMin(size - 0.05, size * body / width)));
+        width = widest(printFont);
+    }
 
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(printFont);
     QTextOption option = document->defaultTextOption();
-    option.setWrapMode(QTextOption::NoWrap);
+    option.setWrapMode(width > body ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     document->setDefaultTextOption(option);
     document->setPlainText(text);
     return document;

@@ -14,6 +14,7 @@
 
 class CED;
 class CNode;
+class CUfebsReader;
 class CWorkDataModel;
 class FinderForm;
 class QLabel;
@@ -37,7 +38,8 @@ public:
 
     // The text laid out for printer in the print font, every line on one
     // printed line: the font shrinks below its size when the widest line
-    // would not fit the page.
+    // would not fit the page, down to a smallest readable size; past that
+    // the lines wrap.
     static std::unique_ptr<QTextDocument> printDocument(const QString &text, const QFont &font,
                                                         QPrinter *printer);
 
@@ -63,6 +65,9 @@ private:
     // Why the document read back cannot take the edited one's place, or
     // an empty text.
     QString refusal(CNode *document) const;
+    bool confirmed(const QString &question) const;
+    bool overwriteConfirmed() const;
+    bool passingOverConfirmed(const CUfebsReader &reader) const;
 
     QLabel *nameLabel;
     QLabel *infoLabel;

@@ -1,5 +1,6 @@
 #include "transport/ufebsreader.h"
 
+#include "model/carriedtext.h"
 #include "model/ced.h"
 #include "model/node.h"
 #include "model/regularfile.h"
@@ -12,6 +13,7 @@
 #include <QScopeGuard>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -307,9 +309,16 @@ QString decodeText(const QByteArray &bytes)
     return declaredCodec(bytes)->toUnicode(bytes);
 }
 
-QByteArray encodeText(const QString &text)
+QByteArray encodeText(const QString &text, QString *error)
 {
     const QString trimmed = text.trimmed();
     // The declaration is ASCII, so the probe does not depend on the locale.
-    return declaredCodec(trimmed.toUtf8())->fromUnicode(trimmed);
+    QTextCodec *codec = declaredCodec(trimmed.toUtf8());
+    const qsizetype uncarried = firstUncarried(codec, trimmed);
+    if (uncarried < 0)
+        return codec->fromUnicode(trimmed);
+    // Where the character stands in the text as given, blanks included.
+    const auto content = std::find_if(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
+    *error = uncarriedText(codec, text, (content - text.begin()) + uncarried);
+    return QByteArray();
 }

@@ -56,6 +56,8 @@ public:
     // (CED::findBadAmounts). Past the first kMaxWarnings, one line says how
     // many more there are. A read that fails has none.
     const QStringList &warnings() const { return warningList; }
+    // How many things the last read passed over, named or not.
+    int passedOver() const { return warningList.isEmpty() ? 0 : warningList.size() + qMax(moreWarnings - 1, 0); }
 
     // After a failed parse: the input as text (its first kMaxRawData bytes).
     QString rawData;
@@ -105,5 +107,7 @@ bool loadNode(CNode *node, QIODevice *device);
 // (UTF-8 when it names none or one Qt lacks, as the parser reads it).
 QString decodeText(const QByteArray &bytes);
 // The trimmed text of an XML document encoded with the codec its own
-// declaration names (UTF-8 as above).
-QByteArray encodeText(const QString &text);
+// declaration names (UTF-8 as above). Nothing, and error naming the first
+// character that codec does not carry with its line in text, when there is
+// one.
+QByteArray encodeText(const QString &text, QString *error);

@@ -1,4 +1,5 @@
 #include "editors/clsepdform.h"
+#include "editors/edtreeform.h"
 #include "editors/epdform.h"
 #include "model/settings.h"
 #include "scripting/scriptgateway.h"
@@ -8,8 +9,31 @@
 #include "tests/editors/editortest.h"
 
 #include <QTemporaryDir>
+#include <QTreeView>
+
+// The editors that change a message in place.
+enum class InPlaceEditor { Payment, BankOrder, Tree };
+Q_DECLARE_METATYPE(InPlaceEditor)
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
+
+// Types text into the value cell of the tree editor's row named name, as a
+// user does: Return opens the cell's editor, Return commits.
+void typeInTree(QTreeView *tree, const QString &name, const QString &text)
+{
+    const QModelIndexList found =
+        tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    tree->setCurrentIndex(found.first());
+    QTest::keyClick(tree, Qt::Key_Return);
+    auto *editor = tree->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    typeText(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
 
 // The main window with the payment messages of the given fixtures.
 struct Window : MainWindowDriver
@@ -24,15 +48,18 @@ struct Window : MainWindowDriver
     CWorkDataModel *model() const { return static_cast<CWorkDataModel *>(payments()->model()); }
     CED *at(int row) const { return model()->nodeAt(model()->index(row, 0)); }
     // Makes row current in the payment table and triggers the edit action.
-    void edit(int row)
+    void edit(int row) { editIn(payments(), row, "actionEditEd"); }
+    // Makes row current in table and triggers the action on it.
+    void editIn(QTableView *table, int row, const char *edit)
     {
-        payments()->setFocus(Qt::MouseFocusReason);
-        payments()->selectionModel()->setCurrentIndex(model()->index(row, 0),
-                                                      QItemSelectionModel::ClearAndSelect
-                                                          | QItemSelectionModel::Rows);
+        tabs()->setCurrentIndex(table == payments() ? 0 : 1);
+        table->setFocus(Qt::MouseFocusReason);
         QCoreApplication::processEvents();
-        QVERIFY(action("actionEditEd")->isEnabled());
-        action("actionEditEd")->trigger();
+        table->selectionModel()->setCurrentIndex(table->model()->index(row, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCoreApplication::processEvents();
+        QVERIFY(action(edit)->isEnabled());
+        action(edit)->trigger();
     }
     template <class Form>
     CFormUser editor() const
@@ -53,6 +80,8 @@ private slots:
     void editorByMessage();
     void newMessageTakesItsRow();
     void clearedStoreIsNeverWritten();
+    void xmlSaveAfterEditorSave_data();
+    void xmlSaveAfterEditorSave();
 
 private:
     QTemporaryDir appDir;
@@ -121,6 +150,81 @@ void TestEditRouting::clearedStoreIsNeverWritten()
     for (const CMessage &box : qAsConst(w.answers.messages))
         QVERIFY(box.text.startsWith(QStringLiteral("Редактируемый ЭС удален")));
     QCOMPARE(w.model()->rowCount(), 0);
+}
+
+void TestEditRouting::xmlSaveAfterEditorSave_data()
+{
+    QTest::addColumn<InPlaceEditor>("editor");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("payment editor") << InPlaceEditor::Payment << "tableViewEpd" << 0 << "Sum=\"1234567\""
+                                    << "Sum=\"99999\"";
+    QTest::newRow("bank order editor") << InPlaceEditor::BankOrder << "tableViewEpd" << 1 << "Priority=\"5\""
+                                       << "Priority=\"3\"";
+    QTest::newRow("tree editor") << InPlaceEditor::Tree << "tableViewEsid" << 0 << "Balance=\"1200050\""
+                                 << "Balance=\"990000\"";
+}
+
+// Both windows open on one message: the editor saves first, then the XML
+// window, its text untouched. The editor's change is replaced only when
+// the user says so.
+void TestEditRouting::xmlSaveAfterEditorSave()
+{
+    QFETCH(InPlaceEditor, editor);
+    QFETCH(QString, table);
+    QFETCH(int, row);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    Window w({QStringLiteral("ed101.xml"), QStringLiteral("ed107.xml")});
+    QVERIFY(w.window.addEd(readFixture(QStringLiteral("../messages/service/harness/ED205.xml")), false));
+    auto *view = w.widget<QTableView>(qPrintable(table));
+    auto *model = static_cast<CWorkDataModel *>(view->model());
+    w.editIn(view, row, "actionEditEd");
+    w.editIn(view, row, "actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    QVERIFY(xml->isVisible());
+    CED *message = model->nodeAt(model->index(row, 0));
+    QVERIFY(saved(*message).contains(before.toLatin1()));
+
+    switch (editor) {
+    case InPlaceEditor::Payment: {
+        const CFormUser payment = w.editor<EpdForm>();
+        payment.type("lineEdit_Sum", QStringLiteral("99999"));
+        payment.click("pushButtonSave");
+        break;
+    }
+    case InPlaceEditor::BankOrder: {
+        const CFormUser cls = w.editor<ClsEpdForm>();
+        cls.type("lineEdit_Priority", QStringLiteral("3"));
+        cls.click("pushButtonSave");
+        break;
+    }
+    case InPlaceEditor::Tree: {
+        auto *tree = w.window.findChild<EdTreeForm *>();
+        typeInTree(tree->findChild<QTreeView *>(QStringLiteral("treeView")), QStringLiteral("Balance"),
+                   QStringLiteral("990000"));
+        CFormUser(tree).click("pushButtonSave");
+        break;
+    }
+    }
+    QCOMPARE(model->nodeAt(model->index(row, 0)), message);
+    QVERIFY(saved(*message).contains(after.toLatin1()));
+    QVERIFY(w.answers.messages.isEmpty());
+
+    w.answers.buttons << QMessageBox::No << QMessageBox::Yes;
+    xml->findChild<QAction *>(QStringLiteral("actionSaveXml"))->trigger();
+    QCOMPARE(w.answers.messages.size(), 1);
+    QVERIFY(w.answers.messages.first().text.contains(QStringLiteral("изменён в таблице")));
+    QVERIFY(xml->isVisible());
+    QCOMPARE(model->nodeAt(model->index(row, 0)), message);
+    QVERIFY(saved(*message).contains(after.toLatin1()));
+
+    xml->findChild<QAction *>(QStringLiteral("actionSaveXml"))->trigger();
+    QCOMPARE(w.answers.messages.size(), 2);
+    QVERIFY(!xml->isVisible());
+    QVERIFY(saved(*model->nodeAt(model->index(row, 0))).contains(before.toLatin1()));
 }
 
 QTEST_MAIN(TestEditRouting)

@@ -87,6 +87,7 @@ private slots:
     void codedCommitsCodeOnly();
     void documentText();
     void documentOnlyLookedAt();
+    void documentBeyondCodecRefused();
     void documentEditorIsTall();
     void multiLineValue();
     void attachment_data();
@@ -180,6 +181,27 @@ void TestComboDelegate::documentOnlyLookedAt()
     std::unique_ptr<QWidget> editor(f.editorFor(f.cell(kDocument)));
     f.delegate.setModelData(editor.get(), &f.model, f.cell(kDocument));
     QCOMPARE(f.value(kDocument), binary);
+}
+
+// A character the message's codec lacks would be stored as "?": the
+// document stays as it was, and a box names the character.
+void TestComboDelegate::documentBeyondCodecRefused()
+{
+    CScriptedDialogs answers;
+    Fixture f;
+    const QString before = QString::fromLatin1(f.delegate.codec->fromUnicode(QStringLiteral("Счет 17")).toBase64());
+    f.setValue(kDocument, before);
+    std::unique_ptr<QWidget> editor(f.editorFor(f.cell(kDocument)));
+    auto *edit = static_cast<QPlainTextEdit *>(editor.get());
+    edit->setPlainText(QString::fromUtf8("Счет 17\nПлательщик Müller GmbH"));
+    edit->document()->setModified(true);
+    f.delegate.setModelData(edit, &f.model, f.cell(kDocument));
+
+    QCOMPARE(f.value(kDocument), before);
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().icon, QMessageBox::Warning);
+    QCOMPARE(answers.messages.first().text, QStringLiteral("В кодировке windows-1251 нет символа «ü» (U+00FC): "
+                                                           "строка 2, позиция 13. Документ оставлен прежним."));
 }
 
 void TestComboDelegate::documentEditorIsTall()

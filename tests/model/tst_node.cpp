@@ -722,6 +722,10 @@ void TestNode::unencodableAsCharacterReference_data()
                                     << "Ромашка &#128512;";
     QTest::newRow("Chinese in KOI8-R") << "KOI8-R" << QString::fromUtf8("Банк 中文")
                                        << "Банк &#20013;&#25991;";
+    // The reference stands between characters of another mode, which the
+    // codec must switch back from and into again.
+    QTest::newRow("mode-switching codec") << "ISO-2022-JP" << QString::fromUtf8("中😀文")
+                                          << QString::fromUtf8("中&#128512;文");
     QTest::newRow("UTF-8 holds every character") << "UTF-8" << QString::fromUtf8("Müller 中文 😀")
                                                  << QString::fromUtf8("Müller 中文 😀");
 }

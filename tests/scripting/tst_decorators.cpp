@@ -95,6 +95,17 @@ void TestDecorators::scripts_data()
         << "ed = CED101()\ned.setEncoding('KOI8-R')\ned.setEncoding('no-such-codec')\n"
            "print(ed.encoding(), ed.toUnicode(ed.fromUnicode('Сумма')))"
         << QStringList{"Кодировка \"no-such-codec\" неизвестна, оставлена KOI8-R.", "KOI8-R Сумма"};
+    QTest::newRow("a character the codec lacks is named")
+        << "ed = CED101()\nprint(ed.fromBase64(ed.toBase64('Платёж Ω')), ed.fromUnicode('\\n中'))"
+        << QStringList{"toBase64: символ потерян. В кодировке windows-1251 нет символа «Ω» (U+03A9): строка 1, позиция 8.",
+                       "fromUnicode: символ потерян. В кодировке windows-1251 нет символа «中» (U+4E2D): строка 2, позиция 1.",
+                       "Платёж ? b'\\n?'"};
+    QTest::newRow("an ED501 text the codec lacks a character of is not set")
+        << "ed = CED501()\ned.ProprietoryDocument = 'Счет'\ned.ProprietoryDocument = 'Счет\\nMüller'\n"
+           "ed.ProprietoryAttachment = 'Ω'\nprint(ed.ProprietoryDocument, repr(ed.ProprietoryAttachment))"
+        << QStringList{"ProprietoryDocument не изменён. В кодировке windows-1251 нет символа «ü» (U+00FC): строка 2, позиция 2.",
+                       "ProprietoryAttachment не изменён. В кодировке windows-1251 нет символа «Ω» (U+03A9): строка 1, позиция 1.",
+                       "Счет ''"};
 
     // Elements
     QTest::newRow("an element read is the member itself")

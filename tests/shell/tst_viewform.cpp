@@ -1,12 +1,15 @@
+#include "messages/service/ed501.h"
 #include "model/formatting.h"
 #include "shell/viewform.h"
 #include "shell/workdatamodel.h"
 #include "tests/support/allocfailure.h"
 #include "tests/support/documents.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/hangwatchdog.h"
 #include "tests/support/hungrymessage.h"
 #include "tests/support/windowtest.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,11 +18,14 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <memory>
 
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
 
@@ -89,6 +95,41 @@ QString changed(QString text, const char *from, const char *to)
     return text.replace(QLatin1String(from), QLatin1String(to));
 }
 
+// Types text at the cursor, one key event per character; characters beyond
+// ASCII carry only their text, as an input method delivers them.
+void typeAtCursor(QPlainTextEdit *edit, const QString &text)
+{
+    for (const uint code : text.toUcs4())
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString::fromUcs4(&code, 1), Qt::NoModifier);
+}
+
+// The line and column of a position of the text, as the status bar shows them.
+QString placeOf(QPlainTextEdit *edit, int position)
+{
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(position);
+    return QStringLiteral("строка %1, позиция %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1);
+}
+
+// The pages of a PDF file that Qt wrote.
+int pdfPages(const QByteArray &pdf)
+{
+    return int(pdf.count("/Type /Page\n"));
+}
+
+// The text laid out for the body of printer's pages, inside the margins
+// that QTextDocument::print keeps; body receives its width.
+void layOutForPrint(QTextDocument *document, QPrinter *printer, qreal *body)
+{
+    const qreal margin = 2 / 2.54 * printer->logicalDpiY();
+    *body = printer->width() - 2 * margin;
+    document->documentLayout()->setPaintDevice(printer);
+    QTextFrameFormat frame = document->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    document->rootFrame()->setFrameFormat(frame);
+    document->setPageSize(QSizeF(*body, printer->height() - 2 * margin));
+}
+
 } // namespace
 
 class TestViewForm : public QObject
@@ -108,9 +149,17 @@ private slots:
     void saveRefuses();
     void saveFollowsMovedRow();
     void saveWithoutTableHandsBackEnvelope();
+    void saveRefusesUncarriedCharacters_data();
+    void saveRefusesUncarriedCharacters();
+    void saveAsksBeforeReplacingNewerMessage_data();
+    void saveAsksBeforeReplacingNewerMessage();
+    void saveAsksBeforePassingOver_data();
+    void saveAsksBeforePassingOver();
     void printWritesPdf();
     void printDocumentFitsWidestLine_data();
     void printDocumentFitsWidestLine();
+    void printLongLineEnds_data();
+    void printLongLineEnds();
     void screenshots();
 
 private:
@@ -233,15 +282,20 @@ void TestViewForm::escapeClosesBothModes()
     QVERIFY(!window.view.isVisible());
 }
 
-// Another payment type in the same table takes the row's place.
+// Another payment type in the same table takes the row's place, once the
+// user agrees to lose what that type does not hold.
 void TestViewForm::saveReplacesRow()
 {
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::Yes;
     EditSession session;
     session.edit(&session.messageTable, 4);
     QPlainTextEdit *text = session.window.text();
     text->setPlainText(changed(text->toPlainText(), "ED101", "ED103"));
     session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
 
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY(answers.messages.first().text.contains(QStringLiteral("ED103: пропущен элемент InitialED")));
     QVERIFY(session.replaced);
     QVERIFY(!session.window.view.isVisible());
     QCOMPARE(session.messages.index(4, 1).data().toString(), QStringLiteral("ED103"));
@@ -335,6 +389,155 @@ void TestViewForm::saveWithoutTableHandsBackEnvelope()
     QVERIFY(!saved.at(0).at(0).value<QTableView *>());
 }
 
+void TestViewForm::saveRefusesUncarriedCharacters_data()
+{
+    QTest::addColumn<QString>("declared");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("typed beyond windows-1251") << "windows-1251" << QString::fromUtf8("Ω中😀") << "«Ω» (U+03A9)";
+    QTest::newRow("declared ISO-8859-1") << "ISO-8859-1" << "" << "«О» (U+041E)";
+    QTest::newRow("declared US-ASCII") << "US-ASCII" << "" << "«О» (U+041E)";
+}
+
+// Nothing the declared encoding lacks turns into "?": the box names the
+// first such character where the text shows it, and the window keeps the
+// text.
+void TestViewForm::saveRefusesUncarriedCharacters()
+{
+    QFETCH(QString, declared);
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    CScriptedDialogs answers;
+    EditSession session;
+    session.edit(&session.messageTable, 4);
+    QSignalSpy saved(&session.window.view, &ViewForm::edChanged);
+    QPlainTextEdit *text = session.window.text();
+    text->setPlainText(changed(text->toPlainText(), "windows-1251", qPrintable(declared)));
+    int at = 0;
+    if (typed.isEmpty()) {
+        const QString shown = text->toPlainText();
+        at = int(std::find_if(shown.begin(), shown.end(), [](QChar c) { return c.unicode() > 0x7f; }) - shown.begin());
+    } else {
+        QTextCursor purpose = text->document()->find(QStringLiteral("<ed:Purpose>"));
+        QVERIFY(!purpose.isNull());
+        purpose.clearSelection();
+        text->setTextCursor(purpose);
+        at = purpose.position();
+        session.window.text()->setFocus();
+        typeAtCursor(text, typed);
+    }
+    QVERIFY(text->toPlainText().mid(at).startsWith(typed));
+    const QString edited = text->toPlainText();
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(answers.messages.size(), 1);
+    const CMessage &box = answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Сохранение ЭС"));
+    const QString expected = QStringLiteral("нет символа %1: %2").arg(named, placeOf(text, at));
+    QVERIFY2(box.text.contains(expected), qPrintable(box.text + QStringLiteral(" / ") + expected));
+    QVERIFY(box.text.contains(declared));
+    QVERIFY(session.window.view.isVisible());
+    QCOMPARE(text->toPlainText(), edited);
+    QVERIFY(session.store.rows.at(4).document->field(Field::Purpose).startsWith(QStringLiteral("Налог")));
+}
+
+void TestViewForm::saveAsksBeforeReplacingNewerMessage_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Нет keeps the newer message") << QMessageBox::No;
+    QTest::newRow("Да replaces it") << QMessageBox::Yes;
+}
+
+// Another window (or a script) changes the message in place while its text
+// is open here: the text, saved untouched, would undo that change.
+void TestViewForm::saveAsksBeforeReplacingNewerMessage()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    CScriptedDialogs answers;
+    answers.buttons << answer;
+    EditSession session;
+    session.edit(&session.messageTable, 4);
+    CED *message = session.store.rows.at(4).document;
+    message->field(Field::Sum) = QStringLiteral("99999");
+    const QString shown = session.window.text()->toPlainText();
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QCOMPARE(answers.messages.size(), 1);
+    const CMessage &box = answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.defaultButton, QMessageBox::No);
+    QVERIFY2(box.text.startsWith(QStringLiteral("ЭС ED101 изменён в таблице после того, как его текст был открыт")),
+             qPrintable(box.text));
+    const bool replaced = answer == QMessageBox::Yes;
+    QCOMPARE(session.replaced, replaced);
+    QCOMPARE(session.window.view.isVisible(), !replaced);
+    QCOMPARE(session.window.text()->toPlainText(), shown);
+    QCOMPARE(session.messages.index(4, 4).data().toString(),
+             replaced ? QStringLiteral("12345-67") : QStringLiteral("999-99"));
+    QCOMPARE(session.store.rows.at(4).document == message, !replaced);
+
+    // Once the text is saved, a new edit starts from the message as it is.
+    if (replaced) {
+        session.edit(&session.messageTable, 4);
+        session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(answers.messages.size(), 1);
+    }
+}
+
+void TestViewForm::saveAsksBeforePassingOver_data()
+{
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QStringList>("named");
+    const QString element = QStringLiteral("ED101: пропущен элемент %1 — программа его не сохранит");
+    const QStringList bogus{QStringLiteral("ED101: пропущен атрибут Bogus — программа его не сохранит"),
+                            element.arg(QStringLiteral("Bogus"))};
+    QTest::newRow("Нет keeps the text") << "<ed:Bogus/>" << QMessageBox::No << bogus;
+    QTest::newRow("Да saves without them") << "<ed:Bogus/>" << QMessageBox::Yes << bogus;
+    QString twelve;
+    QStringList ten{bogus.first()};
+    for (int i = 1; i <= 12; ++i) {
+        twelve += QStringLiteral("<ed:X%1/>").arg(i);
+        if (i < 10)
+            ten << element.arg(QStringLiteral("X%1").arg(i));
+    }
+    QTest::newRow("thirteen named as ten and a count") << twelve << QMessageBox::No << (ten << QStringLiteral("… и ещё 3"));
+}
+
+// What the reader passes over in the saved text is named before the window
+// closes; "Нет" keeps the text for correction.
+void TestViewForm::saveAsksBeforePassingOver()
+{
+    QFETCH(QString, extra);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QStringList, named);
+    CScriptedDialogs answers;
+    answers.buttons << answer;
+    EditSession session;
+    session.edit(&session.messageTable, 4);
+    QPlainTextEdit *text = session.window.text();
+    QString edited = changed(text->toPlainText(), "Sum=\"1234567\"", "Sum=\"5\" Bogus=\"1\"");
+    edited.replace(QStringLiteral("</ed:ED101>"), extra + QStringLiteral("</ed:ED101>"));
+    text->setPlainText(edited);
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QCOMPARE(answers.messages.size(), 1);
+    const CMessage &box = answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(box.defaultButton, QMessageBox::No);
+    QCOMPARE(box.text, QStringLiteral("При чтении текста пропущено:\n%1\n\nСохранить ЭС без пропущенного? "
+                                      "«Нет» оставит текст для исправления.")
+                           .arg(named.join(QLatin1Char('\n'))));
+    const bool saved = answer == QMessageBox::Yes;
+    QCOMPARE(session.replaced, saved);
+    QCOMPARE(session.window.view.isVisible(), !saved);
+    QCOMPARE(text->toPlainText(), edited);
+    QCOMPARE(session.messages.index(4, 4).data().toString(), saved ? QStringLiteral("0-05") : QStringLiteral("12345-67"));
+}
+
 void TestViewForm::printWritesPdf()
 {
     CScriptedDialogs answers;
@@ -388,6 +591,77 @@ void TestViewForm::printDocumentFitsWidestLine()
     for (const QString &line : text.split(QLatin1Char('\n')))
         QVERIFY2(metrics.horizontalAdvance(line) <= body, qPrintable(line));
     QCOMPARE(document->defaultTextOption().wrapMode(), QTextOption::NoWrap);
+}
+
+void TestViewForm::printLongLineEnds_data()
+{
+    QTest::addColumn<bool>("attachment");
+    QTest::newRow("line of 20,000 characters") << false;
+    QTest::newRow("ED501 with a 12 KB attachment in F4") << true;
+}
+
+// A line wider than the page at the smallest readable size wraps, in print
+// and in preview alike: every character on the page, none past its edge.
+void TestViewForm::printLongLineEnds()
+{
+    QFETCH(bool, attachment);
+    CScriptedDialogs answers;
+    Window window;
+    std::unique_ptr<CED501> message(readFixture<CED501>(QStringLiteral("../messages/service/harness/ED501.xml")));
+    QVERIFY(message);
+    if (attachment) {
+        QByteArray content;
+        for (int i = 0; content.size() < 12 * 1024; ++i)
+            content += QByteArray::number(i) + ' ';
+        message->setProprietoryAttachment(content);
+        window.view.showEd(nullptr, message.get(), 0);
+    } else {
+        QString line;
+        while (line.size() < 20000)
+            line += QStringLiteral("0123456789");
+        window.view.showText(line, QString());
+    }
+    const QString text = window.text()->toPlainText();
+    if (attachment)
+        QVERIFY(text.contains(QString::fromLatin1(message->ProprietoryAttachment)));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    std::unique_ptr<QTextDocument> document;
+    {
+        CHangWatchdog watchdog("laying out the print");
+        document = ViewForm::printDocument(text, window.text()->font(), &printer);
+    }
+    QCOMPARE(document->defaultFont().pointSizeF(), 6.0);
+    QCOMPARE(document->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(document->toPlainText(), text);
+    qreal body = 0;
+    layOutForPrint(document.get(), &printer, &body);
+    const int pages = document->pageCount();
+    int laidOut = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextLayout *layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            QVERIFY(layout->lineAt(i).naturalTextWidth() <= body);
+            laidOut += layout->lineAt(i).textLength();
+        }
+    }
+    QCOMPARE(laidOut + document->blockCount() - 1, text.size());
+    QVERIFY(pages >= 1);
+
+    answers.pdfPath = m_dir.filePath(QStringLiteral("long-print.pdf"));
+    {
+        CHangWatchdog watchdog("printing");
+        window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+    }
+    QCOMPARE(pdfPages(fileBytes(answers.pdfPath)), pages);
+    answers.pdfPath = m_dir.filePath(QStringLiteral("long-preview.pdf"));
+    {
+        CHangWatchdog watchdog("the preview");
+        window.action("actionPrintPreview")->trigger();
+    }
+    QCOMPARE(answers.previews, 1);
+    QCOMPARE(pdfPages(fileBytes(answers.pdfPath)), pages);
 }
 
 void TestViewForm::screenshots()

@@ -327,6 +327,8 @@ private slots:
     void outOfMemory();
     void textInDeclaredEncoding_data();
     void textInDeclaredEncoding();
+    void textOutsideDeclaredEncoding_data();
+    void textOutsideDeclaredEncoding();
 };
 
 void TestReader::roundTrip_data()
@@ -822,6 +824,11 @@ void TestReader::warningsCapped()
     QCOMPARE(reader.warnings().size(), 101);
     QCOMPARE(reader.warnings().first(), QString("ED101: пропущен элемент X0 — программа его не сохранит"));
     QCOMPARE(reader.warnings().last(), QString("… и ещё 199900"));
+    QCOMPARE(reader.passedOver(), 200000);
+
+    QByteArray few = paymentWith("<ed:X/><ed:Y/>");
+    node.reset(reader.readData(&few, false));
+    QCOMPARE(reader.passedOver(), 2);
 }
 
 // Payments whose amounts are none are read, and named as a save will
@@ -1317,7 +1324,36 @@ void TestReader::textInDeclaredEncoding()
                          + QStringLiteral("<ED101><Purpose>Оплата</Purpose></ED101>");
     const QByteArray bytes = QTextCodec::codecForName(codec)->fromUnicode(text);
     QCOMPARE(decodeText(bytes), text);
-    QCOMPARE(encodeText(QStringLiteral("\n  ") + text + QStringLiteral("\n")), bytes);
+    QString error;
+    QCOMPARE(encodeText(QStringLiteral("\n  ") + text + QStringLiteral("\n"), &error), bytes);
+    QCOMPARE(error, QString());
+}
+
+void TestReader::textOutsideDeclaredEncoding_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("purpose");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("windows-1251") << "windows-1251" << QString::fromUtf8("Оплата Ω中😀")
+                                  << "В кодировке windows-1251 нет символа «Ω» (U+03A9): строка 4, позиция 17";
+    QTest::newRow("ISO-8859-1") << "ISO-8859-1" << QStringLiteral("Оплата")
+                                << "В кодировке ISO-8859-1 нет символа «О» (U+041E): строка 4, позиция 10";
+    QTest::newRow("US-ASCII") << "US-ASCII" << QStringLiteral("Payment €5")
+                              << "В кодировке US-ASCII нет символа «€» (U+20AC): строка 4, позиция 18";
+}
+
+// Lines count in the text as given, blank lines before the declaration
+// included.
+void TestReader::textOutsideDeclaredEncoding()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, purpose);
+    QFETCH(QString, error);
+    const QString text = QStringLiteral("\n  <?xml version=\"1.0\" encoding=\"%1\"?>\n<ED101>\n<Purpose>%2</Purpose>\n</ED101>")
+                             .arg(encoding, purpose);
+    QString why;
+    QCOMPARE(encodeText(text, &why), QByteArray());
+    QCOMPARE(why, error);
 }
 
 QTEST_GUILESS_MAIN(TestReader)

@@ -1,0 +1,60 @@
+#include "model/carriedtext.h"
+
+#include <QTextCodec>
+
+#include <algorithm>
+
+namespace {
+
+// The text back from its bytes; one fresh state for each way, so that no
+// byte order mark is written or taken.
+QString roundTrip(QTextCodec *codec, QStringView text)
+{
+    QTextCodec::ConverterState out(QTextCodec::IgnoreHeader);
+    const QByteArray bytes = codec->fromUnicode(text.data(), int(text.size()), &out);
+    QTextCodec::ConverterState in(QTextCodec::IgnoreHeader);
+    return codec->toUnicode(bytes.constData(), bytes.size(), &in);
+}
+
+uint codePointAt(const QString &text, qsizetype index)
+{
+    const QChar c = text.at(index);
+    if (c.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(index + 1));
+    return c.unicode();
+}
+
+} // namespace
+
+bool carries(QTextCodec *codec, QStringView text)
+{
+    return roundTrip(codec, text) == text;
+}
+
+qsizetype firstUncarried(QTextCodec *codec, QStringView text)
+{
+    const QString back = roundTrip(codec, text);
+    if (back == text)
+        return -1;
+    const auto end = text.begin() + qMin(text.size(), qsizetype(back.size()));
+    qsizetype index = std::mismatch(text.begin(), end, back.begin()).first - text.begin();
+    // The whole of a character outside the Basic Multilingual Plane.
+    if (index > 0 && index < text.size() && text.at(index).isLowSurrogate() && text.at(index - 1).isHighSurrogate())
+        --index;
+    return qMin(index, text.size() - 1);
+}
+
+QString uncarriedText(QTextCodec *codec, const QString &text, qsizetype index)
+{
+    const uint code = codePointAt(text, index);
+    const QString hex = QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+    const QString name = QChar::isPrint(code)
+        ? QStringLiteral("«%1» (%2)").arg(QString::fromUcs4(&code, 1), hex)
+        : hex;
+    const qsizetype lineStart = index == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), index - 1) + 1;
+    const qsizetype line = std::count(text.begin(), text.begin() + lineStart, QChar(u'\n')) + 1;
+    return QStringLiteral("В кодировке %1 нет символа %2: строка %3, позиция %4")
+        .arg(QLatin1String(codec->name()), name)
+        .arg(line)
+        .arg(index - lineStart + 1);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// Whether a text codec carries a text: whether the bytes it makes read back
+// through it as the same text. QTextCodec puts "?" (or a look-alike) in
+// place of a character it lacks, without a word.
+
+#include <QString>
+#include <QStringView>
+
+class QTextCodec;
+
+bool carries(QTextCodec *codec, QStringView text);
+// The index of the first character of text that codec does not carry; -1
+// when it carries them all.
+qsizetype firstUncarried(QTextCodec *codec, QStringView text);
+// That character named, with its line and column in text, both counted
+// from 1: "В кодировке windows-1251 нет символа «Ω» (U+03A9): строка 3,
+// позиция 14".
+QString uncarriedText(QTextCodec *codec, const QString &text, qsizetype index);
