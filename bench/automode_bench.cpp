@@ -15,18 +15,14 @@
 
 #include "app/mainwindow.h"
 #include "bench/bench.h"
-#include "model/qttranslation.h"
-#include "model/settings.h"
+#include "bench/windowbench.h"
 #include "scripting/scriptinterpreter.h"
-#include "shell/dialogs.h"
 #include "tests/support/scriptstorefile.h"
-#include "transport/factory.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -51,17 +47,6 @@ const char kScript[] = "gate.clearEpd()\n"
                        "ed.Purpose = 'Оплата по счёту 17'\n"
                        "ed.save()\n"
                        "print('тик')\n";
-
-// A box would stop the runs: its text goes to standard error instead.
-class CPrintedBoxes : public CDialogs
-{
-public:
-    QMessageBox::StandardButton message(const CMessage &box) override
-    {
-        QTextStream(stderr) << box.title << ": " << box.text << "\n";
-        return QMessageBox::Ok;
-    }
-};
 
 // The resident memory of this process now, in bytes.
 qint64 residentBytes()
@@ -134,13 +119,9 @@ void report(QTextStream &out, const Sample &base, const Sample &now)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    chooseBenchPlatform();
     QApplication app(argc, argv);
-    // The start-up of the program.
-    installQtTranslator(&app);
-    useRussianLocale();
-    installNodeServices();
+    startLikeProgram(&app);
     const QList<int> ticks = benchSizes(app.arguments(), {kDefaultTicks}, kMaxTicks);
     QTextStream out(stdout);
     if (ticks.size() != 1) {
@@ -148,16 +129,11 @@ int main(int argc, char **argv)
         return 2;
     }
     QTemporaryDir appDir;
-    Settings::init(appDir.path());
-    {
-        QSettings ini(Settings::iniPath, QSettings::IniFormat);
-        ini.setValue(QStringLiteral("ED/EDNo"), QStringLiteral("1"));
-        ini.setValue(QStringLiteral("ED/EDDate"), QStringLiteral("2014-03-07"));
-        ini.setValue(QStringLiteral("File/fileNum"), QStringLiteral("1"));
-        ini.setValue(QStringLiteral("Mode/execMode"), QStringLiteral("1"));
-        ini.setValue(QStringLiteral("Mode/timeout"), QStringLiteral("1"));
-    }
-    Settings::load();
+    setUpBenchSettings(appDir.path(), {{"ED/EDNo", "1"},
+                                       {"ED/EDDate", "2014-03-07"},
+                                       {"File/fileNum", "1"},
+                                       {"Mode/execMode", "1"},
+                                       {"Mode/timeout", "1"}});
     if (!writeScriptStore(300)) {
         out << "the script store could not be written\n";
         return 1;

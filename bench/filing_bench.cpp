@@ -14,13 +14,9 @@
 
 #include "app/mainwindow.h"
 #include "bench/bench.h"
-#include "model/qttranslation.h"
-#include "model/settings.h"
-#include "shell/dialogs.h"
-#include "transport/factory.h"
+#include "bench/windowbench.h"
 
 #include <QApplication>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -32,17 +28,6 @@ namespace {
 const int kDefaultCount = 3000;
 const int kMaxCount = 200000;
 const int kBlock = 500;
-
-// A box would stop the adds: its text goes to standard error instead.
-class CPrintedBoxes : public CDialogs
-{
-public:
-    QMessageBox::StandardButton message(const CMessage &box) override
-    {
-        QTextStream(stderr) << box.title << ": " << box.text << "\n";
-        return QMessageBox::Ok;
-    }
-};
 
 // The i-th payment: the bench payment with its own number and amount.
 CNode *payment(int i)
@@ -57,13 +42,9 @@ CNode *payment(int i)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    chooseBenchPlatform();
     QApplication app(argc, argv);
-    // The start-up of the program.
-    installQtTranslator(&app);
-    useRussianLocale();
-    installNodeServices();
+    startLikeProgram(&app);
     const QList<int> counts = benchSizes(app.arguments(), {kDefaultCount}, kMaxCount);
     QTextStream out(stdout);
     if (counts.size() != 1) {
@@ -72,13 +53,7 @@ int main(int argc, char **argv)
     }
     const int count = counts.first();
     QTemporaryDir appDir;
-    Settings::init(appDir.path());
-    {
-        QSettings ini(Settings::iniPath, QSettings::IniFormat);
-        ini.setValue(QStringLiteral("ED/EDDate"), QStringLiteral("2014-03-07"));
-        ini.setValue(QStringLiteral("Mode/execMode"), QStringLiteral("0"));
-    }
-    Settings::load();
+    setUpBenchSettings(appDir.path(), {{"ED/EDDate", "2014-03-07"}, {"Mode/execMode", "0"}});
     CPrintedBoxes boxes;
     setDialogs(&boxes);
 
