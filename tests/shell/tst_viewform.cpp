@@ -130,6 +130,19 @@ void layOutForPrint(QTextDocument *document, QPrinter *printer, qreal *body)
     document->setPageSize(QSizeF(*body, printer->height() - 2 * margin));
 }
 
+// A save that was refused: nothing handed back, one critical box titled
+// for the save, whose text *text receives, and the window still open.
+void checkSaveRefused(const CScriptedDialogs &answers, const QSignalSpy &saved, EditSession &session, QString *text)
+{
+    QCOMPARE(saved.count(), 0);
+    QCOMPARE(answers.messages.size(), 1);
+    const CMessage &box = answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Сохранение ЭС"));
+    QVERIFY(session.window.view.isVisible());
+    *text = box.text;
+}
+
 } // namespace
 
 class TestViewForm : public QObject
@@ -336,13 +349,11 @@ void TestViewForm::saveRefuses()
     text->setPlainText(edited);
     session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
 
-    QCOMPARE(saved.count(), 0);
-    QCOMPARE(answers.messages.size(), 1);
-    const CMessage &box = answers.messages.first();
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.title, QStringLiteral("Сохранение ЭС"));
-    QVERIFY2(box.text.contains(message), qPrintable(box.text));
-    QVERIFY(session.window.view.isVisible());
+    QString box;
+    checkSaveRefused(answers, saved, session, &box);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(box.contains(message), qPrintable(box));
     QCOMPARE(text->toPlainText(), edited);
     QCOMPARE(session.packets.index(0, 3).data().toString(), QStringLiteral("3"));
     QCOMPARE(session.messages.index(4, 1).data().toString(), QStringLiteral("ED101"));
@@ -430,15 +441,13 @@ void TestViewForm::saveRefusesUncarriedCharacters()
     const QString edited = text->toPlainText();
     session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
 
-    QCOMPARE(saved.count(), 0);
-    QCOMPARE(answers.messages.size(), 1);
-    const CMessage &box = answers.messages.first();
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.title, QStringLiteral("Сохранение ЭС"));
+    QString box;
+    checkSaveRefused(answers, saved, session, &box);
+    if (QTest::currentTestFailed())
+        return;
     const QString expected = QStringLiteral("нет символа %1: %2").arg(named, placeOf(text, at));
-    QVERIFY2(box.text.contains(expected), qPrintable(box.text + QStringLiteral(" / ") + expected));
-    QVERIFY(box.text.contains(declared));
-    QVERIFY(session.window.view.isVisible());
+    QVERIFY2(box.contains(expected), qPrintable(box + QStringLiteral(" / ") + expected));
+    QVERIFY(box.contains(declared));
     QCOMPARE(text->toPlainText(), edited);
     QVERIFY(session.store.rows.at(4).document->field(Field::Purpose).startsWith(QStringLiteral("Налог")));
 }
