@@ -97,7 +97,7 @@ QString CPacketEPD::printForm()
     return printPacket(kPrintFormPacketEPD(),
                        packetIdentity(*this, EDReceiver) + QList<CPrintValue>{
                            {QStringLiteral("EDQuantity"), EDQuantity},
-                           {QStringLiteral("Sum"), formatSum(Sum, QStringLiteral("-"))},
+                           {QStringLiteral("Sum"), printedAmount(Sum, QStringLiteral("-"))},
                            {QStringLiteral("SystemCode"),
                             lookup(QStringLiteral("SystemCode"), SystemCode)},
                            {QStringLiteral("SessionID"), SessionID},
