@@ -127,7 +127,8 @@ QString saveRefusal(CED *ed)
     QString error;
     if (!ed->updateTotals(&error))
         return error;
-    return ed->amountRefusal();
+    error = ed->registerRefusal(ed->nodeName);
+    return error.isEmpty() ? ed->amountRefusal() : error;
 }
 
 } // namespace

@@ -232,15 +232,9 @@ void MainWindow::bindEdSlot()
         warningBox(title, QStringLiteral("Выделите одиночные ЭС, которые необходимо включить в пакет."));
         return;
     }
-    const int packetRow = packets.first().row();
     QString error;
-    for (const QModelIndex &row : rows) {
-        if (!pair.detailModel->bind(pair.masterModel->index(packetRow, 0), pair.detailModel->index(row.row(), 0),
-                                    &error)) {
-            warningBox(title, error);
-            break;
-        }
-    }
+    if (!pair.detailModel->bind(pair.masterModel->index(packets.first().row(), 0), rows, &error))
+        warningBox(title, error);
     updateEdActions();
 }
 

@@ -105,6 +105,7 @@ void EdTreeForm::setEd(QTableView *table, CNode *node, int tableRow)
     treeEd = node;
     edited.set(table, node, tableRow);
     delegate->codec = node->codec();
+    model->setCodec(node->codec());
     showTreeType();
     comboBoxEsid->setEnabled(typeChangeable(node));
     show();

@@ -1,6 +1,19 @@
 #include "editors/edtreemodel.h"
 
 #include "editors/edtreeitem.h"
+#include "messages/service/ed501.h"
+
+namespace {
+
+// The attachment shows no more of its bytes than this.
+const int kShownBytes = 48;
+
+bool isAttachment(const CEdTreeItem *item)
+{
+    return item->kind() == CEdTreeItem::Element && item->data(0).toString() == QLatin1String("ProprietoryAttachment");
+}
+
+} // namespace
 
 CEdTreeModel::CEdTreeModel(QObject *parent)
     : QAbstractItemModel(parent)
@@ -16,7 +29,14 @@ void CEdTreeModel::setRoot(CEdTreeItem *newRoot)
 {
     beginResetModel();
     root = newRoot;
+    shown.clear();
     endResetModel();
+}
+
+void CEdTreeModel::setCodec(QTextCodec *codec)
+{
+    textCodec = codec;
+    shown.clear();
 }
 
 CEdTreeItem *CEdTreeModel::getItem(const QModelIndex &index) const
@@ -65,13 +85,25 @@ QVariant CEdTreeModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
-    return getItem(index)->data(index.column());
+    const CEdTreeItem *item = getItem(index);
+    if (role == Qt::DisplayRole && index.column() == 1 && isAttachment(item))
+        return shownValue(item);
+    return item->data(index.column());
+}
+
+QString CEdTreeModel::shownValue(const CEdTreeItem *item) const
+{
+    auto it = shown.constFind(item);
+    if (it == shown.constEnd())
+        it = shown.insert(item, ::shownContent(item->data(1).toString().toLatin1(), textCodec, kShownBytes));
+    return *it;
 }
 
 bool CEdTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (role != Qt::EditRole || !index.isValid() || !getItem(index)->setData(index.column(), value))
         return false;
+    shown.remove(getItem(index));
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }
@@ -102,6 +134,7 @@ bool CEdTreeModel::insertRows(int position, int rows, const QModelIndex &parent)
     if (rows < 1)
         return true;
     beginInsertRows(parent, position, position + rows - 1);
+    shown.clear();
     const bool inserted = item->insertChildren(position, rows, root->columnCount());
     endInsertRows();
     return inserted;
@@ -115,6 +148,7 @@ bool CEdTreeModel::removeRows(int position, int rows, const QModelIndex &parent)
     if (rows < 1)
         return true;
     beginRemoveRows(parent, position, position + rows - 1);
+    shown.clear();
     const bool removed = item->removeChildren(position, rows);
     endRemoveRows();
     return removed;

@@ -16,6 +16,21 @@ QString roundTrip(QTextCodec *codec, QStringView text)
     return codec->toUnicode(bytes.constData(), bytes.size(), &in);
 }
 
+bool isAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Whether the codec carries every ASCII character, so every text of them
+// (Base64 contents, for one) without a conversion.
+bool carriesAscii(QTextCodec *codec)
+{
+    QString ascii(0x80, Qt::Uninitialized);
+    for (int i = 0; i < ascii.size(); ++i)
+        ascii[i] = QChar(i);
+    return roundTrip(codec, ascii) == ascii;
+}
+
 uint codePointAt(const QString &text, qsizetype index)
 {
     const QChar c = text.at(index);
@@ -28,6 +43,8 @@ uint codePointAt(const QString &text, qsizetype index)
 
 bool carries(QTextCodec *codec, QStringView text)
 {
+    if (isAscii(text) && carriesAscii(codec))
+        return true;
     return roundTrip(codec, text) == text;
 }
 

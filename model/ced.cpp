@@ -152,7 +152,7 @@ CED *CED::takeItem(int)
     return nullptr;
 }
 
-bool CED::canTake(CED *, QString *error)
+bool CED::canTake(CED *, QString *error, bool)
 {
     if (itemCount() < kMaxItems)
         return true;
@@ -183,6 +183,11 @@ QString CED::amountRefusal()
             first = reason;
     });
     return first;
+}
+
+QString CED::registerRefusal(const QString &)
+{
+    return QString();
 }
 
 CDictionary *CED::dictionary(const QString &name)

@@ -52,8 +52,10 @@ public:
     virtual CED *takeItem(int index);
     // Whether one more message may join the items: fewer than kMaxItems
     // are there, and a total kept of them can be counted and stays within
-    // 18 digits. False, with error saying why, otherwise.
-    virtual bool canTake(CED *item, QString *error);
+    // 18 digits. False, with error saying why, otherwise. counted: the
+    // total was counted by an earlier call, and the items changed since
+    // only through the item interface.
+    virtual bool canTake(CED *item, QString *error, bool counted = false);
     // More than kMaxItems items: a document the reader refuses.
     QString writeRefusal() override;
     // Reports each amount the document carries that is neither empty nor
@@ -62,6 +64,10 @@ public:
     virtual void findBadAmounts(const QString &place, const CAmountReport &report);
     // The first of them, for a save to refuse; empty when there is none.
     QString amountRefusal();
+    // Why the transfers of a register (its own, or those of the registers a
+    // packet holds) cannot be counted, named at place: one is no amount, or
+    // their total passes 18 digits. Empty when they can; changes nothing.
+    virtual QString registerRefusal(const QString &place);
 
     // The code dictionary of an attribute, or nullptr.
     static CDictionary *dictionary(const QString &name);

@@ -98,6 +98,10 @@ void CDocumentSink::reference(QStringView text, QString *out) const
 // (ISO-2022-JP) knows the mode the last piece ended in.
 void CDocumentSink::encode(const QString &text)
 {
+    if (carries(m_codec, text)) {
+        write(m_codec->fromUnicode(text.constData(), text.size(), &m_state));
+        return;
+    }
     QString referenced;
     reference(text, &referenced);
     write(m_codec->fromUnicode(referenced.constData(), referenced.size(), &m_state));

@@ -62,6 +62,11 @@ const int kBicLength = 9;
 const int kCurrencyIndex = 5;
 const int kKeyIndex = 8;
 
+QString notAmountWords()
+{
+    return QStringLiteral("не сумма");
+}
+
 } // namespace
 
 QString convertDate(const QString &value, const QString &from, const QString &to)
@@ -121,6 +126,11 @@ QString formatSum(QString amount, const QString &separator)
 QString formatSumNumber(qint64 amount, const QString &separator)
 {
     return formatSum(QString::number(amount), separator);
+}
+
+QString printedAmount(const QString &amount, const QString &separator, AmountSign sign)
+{
+    return amount.isEmpty() || isAmount(amount, sign) ? formatSum(amount, separator) : notAmountWords();
 }
 
 QString paytKindText(const QString &value, bool urgentIsSrochno)
@@ -218,6 +228,8 @@ QString nextEdFilePath(const QString &directory, const QString &suffix, QString 
 
 QString sumInWords(const QString &amount)
 {
+    if (!amount.isEmpty() && !isAmount(amount))
+        return notAmountWords();
     CSumStr words;
     QString text = QString::fromUtf8(words.convert(amount.toUtf8(), true, 0));
     if (!text.isEmpty())

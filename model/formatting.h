@@ -3,6 +3,8 @@
 // Formatting shared by print forms, tables, edit forms and the main window:
 // dates, amounts, payment kinds, account keys and message numbering.
 
+#include "model/limits.h"
+
 #include <QString>
 
 class CED;
@@ -21,6 +23,9 @@ QString toXmlDate(const QString &value);
 // amount, or one that is no number, is shown as it is.
 QString formatSum(QString amount, const QString &separator);
 QString formatSumNumber(qint64 amount, const QString &separator);
+// An amount as the print forms show it: formatSum of an amount (isAmount,
+// with sign), empty for an empty one, "не сумма" for any other text.
+QString printedAmount(const QString &amount, const QString &separator, AmountSign sign = AmountSign::None);
 
 // A payment-kind code to its word or a word to its code. The code 5 reads
 // "срочно" when urgentIsSrochno is set, "экстренный" otherwise.
@@ -44,6 +49,7 @@ bool assignEdIdentity(CED *ed, QString *error = nullptr);
 // says why).
 QString nextEdFilePath(const QString &directory, const QString &suffix, QString *error = nullptr);
 
-// The amount in kopecks in words, in roubles, capitalised.
+// The amount in kopecks in words, in roubles, capitalised; "не сумма" for
+// a text that is neither empty nor an amount.
 QString sumInWords(const QString &amount);
 

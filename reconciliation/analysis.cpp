@@ -248,15 +248,15 @@ bool CAnalysis::readFile(CRepositoryDir &dir, const QFileInfo &file)
                             .arg(QString::number(file.size()), QString::number(repository.maxFileSize)));
     const CFileStamp stamp = CFileStamp::of(file);
     if (const CRefusedFile *earlier = refusal(dir, path, stamp))
-        return leaveOut(dir, path, earlier->reason);
+        return leaveOut(dir, path, *earlier);
     std::unique_ptr<CNode> root(scanReader.readFile(path, true));
     dir.refused.remove(path);
     if (!root) {
-        const QString reason = scanReader.errorString();
+        const CRefusedFile refused{stamp, scanReader.errorString(), scanReader.kindNotRead()};
         // Memory may do next time.
-        if (reason != outOfMemoryText(path))
-            dir.refused.insert(path, {stamp, reason});
-        return leaveOut(dir, path, reason);
+        if (refused.reason != outOfMemoryText(path))
+            dir.refused.insert(path, refused);
+        return leaveOut(dir, path, refused);
     }
     const int fileId = repository.nextFileId();
     docIndex.add(root.get(), QString(), fileId);
@@ -272,11 +272,12 @@ bool CAnalysis::skipFile(CRepositoryDir &dir, const QString &path, const QString
     return false;
 }
 
-// "Файл path не прочитан: reason"; false.
-bool CAnalysis::leaveOut(CRepositoryDir &dir, const QString &path, const QString &reason)
+// "Файл path не прочитан: reason"; false. A file of a kind not read is
+// kept apart from the files left out.
+bool CAnalysis::leaveOut(CRepositoryDir &dir, const QString &path, const CRefusedFile &refused)
 {
-    logUnreadFile(path, reason);
-    dir.unread.insert(path, unreadReason(reason));
+    logUnreadFile(path, refused.reason);
+    (refused.kindNotRead ? dir.otherKinds : dir.unread).insert(path, unreadReason(refused.reason));
     return false;
 }
 
@@ -290,15 +291,31 @@ int CAnalysis::unreadFiles() const
 
 void CAnalysis::reportUnread()
 {
-    const int count = unreadFiles();
+    reportFiles(QStringLiteral("В каталогах сканирования имеются непрочитанные файлы (%1); документы, не найденные в "
+                               "прочитанных файлах, могут быть в них:\n"),
+                &CRepositoryDir::unread);
+}
+
+void CAnalysis::reportOtherKinds()
+{
+    reportFiles(QStringLiteral("В каталогах сканирования имеются ЭС видов, которые программа не читает (%1); в "
+                               "выверке они не участвуют:\n"),
+                &CRepositoryDir::otherKinds);
+}
+
+// The header with the number of files, then "Файл path не прочитан: why"
+// for each; nothing without files.
+void CAnalysis::reportFiles(const QString &header, QMap<QString, QString> CRepositoryDir::*files)
+{
+    int count = 0;
+    for (const CRepositoryDir &dir : repository.dirs)
+        count += (dir.*files).size();
     if (count == 0)
         return;
-    log(QStringLiteral("В каталогах сканирования имеются непрочитанные файлы (%1); документы, не найденные в "
-                       "прочитанных файлах, могут быть в них:\n")
-            .arg(count));
+    log(header.arg(count));
     int reported = 0;
     for (const CRepositoryDir &dir : repository.dirs) {
-        for (auto it = dir.unread.cbegin(); it != dir.unread.cend(); ++it) {
+        for (auto it = (dir.*files).cbegin(); it != (dir.*files).cend(); ++it) {
             const QString end = ++reported == count ? QStringLiteral("\n") : QString();
             reportLine(QString(), nullptr, QStringLiteral("Файл %1 не прочитан: %2%3").arg(it.key(), it.value(), end));
         }

@@ -5,6 +5,7 @@
 // document index, and the reports on what the index met.
 
 #include <QElapsedTimer>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QVector>
@@ -14,6 +15,7 @@ class CRepository;
 class CDocIndex;
 class CUfebsReader;
 struct CAnalysisRecord;
+struct CRefusedFile;
 struct CRepositoryDir;
 class QFileInfo;
 class QLabel;
@@ -64,6 +66,8 @@ public:
     void reportUnreferenced();
     // The files the last scan left out, by name, with why.
     void reportUnread();
+    // The files of kinds the program does not read, by name.
+    void reportOtherKinds();
     // How many files the last scan left out.
     int unreadFiles() const;
 
@@ -78,7 +82,8 @@ private:
     void logDirState(int index);
     bool readFile(CRepositoryDir &dir, const QFileInfo &file);
     bool skipFile(CRepositoryDir &dir, const QString &path, const QString &reason);
-    bool leaveOut(CRepositoryDir &dir, const QString &path, const QString &reason);
+    bool leaveOut(CRepositoryDir &dir, const QString &path, const CRefusedFile &refused);
+    void reportFiles(const QString &header, QMap<QString, QString> CRepositoryDir::*files);
     void reportRecords(const QString &header, const QVector<CAnalysisRecord> &records,
                        QString (*text)(const CAnalysisRecord &));
 

@@ -126,6 +126,7 @@ CAnalysisCounts CAnalysisAbstract::exec()
     reportDuplicates();
     reportUnreferenced();
     reportUnread();
+    reportOtherKinds();
     filesLeftOut = unreadFiles() > 0;
     log(QStringLiteral("Начало анализа. Выполнять выверку документов по дебету: %1, по кредиту: %2")
             .arg(yesNo(checkDebit), yesNo(checkCredit)));

@@ -40,6 +40,7 @@ int CRepository::rescanDir(CRepositoryDir &dir)
 {
     dir.files->clear();
     dir.unread.clear();
+    dir.otherKinds.clear();
     const QString &path = *dir.path;
     if (path.isEmpty() || QDir::isRelativePath(path)) {
         dir.state = CDirState::NotConfigured;
@@ -74,5 +75,6 @@ void CRepository::clear()
         dir.readNames.clear();
         dir.refused.clear();
         dir.unread.clear();
+        dir.otherKinds.clear();
     }
 }

@@ -37,6 +37,7 @@ struct CRefusedFile
 {
     CFileStamp stamp;
     QString reason;
+    bool kindNotRead = false; // CUfebsReader::kindNotRead
 };
 
 struct CRepositoryDir
@@ -53,6 +54,9 @@ struct CRepositoryDir
     // Absolute paths of the listed files that the last scan left out, with
     // why; emptied by every listing.
     QMap<QString, QString> unread;
+    // The same for the files whose kind the program does not read: no
+    // document a statement names can be in them.
+    QMap<QString, QString> otherKinds;
     CDirState state = CDirState::Listed;
 };
 

@@ -2,6 +2,9 @@
 
 #include "model/ced.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -77,27 +80,61 @@ int CWorkData::unbind(int row)
 
 int CWorkData::bind(int packetRow, int row, QString *error)
 {
-    if (packetRow < 0 || packetRow >= packets.size() || row < 0 || row >= rows.size())
-        return -1;
-    CED *packet = packets.at(packetRow);
-    CED *message = rows.at(row).document;
-    if (rows.at(row).packet != packet && !packet->canTake(message, error))
-        return -1;
-    unbind(row);
-    packet->insertItem(insertPosition(packet, row), message);
-    packet->updateTotals();
-    rows[row].packet = packet;
-    documents.removeOne(message);
-    return packetRow;
+    return bind(packetRow, QList<int>{row}, error) == 1 ? packetRow : -1;
 }
 
-int CWorkData::insertPosition(CED *packet, int row) const
+int CWorkData::bind(int packetRow, const QList<int> &rowList, QString *error)
+{
+    if (packetRow < 0 || packetRow >= packets.size())
+        return 0;
+    CED *packet = packets.at(packetRow);
+    // Binding moves no row.
+    QHash<CED *, int> rowOf;
+    rowOf.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        rowOf.insert(rows.at(i).document, i);
+    QSet<CED *> left;
+    QSet<CED *> joined;
+    bool counted = false;
+    int bound = 0;
+    for (int row : rowList) {
+        if (row < 0 || row >= rows.size())
+            break;
+        CED *from = rows.at(row).packet;
+        CED *message = rows.at(row).document;
+        if (from != packet) {
+            if (!packet->canTake(message, error, counted))
+                break;
+            counted = true;
+        }
+        if (from) {
+            from->takeItem(from->indexOfItem(message));
+            left.insert(from);
+        } else {
+            joined.insert(message);
+        }
+        packet->insertItem(insertPosition(packet, row, rowOf), message);
+        rows[row].packet = packet;
+        ++bound;
+    }
+    for (CED *from : qAsConst(left))
+        from->updateTotals();
+    if (bound > 0)
+        packet->updateTotals();
+    if (!joined.isEmpty())
+        documents.erase(std::remove_if(documents.begin(), documents.end(),
+                                       [&joined](CED *document) { return joined.contains(document); }),
+                        documents.end());
+    return bound;
+}
+
+int CWorkData::insertPosition(CED *packet, int row, const QHash<CED *, int> &rowOf) const
 {
     const int count = packet->itemCount();
     if (count == 0)
         return 0;
-    const int first = rowOf(packet->item(0));
-    const int last = rowOf(packet->item(count - 1));
+    const int first = rowOf.value(packet->item(0), -1);
+    const int last = rowOf.value(packet->item(count - 1), -1);
     if (row < first)
         return 0;
     if (row > last)
@@ -109,11 +146,6 @@ int CWorkData::insertPosition(CED *packet, int row) const
         at += dir;
     const int neighbour = packet->indexOfItem(rows.at(at).document);
     return dir < 0 ? neighbour + 1 : neighbour;
-}
-
-int CWorkData::rowOf(CED *document) const
-{
-    return rows.indexOf({nullptr, document});
 }
 
 int CWorkData::move(int row, int step)

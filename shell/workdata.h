@@ -3,6 +3,7 @@
 // The store behind one pair of tables: the loaded packets and single
 // messages it owns, the packet rows and the message rows.
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -39,6 +40,11 @@ public:
     // packet that cannot take it (error says why: it is full, or its total
     // would pass 18 digits), with everything left as it was.
     int bind(int packetRow, int row, QString *error = nullptr);
+    // Binds the messages of rows, in the order given, as bind() does one,
+    // counting the packet's total once; stops at the first out of range or
+    // refused (error says why), those before it staying bound. The number
+    // bound.
+    int bind(int packetRow, const QList<int> &rowList, QString *error = nullptr);
     // Moves a message step places inside its packet; the signed number of
     // rows its row moved.
     int move(int row, int step);
@@ -59,7 +65,7 @@ signals:
 private:
     bool replacePacket(int row, CED *ed);
     bool replaceMessage(int row, CED *ed);
-    // Where a message whose row stands at row goes among the packet's items.
-    int insertPosition(CED *packet, int row) const;
-    int rowOf(CED *document) const;
+    // Where a message whose row stands at row goes among the packet's
+    // items; rowOf gives the row of each message.
+    int insertPosition(CED *packet, int row, const QHash<CED *, int> &rowOf) const;
 };

@@ -6,6 +6,9 @@
 #include "shell/workdata.h"
 
 #include <QItemSelectionModel>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -127,7 +130,7 @@ void CWorkDataModel::unbind(const QModelIndex &)
 {
 }
 
-bool CWorkDataModel::bind(const QModelIndex &, const QModelIndex &, QString *)
+bool CWorkDataModel::bind(const QModelIndex &, const QModelIndexList &, QString *)
 {
     return true;
 }
@@ -310,23 +313,35 @@ void CMessageModel::unbind(const QModelIndex &index)
         bindingChanged(index.row(), store->unbind(index.row()));
 }
 
-bool CMessageModel::bind(const QModelIndex &packetIndex, const QModelIndex &index, QString *error)
+bool CMessageModel::bind(const QModelIndex &packetIndex, const QModelIndexList &indexes, QString *error)
 {
-    if (!index.isValid())
-        return true;
-    // A message that moves from another packet changes that one too.
-    const int left = store->packets.indexOf(store->rows.at(index.row()).packet);
-    QString refusal;
-    const int packetRow = store->bind(packetIndex.row(), index.row(), &refusal);
-    if (!refusal.isEmpty()) {
-        if (error)
-            *error = refusal;
-        return false;
+    QList<int> rowList;
+    for (const QModelIndex &index : indexes) {
+        if (index.isValid())
+            rowList << index.row();
     }
-    bindingChanged(index.row(), packetRow);
-    if (left >= 0 && left != packetIndex.row())
-        emit rowChanged(left);
-    return true;
+    // Messages that move from other packets change those too.
+    QSet<CED *> left;
+    for (int row : qAsConst(rowList))
+        left.insert(store->rows.at(row).packet);
+    left.remove(nullptr);
+    QString refusal;
+    const int bound = store->bind(packetIndex.row(), rowList, &refusal);
+    if (bound > 0) {
+        const auto [first, last] = std::minmax_element(rowList.cbegin(), rowList.cbegin() + bound);
+        rowsChanged(*first, *last);
+        emit rowChanged(packetIndex.row());
+    }
+    for (CED *packet : qAsConst(left)) {
+        const int row = store->packets.indexOf(packet);
+        if (row != packetIndex.row())
+            emit rowChanged(row);
+    }
+    if (refusal.isEmpty())
+        return true;
+    if (error)
+        *error = refusal;
+    return false;
 }
 
 void CMessageModel::bindingChanged(int row, int packetRow)

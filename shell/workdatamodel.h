@@ -36,8 +36,13 @@ public:
     virtual CED *nodeAt(const QModelIndex &index) const = 0;
     virtual QModelIndex indexOf(CED *node) const = 0;
     virtual void unbind(const QModelIndex &index);
-    // False when the packet refuses the message (error says why).
-    virtual bool bind(const QModelIndex &packetIndex, const QModelIndex &index, QString *error = nullptr);
+    // Binds the rows' messages in the order given; false when the packet
+    // refuses one (error says why), those before it staying bound.
+    virtual bool bind(const QModelIndex &packetIndex, const QModelIndexList &indexes, QString *error = nullptr);
+    bool bind(const QModelIndex &packetIndex, const QModelIndex &index, QString *error = nullptr)
+    {
+        return bind(packetIndex, QModelIndexList{index}, error);
+    }
     virtual int move(const QModelIndex &index, int step);
     virtual bool isBound(const QModelIndex &index) const = 0;
 
@@ -127,7 +132,8 @@ public:
     CED *nodeAt(const QModelIndex &index) const override;
     QModelIndex indexOf(CED *node) const override;
     void unbind(const QModelIndex &index) override;
-    bool bind(const QModelIndex &packetIndex, const QModelIndex &index, QString *error = nullptr) override;
+    using CWorkDataModel::bind;
+    bool bind(const QModelIndex &packetIndex, const QModelIndexList &indexes, QString *error = nullptr) override;
     int move(const QModelIndex &index, int step) override;
     bool isBound(const QModelIndex &index) const override;
 

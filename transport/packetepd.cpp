@@ -97,7 +97,7 @@ QString CPacketEPD::printForm()
     return printPacket(kPrintFormPacketEPD(),
                        packetIdentity(*this, EDReceiver) + QList<CPrintValue>{
                            {QStringLiteral("EDQuantity"), EDQuantity},
-                           {QStringLiteral("Sum"), formatSum(Sum, QStringLiteral("-"))},
+                           {QStringLiteral("Sum"), printedAmount(Sum, QStringLiteral("-"))},
                            {QStringLiteral("SystemCode"),
                             lookup(QStringLiteral("SystemCode"), SystemCode)},
                            {QStringLiteral("SessionID"), SessionID},
@@ -146,17 +146,22 @@ bool CPacketEPD::updateTotals(QString *error)
     return true;
 }
 
-bool CPacketEPD::canTake(CED *ed, QString *error)
+bool CPacketEPD::canTake(CED *ed, QString *error, bool counted)
 {
     if (!CPacket::canTake(ed, error))
         return false;
-    // Counted afresh: an amount may have changed inside a message.
-    recount();
+    // Counted afresh once a batch: an amount may have changed inside a
+    // message.
+    if (!counted || !runningKnown)
+        recount();
     qint64 total = running;
     qint64 amount = 0;
     QString why;
+    const QString transfers = ed->registerRefusal(QStringLiteral("%1, включаемая ЭС %2").arg(nodeName, ed->nodeName));
     if (!readAmount(amountOf(ed), &amount))
         why = itemAmountText(ed->nodeName, ed);
+    else if (!transfers.isEmpty())
+        why = transfers;
     else if (running == kNoTotal)
         why = totalError();
     else if (!addAmount(&total, amount) || !totalFits(total))
@@ -166,6 +171,16 @@ bool CPacketEPD::canTake(CED *ed, QString *error)
     if (error)
         *error = why;
     return false;
+}
+
+QString CPacketEPD::registerRefusal(const QString &place)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        const QString refusal = items.at(i)->registerRefusal(itemPlace(place, i, items.at(i)));
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
 }
 
 // Amounts that are none do not keep the packet from being read back; its

@@ -17,7 +17,9 @@ public:
     QString &field(int id) override;
     CED *&item(int index) override;
     bool updateTotals(QString *error = nullptr) override;
-    bool canTake(CED *item, QString *error) override;
+    bool canTake(CED *item, QString *error, bool counted = false) override;
+    // The transfers of each register among the messages.
+    QString registerRefusal(const QString &place) override;
     // Also refuses totals to be counted that pass 18 digits.
     QString writeRefusal() override;
     // The packet's Sum, then the Sum of each message and the amounts of a

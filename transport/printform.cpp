@@ -17,7 +17,7 @@ QList<CPrintValue> itemRow(CED *item, bool withDocuments)
     if (withDocuments) {
         row << CPrintValue{QStringLiteral("dno"), item->field(Field::AccDocNo), 2}
             << CPrintValue{QStringLiteral("ddat"), fromXmlDate(item->field(Field::AccDocDate))}
-            << CPrintValue{QStringLiteral("dsum"), formatSum(item->field(Field::Sum), QStringLiteral("-")), 2};
+            << CPrintValue{QStringLiteral("dsum"), printedAmount(item->field(Field::Sum), QStringLiteral("-")), 2};
     }
     return row;
 }

@@ -118,6 +118,7 @@ bool CUfebsReader::openInput()
 CNode *CUfebsReader::read(bool unwrap)
 {
     const QString fileName = inputName(device.get());
+    unreadKind = false;
     CNode *root = nullptr;
     try {
         root = readInput(unwrap);
@@ -197,7 +198,8 @@ CNode *CUfebsReader::parse(const QString &wrapper)
     moreWarnings += handler.moreWarnings;
     handler.result(); // gives the root the codec of its declared encoding
     if (reportErrors && !parsed) {
-        errorText = handler.unknownRoot ? unreadKindText(handler.rootElementName, wrapper) : handler.errorString();
+        unreadKind = handler.unknownRoot;
+        errorText = unreadKind ? unreadKindText(handler.rootElementName, wrapper) : handler.errorString();
         return nullptr;
     }
     return root.release();

@@ -48,6 +48,10 @@ public:
     QString rootName(QByteArray *data);
 
     QString errorString() const { return errorText; }
+    // The last read failed for the kind of its document, or of its
+    // wrapper's content, alone: well-formed, of a kind the program does not
+    // read.
+    bool kindNotRead() const { return unreadKind; }
     // What the last read passed over without failing, so what a save will
     // not keep: messages in a packet that the program does not read, and
     // elements, attributes and texts that no node took, each named once
@@ -84,6 +88,7 @@ protected:
     QString declaredEncoding;
     QString rootElementName;
     QString errorText;
+    bool unreadKind = false;
     QStringList warningList;
     QSet<QString> warned;
     int moreWarnings = 0;

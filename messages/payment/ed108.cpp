@@ -134,6 +134,11 @@ QString transferPlace(const QString &message, int index)
     return QStringLiteral("%1, перевод № %2").arg(message).arg(index + 1);
 }
 
+QString registerTotalText()
+{
+    return totalLimitText(QStringLiteral("переводов реестра ED108"));
+}
+
 } // namespace
 
 // CED108CustomerInfo
@@ -259,13 +264,27 @@ bool CED108::updateTotals(QString *error)
         Sum = QString::number(total.value());
         return true;
     }
-    if (error) {
-        const int bad = total.badItem();
-        *error = bad < 0 ? totalLimitText(QStringLiteral("переводов реестра ED108"))
-                         : notAmountText(transferPlace(nodeName, bad), QStringLiteral("TransactionSum"),
-                                         transactions.at(bad)->TransactionSum);
-    }
+    if (error)
+        *error = total.badItem() < 0 ? registerTotalText() : registerRefusal(nodeName);
     return false;
+}
+
+QString CED108::registerRefusal(const QString &place)
+{
+    CAmountTotal total;
+    int passing = -1;
+    for (int i = 0; i < transactions.size(); ++i) {
+        if (const CCreditTransferTransactionInfo *transaction = transactions.at(i)) {
+            total.add(transaction->TransactionSum, i);
+            if (passing < 0 && total.badItem() < 0 && !total.fits())
+                passing = i;
+        }
+    }
+    const int bad = total.badItem();
+    if (bad >= 0)
+        return notAmountText(transferPlace(place, bad), QStringLiteral("TransactionSum"),
+                             transactions.at(bad)->TransactionSum);
+    return passing < 0 ? QString() : transferPlace(place, passing) + QStringLiteral(": ") + registerTotalText();
 }
 
 void CED108::findBadAmounts(const QString &place, const CAmountReport &report)

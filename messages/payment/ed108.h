@@ -73,6 +73,9 @@ public:
     void clearItems(bool deleteItems) override;
     // Sum becomes the total of the transfers; without transfers it is kept.
     bool updateTotals(QString *error = nullptr) override;
+    // The first transfer that is no amount, or the one with which the
+    // total passes 18 digits.
+    QString registerRefusal(const QString &place) override;
     // Its Sum, then each transfer's TransactionSum.
     void findBadAmounts(const QString &place, const CAmountReport &report) override;
     // Takes ownership; Sum follows only through updateTotals.

@@ -4,7 +4,7 @@
 
 QString formatAmount(const QString &amount)
 {
-    return formatSum(amount, QStringLiteral("-"));
+    return printedAmount(amount, QStringLiteral("-"));
 }
 
 void fillBoxes(CSimpleRep &report, const QList<CPrintBox> &boxes)

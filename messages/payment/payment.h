@@ -65,7 +65,8 @@ struct CPrintBox
     int align = 0; // 0 left, 2 right
 };
 
-// An amount in kopecks as the payment forms show it: "123-45".
+// An amount in kopecks as the payment forms show it: "123-45", or "не
+// сумма" (printedAmount).
 QString formatAmount(const QString &amount);
 
 // Fills the boxes in list order.

@@ -5,6 +5,8 @@
 
 #include <QTextCodec>
 
+#include <array>
+
 namespace {
 
 const char kDocumentName[] = "ProprietoryDocument";
@@ -45,6 +47,17 @@ QString printable(QString text)
             c = QLatin1Char('.');
     }
     return text;
+}
+
+bool isBase64Digit(char c)
+{
+    static const auto digits = [] {
+        std::array<bool, 256> table{};
+        for (const char d : QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
+            table[uchar(d)] = true;
+        return table;
+    }();
+    return digits[uchar(c)];
 }
 
 } // namespace
@@ -116,15 +129,23 @@ QByteArray CED501::proprietoryAttachment() const
     return QByteArray::fromBase64(ProprietoryAttachment);
 }
 
-QString CED501::shownContent(const QByteArray &base64) const
+QString shownContent(const QByteArray &base64, QTextCodec *codec, int limit)
 {
-    const QByteArray content = QByteArray::fromBase64(base64);
-    QTextCodec *textCodec = codec() ? codec() : QTextCodec::codecForName("UTF-8");
-    QString text = printable(textCodec->toUnicode(content.left(kShownBytes)));
-    if (content.size() > kShownBytes)
-        text += QStringLiteral("\n[Не показано байт: %1 из %2]")
-                    .arg(content.size() - kShownBytes)
-                    .arg(content.size());
+    // Only the bytes shown are decoded. The decoder passes over what is not
+    // a Base64 digit ('=' included), and every four digits make three bytes.
+    const qint64 headDigits = (qint64(limit) + 2) / 3 * 4;
+    qint64 digits = 0;
+    int headEnd = base64.size();
+    const char *chars = base64.constData();
+    for (int i = 0; i < base64.size(); ++i) {
+        if (isBase64Digit(chars[i]) && ++digits == headDigits)
+            headEnd = i + 1;
+    }
+    const qint64 size = digits * 3 / 4;
+    QTextCodec *textCodec = codec ? codec : QTextCodec::codecForName("UTF-8");
+    QString text = printable(textCodec->toUnicode(QByteArray::fromBase64(base64.left(headEnd)).left(limit)));
+    if (size > limit)
+        text += QStringLiteral("\n[Не показано байт: %1 из %2]").arg(size - limit).arg(size);
     return text;
 }
 
@@ -133,7 +154,7 @@ QString CED501::printForm()
     return serviceForm(*this, kPrintFormED501(),
                        QList<CPrintBox>{
                            {"ActualReceiver", ActualReceiver},
-                           {kDocument, shownContent(ProprietoryDocument), true},
-                           {kAttachment, shownContent(ProprietoryAttachment), true},
+                           {kDocument, shownContent(ProprietoryDocument, codec(), kShownBytes), true},
+                           {kAttachment, shownContent(ProprietoryAttachment, codec(), kShownBytes), true},
                        } + refBoxes(QStringLiteral("InitialED"), InitialED));
 }

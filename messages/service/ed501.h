@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+class QTextCodec;
+
 // Largest attachment file, in bytes (256 MiB): its Base64 text, a third
 // larger, leaves the message within the largest file the reader takes.
 constexpr qint64 kMaxAttachmentSize = 256 * 1024 * 1024;
@@ -12,6 +14,11 @@ constexpr qint64 kMaxAttachmentSize = 256 * 1024 * 1024;
 // in *error, for a file that is not a regular one, is larger than
 // kMaxAttachmentSize (refused before any read) or cannot be read whole.
 bool readAttachmentFile(const QString &fileName, QByteArray *content, QString *error);
+
+// An ED501 content, given as its Base64 text, as the print form shows it:
+// its first limit bytes as text of the codec (control characters as dots),
+// then, when there are more, how many of how many are not shown.
+QString shownContent(const QByteArray &base64, QTextCodec *codec, int limit);
 
 // Envelope for a message in a format of the participants' own choosing.
 // The document and its attachment are held as the Base64 text of the XML.
@@ -33,8 +40,4 @@ public:
     QByteArray ProprietoryDocument;
     QByteArray ProprietoryAttachment;
     CEDRefID InitialED;
-
-private:
-    // Decoded content as the print form shows it.
-    QString shownContent(const QByteArray &base64) const;
 };

@@ -32,12 +32,22 @@ void setWholeValue(CSimpleRep &report, const QString &key, const QString &value)
 
 QString dottedAmount(const QString &amount)
 {
-    return formatSum(amount, QStringLiteral("."));
+    return printedAmount(amount, QStringLiteral("."));
 }
 
 CPrintBox amountBox(const QString &key, const QString &amount)
 {
     return {key, dottedAmount(amount), false, kAlignRight};
+}
+
+QString dottedBalance(const QString &balance)
+{
+    return formatSum(balance, QStringLiteral("."));
+}
+
+CPrintBox balanceBox(const QString &key, const QString &balance)
+{
+    return {key, dottedBalance(balance), false, kAlignRight};
 }
 
 QList<CPrintBox> refBoxes(const QString &prefix, const CEDRefID &ref)

@@ -30,10 +30,16 @@ QString serviceForm(CED &message, const QByteArray &templateText, const QList<CP
 // box at the end of its line).
 void setWholeValue(CSimpleRep &report, const QString &key, const QString &value);
 
-// An amount in kopecks as these forms show it: "1234.56".
+// An amount in kopecks as these forms show it: "1234.56", or "не сумма"
+// (printedAmount).
 QString dottedAmount(const QString &amount);
 // The same, right-aligned in its box.
 CPrintBox amountBox(const QString &key, const QString &amount);
+// A balance, which may be negative, as these forms show it: "-1234.56";
+// one that is no number as it reads.
+QString dottedBalance(const QString &balance);
+// The same, right-aligned in its box.
+CPrintBox balanceBox(const QString &key, const QString &balance);
 
 // PREFIX_EDNo, PREFIX_EDDate and PREFIX_EDAuthor of a reference member.
 QList<CPrintBox> refBoxes(const QString &prefix, const CEDRefID &ref);

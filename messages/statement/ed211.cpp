@@ -72,7 +72,7 @@ QList<CPrintBox> balanceBoxes(const QString &balance, const char *side, const ch
     } else {
         if (value > 0)
             boxes[0].value = QStringLiteral("Пассив");
-        boxes[2] = amountBox(credit, balance);
+        boxes[2] = balanceBox(credit, balance);
     }
     return boxes;
 }

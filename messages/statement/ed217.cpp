@@ -103,8 +103,8 @@ void fillEntry(CSimpleRep &report, const CCreditInfo &entry, Totals *totals)
     fillBoxes(report, documentBoxes(*documents.first()));
     fillBoxes(report, {
                           amountBox("#06", entry.CreditLimit),
-                          amountBox("#07", debtText(entry.DebtBefore)),
-                          amountBox("#08", debtText(entry.DebtAfter)),
+                          balanceBox("#07", debtText(entry.DebtBefore)),
+                          balanceBox("#08", debtText(entry.DebtAfter)),
                       });
     if (provided) {
         // An empty debt counts as 0.

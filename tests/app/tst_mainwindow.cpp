@@ -178,6 +178,8 @@ private slots:
     void totalsPast18Digits();
     void amountsThatAreNone_data();
     void amountsThatAreNone();
+    void registersInPackets_data();
+    void registersInPackets();
     void visibleTabOnly();
     void editedDocument_data();
     void editedDocument();
@@ -734,6 +736,50 @@ void TestMainWindow::amountsThatAreNone()
     QVERIFY(!QFileInfo::exists(target));
     QCOMPARE(w.boxTexts(), QStringList{QStringLiteral("Не удалось записать файлы:\n") + refusal + notAmount});
     QCOMPARE(w.node("tableViewEpd", 0)->EDNo, number);
+}
+
+void TestMainWindow::registersInPackets_data()
+{
+    QTest::addColumn<QString>("packet"); // a packet holding the register
+    QTest::addColumn<QString>("single"); // the same register alone
+    QTest::addColumn<QString>("reason"); // what is wrong with its transfers
+
+    QTest::newRow("a transfer of 20 digits")
+        << "packetepd_ed108_transfer_20_digits.xml" << "ed108_transfer_20_digits.xml"
+        << notAmountText("перевод № 2", "TransactionSum", "99999999999999999999");
+    QTest::newRow("transfers past 18 digits")
+        << "packetepd_ed108_ten_at_maximum.xml" << "ed108_sum_5_ten_at_maximum.xml"
+        << QStringLiteral("перевод № 2: Сумма переводов реестра ED108 больше 18 цифр: итог в поле Sum не "
+                          "помещается (не больше 999999999999999999 коп.).");
+}
+
+// A register inside a packet is held to what it is held to alone: binding
+// it is refused, and so is saving a packet that holds it, each naming the
+// packet, the message and the transfer.
+void TestMainWindow::registersInPackets()
+{
+    QFETCH(QString, packet);
+    QFETCH(QString, single);
+    QFETCH(QString, reason);
+    Window w;
+    w.open({shellFixture(qPrintable(packet)), shellFixture(qPrintable(single))});
+    QCOMPARE(w.names("tableViewEpd"), (QStringList{"ED108", "ED108"}));
+    w.answers.messages.clear();
+
+    w.select("tableViewEpdPack", {0});
+    w.select("tableViewEpd", {1});
+    w.action("actionBindEd")->trigger();
+    QCOMPARE(w.boxTexts(), QStringList{"PacketEPD, включаемая ЭС ED108, " + reason});
+    QVERIFY(!w.model("tableViewEpd")->isBound(w.model("tableViewEpd")->index(1, 0)));
+    QCOMPARE(w.node("tableViewEpdPack", 0)->itemCount(), 1);
+
+    w.answers.messages.clear();
+    w.select("tableViewEpdPack", {0});
+    const QString target = outDir() + QStringLiteral("/register.xml");
+    w.save(target, kPacketFilter);
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(w.boxTexts(), QStringList{"Не удалось записать файлы:\nPacketEPD, ЭС № 1 (ED108), " + reason});
+    QCOMPARE(w.node("tableViewEpdPack", 0)->EDNo, QStringLiteral("32"));
 }
 
 // After the focus left the tables and the tab changed, the hidden tab's

@@ -48,7 +48,7 @@ struct Fixture
     {
         return model.index(row, 1, parent);
     }
-    QString value(int row) const { return cell(row).data().toString(); }
+    QString value(int row) const { return cell(row).data(Qt::EditRole).toString(); }
     void setValue(int row, const QString &text) { model.setData(cell(row), text, Qt::EditRole); }
 
     // An editor as the view makes it for a cell; owned by the caller.

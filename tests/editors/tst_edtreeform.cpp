@@ -16,11 +16,13 @@
 
 #include <QComboBox>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
 
@@ -174,6 +176,7 @@ private slots:
     void shortcuts();
     void keepsEncoding();
     void documentSurvivesOtherEdits();
+    void attachmentShownShort();
     void messageRemovedMeanwhile();
     void roundTrip_data();
     void roundTrip();
@@ -642,6 +645,40 @@ void TestEdTreeForm::documentSurvivesOtherEdits()
     auto *ed = static_cast<CED501 *>(s.message(0));
     QCOMPARE(ed->ActualReceiver, QStringLiteral("4525225000"));
     QCOMPARE(ed->ProprietoryDocument, document);
+}
+
+// An attachment's cell shows its first bytes and its size, not its Base64
+// text, whether read or picked; Save writes the whole attachment.
+void TestEdTreeForm::attachmentShownShort()
+{
+    Session s({QStringLiteral("../messages/service/harness/ED501.xml")});
+    QByteArray read = "%PDF-1.4 report";
+    read += QByteArray(100000 - read.size(), 'r');
+    static_cast<CED501 *>(s.message(0))->setProprietoryAttachment(read);
+    s.edit();
+    const QModelIndex cell = s.rowNamed(QStringLiteral("ProprietoryAttachment")).siblingAtColumn(1);
+    QCOMPARE(cell.data(Qt::EditRole).toString(), QString::fromLatin1(read.toBase64()));
+    const QString shown = cell.data().toString();
+    QVERIFY2(shown.startsWith(QStringLiteral("%PDF-1.4 report")) && shown.size() < 100, qPrintable(shown));
+    QVERIFY2(shown.endsWith(QStringLiteral("[Не показано байт: 99952 из 100000]")), qPrintable(shown));
+
+    QTemporaryDir dir;
+    QByteArray picked = "PK\x03\x04 archive";
+    picked += QByteArray(300000, 'p');
+    const QString file = dir.filePath(QStringLiteral("picked.zip"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(picked) == picked.size());
+    out.close();
+    CScriptedDialogs answers;
+    answers.files.enqueue(file);
+    s.tree()->setCurrentIndex(cell);
+    QTest::keyClick(s.tree(), Qt::Key_Return);
+    QTRY_VERIFY(answers.files.isEmpty() && s.tree()->viewport()->findChildren<QLabel *>().isEmpty());
+    QVERIFY2(cell.data().toString().endsWith(QStringLiteral(" из %1]").arg(picked.size())),
+             qPrintable(cell.data().toString()));
+    s.tree()->viewport()->repaint();
+    s.button("pushButtonSave")->click();
+    QCOMPARE(static_cast<CED501 *>(s.message(0))->proprietoryAttachment(), picked);
 }
 
 // The table may lose the message while the window is open: Save refuses,

@@ -28,6 +28,8 @@ private slots:
     void fileWithoutMemoryIsLoggedAndRetried();
     void refusedFileIsReadAgainOnlyOnceChanged();
     void kindNotReadIsNamed();
+    void kindNotReadLeavesFindings_data();
+    void kindNotReadLeavesFindings();
     void unusableDirectoryIsOneLogLine_data();
     void unusableDirectoryIsOneLogLine();
     void symlinksAndLargeFilesAreSkipped();
@@ -111,6 +113,23 @@ void indexNotice(const QString &ownNo, const QString &edNo, const QString &cashD
 QStringList logLines(const QPlainTextEdit &log)
 {
     return normalisedLog(log).split(QLatin1Char('\n'));
+}
+
+// The normalised log of a scan of the tree and a reconciliation of its
+// statement, from a fresh start.
+QStringList reconciledLog(const CScratchTree &tree)
+{
+    CAnalysis::clearAll();
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    analysis.scan();
+    std::unique_ptr<CED211> statement = copyOfIndexedStatement();
+    if (!statement)
+        return {};
+    output.log.clear();
+    analysis.setStatement(statement.get());
+    analysis.exec();
+    return normalisedLog(output.log, {{tree.path(), QStringLiteral("<tree>")}}).split(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -317,6 +336,43 @@ void TestAnalysis::kindNotReadIsNamed()
              qPrintable(lines.join('\n')));
     QVERIFY(lines.contains(
         QStringLiteral("[time] Файл %1 не прочитан: ЭС вида ED710 в конверте SigEnvelope программа не читает").arg(wrapped)));
+}
+
+void TestAnalysis::kindNotReadLeavesFindings_data()
+{
+    QTest::addColumn<bool>("mended"); // the tree's broken file removed
+    QTest::newRow("the fixture tree") << false;
+    QTest::newRow("without its broken file") << true;
+}
+
+// A message of a kind the program does not read, such as a directory of
+// participants, is named but is no file left out: the findings stay those
+// of the tree without it.
+void TestAnalysis::kindNotReadLeavesFindings()
+{
+    QFETCH(bool, mended);
+    CScratchTree tree;
+    if (mended)
+        QVERIFY(QFile::remove(tree.path(QStringLiteral("sent/ED_20240415_000107.xml"))));
+    const QStringList before = reconciledLog(tree);
+    QVERIFY(before.size() > 10);
+    QCOMPARE(before.join('\n').contains(QStringLiteral("непрочитанных")), !mended);
+    QCOMPARE(before.join('\n').contains(QStringLiteral("отсутствует документ N 517")), mended);
+
+    const QString name = QStringLiteral("received/ED807_20240415_000001.xml");
+    QVERIFY(writeFile(tree.path(name), "<?xml version=\"1.0\"?>\n<ed:ED807 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" "
+                                       "EDNo=\"1\" EDDate=\"2024-04-15\" EDAuthor=\"4525000000\"/>\n"));
+    const QStringList after = reconciledLog(tree);
+    const QString named = QStringLiteral("Файл <tree>/%1 не прочитан: ЭС вида ED807 программа не читает").arg(name);
+    QVERIFY2(after.contains(QStringLiteral("[time] ") + named), qPrintable(after.join('\n')));
+    const int header = after.indexOf(QStringLiteral("[time] В каталогах сканирования имеются ЭС видов, которые "
+                                                    "программа не читает (1); в выверке они не участвуют:"));
+    QVERIFY2(header >= 0, qPrintable(after.join('\n')));
+    QCOMPARE(after.mid(header + 1, 3), (QStringList{QString(), ">>> " + named, QString()}));
+    QStringList rest = after;
+    rest.erase(rest.begin() + header, rest.begin() + header + 4);
+    rest.removeAll(QStringLiteral("[time] ") + named);
+    QCOMPARE(rest, before);
 }
 
 void TestAnalysis::unusableDirectoryIsOneLogLine_data()

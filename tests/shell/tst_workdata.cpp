@@ -66,6 +66,7 @@ private slots:
     void bindMovesBetweenPacketsAndTotals();
     void bindRefused_data();
     void bindRefused();
+    void bindMany();
     void unbind();
     void move_data();
     void move();
@@ -221,6 +222,36 @@ void TestWorkData::bindRefused()
     QVERIFY2(error.contains(reason), qPrintable(error));
     QCOMPARE(rowsOf(store), rowsBefore);
     QCOMPARE(target->field(Field::Sum), sumBefore);
+}
+
+// Rows bound in one call join the packet in turn, each counted against the
+// total of those before it; the first refused stops the rest.
+void TestWorkData::bindMany()
+{
+    CWorkData store;
+    store.add(packetOf(QStringLiteral("P"), {payment(QStringLiteral("1"), 1000)}), false);
+    store.add(packetOf(QStringLiteral("Q"), {payment(QStringLiteral("q"), 300)}), false);
+    store.add(payment(QStringLiteral("a"), 100), false);
+    CED *bad = payment(QStringLiteral("b"), 5);
+    bad->field(Field::Sum) = QStringLiteral("12.50");
+    store.add(bad, false);
+    store.add(payment(QStringLiteral("c"), 7), false);
+    CED *p = store.packets.at(0);
+    CED *q = store.packets.at(1);
+
+    QString error;
+    QCOMPARE(store.bind(0, QList<int>{2, 1, 3, 4}, &error), 2);
+    QVERIFY2(error.startsWith(QStringLiteral("ED101: Sum \"12.50\"")), qPrintable(error));
+    QCOMPARE(rowsOf(store), (QStringList{"P:1", "P:q", "P:a", ":b", ":c"}));
+    QCOMPARE(p->field(Field::EDQuantity), QStringLiteral("3"));
+    QCOMPARE(p->field(Field::Sum), QStringLiteral("1400"));
+    QCOMPARE(q->field(Field::EDQuantity), QStringLiteral("0"));
+    QCOMPARE(q->field(Field::Sum), QStringLiteral("0"));
+    QCOMPARE(store.documents, (QList<CED *>{p, q, bad, store.rows.at(4).document}));
+
+    QCOMPARE(store.bind(0, QList<int>{4, 0}), 2);
+    QCOMPARE(rowsOf(store), (QStringList{"P:1", "P:q", "P:a", ":b", "P:c"}));
+    QCOMPARE(p->field(Field::Sum), QStringLiteral("1407"));
 }
 
 void TestWorkData::unbind()

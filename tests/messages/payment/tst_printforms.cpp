@@ -17,6 +17,10 @@ private slots:
     void printForm();
     void valuesPrintedWhole_data();
     void valuesPrintedWhole();
+    void amountsOf18Digits_data();
+    void amountsOf18Digits();
+    void amountsThatAreNone_data();
+    void amountsThatAreNone();
     void memorialReferenceGrowsTheForm();
     void bankOrderWithoutValues();
     void angleBracketsInValuesSurvive_data();
@@ -87,6 +91,61 @@ void TestPrintForms::valuesPrintedWhole()
     QVERIFY(ed);
     ed->field(id) = value;
     QVERIFY(ed->printForm().replace("\r\n", "\n").contains(printed));
+}
+
+void TestPrintForms::amountsOf18Digits_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("transfer"); // the first transfer's amount, else Sum
+    QTest::addColumn<QString>("printed");
+    const QString nines = "9999999999999999-99";
+    QTest::newRow("ED108 transfer") << "ed108.xml" << true << "|" + nines + "|";
+    for (const char *message : {"ed108.xml", "ed101.xml", "ed105.xml", "ed103.xml", "ed104.xml", "ed110.xml"})
+        QTest::addRow("%s", message) << message << false << "| Сумма  | " + nines;
+    QTest::newRow("ed111.xml") << "ed111.xml" << false << nines;
+}
+
+// The largest amount, 18 nines, prints whole with its kopecks.
+void TestPrintForms::amountsOf18Digits()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, transfer);
+    QFETCH(QString, printed);
+    QScopedPointer<CED> ed(readFixture(message));
+    QVERIFY(ed);
+    const QString nines = QStringLiteral("999999999999999999");
+    if (transfer)
+        static_cast<CED108 *>(ed.data())->transactions.first()->TransactionSum = nines;
+    else
+        ed->field(Field::Sum) = nines;
+    const QString text = ed->printForm().replace("\r\n", "\n");
+    QVERIFY2(text.contains(printed), qPrintable(text));
+}
+
+void TestPrintForms::amountsThatAreNone_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("sum");
+    for (const char *message : {"ed101.xml", "ed110.xml", "ed111.xml"}) {
+        QTest::addRow("%s, a point", message) << message << "12.50";
+        QTest::addRow("%s, 19 characters", message) << message << "0000000000000000001";
+    }
+}
+
+// A Sum that is no amount reads "не сумма" in figures and in words, never
+// as some other amount.
+void TestPrintForms::amountsThatAreNone()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, sum);
+    QScopedPointer<CED> ed(readFixture(message));
+    QVERIFY(ed);
+    ed->field(Field::Sum) = sum;
+    const QString text = ed->printForm();
+    QCOMPARE(text.count(QStringLiteral("не сумма")), 2);
+    QVERIFY2(!text.contains(QStringLiteral("рубл")) && !text.contains(QStringLiteral("0-01"))
+                 && !text.contains(sum),
+             qPrintable(text));
 }
 
 // A reference text longer than its line continues on copies of that line;

@@ -117,6 +117,8 @@ private slots:
     void proprietaryContentPrint_data();
     void proprietaryContentPrint();
     void largeProprietaryContentIsCut();
+    void wrappedContentCounted_data();
+    void wrappedContentCounted();
     void unknownEncodingKeepsTheCodec();
 
 private:
@@ -497,6 +499,31 @@ void TestService2::proprietaryContentPrint()
     message.setCodec(QString::fromLatin1(codec));
     message.setProprietoryDocument(raw);
     QCOMPARE(shownDocument(message), shown);
+}
+
+void TestService2::wrappedContentCounted_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("no padding") << 200001;
+    QTest::newRow("one '='") << 200002;
+    QTest::newRow("two '='") << 200003;
+}
+
+// Base64 as files carry it, in lines of 76 digits with padding at the end:
+// the size left out counts bytes, not digits or line ends.
+void TestService2::wrappedContentCounted()
+{
+    QFETCH(int, size);
+    const QByteArray raw(size, 'y');
+    QByteArray wrapped = raw.toBase64();
+    for (int at = 76; at < wrapped.size(); at += 78)
+        wrapped.insert(at, "\r\n");
+    CED501 message;
+    message.ProprietoryAttachment = wrapped;
+    QCOMPARE(message.proprietoryAttachment(), raw);
+    const QString form = message.printForm();
+    QCOMPARE(form.count(QStringLiteral("[Не показано байт: %1 из %2]").arg(size - 64 * 1024).arg(size)), 1);
+    QCOMPARE(form.count(QLatin1Char('y')), 64 * 1024);
 }
 
 // At most 64 KiB of a content is shown, then one line with what was left out.

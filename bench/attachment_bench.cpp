@@ -1,0 +1,150 @@
+// Times the element tree editor with a large ED501 attachment: opening the
+// message, repainting the tree, and picking a new attachment file of the
+// same size, as a user does them.
+//
+//   attachment_bench [MiB ...]
+//
+// For each size (default 1 and 16 MiB) an ED501 carrying an attachment of
+// that many bytes is opened in the editor and its tree painted; then the
+// tree is repainted three times (the median counts); then the attachment
+// cell is edited, the file picked through the dialog seam, and the tree
+// painted again. Each phase prints its time (and the processor time of
+// opening and picking); the picked attachment must be
+// the whole file. The window is offscreen unless QT_QPA_PLATFORM names
+// another platform.
+
+#include "bench/bench.h"
+#include "bench/windowbench.h"
+#include "editors/edtreeform.h"
+#include "messages/service/ed501.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTreeView>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const int kMaxMiB = 256;
+
+// Answers the file dialog with one file.
+class CPickedFile : public CPrintedBoxes
+{
+public:
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        asked = true;
+        return file;
+    }
+
+    QString file;
+    bool asked = false;
+};
+
+// Bytes of an attachment, not all alike, so that nothing packs them.
+QByteArray content(int mib, char seed)
+{
+    QByteArray bytes(mib * 1024 * 1024, Qt::Uninitialized);
+    quint32 state = quint32(seed) * 2654435761u + 1;
+    for (char &byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    return bytes;
+}
+
+QModelIndex attachmentCell(const QAbstractItemModel *model)
+{
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex name = model->index(row, 0);
+        if (name.data().toString() == QLatin1String("ProprietoryAttachment"))
+            return name.siblingAtColumn(1);
+    }
+    return QModelIndex();
+}
+
+bool run(int mib, CPickedFile *dialogs, QTextStream &out)
+{
+    auto message = std::make_unique<CED501>();
+    message->EDNo = QStringLiteral("1");
+    message->EDDate = QStringLiteral("2014-03-07");
+    message->EDAuthor = QStringLiteral("4525000000");
+    message->setProprietoryAttachment(content(mib, 'a'));
+    EdTreeForm form(nullptr);
+    form.resize(800, 600);
+    auto *view = form.findChild<QTreeView *>(QStringLiteral("treeView"));
+
+    const qint64 openCpu = cpuNs();
+    const qint64 openNs = timed([&] {
+        form.setEd(nullptr, message.get(), 0);
+        QCoreApplication::processEvents();
+        view->viewport()->repaint();
+    });
+    const qint64 openCpuNs = cpuNs() - openCpu;
+    qint64 repaints[3];
+    for (qint64 &ns : repaints)
+        ns = timed([&] { view->viewport()->repaint(); });
+    std::sort(std::begin(repaints), std::end(repaints));
+
+    QTemporaryDir dir;
+    const QByteArray picked = content(mib, 'b');
+    dialogs->file = dir.filePath(QStringLiteral("picked.bin"));
+    dialogs->asked = false;
+    QFile file(dialogs->file);
+    if (!file.open(QIODevice::WriteOnly) || file.write(picked) != picked.size())
+        return false;
+    file.close();
+    const QModelIndex cell = attachmentCell(view->model());
+    if (!cell.isValid())
+        return false;
+    view->setCurrentIndex(cell);
+    const qint64 pickCpu = cpuNs();
+    const qint64 pickNs = timed([&] {
+        view->edit(cell);
+        while (!dialogs->asked || !view->viewport()->findChildren<QLabel *>().isEmpty()) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        view->viewport()->repaint();
+    });
+    const qint64 pickCpuNs = cpuNs() - pickCpu;
+    const bool whole = cell.data(Qt::EditRole).toString() == QString::fromLatin1(picked.toBase64());
+    out << QStringLiteral("%1 MiB: open %2 ms (processor %3 ms), repaint %4 ms (median of 3), pick %5 ms "
+                          "(processor %6 ms)%7\n")
+               .arg(mib)
+               .arg(milliseconds(openNs), 0, 'f', 1)
+               .arg(milliseconds(openCpuNs), 0, 'f', 1)
+               .arg(milliseconds(repaints[1]), 0, 'f', 1)
+               .arg(milliseconds(pickNs), 0, 'f', 1)
+               .arg(milliseconds(pickCpuNs), 0, 'f', 1)
+               .arg(whole ? QString() : QStringLiteral(", NOT TAKEN WHOLE"));
+    out.flush();
+    return whole;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    chooseBenchPlatform();
+    QApplication app(argc, argv);
+    startLikeProgram(&app);
+    const QList<int> sizes = benchSizes(app.arguments(), {1, 16}, kMaxMiB);
+    QTextStream out(stdout);
+    if (sizes.isEmpty()) {
+        out << "usage: attachment_bench [MiB ...]\n";
+        return 2;
+    }
+    CPickedFile dialogs;
+    setDialogs(&dialogs);
+    out << "ED501 attachment in the tree editor, platform " << QGuiApplication::platformName() << "\n";
+    bool ok = true;
+    for (int mib : sizes)
+        ok = run(mib, &dialogs, out) && ok;
+    setDialogs(nullptr);
+    return ok ? 0 : 1;
+}
