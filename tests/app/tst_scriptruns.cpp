@@ -255,6 +255,7 @@ void TestScriptRuns::selectionKeptOverRuns()
     sum->setFocus();
     QTest::keyClick(sum, Qt::Key_A, Qt::ControlModifier);
     QVERIFY(sum->hasSelectedText());
+    r.quietTimeElapses();
 
     r.action("actionExecScript")->trigger();
     QTRY_VERIFY(r.ticks >= 3);
@@ -329,6 +330,7 @@ void TestScriptRuns::cellEditKeptOverRuns()
     QVERIFY(cell);
     cell->selectAll();
     QTest::keyClicks(cell, QStringLiteral("77"));
+    r.quietTimeElapses();
 
     r.action("actionExecScript")->trigger();
     QTRY_VERIFY(r.ticks >= 3);
