@@ -532,6 +532,7 @@ void TestScriptRuns::inputToEditorRefused()
             QTest::keyClick(window, Qt::Key_Escape);
             break;
         }
+        saveScreenshot(&r.window, QStringLiteral("mainwindow_input_refused"));
     });
     r.action("actionExecScript")->trigger();
     QCOMPARE(r.paymentModel()->rowCount(), 2);
