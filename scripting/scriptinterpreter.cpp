@@ -285,10 +285,10 @@ QVariant CScriptInterpreter::evaluate(const QString &text)
         py::object result = py::reinterpret_steal<py::object>(PyEval_EvalCode(code.ptr(), globals.ptr(), globals.ptr()));
         if (!result)
             throw py::error_already_set();
-        endTextStop();
+        leaveText();
         ScriptBinding::toVariant(result, value);
     } catch (const py::error_already_set &error) {
-        endTextStop();
+        leaveText();
         // A stop ends the calling texts too, at once; the outermost reports
         // it, no longer checked.
         if (depth > 0 && stopRequested && error.matches(PyExc_KeyboardInterrupt))
@@ -299,9 +299,9 @@ QVariant CScriptInterpreter::evaluate(const QString &text)
     return value;
 }
 
-// Once the outermost text has ended, the traceback and what follows run
-// without the trace that stops every line.
-void CScriptInterpreter::endTextStop()
+// A text has ended; after the outermost one, its traceback and what
+// follows run without the trace that stops every line.
+void CScriptInterpreter::leaveText()
 {
     if (--depth == 0 && stopAtEveryLine) {
         stopAtEveryLine = false;

@@ -176,7 +176,7 @@ private:
     QVariant evaluate(const QString &text);
     static void scheduleCheck();
     static int check(void *);
-    void endTextStop();
+    void leaveText();
 
     bool running = false;
     std::thread::id scriptThread;
