@@ -40,7 +40,7 @@ enum class Act { F9, ToggleClick, RunClick, Report, EditXml, GenScript, Drop, Op
 enum class Typed { SelectAllThenDigits, TabBetweenDigits, ClickOnOtherField, Escape };
 
 // What keeps the user busy when a tick falls due.
-enum class Busy { ContextMenu, MenuBarMenu, ModalDialog, MouseButtonHeld, Key };
+enum class Busy { ContextMenu, MenuBarMenu, ModalDialog, MouseButtonHeld, Drag, Key };
 
 // How a box of the script is answered.
 enum class Answer { Return, Escape, ClickOnOk };
@@ -739,6 +739,7 @@ void TestScriptRuns::tickWaitsForUser_data()
     QTest::newRow("menu of the menu bar") << Busy::MenuBarMenu;
     QTest::newRow("modal dialog") << Busy::ModalDialog;
     QTest::newRow("mouse button held") << Busy::MouseButtonHeld;
+    QTest::newRow("file dragged over the window") << Busy::Drag;
     QTest::newRow("a key less than 2 s ago") << Busy::Key;
 }
 
@@ -801,6 +802,17 @@ void TestScriptRuns::tickWaitsForUser()
         QCOMPARE(r.ticks, 1);
         r.quietTimeElapses();
         break;
+    case Busy::Drag: {
+        // From another program, as the window system hands it to the window.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(fixturePath(kPayment))});
+        QDragEnterEvent enter(onStatusBar, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        tickWhileBusy();
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(window, &leave);
+        break;
+    }
     case Busy::Key:
         QTest::keyClick(window, Qt::Key_Shift);
         r.tick();
