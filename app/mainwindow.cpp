@@ -124,7 +124,7 @@ MainWindow::MainWindow(QWidget *parent)
     setupScriptEditorMenu();
     setupMessConsoleMenu();
     setupTableContextMenu();
-    runInput.setControls(this, actionStopScript, actionExecScript);
+    userInput.setControls(this, actionStopScript, actionExecScript);
     setInitialSizes();
 }
 
@@ -174,8 +174,10 @@ void MainWindow::connectActions()
     connect(actionGenScript, &QAction::triggered, this, &MainWindow::genScriptSlot);
     connect(actionExecScript, &QAction::triggered, this, &MainWindow::execScriptSlot);
     connect(actionStopScript, &QAction::triggered, this, &MainWindow::stopScriptSlot);
-    connect(&runInput, &CRunInput::stopAsked, actionStopScript, &QAction::trigger);
-    connect(&runInput, &CRunInput::automaticModeOffAsked, this, &MainWindow::endAutomaticMode);
+    connect(&userInput, &CUserInput::stopAsked, actionStopScript, &QAction::trigger);
+    connect(&userInput, &CUserInput::automaticModeOffAsked, this, &MainWindow::endAutomaticMode);
+    connect(&userInput, &CUserInput::firstRefused, this, &MainWindow::inputRefusedSlot);
+    connect(&userInput, &CUserInput::pauseMayBegin, this, &MainWindow::resumeTimer, Qt::QueuedConnection);
     connect(actionMessConsole, &QAction::triggered, this, &MainWindow::toggleMessageConsole);
     connect(messageConsole, &QPlainTextEdit::textChanged, this, &MainWindow::onMessConsoleTextChanged);
     connect(actionCreateFolder, &QAction::triggered, this, &MainWindow::createFolderSlot);
@@ -478,9 +480,17 @@ void MainWindow::findSlot()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The running script is stopped first.
+    // The running script is stopped first, whatever it catches; the window
+    // closes once the run has ended.
     if (scriptRunning) {
         event->ignore();
+        const CMessage question(QMessageBox::Question, windowTitle(),
+                                QStringLiteral("Выполняется сценарий. Остановить его и закрыть окно?"),
+                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (dialogs().message(question) == QMessageBox::Yes) {
+            closeAfterRun = true;
+            gateway.stop(true);
+        }
         return;
     }
     if (scriptModified) {

@@ -6,7 +6,7 @@
 
 #include "ui_MainWindow.h"
 
-#include "app/runinput.h"
+#include "app/userinput.h"
 #include "scripting/scriptgateway.h"
 #include "shell/viewpair.h"
 #include "shell/workdata.h"
@@ -42,6 +42,8 @@ public:
     // Shows ed in its table: its tab, the focus and the current row. False
     // when no table shows documents of its kind.
     bool selectEd(CED *ed);
+    // Makes ed the current row of its table; the tab and the focus stay.
+    bool markEd(CED *ed);
     // The packet or message at the current row of the current table.
     CED *currentEd() const;
     QTableView *viewForDocType(CNode *node) const;
@@ -75,9 +77,11 @@ private slots:
     void genScriptSlot();
     void execScriptSlot();
     void stopScriptSlot();
+    // Says on the status bar that the input of this run is refused.
+    void inputRefusedSlot();
     void timerSlot();
-    // The tick that fell due under a dialog or inside work under way,
-    // once that has ended.
+    // The tick that fell due inside work under way or while the user was
+    // busy, once that has ended.
     void resumeTimer();
     void checkExecMode();
     void createFolderSlot();
@@ -155,9 +159,10 @@ private:
     // the user answers; false when it stays (cancelled, or not stored).
     bool leaveChangedScript(const QModelIndex &script);
     // Runs the editor's text and files what it saved. Nothing is disabled
-    // meanwhile: the user's input is held (see CRunInput), and work that
-    // must wait for the run sees it under way (CBusyWork).
-    void runScript();
+    // meanwhile: the user's input is refused (see CUserInput), and work
+    // that must wait for the run sees it under way (CBusyWork). A run of
+    // the timer leaves the tab and the focus as they are.
+    void runScript(bool byTimer = false);
     // Automatic execution stops and the action shows it off; false when it
     // was not running.
     bool endAutomaticMode();
@@ -179,13 +184,15 @@ private:
     CViewPairDocuments esidDocuments{&esidPair};
     CScriptGateway gateway;
     QTimer timer;
-    CRunInput runInput;
+    CUserInput userInput{this};
 
     QTableView *focusedView = nullptr;
     // The table of each message tab that last had the focus.
     QTableView *tabTables[2] = {nullptr, nullptr};
     bool scriptModified = false;
     bool scriptRunning = false;
+    // The user chose to stop the run and close the window.
+    bool closeAfterRun = false;
     CScriptCollectionModel *scriptModel = nullptr;
 
     QLabel *dateLabel = nullptr;

@@ -177,6 +177,14 @@ bool MainWindow::selectEd(CED *ed)
     view->setFocus(Qt::OtherFocusReason);
     // The focus reaches an inactive window only when it is activated.
     setFocusedView(view);
+    return markEd(ed);
+}
+
+bool MainWindow::markEd(CED *ed)
+{
+    QTableView *view = viewForDocType(ed);
+    if (!view)
+        return false;
     const QModelIndex index = modelOf(view)->indexOf(ed);
     if (index.isValid())
         view->setCurrentIndex(index);

@@ -11,48 +11,15 @@
 #include "shell/waitcursor.h"
 #include "shell/workdatamodel.h"
 
-#include <QEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QScrollBar>
 
-#include <functional>
 #include <utility>
 
 namespace {
 
 const QString kGenerateTitle = QStringLiteral("Генерация сценария");
-
-// Calls back once, when the widget it watches is hidden or goes: a dialog
-// closed.
-class CCloseWatch : public QObject
-{
-public:
-    CCloseWatch(QWidget *widget, std::function<void()> closed) : QObject(widget), closed(std::move(closed))
-    {
-        widget->installEventFilter(this);
-    }
-    ~CCloseWatch() override { tell(); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide) {
-            tell();
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    void tell()
-    {
-        if (const std::function<void()> call = std::exchange(closed, nullptr))
-            call();
-    }
-
-    std::function<void()> closed;
-};
+const QString kInputRefused = QStringLiteral("Сценарий выполняется: ввод не принят");
 
 } // namespace
 
@@ -230,12 +197,12 @@ void MainWindow::onMessConsoleTextChanged()
         showMessageConsole(true);
 }
 
-void MainWindow::runScript()
+void MainWindow::runScript(bool byTimer)
 {
     if (scriptRunning)
         return;
     scriptRunning = true;
-    runInput.hold();
+    userInput.refuse();
     actionStopScript->setEnabled(true);
     // Under way until the end: a tick that falls due meanwhile waits.
     CWaitCursor wait;
@@ -249,13 +216,20 @@ void MainWindow::runScript()
         last = addEd(copy, false) ? copy : nullptr;
     }
     wait.hide();
-    if (last)
+    if (last && byTimer)
+        markEd(last);
+    else if (last)
         selectEd(last);
-    // Input made while the messages were filed is still queued: it is held
-    // like the rest.
+    // Input made while the messages were filed is still queued: it is
+    // refused like the rest.
     CBusyWork::processEvents();
-    runInput.release();
+    userInput.accept();
     scriptRunning = false;
+    // What the user was told stays a moment longer.
+    if (mainStatusBar->currentMessage() == kInputRefused)
+        mainStatusBar->showMessage(kInputRefused, 2000);
+    if (std::exchange(closeAfterRun, false))
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void MainWindow::execScriptSlot()
@@ -277,23 +251,24 @@ void MainWindow::stopScriptSlot()
     gateway.stop();
 }
 
+void MainWindow::inputRefusedSlot()
+{
+    mainStatusBar->showMessage(kInputRefused);
+}
+
 void MainWindow::timerSlot()
 {
     timer.stop();
-    // A tick never runs under a dialog, nor inside work under way (an
-    // action of the window, a run, a check): it waits until that is over.
-    if (QWidget *dialog = QApplication::activeModalWidget()) {
-        new CCloseWatch(dialog, [window = QPointer<MainWindow>(this)] {
-            if (window)
-                QMetaObject::invokeMethod(window, &MainWindow::resumeTimer, Qt::QueuedConnection);
-        });
-        return;
-    }
+    // A tick never runs inside work under way (an action of the window, a
+    // run, a check), nor while the user is in the middle of something (a
+    // dialog, a menu, a click, typing): it waits until that is over.
     if (CBusyWork::active()) {
         CBusyWork::whenDone(this, [this] { resumeTimer(); });
         return;
     }
-    runScript();
+    if (!userInput.userPauses())
+        return;
+    runScript(true);
     if (actionExecScript->isChecked())
         timer.start();
 }

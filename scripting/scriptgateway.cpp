@@ -180,9 +180,9 @@ QVariant CScriptGateway::run(const QString &text)
     return value;
 }
 
-void CScriptGateway::stop()
+void CScriptGateway::stop(bool always)
 {
-    CScriptInterpreter::instance()->interrupt();
+    CScriptInterpreter::instance()->interrupt(always);
 }
 
 void CScriptGateway::flushOutput()

@@ -66,9 +66,10 @@ public:
     // (whose globals persist from run to run), then writes out partial lines.
     // A run that was stopped ends with a line that says so.
     QVariant run(const QString &text);
-    // Stops the running script: KeyboardInterrupt is raised in it. What it
-    // listed so far stays listed.
-    void stop();
+    // Stops the running script: KeyboardInterrupt is raised in it; at a
+    // second stop, or with always, at every line until it has ended. What
+    // it listed so far stays listed.
+    void stop(bool always = false);
     // A pending partial line of each stream becomes a line of its own.
     void flushOutput();
     // Disconnects the output, removes "gate" and empties the output list.

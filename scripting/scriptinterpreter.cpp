@@ -99,6 +99,16 @@ private:
     std::thread thread; // last: it starts once the others are ready
 };
 
+// The trace of a text that must stop whatever it catches: every line and
+// every call raises KeyboardInterrupt until the text has unwound.
+int raiseAtEveryLine(PyObject *, PyFrameObject *, int what, PyObject *)
+{
+    if (what != PyTrace_LINE && what != PyTrace_CALL)
+        return 0;
+    PyErr_SetNone(PyExc_KeyboardInterrupt);
+    return -1;
+}
+
 // sys.stdout and sys.stderr: every write is one chunk for the signals.
 struct COutputStream
 {
@@ -275,10 +285,10 @@ QVariant CScriptInterpreter::evaluate(const QString &text)
         py::object result = py::reinterpret_steal<py::object>(PyEval_EvalCode(code.ptr(), globals.ptr(), globals.ptr()));
         if (!result)
             throw py::error_already_set();
-        --depth;
+        leaveText();
         ScriptBinding::toVariant(result, value);
     } catch (const py::error_already_set &error) {
-        --depth;
+        leaveText();
         // A stop ends the calling texts too, at once; the outermost reports
         // it, no longer checked.
         if (depth > 0 && stopRequested && error.matches(PyExc_KeyboardInterrupt))
@@ -289,10 +299,25 @@ QVariant CScriptInterpreter::evaluate(const QString &text)
     return value;
 }
 
-void CScriptInterpreter::interrupt()
+// A text has ended; after the outermost one, its traceback and what
+// follows run without the trace that stops every line.
+void CScriptInterpreter::leaveText()
 {
-    if (depth > 0)
-        stopRequested = true;
+    if (--depth == 0 && stopAtEveryLine) {
+        stopAtEveryLine = false;
+        PyEval_SetTrace(nullptr, nullptr);
+    }
+}
+
+void CScriptInterpreter::interrupt(bool always)
+{
+    if (depth == 0)
+        return;
+    if ((always || stopRequested) && !stopAtEveryLine) {
+        stopAtEveryLine = true;
+        PyEval_SetTrace(&raiseAtEveryLine, nullptr);
+    }
+    stopRequested = true;
 }
 
 bool CScriptInterpreter::interrupted() const

@@ -22,8 +22,10 @@
 //   While a text runs, a check comes between its statements about every
 //   100 ms: it processes the program's pending events, so its windows paint
 //   and take a stop, and after interrupt() it raises KeyboardInterrupt in
-//   the script. A statement that blocks inside one call (time.sleep, the
-//   join of a thread) is checked once that call returns.
+//   the script. A second interrupt() raises it at every line and call until
+//   the text has ended, so a script that catches every exception stops too.
+//   A statement that blocks inside one call (time.sleep, the join of a
+//   thread) is checked once that call returns.
 //
 // Threads
 //   Scripts may start Python threads. The interpreter's signals come on the
@@ -156,8 +158,9 @@ public:
     QVariant evalScript(const QString &text);
     // Asks the running text to stop: the next check raises KeyboardInterrupt
     // in it, and so does every later one until the outermost text has ended.
+    // Asked again, or with always, it is raised at every line as well.
     // Nothing while no text runs.
-    void interrupt();
+    void interrupt(bool always = false);
     // Whether the last outermost text was asked to stop.
     bool interrupted() const;
     // Whether the caller is on the thread that started the interpreter, the
@@ -173,11 +176,13 @@ private:
     QVariant evaluate(const QString &text);
     static void scheduleCheck();
     static int check(void *);
+    void leaveText();
 
     bool running = false;
     std::thread::id scriptThread;
     int depth = 0; // of the texts running inside each other
     bool stopRequested = false;
+    bool stopAtEveryLine = false;
 };
 
 // The version of the embedded interpreter as it reports it

@@ -1,10 +1,12 @@
 #include "shell/busywork.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QWidget>
+#include <QWindow>
 #include <QWheelEvent>
 
 #include <utility>
@@ -15,7 +17,7 @@ namespace {
 struct CBusyState
 {
     int depth = 0;
-    bool inputHeld = false;
+    bool inputRefused = false;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> kept;
 };
@@ -26,18 +28,38 @@ CBusyState &state()
     return busy;
 }
 
-// Keeps the input posted while work processes events.
+// Keeps the input posted while work processes events, but for a modal
+// dialog opened meanwhile.
 class CInputKeeper : public QObject
 {
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
+        if (forNewModal(object))
+            return false;
         std::unique_ptr<QEvent> copy = copyOfUserInput(event);
         if (!copy)
             return false;
         state().kept.emplace_back(object, std::move(copy));
         return true;
     }
+
+private:
+    // For a modal dialog opened since the pass began, or for a popup of it.
+    bool forNewModal(QObject *receiver) const
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == modalBefore)
+            return false;
+        QWidget *window = nullptr;
+        if (receiver->isWidgetType())
+            window = static_cast<QWidget *>(receiver)->window();
+        else if (auto *handle = qobject_cast<QWindow *>(receiver))
+            window = QWidget::find(handle->winId());
+        return window && (window == modal || window->windowType() == Qt::Popup);
+    }
+
+    const QPointer<QWidget> modalBefore = QApplication::activeModalWidget();
 };
 
 } // namespace
@@ -80,7 +102,7 @@ void CBusyWork::whenDone(QObject *context, std::function<void()> call)
 void CBusyWork::processEvents()
 {
     const CBusyWork work;
-    if (state().inputHeld) {
+    if (state().inputRefused) {
         QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
         return;
     }
@@ -90,9 +112,9 @@ void CBusyWork::processEvents()
     QCoreApplication::instance()->removeEventFilter(&keeper);
 }
 
-void CBusyWork::setInputHeld(bool held)
+void CBusyWork::setInputRefused(bool refused)
 {
-    state().inputHeld = held;
+    state().inputRefused = refused;
 }
 
 std::unique_ptr<QEvent> copyOfUserInput(const QEvent *event)

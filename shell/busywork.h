@@ -6,9 +6,10 @@
 // automatic mode) waits for it with whenDone. The events it lets through
 // with processEvents carry no user input and fire no timer: input from the
 // window system stays queued, and input posted meanwhile is kept and posted
-// again, in order, once the outermost work has ended. A script run holds
-// the user's input itself (setInputHeld); work inside it then lets that
-// input through to the run's holder.
+// again, in order, once the outermost work has ended; input to a modal
+// dialog opened meanwhile goes through. A script run refuses the user's
+// input itself (setInputRefused); work inside it then lets that input
+// through to be refused.
 
 #include <QObject>
 
@@ -31,7 +32,7 @@ public:
     static void whenDone(QObject *context, std::function<void()> call);
     // Processes the pending events once, as part of work under way.
     static void processEvents();
-    static void setInputHeld(bool held);
+    static void setInputRefused(bool refused);
 };
 
 // A copy of a key, shortcut, mouse button, wheel or input method event;

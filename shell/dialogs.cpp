@@ -1,5 +1,6 @@
 #include "shell/dialogs.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -172,6 +173,11 @@ void CDialogs::printPreview(QPrinter *printer, const std::function<void(QPrinter
     dialog.setSizeGripEnabled(true);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, paint);
     dialog.exec();
+}
+
+void CDialogs::beep()
+{
+    QApplication::beep();
 }
 
 CDialogs &dialogs()

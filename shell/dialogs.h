@@ -1,7 +1,8 @@
 #pragma once
 
 // The one seam for the dialogs a test cannot drive: message boxes, input
-// boxes, file choosers, the print dialog and the print preview. Windows
+// boxes, file choosers, the print dialog and the print preview, and the
+// beep that refuses the user's input. Windows
 // never call Qt's dialogs themselves; they call dialogs(), whose default
 // shows Qt's. A test installs its own CDialogs with setDialogs() and answers
 // from a script.
@@ -69,6 +70,8 @@ public:
     // Shows the pages that paint draws on the printer, for as long as the
     // user keeps the preview open.
     virtual void printPreview(QPrinter *printer, const std::function<void(QPrinter *)> &paint);
+    // The system's beep.
+    virtual void beep();
 };
 
 CDialogs &dialogs();

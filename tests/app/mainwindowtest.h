@@ -11,6 +11,20 @@
 #include <QStatusBar>
 #include <QtTest>
 
+// Input as the window system gives it: to the window that shows the
+// widget, so that Qt's own focus and shortcut handling take part.
+inline void clickInWindow(QWidget *widget, Qt::MouseButton button = Qt::LeftButton)
+{
+    QWidget *top = widget->window();
+    QTest::mouseClick(top->windowHandle(), button, Qt::NoModifier, widget->mapTo(top, widget->rect().center()));
+}
+
+inline void typeInWindow(QWidget *window, const QString &keys)
+{
+    for (const QChar key : keys)
+        QTest::keyClick(window->windowHandle(), key.toLatin1());
+}
+
 struct MainWindowDriver
 {
     explicit MainWindowDriver(const QSize &size)
@@ -31,6 +45,15 @@ struct MainWindowDriver
     QTabWidget *tabs() const { return widget<QTabWidget>("tabWidget"); }
     // The i-th status-bar field, left to right.
     QLabel *field(int i) const { return window.statusBar()->findChildren<QLabel *>().value(i); }
+    // The user has given no key, click or wheel turn for long enough.
+    void quietTimeElapses() const
+    {
+        auto *quiet = window.findChild<QTimer *>(QStringLiteral("userQuietTimer"));
+        if (quiet && quiet->isActive()) {
+            quiet->stop();
+            QMetaObject::invokeMethod(quiet, "timeout");
+        }
+    }
 
     CScriptedDialogs answers;
     MainWindow window;

@@ -36,14 +36,10 @@ enum class Stop { EscKey, PostedEscKey, ToolButton };
 // What the window asks while automatic mode goes on.
 enum class Asked { SaveDialog, OpenDialog, SkipQuestion };
 
-// Where keys typed during a run are sent.
-enum class KeysTo { Field, Window, WindowThenEsc };
-
 } // namespace
 
 Q_DECLARE_METATYPE(Stop)
 Q_DECLARE_METATYPE(Asked)
-Q_DECLARE_METATYPE(KeysTo)
 
 namespace {
 
@@ -135,8 +131,6 @@ private slots:
     void tickWaitsForDialog();
     void rowsGoneWhileSaving_data();
     void rowsGoneWhileSaving();
-    void keysDuringRunKept_data();
-    void keysDuringRunKept();
     void refreshChangedScript_data();
     void refreshChangedScript();
     void storeChangedElsewhere();
@@ -452,15 +446,17 @@ void TestScriptPanel::stopRunningScript()
         during["focus"] = p.editor()->hasFocus();
         during["closed"] = p.window.close();
         during["screenshot"] = saveScreenshot(&p.window, QStringLiteral("mainwindow_script_running"));
+        // As the window system gives them: to the main window.
         switch (stop) {
         case Stop::EscKey:
-            QTest::keyClick(&p.window, Qt::Key_Escape);
+            QTest::keyClick(p.window.windowHandle(), Qt::Key_Escape);
             break;
         case Stop::PostedEscKey:
-            QCoreApplication::postEvent(&p.window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QCoreApplication::postEvent(p.window.windowHandle(),
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
             break;
         case Stop::ToolButton:
-            QTest::mouseClick(p.widget<QToolBar>("mainToolBar")->widgetForAction(stopAction), Qt::LeftButton);
+            clickInWindow(p.widget<QToolBar>("mainToolBar")->widgetForAction(stopAction));
             break;
         }
     });
@@ -468,7 +464,9 @@ void TestScriptPanel::stopRunningScript()
     QCOMPARE(during, (QMap<QString, bool>{{"stop", true}, {"exec", true}, {"remove", true}, {"exit", true},
                                           {"tree", true}, {"editor", true}, {"focus", true}, {"closed", false},
                                           {"screenshot", true}}));
-    QVERIFY(p.answers.messages.isEmpty());
+    // The close asked whether to stop, and was answered no.
+    QCOMPARE(p.answers.messages.size(), 1);
+    QCOMPARE(p.answers.messages.first().text, QStringLiteral("Выполняется сценарий. Остановить его и закрыть окно?"));
 
     const QStringList lines = p.consoleLines();
     QCOMPARE(lines.first(), QStringLiteral("до остановки"));
@@ -668,77 +666,6 @@ void TestScriptPanel::rowsGoneWhileSaving()
         QCOMPARE(p.answers.messages.first().text,
                  QStringLiteral("Выбранные ЭС удалены из таблицы, пока был открыт диалог сохранения. "
                                 "Файлы не записаны."));
-    }
-}
-
-void TestScriptPanel::keysDuringRunKept_data()
-{
-    QTest::addColumn<KeysTo>("keysTo");
-
-    QTest::newRow("to the field") << KeysTo::Field;
-    QTest::newRow("to the window") << KeysTo::Window;
-    QTest::newRow("to the window, then Esc") << KeysTo::WindowThenEsc;
-}
-
-// Keys typed into the payment editor while a script runs all reach the
-// amount field once the run is over, in order. Esc among them is the
-// editor's key: the run goes on to its end, and the editor closes after it.
-void TestScriptPanel::keysDuringRunKept()
-{
-    QFETCH(KeysTo, keysTo);
-    const bool esc = keysTo == KeysTo::WindowThenEsc;
-    Panel p;
-    p.script(QStringLiteral("print('пишу')\n"));
-    p.choosePayment();
-    p.action("actionEditEd")->trigger();
-    auto *editor = p.window.findChild<QDialog *>(QStringLiteral("EpdForm"));
-    QVERIFY(editor && editor->isVisible());
-    auto *sum = editor->findChild<QLineEdit *>(QStringLiteral("lineEdit_Sum"));
-    QApplication::setActiveWindow(editor);
-    QVERIFY(QTest::qWaitForWindowActive(editor));
-    sum->setFocus();
-    // The window system hands keys to the window, which passes them on to
-    // its focus.
-    QObject *receiver = keysTo == KeysTo::Field ? static_cast<QObject *>(sum) : editor->windowHandle();
-    const auto post = [receiver](int key, Qt::KeyboardModifiers modifiers, const QString &text) {
-        QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
-        QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
-    };
-    const auto postKeys = [&post] {
-        post(Qt::Key_A, Qt::ControlModifier, QString());
-        for (const QChar digit : QStringLiteral("4321"))
-            post(Qt::Key_0 + digit.digitValue(), Qt::NoModifier, digit);
-    };
-    // What the same keys give outside a run.
-    const QString before = sum->text();
-    postKeys();
-    QCoreApplication::processEvents();
-    const QString typed = sum->text();
-    QVERIFY(typed != before);
-    sum->setText(before);
-
-    // The keys come while the script runs, and the run takes them in.
-    int during = -1;
-    QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut, editor,
-                     [&](const QString &text) {
-                         if (!text.startsWith(QStringLiteral("пишу")))
-                             return;
-                         postKeys();
-                         if (esc)
-                             post(Qt::Key_Escape, Qt::NoModifier, QString());
-                         QCoreApplication::processEvents();
-                         during = sum->text() == before && editor->isVisible();
-                     });
-    p.action("actionExecScript")->trigger();
-    QCOMPARE(during, 1);
-    QCOMPARE(p.consoleLines().last(), QStringLiteral("пишу"));
-    if (esc) {
-        // Closed, with the amount as the field shows it once left.
-        QTRY_VERIFY(editor->isHidden());
-        QCOMPARE(sum->text(), QStringLiteral("43.21"));
-    } else {
-        QTRY_COMPARE(sum->text(), typed);
-        QVERIFY(editor->isVisible());
     }
 }
 

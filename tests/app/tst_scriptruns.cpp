@@ -3,16 +3,24 @@
 #include "shell/workdatamodel.h"
 #include "tests/app/mainwindowtest.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/hangwatchdog.h"
 #include "tests/support/inifile.h"
 #include "tests/support/windowtest.h"
 
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -28,9 +36,22 @@ const QString kPayment = QStringLiteral("../messages/payment/ed101.xml");
 // What a user does to a run or to an action of the window.
 enum class Act { F9, ToggleClick, RunClick, Report, EditXml, GenScript, Drop, OptionsDialog, ViewWindow };
 
+// What the user types or clicks in the payment editor during a run.
+enum class Typed { SelectAllThenDigits, TabBetweenDigits, ClickOnOtherField, Escape };
+
+// What keeps the user busy when a tick falls due.
+enum class Busy { ContextMenu, MenuBarMenu, ModalDialog, MouseButtonHeld, Drag, Key };
+
+// How a box of the script is answered.
+enum class Answer { Return, Escape, ClickOnOk };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Act)
+Q_DECLARE_METATYPE(Typed)
+Q_DECLARE_METATYPE(Busy)
+Q_DECLARE_METATYPE(Answer)
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
 
@@ -80,6 +101,19 @@ struct Runs : MainWindowDriver
             what();
         });
     }
+    // Done once, inside the run, when the script prints a line that starts
+    // with word.
+    void duringPrint(const QString &word, std::function<void()> what)
+    {
+        auto *once = new QObject(&window);
+        QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut, once,
+                         [once, word, what](const QString &out) {
+                             if (!out.startsWith(word))
+                                 return;
+                             delete once;
+                             what();
+                         });
+    }
     // The window system makes other the active window.
     static void activate(QWidget *other)
     {
@@ -91,27 +125,10 @@ struct Runs : MainWindowDriver
     int ticks = 0;
 };
 
-// A click as the window system queues it.
-void postClick(QWidget *widget)
-{
-    const QPoint centre = widget->rect().center();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        QCoreApplication::postEvent(widget, new QMouseEvent(type, centre, widget->mapToGlobal(centre), Qt::LeftButton,
-                                                             type == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                                              : Qt::NoButton,
-                                                             Qt::NoModifier));
-}
-
 void postKey(QObject *receiver, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = {})
 {
     QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
     QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
-}
-
-void postText(QObject *receiver, const QString &text)
-{
-    for (const QChar c : text)
-        postKey(receiver, Qt::Key_A + (c.unicode() - 'a'), Qt::NoModifier, c);
 }
 
 // A run that empties the service table (where the tests step in) and files
@@ -125,6 +142,39 @@ const QString kFilingScript = QStringLiteral("gate.clearEsid()\n"
 void writeAutomaticMode()
 {
     writeIni({{"ED/EDNo", "500"}, {"ED/EDDate", "2014-05-06"}, {"Mode/execMode", "1"}, {"Mode/timeout", "20"}});
+}
+
+// Qt's own message boxes, each answered by answer once it is open; a box
+// still open after that is closed.
+struct CQtBoxes : CDialogs
+{
+    CQtBoxes() { previous = &dialogs(); setDialogs(this); }
+    ~CQtBoxes() override { setDialogs(previous); }
+
+    QMessageBox::StandardButton message(const CMessage &box) override
+    {
+        QTimer::singleShot(0, [this] {
+            auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            answer(shown);
+            if (shown->isVisible())
+                shown->done(QMessageBox::Cancel);
+        });
+        return CDialogs::message(box);
+    }
+
+    void beep() override { ++beeps; }
+
+    std::function<void(QMessageBox *)> answer;
+    CDialogs *previous = nullptr;
+    int beeps = 0;
+};
+
+// Automatic mode whose ticks only come when a test makes them due.
+void writeHandTickedMode()
+{
+    writeIni({{"ED/EDNo", "500"}, {"ED/EDDate", "2014-05-06"}, {"Mode/execMode", "1"}, {"Mode/timeout", "600000"}});
 }
 
 // The texts of every line edit of a window, by name.
@@ -153,15 +203,27 @@ private slots:
     void runNotStartedInRun();
     void automaticModeEndedInRun_data();
     void automaticModeEndedInRun();
-    void keysToScriptEditorKept();
-    void escapeBelongsToItsWindow_data();
-    void escapeBelongsToItsWindow();
+    void keysToScriptEditorRefused();
+    void escapeInOtherWindowRefused_data();
+    void escapeInOtherWindowRefused();
+    void inputToEditorRefused_data();
+    void inputToEditorRefused();
+    void treeEditorInputRefused();
     void tickWaitsForAction_data();
     void tickWaitsForAction();
     void keysWaitForAction_data();
     void keysWaitForAction();
     void closeEndsAutomaticMode();
     void genScriptInRun();
+    void tickWaitsForUser_data();
+    void tickWaitsForUser();
+    void timerRunKeepsFocus();
+    void stubbornScriptStopped_data();
+    void stubbornScriptStopped();
+    void closeDuringRun_data();
+    void closeDuringRun();
+    void scriptBoxAnswered_data();
+    void scriptBoxAnswered();
 
 private:
     QTemporaryDir appDir;
@@ -193,6 +255,7 @@ void TestScriptRuns::selectionKeptOverRuns()
     sum->setFocus();
     QTest::keyClick(sum, Qt::Key_A, Qt::ControlModifier);
     QVERIFY(sum->hasSelectedText());
+    r.quietTimeElapses();
 
     r.action("actionExecScript")->trigger();
     QTRY_VERIFY(r.ticks >= 3);
@@ -267,6 +330,7 @@ void TestScriptRuns::cellEditKeptOverRuns()
     QVERIFY(cell);
     cell->selectAll();
     QTest::keyClicks(cell, QStringLiteral("77"));
+    r.quietTimeElapses();
 
     r.action("actionExecScript")->trigger();
     QTRY_VERIFY(r.ticks >= 3);
@@ -285,10 +349,7 @@ void TestScriptRuns::clickOnRemoveDropped()
     Runs r;
     r.choosePayments();
     r.setScript(kFilingScript);
-    r.duringRun([&r] {
-        postClick(r.button("actionRemoveEd"));
-        QCoreApplication::processEvents();
-    });
+    r.duringRun([&r] { clickInWindow(r.button("actionRemoveEd")); });
     r.action("actionExecScript")->trigger();
     QCoreApplication::processEvents();
     QCOMPARE(r.paymentModel()->rowCount(), 2);
@@ -314,10 +375,9 @@ void TestScriptRuns::runNotStartedInRun()
     r.setScript(QStringLiteral("gate.clearEpd()\n") + kFilingScript);
     r.duringRun([&] {
         if (act == Act::RunClick)
-            postClick(r.button("actionExecScript"));
+            clickInWindow(r.button("actionExecScript"));
         else
-            postKey(r.editor(), Qt::Key_F9);
-        QCoreApplication::processEvents();
+            QTest::keyClick(r.window.windowHandle(), Qt::Key_F9);
     });
     r.action("actionExecScript")->trigger();
     QCoreApplication::processEvents();
@@ -347,12 +407,10 @@ void TestScriptRuns::automaticModeEndedInRun()
     QVERIFY(exec->isChecked());
     QCOMPARE(r.paymentModel()->rowCount(), 1);
     r.duringRun([&] {
-        if (act == Act::F9) {
-            QTest::keyClick(&r.window, Qt::Key_F9);
-        } else {
-            postClick(r.button("actionExecScript"));
-            QCoreApplication::processEvents();
-        }
+        if (act == Act::F9)
+            QTest::keyClick(r.window.windowHandle(), Qt::Key_F9);
+        else
+            clickInWindow(r.button("actionExecScript"));
     });
     r.tick();
     QVERIFY(!exec->isChecked());
@@ -364,27 +422,32 @@ void TestScriptRuns::automaticModeEndedInRun()
     QVERIFY(r.answers.messages.isEmpty());
 }
 
-// Keys typed into the script editor during a run that files a message end
-// in the script editor, though the run then shows the message's table.
-void TestScriptRuns::keysToScriptEditorKept()
+// Ctrl+Del and a letter typed into the script editor during a run that
+// files a message: the editor keeps its text, and the message stays,
+// though the run then shows it in its table.
+void TestScriptRuns::keysToScriptEditorRefused()
 {
     Runs r;
-    r.setScript(QStringLiteral("print('пишу')\n") + kFilingScript);
+    r.setScript(kFilingScript);
     r.tabs()->setCurrentIndex(2);
     r.editor()->setFocus();
-    r.editor()->moveCursor(QTextCursor::End);
+    r.editor()->moveCursor(QTextCursor::Start);
+    const QString script = r.editor()->toPlainText();
     QWindow *window = r.window.windowHandle();
     r.duringRun([window] {
-        postText(window, QStringLiteral("xyz"));
-        QCoreApplication::processEvents();
+        QTest::keyClick(window, Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyClick(window, 'x');
     });
     r.action("actionExecScript")->trigger();
     QCOMPARE(r.tabs()->currentIndex(), 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     QCOMPARE(r.paymentModel()->rowCount(), 1);
-    QTRY_VERIFY(r.editor()->toPlainText().endsWith(QLatin1String("ed.save()\nxyz")));
+    QCOMPARE(r.editor()->toPlainText(), script);
+    QCOMPARE(r.answers.beeps, 2);
 }
 
-void TestScriptRuns::escapeBelongsToItsWindow_data()
+void TestScriptRuns::escapeInOtherWindowRefused_data()
 {
     QTest::addColumn<Act>("act");
 
@@ -392,9 +455,9 @@ void TestScriptRuns::escapeBelongsToItsWindow_data()
     QTest::newRow("view window") << Act::ViewWindow;
 }
 
-// Esc typed into another window during a run is that window's key: the run
-// goes on and files its message, and the window closes after it.
-void TestScriptRuns::escapeBelongsToItsWindow()
+// Esc typed into another window during a run stops nothing and closes
+// nothing, then or later: the run files its message, and the window stays.
+void TestScriptRuns::escapeInOtherWindowRefused()
 {
     QFETCH(Act, act);
     Runs r;
@@ -409,18 +472,127 @@ void TestScriptRuns::escapeBelongsToItsWindow()
     }
     QVERIFY(other->isVisible());
     r.activate(other);
-    QWidget *focus = QApplication::focusWidget();
-    QVERIFY(focus && focus->window() == other);
     r.setScript(QStringLiteral("print('до')\n") + kFilingScript + QStringLiteral("print('после')\n"));
-    r.duringRun([focus] {
-        postKey(focus, Qt::Key_Escape);
-        QCoreApplication::processEvents();
-    });
+    r.duringRun([other] { QTest::keyClick(other->windowHandle(), Qt::Key_Escape); });
     r.action("actionExecScript")->trigger();
     QCOMPARE(r.consoleLines(), (QStringList{"до", "после"}));
     QCOMPARE(r.paymentModel()->rowCount(), 2);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
     QVERIFY(other->isVisible());
-    QTRY_VERIFY(other->isHidden());
+    QCOMPARE(r.answers.beeps, 1);
+}
+
+void TestScriptRuns::inputToEditorRefused_data()
+{
+    QTest::addColumn<Typed>("typed");
+    QTest::addColumn<int>("beeps");
+
+    QTest::newRow("Ctrl+A, 4321") << Typed::SelectAllThenDigits << 5;
+    QTest::newRow("100, Tab, 42") << Typed::TabBetweenDigits << 6;
+    QTest::newRow("click on the payer's INN") << Typed::ClickOnOtherField << 1;
+    QTest::newRow("Esc") << Typed::Escape << 1;
+}
+
+// Keys and clicks that reach the payment editor during a run act on
+// nothing, then or later: every field keeps its text, the focus stays in
+// Сумма and the editor stays open. Each refused press beeps, and the
+// status bar says why once.
+void TestScriptRuns::inputToEditorRefused()
+{
+    QFETCH(Typed, typed);
+    QFETCH(int, beeps);
+    Runs r;
+    r.setScript(kFilingScript);
+    r.choosePayments();
+    r.action("actionEditEd")->trigger();
+    QDialog *editor = r.paymentEditor();
+    r.activate(editor);
+    auto *sum = editor->findChild<QLineEdit *>(QStringLiteral("lineEdit_Sum"));
+    sum->setFocus();
+    QCOMPARE(QApplication::focusWidget(), sum);
+    const QMap<QString, QString> before = fieldTexts(editor);
+    QSignalSpy said(r.window.statusBar(), &QStatusBar::messageChanged);
+    QWindow *window = editor->windowHandle();
+    r.duringRun([&] {
+        switch (typed) {
+        case Typed::SelectAllThenDigits:
+            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+            typeInWindow(editor, QStringLiteral("4321"));
+            break;
+        case Typed::TabBetweenDigits:
+            typeInWindow(editor, QStringLiteral("100"));
+            QTest::keyClick(window, Qt::Key_Tab);
+            typeInWindow(editor, QStringLiteral("42"));
+            break;
+        case Typed::ClickOnOtherField:
+            clickInWindow(editor->findChild<QLineEdit *>(QStringLiteral("lineEdit_Payer_INN")));
+            break;
+        case Typed::Escape:
+            QTest::keyClick(window, Qt::Key_Escape);
+            break;
+        }
+        saveScreenshot(&r.window, QStringLiteral("mainwindow_input_refused"));
+    });
+    r.action("actionExecScript")->trigger();
+    QCOMPARE(r.paymentModel()->rowCount(), 2);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(fieldTexts(editor), before);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->focusWidget(), sum);
+    QCOMPARE(r.answers.beeps, beeps);
+    QCOMPARE(said.count(), 1);
+    QCOMPARE(said.first().first().toString(), QStringLiteral("Сценарий выполняется: ввод не принят"));
+}
+
+// A cell being edited in the tree editor, and the others, during a run:
+// Return commits nothing, a double-click opens no other cell, and the
+// focus stays in the open one with what was typed.
+void TestScriptRuns::treeEditorInputRefused()
+{
+    Runs r;
+    QVERIFY(r.window.addEd(readFixture(QStringLiteral("../messages/service/harness/ED205.xml")), false));
+    r.tabs()->setCurrentIndex(1);
+    auto *services = r.widget<QTableView>("tableViewEsid");
+    services->setFocus();
+    services->selectRow(0);
+    r.action("actionEditEd")->trigger();
+    auto *form = r.window.findChild<QDialog *>(QStringLiteral("EdTreeForm"));
+    QVERIFY(form && form->isVisible());
+    r.activate(form);
+    auto *tree = form->findChild<QTreeView *>(QStringLiteral("treeView"));
+    QModelIndex balance;
+    for (int i = 0; i < tree->model()->rowCount() && !balance.isValid(); ++i) {
+        if (tree->model()->index(i, 0).data().toString() == QLatin1String("Balance"))
+            balance = tree->model()->index(i, 1);
+    }
+    QVERIFY(balance.isValid());
+    const QModelIndex other = tree->model()->index(balance.row() == 0 ? 1 : 0, 1);
+    const QString value = balance.data().toString();
+    tree->setCurrentIndex(balance);
+    tree->edit(balance);
+    const QPointer<QLineEdit> cell = tree->viewport()->findChild<QLineEdit *>();
+    QVERIFY(cell);
+    cell->selectAll();
+    QTest::keyClicks(cell, QStringLiteral("77"));
+
+    r.setScript(QStringLiteral("print('ввод')\n"));
+    r.duringPrint(QStringLiteral("ввод"), [&] {
+        QTest::keyClick(form->windowHandle(), Qt::Key_Return);
+        const QPoint centre = tree->visualRect(other).center();
+        QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, tree->viewport()->mapTo(form, centre));
+    });
+    r.action("actionExecScript")->trigger();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(cell);
+    QCOMPARE(cell->text(), QStringLiteral("77"));
+    QVERIFY(cell->hasFocus());
+    QCOMPARE(tree->viewport()->findChildren<QLineEdit *>().size(), 1);
+    QCOMPARE(balance.data().toString(), value);
+    QTest::keyClick(cell, Qt::Key_Return);
+    QTRY_COMPARE(balance.data().toString(), QStringLiteral("77"));
 }
 
 void TestScriptRuns::tickWaitsForAction_data()
@@ -557,6 +729,268 @@ void TestScriptRuns::closeEndsAutomaticMode()
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QCOMPARE(r.ticks, 1);
+}
+
+void TestScriptRuns::tickWaitsForUser_data()
+{
+    QTest::addColumn<Busy>("busy");
+
+    QTest::newRow("context menu") << Busy::ContextMenu;
+    QTest::newRow("menu of the menu bar") << Busy::MenuBarMenu;
+    QTest::newRow("modal dialog") << Busy::ModalDialog;
+    QTest::newRow("mouse button held") << Busy::MouseButtonHeld;
+    QTest::newRow("file dragged over the window") << Busy::Drag;
+    QTest::newRow("a key less than 2 s ago") << Busy::Key;
+}
+
+// In automatic mode a tick falls due while the user is in the middle of
+// something: no run until that is over, then exactly one.
+void TestScriptRuns::tickWaitsForUser()
+{
+    QFETCH(Busy, busy);
+    writeHandTickedMode();
+    Runs r;
+    r.setScript(QStringLiteral("print('тик')\n"));
+    r.action("actionExecScript")->trigger();
+    QCOMPARE(r.ticks, 1);
+    int whileBusy = -1;
+    // A tick falls due, and nothing runs; the rest of what keeps the user
+    // busy is over meanwhile.
+    const auto tickWhileBusy = [&] {
+        r.quietTimeElapses();
+        r.tick();
+        QCoreApplication::processEvents();
+        whileBusy = r.ticks - 1;
+    };
+    QWindow *window = r.window.windowHandle();
+    const QPoint onStatusBar = r.field(4)->mapTo(&r.window, r.field(4)->rect().center());
+    switch (busy) {
+    case Busy::ContextMenu: {
+        // The menu runs its own loop, as when the user opens it.
+        QTimer::singleShot(0, &r.window, [&] {
+            QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            tickWhileBusy();
+            saveScreenshot(menu, QStringLiteral("mainwindow_tick_under_menu"));
+            menu->close();
+        });
+        QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(200, 100), r.tabs()->mapToGlobal(QPoint(200, 100)));
+        QCoreApplication::sendEvent(r.tabs(), &open);
+        break;
+    }
+    case Busy::MenuBarMenu: {
+        QMenu *menu = r.widget<QMenuBar>("menuBar")->actions().first()->menu();
+        menu->popup(r.window.mapToGlobal(QPoint(10, 30)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        tickWhileBusy();
+        menu->close();
+        break;
+    }
+    case Busy::ModalDialog: {
+        QDialog dialog(&r.window);
+        dialog.setModal(true);
+        dialog.show();
+        tickWhileBusy();
+        dialog.close();
+        break;
+    }
+    case Busy::MouseButtonHeld:
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, onStatusBar);
+        tickWhileBusy();
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, onStatusBar);
+        QCoreApplication::processEvents();
+        QCOMPARE(r.ticks, 1);
+        r.quietTimeElapses();
+        break;
+    case Busy::Drag: {
+        // From another program, as the window system hands it to the window.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(fixturePath(kPayment))});
+        QDragEnterEvent enter(onStatusBar, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        tickWhileBusy();
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(window, &leave);
+        break;
+    }
+    case Busy::Key:
+        QTest::keyClick(window, Qt::Key_Shift);
+        r.tick();
+        QCoreApplication::processEvents();
+        whileBusy = r.ticks - 1;
+        r.quietTimeElapses();
+        break;
+    }
+    QCOMPARE(whileBusy, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(r.ticks, 2);
+    // The timer counts from that run: nothing more comes now.
+    r.quietTimeElapses();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(r.ticks, 2);
+    QVERIFY(r.action("actionExecScript")->isChecked());
+}
+
+// A run of the timer while the user works in the script editor: the focus
+// and the tab stay, and the run's message is the current row of its table.
+void TestScriptRuns::timerRunKeepsFocus()
+{
+    writeHandTickedMode();
+    Runs r;
+    r.choosePayments();
+    r.setScript(QStringLiteral("ed = CED101()\ned.EDNo = gate.edNo\ned.save()\n"));
+    r.action("actionExecScript")->trigger();
+    QCOMPARE(r.paymentModel()->rowCount(), 2);
+    QCOMPARE(r.tabs()->currentIndex(), 0);
+    r.tabs()->setCurrentIndex(2);
+    r.editor()->setFocus();
+    QVERIFY(r.editor()->hasFocus());
+    r.tick();
+    QCOMPARE(r.paymentModel()->rowCount(), 3);
+    QCOMPARE(r.tabs()->currentIndex(), 2);
+    QVERIFY(r.editor()->hasFocus());
+    const QModelIndex current = r.payments()->currentIndex();
+    QCOMPARE(current.row(), 2);
+    QCOMPARE(r.paymentModel()->nodeAt(current)->EDNo, QStringLiteral("501"));
+    r.action("actionExecScript")->trigger();
+}
+
+void TestScriptRuns::stubbornScriptStopped_data()
+{
+    QTest::addColumn<QString>("handler");
+
+    QTest::newRow("except:") << "except:";
+    QTest::newRow("except BaseException:") << "except BaseException:";
+}
+
+// A script that catches every exception goes on after the first "Стоп";
+// the second ends it. The console says so, and what it saved is filed.
+void TestScriptRuns::stubbornScriptStopped()
+{
+    QFETCH(QString, handler);
+    Runs r;
+    r.setScript(QStringLiteral("import time\n"
+                               "ed = CED101()\n"
+                               "ed.save()\n"
+                               "print('до')\n"
+                               "while True:\n"
+                               "    try:\n"
+                               "        time.sleep(0.01)\n"
+                               "    %1\n"
+                               "        print('поймал')\n")
+                    .arg(handler));
+    QWidget *stop = r.button("actionStopScript");
+    int caught = 0;
+    r.duringPrint(QStringLiteral("до"), [stop] { clickInWindow(stop); });
+    QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut, &r.window,
+                     [&](const QString &out) {
+                         if (out.startsWith(QStringLiteral("поймал")) && ++caught == 1)
+                             clickInWindow(stop);
+                     });
+    const CHangWatchdog watchdog("a script that catches every stop");
+    r.action("actionExecScript")->trigger();
+    QCOMPARE(caught, 1);
+    const QStringList lines = r.consoleLines();
+    QCOMPARE(lines.mid(lines.size() - 2), QStringList({"KeyboardInterrupt", "Сценарий остановлен пользователем."}));
+    QCOMPARE(r.paymentModel()->rowCount(), 1);
+    QVERIFY(!r.action("actionStopScript")->isEnabled());
+}
+
+void TestScriptRuns::closeDuringRun_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+
+    QTest::newRow("Да") << QMessageBox::Yes;
+    QTest::newRow("Нет") << QMessageBox::No;
+}
+
+// The window system asks the main window to close while a script that
+// catches every exception runs: the window asks whether to stop it. "Да"
+// stops the run and closes as usual, asking about the changed script;
+// "Нет" keeps both, until "Стоп" twice.
+void TestScriptRuns::closeDuringRun()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    Runs r;
+    r.action("actionCreateScript")->trigger();
+    r.editor()->insertPlainText(QStringLiteral("while True:\n"
+                                               "    try:\n"
+                                               "        print('работаю')\n"
+                                               "    except:\n"
+                                               "        pass\n"));
+    int prints = 0;
+    QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut, &r.window,
+                     [&](const QString &out) {
+                         if (!out.startsWith(QStringLiteral("работаю")))
+                             return;
+                         ++prints;
+                         if (prints == 1) {
+                             // The second answer is for the changed script.
+                             r.answers.buttons << answer << QMessageBox::No;
+                             r.window.windowHandle()->close();
+                         } else if (prints == 2 && answer == QMessageBox::No) {
+                             clickInWindow(r.button("actionStopScript"));
+                             clickInWindow(r.button("actionStopScript"));
+                         }
+                     });
+    const CHangWatchdog watchdog("a close during a run");
+    r.action("actionExecScript")->trigger();
+    QCOMPARE(r.answers.messages.size(), 1);
+    const CMessage question = r.answers.messages.first();
+    QCOMPARE(question.icon, QMessageBox::Question);
+    QCOMPARE(question.text, QStringLiteral("Выполняется сценарий. Остановить его и закрыть окно?"));
+    QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(r.consoleLines().last(), QStringLiteral("Сценарий остановлен пользователем."));
+    QCOMPARE(prints, answer == QMessageBox::Yes ? 1 : 2);
+    QVERIFY(r.window.isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(r.window.isVisible(), answer == QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+        QCOMPARE(r.answers.messages.size(), 2);
+        QCOMPARE(r.answers.messages.last().title, r.window.windowTitle());
+    }
+}
+
+void TestScriptRuns::scriptBoxAnswered_data()
+{
+    QTest::addColumn<Answer>("answer");
+
+    QTest::newRow("Return") << Answer::Return;
+    QTest::newRow("Esc") << Answer::Escape;
+    QTest::newRow("click on OK") << Answer::ClickOnOk;
+}
+
+// A box that the script shows during its run takes the user's keys and
+// clicks as usual.
+void TestScriptRuns::scriptBoxAnswered()
+{
+    QFETCH(Answer, answer);
+    Runs r;
+    r.setScript(QStringLiteral("gate.info('Проверка')\nprint('после')\n"));
+    // Qt's own box in place of the test's answers, answered once it is
+    // open.
+    CQtBoxes boxes;
+    bool closed = false;
+    boxes.answer = [&](QMessageBox *box) {
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        switch (answer) {
+        case Answer::Return:
+            QTest::keyClick(box->windowHandle(), Qt::Key_Return);
+            break;
+        case Answer::Escape:
+            QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+            break;
+        case Answer::ClickOnOk:
+            clickInWindow(box->button(QMessageBox::Ok));
+            break;
+        }
+        closed = box->isHidden();
+    };
+    r.action("actionExecScript")->trigger();
+    QVERIFY(closed);
+    QCOMPARE(r.consoleLines(), QStringList{"после"});
+    QCOMPARE(boxes.beeps, 0);
 }
 
 // gate.genScript() in a run works on the payment chosen in the focused

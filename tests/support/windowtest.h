@@ -87,6 +87,7 @@ public:
         aimAtPdf(printer);
         paint(printer);
     }
+    void beep() override { ++beeps; }
 
     QQueue<QMessageBox::StandardButton> buttons;
     QQueue<QString> texts;
@@ -102,6 +103,7 @@ public:
     QStringList proposedPaths;
     int printDialogs = 0;
     int previews = 0;
+    int beeps = 0;
 
 private:
     void asked()
