@@ -44,6 +44,9 @@ public:
     bool save(QIODevice *device);
     // error, when given, says why a refused document was not written.
     bool saveToFile(const QString &fileName, QString *error = nullptr);
+    // The same to a file that this save creates: false, with taken set,
+    // when a file or link has the name; nothing there is ever replaced.
+    bool saveToNewFile(const QString &fileName, bool *taken, QString *error = nullptr);
     // error, when given, says why a save failed.
     bool saveToBuffer(QByteArray *buffer, QString *error = nullptr);
     // The same document for a view of the node in the program (the tree
