@@ -3,6 +3,7 @@
 #include "model/formatting.h"
 #include "model/savefile.h"
 #include "model/settings.h"
+#include "tests/support/children.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/inifile.h"
 #include "transport/factory.h"
@@ -29,9 +30,8 @@ int saveMessages(const QString &appDir, const QString &outDir, int count)
 {
     Settings::init(appDir);
     Settings::load();
+    waitForGo();
     QTextStream out(stdout);
-    out << "ready" << Qt::endl;
-    QTextStream(stdin).readLine();
     std::unique_ptr<CED> payment(static_cast<CED *>(createED(QStringLiteral("ED101"))));
     payment->field(Field::Sum) = QStringLiteral("100");
     for (int i = 0; i < count; ++i) {
@@ -124,14 +124,9 @@ void TestSaveFile::processesNeverReplaceEachOthersFiles()
         children[i].start(QCoreApplication::applicationFilePath(),
                           {QLatin1String(kSaveMessages), appDirs[i].path(), out.path(), QString::number(perProcess)});
     }
-    for (QProcess &child : children) {
-        QVERIFY(child.waitForReadyRead(30000));
-        QCOMPARE(child.readLine(), QByteArray("ready\n"));
-    }
-    for (QProcess &child : children) {
-        child.write("go\n");
-        QVERIFY(child.waitForBytesWritten());
-    }
+    letGo(children);
+    if (QTest::currentTestFailed())
+        return;
     for (QProcess &child : children) {
         QVERIFY(child.waitForFinished(120000));
         QCOMPARE(child.exitCode(), 0);

@@ -1,4 +1,5 @@
 #include "model/settings.h"
+#include "tests/support/children.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/fullfilesystem.h"
 #include "tests/support/inifile.h"
@@ -39,9 +40,8 @@ int takeNumbers(const QString &directory, int count, int wait)
 {
     Settings::init(directory);
     Settings::lockWaitMs = wait;
+    waitForGo();
     QTextStream out(stdout);
-    out << "ready" << Qt::endl;
-    QTextStream(stdin).readLine();
     for (int i = 0; i < count; ++i) {
         QString error;
         const QString number = Settings::nextEdNo(&error);
@@ -781,14 +781,9 @@ void TestSettings::processesNeverShareNumber()
     QProcess children[3];
     for (QProcess &child : children)
         child.start(QCoreApplication::applicationFilePath(), arguments);
-    for (QProcess &child : children) {
-        QVERIFY(child.waitForReadyRead(30000));
-        QCOMPARE(child.readLine(), QByteArray("ready\n"));
-    }
-    for (QProcess &child : children) {
-        child.write("go\n");
-        QVERIFY(child.waitForBytesWritten());
-    }
+    letGo(children);
+    if (QTest::currentTestFailed())
+        return;
     QStringList numbers;
     for (int i = 0; i < perProcess; ++i) {
         QString error;
