@@ -42,7 +42,7 @@ public:
     // cannot be written, the device fails or memory runs out; saveToFile
     // then leaves the file it was to replace as it was.
     bool save(QIODevice *device);
-    // error, when given, says why a refused document was not written.
+    // error, when given, says why the file was not written.
     bool saveToFile(const QString &fileName, QString *error = nullptr);
     // The same to a file that this save creates: false, with taken set,
     // when a file or link has the name; nothing there is ever replaced.

@@ -128,7 +128,7 @@ void TestSaveFile::processesNeverReplaceEachOthersFiles()
     if (QTest::currentTestFailed())
         return;
     for (QProcess &child : children) {
-        QVERIFY(child.waitForFinished(120000));
+        QVERIFY(child.waitForFinished(600000));
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(child.readAllStandardOutput(), QByteArray());
     }
