@@ -388,6 +388,8 @@ void TestOptionsForm::wrongCounterShownAndKept()
     QCOMPARE(edit->text(), stored);
     QCOMPARE(edit->toolTip(), QStringLiteral("Счётчик в файле настроек записан неверно: \"%1\".").arg(stored));
     QCOMPARE(edit->palette().color(QPalette::Text), QColor(Qt::red));
+    dialog.field<QTabWidget>("tabWidget")->setCurrentWidget(edit->parentWidget());
+    QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform_wrong_") + key.section(QLatin1Char('/'), 1)));
     dialog.type("lineEditTimeout", QStringLiteral("3000"));
     dialog.press(QDialogButtonBox::Ok);
     QVERIFY(answers.messages.isEmpty());
