@@ -57,13 +57,10 @@ int main(int argc, char **argv)
     chooseBenchPlatform();
     QApplication app(argc, argv);
     startLikeProgram(&app);
-    const QList<int> counts = benchSizes(app.arguments(), {kDefaultCount}, kMaxCount);
-    QTextStream out(stdout);
-    if (counts.size() != 1) {
-        out << "usage: save_bench [N]\n";
+    const int count = benchCount(app.arguments(), kDefaultCount, kMaxCount, "save_bench [N]");
+    if (count == 0)
         return 2;
-    }
-    const int count = counts.first();
+    QTextStream out(stdout);
     QTemporaryDir appDir;
     QTemporaryDir outDir;
     const QByteArray folder = outDir.path().toUtf8();
