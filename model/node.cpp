@@ -287,12 +287,7 @@ bool CNode::saveToFile(const QString &fileName, QString *error)
             setError(error, file.errorString());
             return false;
         }
-        QString refusal;
-        if (!writeDocument(&file, &refusal, true)) {
-            setError(error, !refusal.isEmpty() ? refusal
-                            : file.error() != QFileDevice::NoError
-                                ? file.errorString()
-                                : kBadCharacter.arg(nodeName));
+        if (!writeToFile(&file, error)) {
             file.cancelWriting();
             return false;
         }
@@ -305,16 +300,30 @@ bool CNode::saveToFile(const QString &fileName, QString *error)
 
 bool CNode::saveToNewFile(const QString &fileName, bool *taken, QString *error)
 {
-    CNewFile file(fileName);
-    *taken = file.isTaken();
-    if (!file.isCreated()) {
-        setError(error, file.errorString());
+    try {
+        CNewFile file(fileName);
+        if (file.device() && writeToFile(file.device(), error) && file.commit())
+            return true;
+        *taken = file.isTaken();
+        if (!file.errorString().isEmpty())
+            setError(error, file.errorString());
+        return false;
+    } catch (const std::bad_alloc &) {
+        setError(error, kNoMemory.arg(nodeName));
         return false;
     }
-    if (!saveToFile(fileName, error))
-        return false;
-    file.keep();
-    return true;
+}
+
+// Writes the document to a file; false, with the reason, when it fails.
+bool CNode::writeToFile(QFileDevice *file, QString *error)
+{
+    QString refusal;
+    if (writeDocument(file, &refusal, true))
+        return true;
+    setError(error, !refusal.isEmpty()                      ? refusal
+                    : file->error() != QFileDevice::NoError ? file->errorString()
+                                                            : kBadCharacter.arg(nodeName));
+    return false;
 }
 
 bool CNode::saveToBuffer(QByteArray *buffer, QString *error)

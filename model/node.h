@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 
+class QFileDevice;
 class QIODevice;
 class QTextCodec;
 class CXmlAttributes;
@@ -100,6 +101,7 @@ private:
     // limit on its elements applies.
     bool writeOnto(QIODevice *device, QString *refusal, bool readBack);
     bool writeDocument(QIODevice *device, QString *refusal, bool readBack);
+    bool writeToFile(QFileDevice *file, QString *error);
     bool writeToBuffer(QByteArray *buffer, QString *error, bool readBack);
     static bool absentIn(quint32 set, const char *attribute);
     static quint32 withAbsent(quint32 set, const char *attribute, bool absent);

@@ -226,6 +226,7 @@ private slots:
     void saveFromPackets();
     void nameWithoutSuffixAsks_data();
     void nameWithoutSuffixAsks();
+    void foreignFileAtDrawnName_data();
     void foreignFileAtDrawnName();
     void linksAtFurtherNamesTaken();
     void takenNamesCostOneWrite();
@@ -758,10 +759,19 @@ void TestMainWindow::nameWithoutSuffixAsks()
     QCOMPARE(saved->EDNo, w.node("tableViewEpd", 0)->EDNo);
 }
 
+void TestMainWindow::foreignFileAtDrawnName_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("written unnamed, then linked") << true;
+    QTest::newRow("the name held by an empty file") << false;
+}
+
 // Another writer takes every other further name between its draw and the
 // write: no file of its is replaced, and each message goes to a free name.
 void TestMainWindow::foreignFileAtDrawnName()
 {
+    QFETCH(bool, unnamed);
+    CNewFile::unnamedFiles = unnamed;
     QTemporaryDir out;
     setOutDir(out.path());
     Window w;
@@ -773,7 +783,10 @@ void TestMainWindow::foreignFileAtDrawnName()
             QVERIFY(writeFile(path, "foreign " + path.toUtf8()));
         drawn << path;
     };
-    const auto unhook = qScopeGuard([] { CNewFile::beforeCreate = nullptr; });
+    const auto unhook = qScopeGuard([] {
+        CNewFile::beforeCreate = nullptr;
+        CNewFile::unnamedFiles = true;
+    });
     w.save(out.filePath(QStringLiteral("chosen.xml")), kSingleFilter);
     QVERIFY(w.answers.messages.isEmpty());
     QCOMPARE(drawn, (QStringList{dayFile(out.path(), 41), dayFile(out.path(), 42), dayFile(out.path(), 43),
@@ -786,6 +799,8 @@ void TestMainWindow::foreignFileAtDrawnName()
         std::unique_ptr<CED> saved(readSaved(written[row]));
         QVERIFY(saved);
         QCOMPARE(saved->EDNo, w.node("tableViewEpd", row)->EDNo);
+        // Open to others as the chosen file is.
+        QCOMPARE(QFileInfo(written[row]).permissions(), QFileInfo(written[0]).permissions());
     }
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("45"));
 }

@@ -68,10 +68,14 @@ void TestSaveFile::initTestCase()
 void TestSaveFile::takenNamesKeptAsTheyAre_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("file") << "file";
-    QTest::newRow("link to nowhere") << "dangling";
-    QTest::newRow("link to a file") << "link";
-    QTest::newRow("folder") << "folder";
+    QTest::addColumn<bool>("unnamed");
+    for (const bool unnamed : {true, false}) {
+        const char *const how = unnamed ? "unnamed" : "name held";
+        QTest::addRow("file, %s", how) << "file" << unnamed;
+        QTest::addRow("link to nowhere, %s", how) << "dangling" << unnamed;
+        QTest::addRow("link to a file, %s", how) << "link" << unnamed;
+        QTest::addRow("folder, %s", how) << "folder" << unnamed;
+    }
 }
 
 // Whatever has the name, a file, a link (to nowhere too) or a folder, the
@@ -79,6 +83,9 @@ void TestSaveFile::takenNamesKeptAsTheyAre_data()
 void TestSaveFile::takenNamesKeptAsTheyAre()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, unnamed);
+    CNewFile::unnamedFiles = unnamed;
+    const auto reset = qScopeGuard([] { CNewFile::unnamedFiles = true; });
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ED_20261215_000071.xml"));
     const QString target = dir.filePath(QStringLiteral("target"));
