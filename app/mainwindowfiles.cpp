@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "model/ced.h"
 #include "model/formatting.h"
+#include "model/savefile.h"
 #include "model/settings.h"
 #include "shell/dialogs.h"
 #include "shell/waitcursor.h"
@@ -47,37 +48,34 @@ int storeIndex(int docType)
     }
 }
 
-// A fresh pattern name in directory that names no file yet; empty when the
-// file counter does not move past an existing one, or fails (error says why).
-QString freeEdFilePath(const QString &directory, const QString &suffix, QString *error)
-{
-    QString previous;
-    for (;;) {
-        const QString path = nextEdFilePath(directory, suffix, error);
-        if (path.isEmpty() || !QFileInfo::exists(path))
-            return path;
-        if (path == previous)
-            return QString();
-        previous = path;
-    }
-}
-
 // The proposal of the save dialog: a pattern name in the output directory
 // that is free with and without the suffix the dialog adds; empty when the
 // file counter fails (error says why).
 QString proposedSavePath(QString *error)
 {
     const QString directory = Settings::absolutePath(Settings::outDir) + QLatin1Char('/');
-    QString previous;
-    for (;;) {
-        const QString name = Settings::nextFileName(QStringLiteral("ED"), error);
-        if (name.isEmpty())
-            return QString();
-        const QString path = directory + name;
-        if (path == previous || (!QFileInfo::exists(path) && !QFileInfo::exists(path + QStringLiteral(".xml"))))
-            return path;
-        previous = path;
-    }
+    const QString name = Settings::nextFreeFileName(
+        QStringLiteral("ED"),
+        [&directory](const QString &name) {
+            return fileNameTaken(directory + name) || fileNameTaken(directory + name + QStringLiteral(".xml"));
+        },
+        error);
+    return name.isEmpty() ? QString() : directory + name;
+}
+
+// A chosen name without suffix gets ".xml", and the file of that name, which
+// the dialog did not see, is replaced only when the user says so.
+bool replaceConfirmed(QString *fileName)
+{
+    if (!QFileInfo(*fileName).suffix().isEmpty())
+        return true;
+    *fileName += QStringLiteral(".xml");
+    return !fileNameTaken(*fileName)
+           || dialogs().message({QMessageBox::Question, kSaveTitle,
+                                 QStringLiteral("Файл %1 уже существует. Заменить?")
+                                     .arg(QDir::toNativeSeparators(*fileName)),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No})
+                  == QMessageBox::Yes;
 }
 
 // The documents of the rows chosen before a dialog, followed while it is
@@ -332,8 +330,9 @@ void MainWindow::saveEdSlot()
     }
     QString filter = isMessageTable(table) ? kSingleFilter : kPacketFilter;
     QString fileName = dialogs().saveFileName(this, QStringLiteral("Сохранить ЭС в файл"), proposed,
-                                              kSingleFilter + QStringLiteral(";;") + kPacketFilter, &filter);
-    if (fileName.isEmpty())
+                                              kSingleFilter + QStringLiteral(";;") + kPacketFilter, &filter,
+                                              QStringLiteral("xml"));
+    if (fileName.isEmpty() || !replaceConfirmed(&fileName))
         return;
     const QModelIndexList chosenRows = chosen.rows();
     if (chosenRows.isEmpty()) {
@@ -341,8 +340,6 @@ void MainWindow::saveEdSlot()
                                               "Файлы не записаны."));
         return;
     }
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".xml");
     saveEds(modelOf(table), chosenRows, fileName, filter == kPacketFilter);
     // The saved documents carry their new numbers.
     for (QTableView *view : {pairOf(table).masterView, pairOf(table).detailView})
@@ -355,27 +352,31 @@ void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
     const QString directory = chosen.absolutePath();
     const QString suffix = chosen.suffix();
     QStringList failed;
+    QStringList written;
     bool first = true;
     // Stamps ed and writes it: the first to the chosen name, every further
-    // one to a fresh pattern name that no file has yet.
+    // one to a fresh pattern name that no file has yet, created by this save.
     const auto write = [&](CED *ed) {
         QString error;
-        if (!first)
-            fileName = freeEdFilePath(directory, suffix, &error);
+        const bool further = !first;
+        if (further)
+            fileName = nextEdFilePath(directory, suffix, &error);
         first = false;
         if (fileName.isEmpty()) {
-            failed << (error.isEmpty() ? QStringLiteral("%1: счетчик файлов не продвигается, свободное имя не получено")
-                                             .arg(QDir::toNativeSeparators(directory))
-                                       : error);
-            return;
-        }
-        error = saveRefusal(ed);
-        if (!error.isEmpty() || !assignEdIdentity(ed, &error)) {
             failed << error;
             return;
         }
-        if (!ed->saveToFile(fileName, &error))
-            failed << QDir::toNativeSeparators(fileName) + (error.isEmpty() ? QString() : QStringLiteral(": ") + error);
+        const auto fail = [&] { failed << QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + error; };
+        error = saveRefusal(ed);
+        if (!error.isEmpty() || !assignEdIdentity(ed, &error)) {
+            fail();
+            return;
+        }
+        if (further ? !saveToFreeEdFile(ed, &fileName, &error) : !ed->saveToFile(fileName, &error)) {
+            fail();
+            return;
+        }
+        written << QDir::toNativeSeparators(fileName);
     };
 
     const int kind = model->nodeAt(rows.first())->docType();
@@ -396,6 +397,9 @@ void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
         for (const QModelIndex &row : rows)
             write(model->nodeAt(row));
     }
-    if (!failed.isEmpty())
-        warningBox(kSaveTitle, QStringLiteral("Не удалось записать файлы:\n") + failed.join(QLatin1Char('\n')));
+    if (failed.isEmpty())
+        return;
+    warningBox(kSaveTitle, QStringLiteral("Не удалось записать файлы:\n") + failed.join(QLatin1Char('\n'))
+                               + (written.isEmpty() ? QStringLiteral("\nНи один файл не записан.")
+                                                    : QStringLiteral("\nЗаписаны файлы:\n") + written.join(QLatin1Char('\n'))));
 }

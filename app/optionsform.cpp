@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 namespace {
 
@@ -37,6 +38,28 @@ void selectCode(QComboBox *combo, int listed, const QString &code)
     combo->setCurrentIndex(listed);
 }
 
+const QString kCounterMask = QStringLiteral("999999999");
+
+// Shows a counter as the file holds it. One held wrongly (a sign, a letter)
+// keeps its text, marked, where the mask would show other digits: it stays
+// as it is unless the user types digits in its place.
+void showCounter(QLineEdit *edit, const QString &stored)
+{
+    static const QRegularExpression digits(QStringLiteral("[0-9]{0,9}"));
+    const bool wrong = !stored.isEmpty() && Settings::counterValue(stored) < 0;
+    delete edit->validator();
+    edit->setInputMask(wrong ? QString() : kCounterMask);
+    if (wrong)
+        edit->setValidator(new QRegularExpressionValidator(digits, edit));
+    edit->setText(stored);
+    edit->setToolTip(wrong ? QStringLiteral("Счётчик в файле настроек записан неверно: \"%1\".").arg(stored)
+                           : QString());
+    QPalette palette;
+    if (wrong)
+        palette.setColor(QPalette::Text, Qt::red);
+    edit->setPalette(palette);
+}
+
 } // namespace
 
 struct OptionsForm::CounterField
@@ -54,9 +77,9 @@ OptionsForm::OptionsForm(QWidget *parent)
     setupUi(this);
     buttonBox->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
     connect(this, &QDialog::finished, this, &OptionsForm::saveSlot);
-    lineEditEdNo->setInputMask(QStringLiteral("999999999"));
+    lineEditEdNo->setInputMask(kCounterMask);
     lineEditEdAuthor->setInputMask(QStringLiteral("9999999999"));
-    lineEditFileNum->setInputMask(QStringLiteral("999999999"));
+    lineEditFileNum->setInputMask(kCounterMask);
     // The lowest date stands for none.
     dateEditEdDate->setSpecialValueText(QStringLiteral("не задана"));
     dateEditEdDate->installEventFilter(this);
@@ -101,7 +124,7 @@ void OptionsForm::load(int page)
     }
     loadedEdNo = Settings::EDNo;
     loadedFileNum = Settings::fileNum;
-    lineEditEdNo->setText(Settings::EDNo);
+    showCounter(lineEditEdNo, Settings::EDNo);
     dateEditEdDate->setDate(Settings::edDateError().isEmpty() ? QDate::fromString(Settings::EDDate, kXmlDate)
                                                              : dateEditEdDate->minimumDate());
     lineEditEdAuthor->setText(Settings::EDAuthor);
@@ -111,7 +134,7 @@ void OptionsForm::load(int page)
     lineEditChkDir->setText(Settings::ChkDir);
     lineEditInDir->setText(Settings::inDir);
     lineEditOutDir->setText(Settings::outDir);
-    lineEditFileNum->setText(Settings::fileNum);
+    showCounter(lineEditFileNum, Settings::fileNum);
     lineEditDbName->setText(Settings::DatabaseName);
     lineEditHostName->setText(Settings::HostName);
     lineEditUserName->setText(Settings::UserName);

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QScopedPointer>
 #include <QStringList>
+#include <QTextStream>
 
 #include <sys/resource.h>
 
@@ -65,6 +66,17 @@ inline QList<int> benchSizes(const QStringList &arguments, const QList<int> &def
         sizes << size;
     }
     return sizes.isEmpty() ? defaults : sizes;
+}
+
+// The one size given after the program name, or fallback; 0, after the
+// usage line, when it is not one whole number from 1 to max.
+inline int benchCount(const QStringList &arguments, int fallback, int max, const char *usage)
+{
+    const QList<int> sizes = benchSizes(arguments, {fallback}, max);
+    if (sizes.size() == 1)
+        return sizes.first();
+    QTextStream(stdout) << "usage: " << usage << "\n";
+    return 0;
 }
 
 // How long a phase takes, in nanoseconds.

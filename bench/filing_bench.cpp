@@ -45,13 +45,10 @@ int main(int argc, char **argv)
     chooseBenchPlatform();
     QApplication app(argc, argv);
     startLikeProgram(&app);
-    const QList<int> counts = benchSizes(app.arguments(), {kDefaultCount}, kMaxCount);
-    QTextStream out(stdout);
-    if (counts.size() != 1) {
-        out << "usage: filing_bench [N]\n";
+    const int count = benchCount(app.arguments(), kDefaultCount, kMaxCount, "filing_bench [N]");
+    if (count == 0)
         return 2;
-    }
-    const int count = counts.first();
+    QTextStream out(stdout);
     QTemporaryDir appDir;
     setUpBenchSettings(appDir.path(), {{"ED/EDDate", "2014-03-07"}, {"Mode/execMode", "0"}});
     CPrintedBoxes boxes;

@@ -1,9 +1,11 @@
 #include "model/formatting.h"
 
 #include "model/ced.h"
+#include "model/savefile.h"
 #include "model/settings.h"
 #include "model/sumstr.h"
 
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -222,8 +224,26 @@ bool assignEdIdentity(CED *ed, QString *error)
 
 QString nextEdFilePath(const QString &directory, const QString &suffix, QString *error)
 {
-    const QString name = Settings::nextFileName(QStringLiteral("ED"), error);
-    return name.isEmpty() ? QString() : directory + QLatin1Char('/') + name + QLatin1Char('.') + suffix;
+    const auto path = [&](const QString &name) { return directory + QLatin1Char('/') + name + QLatin1Char('.') + suffix; };
+    const QString name = Settings::nextFreeFileName(
+        QStringLiteral("ED"), [&path](const QString &name) { return fileNameTaken(path(name)); }, error);
+    return name.isEmpty() ? QString() : path(name);
+}
+
+bool saveToFreeEdFile(CNode *node, QString *path, QString *error)
+{
+    const QFileInfo first(*path);
+    for (;;) {
+        bool taken = false;
+        if (node->saveToNewFile(*path, &taken, error))
+            return true;
+        if (!taken)
+            return false;
+        const QString next = nextEdFilePath(first.absolutePath(), first.suffix(), error);
+        if (next.isEmpty())
+            return false;
+        *path = next;
+    }
 }
 
 QString sumInWords(const QString &amount)

@@ -8,6 +8,7 @@
 #include <QString>
 
 class CED;
+class CNode;
 
 // Rewrites a date from one pattern to another. D/H, M and Y/S (either case)
 // mark the day, month and year characters; anything else is a literal.
@@ -44,10 +45,15 @@ QString calcAccountKey(QString bic, QString account, bool isUbr);
 // why): the message is then not to be saved.
 bool assignEdIdentity(CED *ed, QString *error = nullptr);
 
-// directory/ED_<date>_<number>.<suffix> with the next file number; empty
-// when EDDate is no date or the number cannot be drawn (error, when given,
-// says why).
+// directory/ED_<date>_<number>.<suffix> with the next file number that
+// no file or link there has; the counter moves past the names taken in
+// one write. Empty when EDDate is no date or the number cannot be drawn
+// (error, when given, says why).
 QString nextEdFilePath(const QString &directory, const QString &suffix, QString *error = nullptr);
+// Writes node to path, a name that nextEdFilePath gave, as a file that
+// this save creates: when another writer took the name meanwhile, under
+// the next free name, which path then holds. Nothing is ever replaced.
+bool saveToFreeEdFile(CNode *node, QString *path, QString *error = nullptr);
 
 // The amount in kopecks in words, in roubles, capitalised; "не сумма" for
 // a text that is neither empty nor an amount.

@@ -84,6 +84,9 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+const QString kBadCharacter = QStringLiteral("ЭС %1 содержит символ, недопустимый в XML");
+const QString kNoMemory = QStringLiteral("Недостаточно памяти для записи ЭС %1");
+
 } // namespace
 
 void setNodeServices(const CNodeServices &services)
@@ -280,16 +283,47 @@ bool CNode::saveToFile(const QString &fileName, QString *error)
 {
     try {
         QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly)) {
+            setError(error, file.errorString());
             return false;
-        if (!writeDocument(&file, error, true)) {
+        }
+        if (!writeToFile(&file, error)) {
             file.cancelWriting();
             return false;
         }
-        return commitSaveFile(&file);
+        return commitSaveFile(&file, error);
     } catch (const std::bad_alloc &) {
+        setError(error, kNoMemory.arg(nodeName));
         return false;
     }
+}
+
+bool CNode::saveToNewFile(const QString &fileName, bool *taken, QString *error)
+{
+    try {
+        CNewFile file(fileName);
+        if (file.device() && writeToFile(file.device(), error) && file.commit())
+            return true;
+        *taken = file.isTaken();
+        if (!file.errorString().isEmpty())
+            setError(error, file.errorString());
+        return false;
+    } catch (const std::bad_alloc &) {
+        setError(error, kNoMemory.arg(nodeName));
+        return false;
+    }
+}
+
+// Writes the document to a file; false, with the reason, when it fails.
+bool CNode::writeToFile(QFileDevice *file, QString *error)
+{
+    QString refusal;
+    if (writeDocument(file, &refusal, true))
+        return true;
+    setError(error, !refusal.isEmpty()                      ? refusal
+                    : file->error() != QFileDevice::NoError ? file->errorString()
+                                                            : kBadCharacter.arg(nodeName));
+    return false;
 }
 
 bool CNode::saveToBuffer(QByteArray *buffer, QString *error)
@@ -310,14 +344,14 @@ bool CNode::writeToBuffer(QByteArray *buffer, QString *error, bool readBack)
         QBuffer device(&bytes);
         QString refusal;
         if (!writeOnto(&device, &refusal, readBack)) {
-            setError(error, refusal.isEmpty() ? QStringLiteral("ЭС %1 содержит символ, недопустимый в XML").arg(nodeName)
+            setError(error, refusal.isEmpty() ? kBadCharacter.arg(nodeName)
                                               : refusal);
             return false;
         }
         buffer->swap(bytes);
         return true;
     } catch (const std::bad_alloc &) {
-        setError(error, QStringLiteral("Недостаточно памяти для записи ЭС %1").arg(nodeName));
+        setError(error, kNoMemory.arg(nodeName));
         return false;
     }
 }

@@ -4,6 +4,7 @@
 #include <QMap>
 #include <QString>
 
+class QFileDevice;
 class QIODevice;
 class QTextCodec;
 class CXmlAttributes;
@@ -42,8 +43,11 @@ public:
     // cannot be written, the device fails or memory runs out; saveToFile
     // then leaves the file it was to replace as it was.
     bool save(QIODevice *device);
-    // error, when given, says why a refused document was not written.
+    // error, when given, says why the file was not written.
     bool saveToFile(const QString &fileName, QString *error = nullptr);
+    // The same to a file that this save creates: false, with taken set,
+    // when a file or link has the name; nothing there is ever replaced.
+    bool saveToNewFile(const QString &fileName, bool *taken, QString *error = nullptr);
     // error, when given, says why a save failed.
     bool saveToBuffer(QByteArray *buffer, QString *error = nullptr);
     // The same document for a view of the node in the program (the tree
@@ -97,6 +101,7 @@ private:
     // limit on its elements applies.
     bool writeOnto(QIODevice *device, QString *refusal, bool readBack);
     bool writeDocument(QIODevice *device, QString *refusal, bool readBack);
+    bool writeToFile(QFileDevice *file, QString *error);
     bool writeToBuffer(QByteArray *buffer, QString *error, bool readBack);
     static bool absentIn(quint32 set, const char *attribute);
     static quint32 withAbsent(quint32 set, const char *attribute, bool absent);

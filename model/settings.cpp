@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -196,6 +197,37 @@ QString readError(const QString &reason = QString())
     return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
 }
 
+// The line, from 1, whose value QSettings would run on into the lines
+// after it: one with a quote left open, or one ending in a backslash, which
+// it reads as a continuation; 0 when every value ends on its own line. A
+// comment, from a ';' outside quotes to the line's end, is passed over.
+int runOnLine(const QByteArray &text)
+{
+    int line = 1;
+    int quoteLine = 0;
+    const auto lineEnd = [&text](int i) { return i < text.size() && (text.at(i) == '\n' || text.at(i) == '\r'); };
+    for (int i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (lineEnd(i)) {
+            if (quoteLine)
+                return quoteLine;
+            if (c == '\r' && i + 1 < text.size() && text.at(i + 1) == '\n')
+                ++i;
+            ++line;
+        } else if (c == '"') {
+            quoteLine = quoteLine ? 0 : line;
+        } else if (c == '\\') {
+            if (lineEnd(i + 1))
+                return line;
+            ++i;
+        } else if (c == ';' && !quoteLine) {
+            while (i + 1 < text.size() && !lineEnd(i + 1))
+                ++i;
+        }
+    }
+    return quoteLine;
+}
+
 const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
 // The settings text after a UTF-8 byte order mark: QSettings reads it as
@@ -253,6 +285,10 @@ bool readText(const QString &path, QByteArray *text, QString *reason)
     if (text->size() > kMaxIniSize) {
         *reason = QStringLiteral("размер %1 байт больше допустимого (%2 байт)")
                       .arg(QString::number(file.size()), QString::number(kMaxIniSize));
+        return false;
+    }
+    if (const int line = runOnLine(*text)) {
+        *reason = QStringLiteral("нарушен формат ini-файла: строка %1").arg(line);
         return false;
     }
     if (text->startsWith(kByteOrderMark) && !withoutByteOrderMark(text)) {
@@ -406,24 +442,17 @@ bool withFile(Work work, QString *error)
     return true;
 }
 
-// The value of a counter: a whole number from 1, digits only, with a next
-// one; -1 for anything else.
-qint64 counterValue(const QString &text)
-{
-    const bool digits = !text.isEmpty()
-                        && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-                               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-                           });
-    bool ok = false;
-    const qint64 value = digits ? text.toLongLong(&ok) : -1;
-    return ok && value >= 1 && value < std::numeric_limits<qint64>::max() ? value : -1;
-}
+const qint64 kLastCounter = std::numeric_limits<qint64>::max() - 1;
 
-QString takeNumber(const char *key, QString *current, QString *error)
+
+// The counter's number, or past it the first for which passedOver (when
+// given) is false; the file keeps the one after that.
+QString takeNumber(const char *key, QString *current, QString *error,
+                   const std::function<bool(qint64)> &passedOver = nullptr)
 {
     QString number;
     const bool taken = withFile(
-        [key, &number](QSettings &file, QString *reason) {
+        [key, &number, &passedOver](QSettings &file, QString *reason) {
             const QString stored = file.value(QLatin1String(key)).toString();
             const qint64 value = counterValue(stored);
             if (value < 0) {
@@ -432,8 +461,11 @@ QString takeNumber(const char *key, QString *current, QString *error)
                                      .arg(QLatin1String(key), iniPath, stored));
                 return false;
             }
-            number = QString::number(value);
-            file.setValue(QLatin1String(key), value + 1);
+            qint64 free = value;
+            while (passedOver && free < kLastCounter && passedOver(free))
+                ++free;
+            number = QString::number(free);
+            file.setValue(QLatin1String(key), free + 1);
             return true;
         },
         error);
@@ -477,6 +509,9 @@ void Settings::init(const QString &directory)
     const QDir dir(directory);
     appDir = dir.absolutePath();
     iniPath = dir.absoluteFilePath(kIniFileName);
+    // What stays when the file cannot be read.
+    for (const Key &key : kKeys)
+        *key.value = QLatin1String(key.fallback);
     initCounters();
 }
 
@@ -556,6 +591,18 @@ qint64 Settings::storedCounter(Counter counter)
     return value;
 }
 
+// Past kLastCounter a counter has no next number.
+qint64 Settings::counterValue(const QString &text)
+{
+    const bool digits = !text.isEmpty()
+                        && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+                               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                           });
+    bool ok = false;
+    const qint64 value = digits ? text.toLongLong(&ok) : -1;
+    return ok && value >= 1 && value <= kLastCounter ? value : -1;
+}
+
 QString Settings::edDateError()
 {
     static const QRegularExpression layout(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
@@ -583,16 +630,26 @@ QString Settings::nextEdNo(QString *error)
 
 QString Settings::nextFileName(const QString &prefix, QString *error)
 {
+    return nextFreeFileName(prefix, nullptr, error);
+}
+
+QString Settings::nextFreeFileName(const QString &prefix, const std::function<bool(const QString &)> &taken,
+                                   QString *error)
+{
     const QString dayError = edDateError();
     if (!dayError.isEmpty()) {
         setError(error, dayError);
         return QString();
     }
-    const QString number = takeNumber(kFileNumKey, &fileNum, error);
-    if (number.isEmpty())
-        return QString();
     const QString date = QDate::fromString(EDDate, kXmlDate).toString(QStringLiteral("yyyyMMdd"));
-    return QStringLiteral("%1_%2_%3").arg(prefix, date, number.rightJustified(6, QLatin1Char('0')));
+    const auto name = [&prefix, &date](const QString &number) {
+        return QStringLiteral("%1_%2_%3").arg(prefix, date, number.rightJustified(6, QLatin1Char('0')));
+    };
+    std::function<bool(qint64)> passedOver;
+    if (taken)
+        passedOver = [&taken, &name](qint64 number) { return taken(name(QString::number(number))); };
+    const QString number = takeNumber(kFileNumKey, &fileNum, error, passedOver);
+    return number.isEmpty() ? QString() : name(number);
 }
 
 QString Settings::absolutePath(const QString &path)

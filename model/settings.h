@@ -8,10 +8,13 @@
 // A counter that is no whole number from 1, or that cannot be stored, is
 // an error: the operation then fails and says why (error, when given).
 // The file is read only when it is a regular file of at most kMaxIniSize
-// bytes; a UTF-8 byte order mark before its text is dropped.
+// bytes in which every value ends on its own line; a UTF-8 byte order mark
+// before its text is dropped. Until it is read the values are the defaults.
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace Settings {
 
@@ -58,6 +61,10 @@ QString nextEdNo(QString *error = nullptr);
 // prefix_YYYYMMDD_NNNNNN from EDDate and the file counter, which advances.
 // Empty on failure, and when EDDate is no date: then no number is drawn.
 QString nextFileName(const QString &prefix, QString *error = nullptr);
+// The same, passing over the names for which taken is true: the counter
+// is written once, past the name handed out.
+QString nextFreeFileName(const QString &prefix, const std::function<bool(const QString &name)> &taken,
+                         QString *error = nullptr);
 
 // The options dialog's write: every value but the counters, and of the
 // counters those flagged, as they stand, even below what the file holds
@@ -70,6 +77,9 @@ void restore(const QStringList &values);
 // The number a counter holds in the file now (0 when absent, not a number,
 // or the file cannot be read).
 qint64 storedCounter(Counter counter);
+// The number a counter's text stands for: a whole number from 1, digits
+// only; -1 for any other text, which the counter operations refuse.
+qint64 counterValue(const QString &text);
 // Why EDDate cannot be the operational day of messages and file names: it
 // is empty or no date written YYYY-MM-DD. Empty when it is such a date.
 QString edDateError();

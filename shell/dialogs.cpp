@@ -103,10 +103,12 @@ private:
 // The files chosen, and the filter they were chosen with; none when the
 // dialog was cancelled.
 QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &path, const QString &filter,
-                        QFileDialog::FileMode mode, QString *selectedFilter = nullptr)
+                        QFileDialog::FileMode mode, QString *selectedFilter = nullptr,
+                        const QString &defaultSuffix = QString())
 {
     CFileDialog dialog(parent, caption, path, filter);
     dialog.setFileMode(mode);
+    dialog.setDefaultSuffix(defaultSuffix);
     if (mode == QFileDialog::AnyFile)
         dialog.setAcceptMode(QFileDialog::AcceptSave);
     // Russian sizes are longer than the column Qt gives them.
@@ -156,9 +158,9 @@ QStringList CDialogs::openFileNames(QWidget *parent, const QString &caption, con
 }
 
 QString CDialogs::saveFileName(QWidget *parent, const QString &caption, const QString &path,
-                               const QString &filter, QString *selectedFilter)
+                               const QString &filter, QString *selectedFilter, const QString &defaultSuffix)
 {
-    return chooseFiles(parent, caption, path, filter, QFileDialog::AnyFile, selectedFilter).value(0);
+    return chooseFiles(parent, caption, path, filter, QFileDialog::AnyFile, selectedFilter, defaultSuffix).value(0);
 }
 
 bool CDialogs::printDialog(QPrinter *printer, QWidget *parent)

@@ -61,9 +61,11 @@ public:
     virtual QStringList openFileNames(QWidget *parent, const QString &caption, const QString &dir,
                                       const QString &filter);
     // selectedFilter names the filter to offer first and receives the one
-    // chosen.
+    // chosen. A name chosen without suffix gets defaultSuffix, when given,
+    // before the dialog asks whether to replace the file of that name.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &path,
-                                 const QString &filter, QString *selectedFilter);
+                                 const QString &filter, QString *selectedFilter,
+                                 const QString &defaultSuffix = QString());
 
     // Lets the user set up the printer; false when cancelled.
     virtual bool printDialog(QPrinter *printer, QWidget *parent);

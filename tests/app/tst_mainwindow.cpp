@@ -1,4 +1,5 @@
 #include "messages/payment/ed101.h"
+#include "model/savefile.h"
 #include "shell/viewform.h"
 #include "shell/workdatamodel.h"
 #include "tests/app/mainwindowtest.h"
@@ -23,9 +24,13 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
@@ -33,6 +38,8 @@ namespace {
 
 const QString kSingleFilter = QStringLiteral("Одиночные ЭС УФЭБС (*.xml)");
 const QString kPacketFilter = QStringLiteral("Пакет ЭС УФЭБС (*.xml)");
+const QString kNotWritten = QStringLiteral("Не удалось записать файлы:\n");
+const QString kNoneWritten = QStringLiteral("Ни один файл не записан.");
 
 int deletedPayments = 0;
 
@@ -70,6 +77,49 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+// The output folder of the settings, for the windows made after.
+void setOutDir(const QString &path)
+{
+    QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("File/outDir"), path);
+}
+
+QString dayFile(const QString &directory, int number, const char *suffix = ".xml")
+{
+    return QStringLiteral("%1/ED_20140506_%2%3").arg(directory).arg(number, 6, 10, QLatin1Char('0')).arg(QLatin1String(suffix));
+}
+
+// Counts the files put in place under a name in a folder (renamed onto it,
+// as every write of the settings file ends) from its making on.
+class CPlacements
+{
+public:
+    explicit CPlacements(const QString &directory) : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        inotify_add_watch(fd, QFile::encodeName(directory).constData(), IN_MOVED_TO);
+    }
+    ~CPlacements() { ::close(fd); }
+    CPlacements(const CPlacements &) = delete;
+    CPlacements &operator=(const CPlacements &) = delete;
+
+    int count(const QString &name)
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        ssize_t size;
+        while ((size = ::read(fd, buffer, sizeof buffer)) > 0) {
+            for (const char *at = buffer; at < buffer + size;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                counted += event->len && QFile::decodeName(event->name) == name;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return counted;
+    }
+
+private:
+    int fd;
+    int counted = 0;
+};
 
 // The main window as a user drives it: its widgets by name, focus, clicks
 // on rows, and dialogs answered through the seam.
@@ -174,6 +224,13 @@ private slots:
     void dayThatIsNoDate();
     void settingsPipeRefusedAtOnce();
     void saveFromPackets();
+    void nameWithoutSuffixAsks_data();
+    void nameWithoutSuffixAsks();
+    void foreignFileAtDrawnName_data();
+    void foreignFileAtDrawnName();
+    void linksAtFurtherNamesTaken();
+    void takenNamesCostOneWrite();
+    void halfFailedSaveNamesEveryFile();
     void totalsPast18Digits_data();
     void totalsPast18Digits();
     void amountsThatAreNone_data();
@@ -484,9 +541,12 @@ void TestMainWindow::saveFailuresReported()
     const CMessage &box = w.answers.messages.first();
     QCOMPARE(box.title, QStringLiteral("Сохранение ЭС"));
     const QStringList lines = box.text.split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines.at(1), missing + QStringLiteral("/first.xml"));
+    QCOMPARE(lines.size(), 4);
+    const QString reason = QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOENT));
+    QCOMPARE(lines.at(1), missing + QStringLiteral("/first.xml") + reason);
     QVERIFY2(lines.at(2).startsWith(missing + QStringLiteral("/ED_20140506_")), qPrintable(lines.at(2)));
+    QVERIFY2(lines.at(2).endsWith(QStringLiteral(".xml") + reason), qPrintable(lines.at(2)));
+    QCOMPARE(lines.at(3), kNoneWritten);
     QVERIFY(!QFileInfo::exists(missing));
 }
 
@@ -509,7 +569,8 @@ void TestMainWindow::fullDiskSaveReported()
         QVERIFY(full.isSet());
         w.save(path, kPacketFilter);
     }
-    QCOMPARE(w.boxTexts(), QStringList{QStringLiteral("Не удалось записать файлы:\n") + path});
+    QCOMPARE(w.boxTexts(), QStringList{kNotWritten + path + QStringLiteral(": ")
+                                       + QString::fromLocal8Bit(std::strerror(EFBIG)) + QLatin1Char('\n') + kNoneWritten});
     QCOMPARE(w.answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
     QCOMPARE(fileBytes(path), before);
 }
@@ -538,8 +599,9 @@ void TestMainWindow::counterFailuresReported()
     QCOMPARE(w.answers.messages.at(0).title, QStringLiteral("Создание ЭС"));
     QCOMPARE(w.answers.messages.at(0).text, counterError.arg("ED/EDNo", Settings::iniPath, "abc"));
     QCOMPARE(w.answers.messages.at(1).title, QStringLiteral("Сохранение ЭС"));
-    QCOMPARE(w.answers.messages.at(1).text, QStringLiteral("Не удалось записать файлы:\n")
-                                                + counterError.arg("ED/EDNo", Settings::iniPath, "abc"));
+    QCOMPARE(w.answers.messages.at(1).text, kNotWritten + outDir() + QStringLiteral("/first.xml: ")
+                                                + counterError.arg("ED/EDNo", Settings::iniPath, "abc")
+                                                + QLatin1Char('\n') + kNoneWritten);
     QCOMPARE(w.answers.messages.at(2).text, counterError.arg("File/fileNum", Settings::iniPath, "-5"));
 }
 
@@ -653,6 +715,178 @@ void TestMainWindow::saveFromPackets()
     QCOMPARE(numbers.size(), 6);
 }
 
+void TestMainWindow::nameWithoutSuffixAsks_data()
+{
+    QTest::addColumn<QString>("typed"); // empty: the proposal as it stands
+    QTest::addColumn<QString>("present"); // appears while the dialog is open
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("abc, abc.xml there") << "abc" << "abc.xml" << QMessageBox::No;
+    QTest::newRow("abc., abc..xml there") << "abc." << "abc..xml" << QMessageBox::No;
+    QTest::newRow("the proposal, its .xml there") << "" << "ED_20140506_000040.xml" << QMessageBox::No;
+    QTest::newRow("abc replaced") << "abc" << "abc.xml" << QMessageBox::Yes;
+}
+
+// A name chosen without suffix names the file with ".xml" added: when that
+// file is there, even one that appeared while the dialog was open, it is
+// replaced only when the user says so.
+void TestMainWindow::nameWithoutSuffixAsks()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, present);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QTemporaryDir out;
+    setOutDir(out.path());
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    const QString number = w.node("tableViewEpd", 0)->EDNo;
+    const QString path = out.filePath(present);
+    const QByteArray foreign("foreign");
+    w.answers.beforeNextAnswer = [&] { QVERIFY(writeFile(path, foreign)); };
+    w.answers.buttons.enqueue(answer);
+    const QString proposal = dayFile(out.path(), 40, "");
+    w.save(typed.isEmpty() ? proposal : out.filePath(typed), kSingleFilter);
+    QCOMPARE(w.answers.proposedPaths, QStringList{proposal});
+    QCOMPARE(w.answers.defaultSuffixes, QStringList{"xml"});
+    QCOMPARE(w.boxTexts(), QStringList{QStringLiteral("Файл %1 уже существует. Заменить?").arg(path)});
+    QCOMPARE(w.answers.messages.first().buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{present});
+    if (answer == QMessageBox::No) {
+        QCOMPARE(fileBytes(path), foreign);
+        QCOMPARE(w.node("tableViewEpd", 0)->EDNo, number);
+        return;
+    }
+    std::unique_ptr<CED> saved(readSaved(path));
+    QVERIFY(saved);
+    QCOMPARE(saved->EDNo, w.node("tableViewEpd", 0)->EDNo);
+}
+
+void TestMainWindow::foreignFileAtDrawnName_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("written unnamed, then linked") << true;
+    QTest::newRow("the name held by an empty file") << false;
+}
+
+// Another writer takes every other further name between its draw and the
+// write: no file of its is replaced, and each message goes to a free name.
+void TestMainWindow::foreignFileAtDrawnName()
+{
+    QFETCH(bool, unnamed);
+    CNewFile::unnamedFiles = unnamed;
+    QTemporaryDir out;
+    setOutDir(out.path());
+    Window w;
+    w.open({paymentFixture("ed101.xml"), paymentFixture("ed103.xml"), paymentFixture("ed104.xml")});
+    w.select("tableViewEpd", {0, 1, 2});
+    QStringList drawn;
+    CNewFile::beforeCreate = [&drawn](const QString &path) {
+        if (drawn.size() % 2 == 0)
+            QVERIFY(writeFile(path, "foreign " + path.toUtf8()));
+        drawn << path;
+    };
+    const auto unhook = qScopeGuard([] {
+        CNewFile::beforeCreate = nullptr;
+        CNewFile::unnamedFiles = true;
+    });
+    w.save(out.filePath(QStringLiteral("chosen.xml")), kSingleFilter);
+    QVERIFY(w.answers.messages.isEmpty());
+    QCOMPARE(drawn, (QStringList{dayFile(out.path(), 41), dayFile(out.path(), 42), dayFile(out.path(), 43),
+                                 dayFile(out.path(), 44)}));
+    for (const QString &path : {dayFile(out.path(), 41), dayFile(out.path(), 43)})
+        QCOMPARE(fileBytes(path), "foreign " + path.toUtf8());
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 5);
+    const QString written[] = {out.filePath(QStringLiteral("chosen.xml")), dayFile(out.path(), 42), dayFile(out.path(), 44)};
+    for (int row = 0; row < 3; ++row) {
+        std::unique_ptr<CED> saved(readSaved(written[row]));
+        QVERIFY(saved);
+        QCOMPARE(saved->EDNo, w.node("tableViewEpd", row)->EDNo);
+        // Open to others as the chosen file is.
+        QCOMPARE(QFileInfo(written[row]).permissions(), QFileInfo(written[0]).permissions());
+    }
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("45"));
+}
+
+// Links at the further names, one to nowhere and one to a file outside the
+// folder, are names taken: nothing goes through them.
+void TestMainWindow::linksAtFurtherNamesTaken()
+{
+    QTemporaryDir out;
+    QTemporaryDir elsewhere;
+    setOutDir(out.path());
+    const QString nowhere = elsewhere.filePath(QStringLiteral("nowhere.xml"));
+    const QString outside = elsewhere.filePath(QStringLiteral("outside.xml"));
+    QVERIFY(writeFile(outside, "outside"));
+    QVERIFY(QFile::link(nowhere, dayFile(out.path(), 41)));
+    QVERIFY(QFile::link(outside, dayFile(out.path(), 42)));
+    Window w;
+    w.open({paymentFixture("ed101.xml"), paymentFixture("ed103.xml")});
+    w.select("tableViewEpd", {0, 1});
+    w.save(out.filePath(QStringLiteral("first.xml")), kSingleFilter);
+    QVERIFY(w.answers.messages.isEmpty());
+    QCOMPARE(QFileInfo(dayFile(out.path(), 41)).symLinkTarget(), nowhere);
+    QCOMPARE(QFileInfo(dayFile(out.path(), 42)).symLinkTarget(), outside);
+    QVERIFY(!QFileInfo::exists(nowhere));
+    QCOMPARE(fileBytes(outside), QByteArray("outside"));
+    std::unique_ptr<CED> saved(readSaved(dayFile(out.path(), 43)));
+    QVERIFY(saved);
+    QCOMPARE(saved->EDNo, w.node("tableViewEpd", 1)->EDNo);
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), QStringList{"outside.xml"});
+}
+
+// Files of the day already at the proposal and at the further name are
+// passed over with one write of the settings file per name handed out.
+void TestMainWindow::takenNamesCostOneWrite()
+{
+    QTemporaryDir out;
+    setOutDir(out.path());
+    for (int number = 40; number < 640; ++number) {
+        if (number != 340)
+            QVERIFY(writeFile(dayFile(out.path(), number), "taken"));
+    }
+    Window w;
+    w.open({paymentFixture("ed101.xml"), paymentFixture("ed103.xml")});
+    w.select("tableViewEpd", {0, 1});
+    CPlacements placements(appDir.path());
+    const QString proposal = dayFile(out.path(), 340, "");
+    w.save(proposal, kSingleFilter);
+    QCOMPARE(w.answers.proposedPaths, QStringList{proposal});
+    QVERIFY(w.answers.messages.isEmpty());
+    // The proposal, the further name and the two message numbers.
+    QCOMPARE(placements.count(Settings::kIniFileName), 4);
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("641"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 601);
+    int taken = 0;
+    for (const QString &name : QDir(out.path()).entryList(QDir::Files))
+        taken += fileBytes(out.filePath(name)) == "taken";
+    QCOMPARE(taken, 599);
+    for (int row = 0; row < 2; ++row) {
+        std::unique_ptr<CED> saved(readSaved(dayFile(out.path(), row == 0 ? 340 : 640)));
+        QVERIFY(saved);
+        QCOMPARE(saved->EDNo, w.node("tableViewEpd", row)->EDNo);
+    }
+}
+
+// A save of which one message is refused names each file not written with
+// its reason, and each file written.
+void TestMainWindow::halfFailedSaveNamesEveryFile()
+{
+    QTemporaryDir out;
+    setOutDir(out.path());
+    Window w;
+    w.open({paymentFixture("ed101.xml"), shellFixture("ed101_sum_19_digits.xml"), paymentFixture("ed103.xml")});
+    QCOMPARE(w.node("tableViewEpd", 1)->field(Field::Sum), QStringLiteral("1000000000000000000"));
+    w.select("tableViewEpd", {0, 1, 2});
+    const QString chosen = out.filePath(QStringLiteral("chosen.xml"));
+    w.save(chosen, kSingleFilter);
+    QCOMPARE(w.boxTexts(),
+             QStringList{kNotWritten + dayFile(out.path(), 41)
+                         + QStringLiteral(": ED101: Sum \"1000000000000000000\" — не сумма в копейках (нужно целое "
+                                          "число от 1 до 18 цифр, без знака).\nЗаписаны файлы:\n")
+                         + chosen + QLatin1Char('\n') + dayFile(out.path(), 42)});
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), (QStringList{"chosen.xml", "ED_20140506_000042.xml"}));
+}
+
 void TestMainWindow::totalsPast18Digits_data()
 {
     QTest::addColumn<QString>("fixture");
@@ -678,7 +912,7 @@ void TestMainWindow::totalsPast18Digits()
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(w.boxTexts().size(), 1);
     const QString text = w.boxTexts().first();
-    QVERIFY2(text.startsWith(QStringLiteral("Не удалось записать файлы:\nСумма ")), qPrintable(text));
+    QVERIFY2(text.startsWith(kNotWritten + path + QStringLiteral(": Сумма ")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("больше 18 цифр")), qPrintable(text));
 
     // Nor does such a packet take one more payment.
@@ -734,7 +968,8 @@ void TestMainWindow::amountsThatAreNone()
     const QString target = outDir() + QStringLiteral("/amount.xml");
     w.save(target, filter);
     QVERIFY(!QFileInfo::exists(target));
-    QCOMPARE(w.boxTexts(), QStringList{QStringLiteral("Не удалось записать файлы:\n") + refusal + notAmount});
+    QCOMPARE(w.boxTexts(), QStringList{kNotWritten + target + QStringLiteral(": ") + refusal + notAmount
+                                       + QLatin1Char('\n') + kNoneWritten});
     QCOMPARE(w.node("tableViewEpd", 0)->EDNo, number);
 }
 

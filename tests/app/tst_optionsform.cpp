@@ -96,6 +96,8 @@ private slots:
     void lowerCounterNeedsConfirmation();
     void counterRefused_data();
     void counterRefused();
+    void wrongCounterShownAndKept_data();
+    void wrongCounterShownAndKept();
     void handWrittenFile_data();
     void handWrittenFile();
     void badTimeout_data();
@@ -361,6 +363,52 @@ void TestOptionsForm::counterRefused()
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("7"));
 }
 
+void TestOptionsForm::wrongCounterShownAndKept_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("message number -5") << "lineEditEdNo" << "ED/EDNo" << "-5";
+    QTest::newRow("file number abc") << "lineEditFileNum" << "File/fileNum" << "abc";
+}
+
+// A counter the file holds wrongly is shown as it stands there, marked as
+// wrong; an OK that changes something else leaves it so.
+void TestOptionsForm::wrongCounterShownAndKept()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    writeIni(kFilled);
+    QSettings(Settings::iniPath, QSettings::IniFormat).setValue(key, stored);
+    CScriptedDialogs answers;
+    Dialog dialog;
+    const QByteArray name = field.toLatin1();
+    QLineEdit *edit = dialog.field(name.constData());
+    QCOMPARE(edit->text(), stored);
+    QCOMPARE(edit->toolTip(), QStringLiteral("Счётчик в файле настроек записан неверно: \"%1\".").arg(stored));
+    QCOMPARE(edit->palette().color(QPalette::Text), QColor(Qt::red));
+    dialog.field<QTabWidget>("tabWidget")->setCurrentWidget(edit->parentWidget());
+    QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform_wrong_") + key.section(QLatin1Char('/'), 1)));
+    dialog.type("lineEditTimeout", QStringLiteral("3000"));
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(answers.messages.isEmpty());
+    QVERIFY(!dialog.form.isVisible());
+    QCOMPARE(readIni(qPrintable(key)), stored);
+    QCOMPARE(readIni("Mode/timeout"), QStringLiteral("3000"));
+
+    // Digits typed in its place are written; the next opening shows them plainly.
+    dialog.form.load(0);
+    dialog.type(name.constData(), QStringLiteral("-12x"));
+    QCOMPARE(edit->text(), QStringLiteral("12"));
+    dialog.press(QDialogButtonBox::Ok);
+    QCOMPARE(readIni(qPrintable(key)), QStringLiteral("12"));
+    dialog.form.load(0);
+    QCOMPARE(edit->inputMask(), QStringLiteral("999999999"));
+    QCOMPARE(edit->validator(), nullptr);
+    QVERIFY(edit->toolTip().isEmpty());
+}
+
 void TestOptionsForm::handWrittenFile_data()
 {
     QTest::addColumn<QByteArray>("edNo");
@@ -453,6 +501,7 @@ void TestOptionsForm::failedOkReportedEveryTime_data()
     QTest::newRow("read-only file") << "read-only" << "";
     QTest::newRow("folder") << "folder" << ": это каталог, а не файл";
     QTest::newRow("named pipe") << "pipe" << ": именованный канал — не обычный файл";
+    QTest::newRow("open quote") << "quote" << ": нарушен формат ini-файла: строка 3";
 }
 
 // Every OK whose write fails says so, and the dialog stays open with the
@@ -479,6 +528,10 @@ void TestOptionsForm::failedOkReportedEveryTime()
             QVERIFY(QFile::rename(Settings::iniPath, Settings::iniPath + QStringLiteral(".kept")));
             if (kind == QLatin1String("folder")) {
                 QVERIFY(QDir().mkdir(Settings::iniPath));
+            } else if (kind == QLatin1String("quote")) {
+                QFile file(Settings::iniPath);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                QVERIFY(file.write("[ED]\nEDNo=41\nEDAuthor=\"4525225000\n[File]\nfileNum=7\n") > 0);
             } else {
                 QCOMPARE(mkfifo(QFile::encodeName(Settings::iniPath).constData(), 0600), 0);
                 watchdog = std::make_unique<CPipeWatchdog>(Settings::iniPath);

@@ -1,4 +1,5 @@
 #include "model/settings.h"
+#include "tests/support/children.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/fullfilesystem.h"
 #include "tests/support/inifile.h"
@@ -39,9 +40,8 @@ int takeNumbers(const QString &directory, int count, int wait)
 {
     Settings::init(directory);
     Settings::lockWaitMs = wait;
+    waitForGo();
     QTextStream out(stdout);
-    out << "ready" << Qt::endl;
-    QTextStream(stdin).readLine();
     for (int i = 0; i < count; ++i) {
         QString error;
         const QString number = Settings::nextEdNo(&error);
@@ -70,6 +70,37 @@ int drawUntilStopped(const QString &directory)
     setrlimit(RLIMIT_FSIZE, &limit);
     QTextStream(stdout) << Settings::nextEdNo() << Qt::endl;
     return 1;
+}
+
+const char kStart[] = "--start";
+
+// Child process: starts as the program does on the settings file in
+// directory, then prints every setting, the reason the load failed (or an
+// empty line) and the result of a draw ("!" and the reason for a failure),
+// one a line.
+int start(const QString &directory)
+{
+    Settings::init(directory);
+    QString error;
+    Settings::load(&error);
+    QTextStream out(stdout);
+    for (const QString &value : Settings::values())
+        out << value << '\n';
+    out << error << '\n';
+    const QString number = Settings::nextEdNo(&error);
+    out << (number.isEmpty() ? QLatin1Char('!') + error : number) << Qt::endl;
+    return 0;
+}
+
+bool writeBytes(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+QString formatError(const QString &path, int line)
+{
+    return QStringLiteral("Не удалось прочитать файл настроек %1: нарушен формат ini-файла: строка %2").arg(path).arg(line);
 }
 
 } // namespace
@@ -103,6 +134,12 @@ private slots:
     void handWrittenFiles();
     void specialOrLargeFileRefusedAtOnce_data();
     void specialOrLargeFileRefusedAtOnce();
+    void valueRunningOnRefused_data();
+    void valueRunningOnRefused();
+    void valuesEndingOnTheirLineRead();
+    void unreadableFileKeepsDefaults_data();
+    void unreadableFileKeepsDefaults();
+    void takenNamesPassedOverInOneWrite();
     void displayNames_data();
     void displayNames();
     void absolutePath_data();
@@ -569,6 +606,117 @@ void TestSettings::specialOrLargeFileRefusedAtOnce()
     QCOMPARE(QFileInfo(Settings::iniPath).size(), qMax(size, qint64(0)));
 }
 
+void TestSettings::valueRunningOnRefused_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("line");
+    QTest::newRow("open quote in EDAuthor")
+        << QByteArray("[ED]\nEDNo=41\nEDDate=2026-01-30\nEDAuthor=\"4525000000\nSystemCode=01\n\n[File]\nfileNum=70\n")
+        << 4;
+    QTest::newRow("folder with a trailing backslash before fileNum")
+        << QByteArray("[ED]\r\nEDNo=41\r\nEDDate=2026-01-30\r\n\r\n[File]\r\noutDir=C:\\out\\\r\nfileNum=70\r\n") << 6;
+    QTest::newRow("counter with an open quote")
+        << QByteArray("[ED]\nEDNo=\"5\nEDDate=2026-01-30\n[File]\nfileNum=70\n") << 2;
+}
+
+// A value QSettings would run on into the lines after it (taking the
+// counters with it) makes the file unreadable, with its line named: the
+// start, a draw and a save leave it byte for byte.
+void TestSettings::valueRunningOnRefused()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, line);
+    QVERIFY(writeBytes(Settings::iniPath, text));
+    const auto restore = qScopeGuard([] { writeIni({{"ED/EDNo", "5"}}); });
+    Settings::initCounters();
+    QCOMPARE(fileBytes(Settings::iniPath), text);
+    QString loadError, edError, fileError, saveError;
+    QVERIFY(!Settings::load(&loadError));
+    QVERIFY(Settings::nextEdNo(&edError).isEmpty());
+    QVERIFY(Settings::nextFileName(QStringLiteral("ED"), &fileError).isEmpty());
+    QVERIFY(!Settings::saveEdited(0, &saveError));
+    for (const QString &error : {loadError, edError, fileError, saveError})
+        QCOMPARE(error, formatError(Settings::iniPath, line));
+    QCOMPARE(fileBytes(Settings::iniPath), text);
+}
+
+// Quotes that close, backslashes escaped and quotes in comments end on
+// their line: the file is read whole, and counters it lacks start at 1.
+void TestSettings::valuesEndingOnTheirLineRead()
+{
+    const QByteArray text("[ED]\nEDDate=2026-01-30\nEDAuthor=\"4525000000\"\n; a \"comment\n"
+                          "[File]\noutDir=C:\\\\out\\\\ ; \"the folder\\\ninDir=in\n");
+    QVERIFY(writeBytes(Settings::iniPath, text));
+    Settings::initCounters();
+    QVERIFY(Settings::load());
+    QCOMPARE(Settings::EDAuthor, QStringLiteral("4525000000"));
+    QCOMPARE(Settings::outDir, QStringLiteral("C:\\out\\"));
+    QCOMPARE(Settings::inDir, QStringLiteral("in"));
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("1"));
+    QCOMPARE(Settings::nextFileName(QStringLiteral("ED")), QStringLiteral("ED_20260130_000001"));
+}
+
+void TestSettings::unreadableFileKeepsDefaults_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << "pipe" << "именованный канал — не обычный файл";
+    QTest::newRow("too large") << "large" << "размер 1048577 байт больше допустимого (1048576 байт)";
+    QTest::newRow("open quote") << "quote" << "нарушен формат ini-файла: строка 2";
+}
+
+// A program started on a settings file it cannot read keeps the defaults
+// of the settings, and draws no number.
+void TestSettings::unreadableFileKeepsDefaults()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(Settings::kIniFileName);
+    if (kind == QLatin1String("pipe")) {
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        QByteArray text("[ED]\nSystemCode=\"02\n[Mode]\ntimeout=5\n");
+        if (kind == QLatin1String("large"))
+            text = "[ED]\nSystemCode=02\n;" + QByteArray(int(Settings::kMaxIniSize) - 19, 'x');
+        QVERIFY(writeBytes(path, text));
+    }
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kStart), dir.path()});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QString error = QStringLiteral("Не удалось прочитать файл настроек %1: %2").arg(path, reason);
+    // In the order of Settings::values(), then the load's reason and the draw.
+    QCOMPARE(lines.mid(0, 17), (QStringList{"", "", "", "01", "UTF-8", "127.0.0.1", "./Data/scripts.db3", "", "", "",
+                                            "", "", "", "0", "1000", error, QLatin1Char('!') + error}));
+}
+
+// Names taken are passed over under one lock with one write: the file
+// keeps its counter while they are, and the counter ends past them.
+void TestSettings::takenNamesPassedOverInOneWrite()
+{
+    writeIni({{"ED/EDDate", "2013-01-15"}, {"File/fileNum", "5"}});
+    QVERIFY(Settings::load());
+    const int taken = 20000;
+    int asked = 0;
+    QStringList kept;
+    const QString name = Settings::nextFreeFileName(
+        QStringLiteral("ED"),
+        [&](const QString &name) {
+            if (asked++ % 1000 == 0)
+                kept << readIni("File/fileNum");
+            return name.section(QLatin1Char('_'), 2).toInt() < 5 + taken;
+        });
+    QCOMPARE(name, QStringLiteral("ED_20130115_020005"));
+    QCOMPARE(asked, taken + 1);
+    QCOMPARE(kept.size(), taken / 1000 + 1);
+    QCOMPARE(QSet<QString>(kept.begin(), kept.end()), QSet<QString>{QStringLiteral("5")});
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("20006"));
+    QCOMPARE(Settings::fileNum, QStringLiteral("20005"));
+    QCOMPARE(Settings::nextFileName(QStringLiteral("ED")), QStringLiteral("ED_20130115_020006"));
+}
+
 void TestSettings::displayNames_data()
 {
     QTest::addColumn<QString>("systemCode");
@@ -633,14 +781,9 @@ void TestSettings::processesNeverShareNumber()
     QProcess children[3];
     for (QProcess &child : children)
         child.start(QCoreApplication::applicationFilePath(), arguments);
-    for (QProcess &child : children) {
-        QVERIFY(child.waitForReadyRead(30000));
-        QCOMPARE(child.readLine(), QByteArray("ready\n"));
-    }
-    for (QProcess &child : children) {
-        child.write("go\n");
-        QVERIFY(child.waitForBytesWritten());
-    }
+    letGo(children);
+    if (QTest::currentTestFailed())
+        return;
     QStringList numbers;
     for (int i = 0; i < perProcess; ++i) {
         QString error;
@@ -730,6 +873,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], kDrawUntilStopped) == 0)
         return drawUntilStopped(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], kStart) == 0)
+        return start(QString::fromLocal8Bit(argv[2]));
     if (argc == 5 && qstrcmp(argv[1], kTakeNumbers) == 0)
         return takeNumbers(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
                            QByteArray(argv[4]).toInt());

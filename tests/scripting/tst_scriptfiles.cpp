@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
 // A script's file operations say in their result, and on standard error,
@@ -89,7 +92,7 @@ void TestScriptFiles::operations_data()
     QTest::newRow("save to a file") << "print(CED101().save(os.path.join(d, 'out.xml')))" << "0";
     QTest::newRow("save where nothing can be written")
         << "print(CED101().save(os.path.join(d, 'bytes.bin', 'out.xml')))"
-        << "Файл \"%1/bytes.bin/out.xml\" не записан.\n-1";
+        << "Файл \"%1/bytes.bin/out.xml\" не записан. " + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + "\n-1";
     QTest::newRow("attachment from and to files")
         << "ed = CED501()\nprint(ed.loadAttachment(os.path.join(d, 'bytes.bin')), "
            "ed.saveAttachment(os.path.join(d, 'copy.bin')))"
@@ -211,7 +214,8 @@ void TestScriptFiles::saveOnFullDisk()
         QVERIFY(full.isSet());
         gateway.run(QStringLiteral("ed.EDNo = '6'\nprint(ed.save(os.path.join(d, 'full.xml')))"));
     }
-    QCOMPARE(console.toPlainText(), QStringLiteral("Файл \"%1\" не записан.\n-1").arg(path));
+    QCOMPARE(console.toPlainText(),
+             QStringLiteral("Файл \"%1\" не записан. %2\n-1").arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     file.close();

@@ -71,6 +71,7 @@ private slots:
     }
     void sizesAndDatesRussian();
     void saveProposesNameAndFilter();
+    void saveAsksForNameWithDefaultSuffix();
     void typedNamesOpened_data();
     void typedNamesOpened();
 };
@@ -111,6 +112,32 @@ void TestDialogs::saveProposesNameAndFilter()
                                     QStringLiteral("Отдельные ЭС (*.xml);;Пакет ЭС (*.xml)"), &filter),
              proposed);
     QCOMPARE(filter, QStringLiteral("Пакет ЭС (*.xml)"));
+}
+
+// A name without suffix gets the default one before the dialog checks it:
+// the file of that name is not replaced without a question.
+void TestDialogs::saveAsksForNameWithDefaultSuffix()
+{
+    QTemporaryDir dir;
+    const QString proposed = dir.filePath(QStringLiteral("ED_20261214_000001"));
+    QVERIFY(writeFile(proposed + QStringLiteral(".xml"), 10, QDateTime::currentDateTime()));
+    QString box;
+    onFileDialog(1, false, [&box](QFileDialog *dialog) {
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("xml"));
+        QTimer::singleShot(0, [&box] {
+            if (auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                box = shown->text();
+                shown->reject();
+            }
+        });
+        QMetaObject::invokeMethod(dialog, "accept");
+        QVERIFY(dialog->isVisible());
+    });
+    QString filter;
+    QCOMPARE(dialogs().saveFileName(nullptr, QStringLiteral("Сохранить ЭС в файл"), proposed,
+                                    QStringLiteral("Отдельные ЭС (*.xml)"), &filter, QStringLiteral("xml")),
+             QString());
+    QVERIFY2(box.contains(QStringLiteral("ED_20261214_000001.xml")), qPrintable(box));
 }
 
 void TestDialogs::typedNamesOpened_data()

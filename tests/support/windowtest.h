@@ -65,10 +65,11 @@ public:
         return files.isEmpty() ? QStringList() : files.dequeue().split(QLatin1Char('\n'));
     }
     QString saveFileName(QWidget *, const QString &, const QString &path, const QString &,
-                         QString *selectedFilter) override
+                         QString *selectedFilter, const QString &defaultSuffix) override
     {
         asked();
         proposedPaths.append(path);
+        defaultSuffixes.append(defaultSuffix);
         if (selectedFilter && !filters.isEmpty())
             *selectedFilter = filters.dequeue();
         return files.isEmpty() ? QString() : files.dequeue();
@@ -101,6 +102,8 @@ public:
 
     QList<CMessage> messages;
     QStringList proposedPaths;
+    // Given to each save chooser; the name answered is taken as typed.
+    QStringList defaultSuffixes;
     int printDialogs = 0;
     int previews = 0;
     int beeps = 0;
