@@ -1013,7 +1013,8 @@ void TestMainWindow::registersInPackets()
     const QString target = outDir() + QStringLiteral("/register.xml");
     w.save(target, kPacketFilter);
     QVERIFY(!QFileInfo::exists(target));
-    QCOMPARE(w.boxTexts(), QStringList{"Не удалось записать файлы:\nPacketEPD, ЭС № 1 (ED108), " + reason});
+    QCOMPARE(w.boxTexts(), QStringList{kNotWritten + target + QStringLiteral(": PacketEPD, ЭС № 1 (ED108), ")
+                                       + reason + QLatin1Char('\n') + kNoneWritten});
     QCOMPARE(w.node("tableViewEpdPack", 0)->EDNo, QStringLiteral("32"));
 }
 
