@@ -30,6 +30,23 @@ qreal printMargin(QPrinter *printer)
     return 2 / 2.54 * printer->logicalDpiY();
 }
 
+// The width of line, measured in pieces: a single measure of a very long
+// line passes the range of Qt's fixed-point widths and comes back wrong.
+qreal lineWidth(const QFontMetricsF &metrics, const QString &line)
+{
+    const int piece = 4096;
+    qreal width = 0;
+    for (int at = 0; at < line.size();) {
+        int length = qMin(piece, line.size() - at);
+        // A surrogate pair is measured whole.
+        if (at + length < line.size() && line.at(at + length - 1).isHighSurrogate())
+            ++length;
+        width += metrics.horizontalAdvance(line.mid(at, length));
+        at += length;
+    }
+    return width;
+}
+
 } // namespace
 
 ViewForm::ViewForm(QWidget *parent)
@@ -224,7 +241,7 @@ std::unique_ptr<QTextDocument> ViewForm::printDocument(const QString &text, cons
         const QFontMetricsF metrics(font, printer);
         qreal width = 0;
         for (const QString &line : lines)
-            width = qMax(width, metrics.horizontalAdvance(line));
+            width = qMax(width, lineWidth(metrics, line));
         return width;
     };
     // Glyph widths do not scale quite linearly, so the size found by
@@ -242,7 +259,9 @@ std::unique_ptr<QTextDocument> ViewForm::printDocument(const QString &text, cons
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(printFont);
     QTextOption option = document->defaultTextOption();
-    option.setWrapMode(width > body ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    // Anywhere: wrapping at words takes time growing with the square of a
+    // long run without spaces, and a fixed-pitch column stays in place.
+    option.setWrapMode(width > body ? QTextOption::WrapAnywhere : QTextOption::NoWrap);
     document->setDefaultTextOption(option);
     document->setPlainText(text);
     return document;

@@ -142,6 +142,16 @@ void checkSaveRefused(const CScriptedDialogs &answers, const QSignalSpy &saved, 
     QVERIFY(session.window.view.isVisible());
     *text = box.text;
 }
+// The fewest pages text can fill in font on printer's pages, as many
+// characters as fit on each.
+int leastPages(const QString &text, const QFont &font, QPrinter *printer)
+{
+    const QFontMetricsF metrics(font, printer);
+    const qreal margin = 2 / 2.54 * printer->logicalDpiY();
+    const int perLine = int((printer->width() - 2 * margin) / metrics.horizontalAdvance(QLatin1Char('0')));
+    const int lines = int((printer->height() - 2 * margin) / metrics.lineSpacing());
+    return int(text.size() / (qint64(perLine) * lines));
+}
 
 } // namespace
 
@@ -605,8 +615,16 @@ void TestViewForm::printDocumentFitsWidestLine()
 void TestViewForm::printLongLineEnds_data()
 {
     QTest::addColumn<bool>("attachment");
-    QTest::newRow("line of 20,000 characters") << false;
-    QTest::newRow("ED501 with a 12 KB attachment in F4") << true;
+    QTest::addColumn<int>("size");
+    // Repeated to fill the attachment.
+    QTest::addColumn<QByteArray>("piece");
+    QTest::newRow("line of 20,000 characters") << false << 20000 << QByteArray();
+    // Past about 335,000 characters a line measured whole seems narrower than the page.
+    QTest::newRow("line of 500,000 characters") << false << 500000 << QByteArray();
+    QTest::newRow("line of 1,000,000 characters") << false << 1000000 << QByteArray();
+    QTest::newRow("ED501 with a 12 KB attachment in F4") << true << 12 * 1024 << QByteArray("1 22 333 ");
+    // Its Base64 text is one run of letters.
+    QTest::newRow("ED501 with a 400 KiB attachment in F4") << true << 400 * 1024 << QByteArray(3, '\0');
 }
 
 // A line wider than the page at the smallest readable size wraps, in print
@@ -614,19 +632,18 @@ void TestViewForm::printLongLineEnds_data()
 void TestViewForm::printLongLineEnds()
 {
     QFETCH(bool, attachment);
+    QFETCH(int, size);
+    QFETCH(QByteArray, piece);
     CScriptedDialogs answers;
     Window window;
     std::unique_ptr<CED501> message(readFixture<CED501>(QStringLiteral("../messages/service/harness/ED501.xml")));
     QVERIFY(message);
     if (attachment) {
-        QByteArray content;
-        for (int i = 0; content.size() < 12 * 1024; ++i)
-            content += QByteArray::number(i) + ' ';
-        message->setProprietoryAttachment(content);
+        message->setProprietoryAttachment(piece.repeated(size / piece.size()));
         window.view.showEd(nullptr, message.get(), 0);
     } else {
         QString line;
-        while (line.size() < 20000)
+        while (line.size() < size)
             line += QStringLiteral("0123456789");
         window.view.showText(line, QString());
     }
@@ -642,7 +659,7 @@ void TestViewForm::printLongLineEnds()
         document = ViewForm::printDocument(text, window.text()->font(), &printer);
     }
     QCOMPARE(document->defaultFont().pointSizeF(), 6.0);
-    QCOMPARE(document->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(document->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
     QCOMPARE(document->toPlainText(), text);
     qreal body = 0;
     layOutForPrint(document.get(), &printer, &body);
@@ -656,7 +673,8 @@ void TestViewForm::printLongLineEnds()
         }
     }
     QCOMPARE(laidOut + document->blockCount() - 1, text.size());
-    QVERIFY(pages >= 1);
+    const int least = leastPages(text, document->defaultFont(), &printer);
+    QVERIFY2(pages >= least, qPrintable(QStringLiteral("%1 pages, at least %2").arg(pages).arg(least)));
 
     answers.pdfPath = m_dir.filePath(QStringLiteral("long-print.pdf"));
     {
