@@ -127,6 +127,7 @@ QString saveRefusal(CED *ed)
     QString error;
     if (!ed->updateTotals(&error))
         return error;
+    ed->noteChange();
     return ed->amountRefusal();
 }
 

@@ -114,7 +114,7 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
     }
     setWindowTitle(QStringLiteral("Редактирование ЭС"));
     actionSaveXml->setEnabled(true);
-    edited.set(table, document, row, bytes);
+    edited.set(table, document, row);
     if (!document) {
         textEdit->setPlainText(QStringLiteral("Отсутствует ЭС для просмотра."));
         nameLabel->clear();

@@ -72,6 +72,7 @@ int CWorkData::unbind(int row)
     if (CED *message = packet->takeItem(packet->indexOfItem(item.document)))
         documents.append(message);
     packet->updateTotals();
+    packet->noteChange();
     return packets.indexOf(packet);
 }
 
@@ -86,6 +87,7 @@ int CWorkData::bind(int packetRow, int row, QString *error)
     unbind(row);
     packet->insertItem(insertPosition(packet, row), message);
     packet->updateTotals();
+    packet->noteChange();
     rows[row].packet = packet;
     documents.removeOne(message);
     return packetRow;
@@ -131,6 +133,7 @@ int CWorkData::move(int row, int step)
     int at = row;
     for (int unit = 0; unit < std::abs(step); ++unit) {
         std::swap(packet->item(index), packet->item(index + dir));
+        packet->noteChange();
         index += dir;
         // Pass rows of other packets and single messages up to and
         // including the packet's next row.
@@ -166,6 +169,7 @@ void CWorkData::remove(int row, int kind)
         if (item.packet) {
             item.packet->removeItem(item.document);
             item.packet->updateTotals();
+            item.packet->noteChange();
         } else {
             documents.removeOne(item.document);
             delete item.document;
@@ -219,6 +223,7 @@ bool CWorkData::replaceMessage(int row, CED *ed)
     if (item.packet) {
         item.packet->item(item.packet->indexOfItem(old)) = ed;
         item.packet->updateTotals();
+        item.packet->noteChange();
     } else {
         documents[documents.indexOf(old)] = ed;
     }

@@ -480,6 +480,7 @@ void TestViewForm::saveAsksBeforeReplacingNewerMessage()
     session.edit(&session.messageTable, 4);
     CED *message = session.store.rows.at(4).document;
     message->field(Field::Sum) = QStringLiteral("99999");
+    message->noteChange();
     const QString shown = session.window.text()->toPlainText();
     session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
 
