@@ -5,9 +5,10 @@
 //
 // For each N (default 10000 and 100000) a packet of N payment orders ED101
 // is put into a store shown by a packet table; its text is opened for
-// editing and saved unchanged, which replaces the packet, three times.
+// editing and saved unchanged, which replaces the packet, five times.
 // Printed per run: the time and the processor time of the open and of the
-// save; at the end the process's peak memory. Runs offscreen unless
+// save; then the median times of the size; at the end the process's peak
+// memory. Runs offscreen unless
 // QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bench.h"
@@ -21,13 +22,14 @@
 #include <QTableView>
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 const QList<int> kDefaultSizes = {10000, 100000};
 const int kMaxSize = 200000;
-const int kRuns = 3;
+const int kRuns = 5;
 
 CPacketEPD *packetOf(int count)
 {
@@ -47,15 +49,23 @@ CPacketEPD *packetOf(int count)
     return packet;
 }
 
-// The phase's time and processor time, in milliseconds.
+// The phase's time and processor time, in milliseconds; its time is added
+// to times.
 template <class Phase>
-QString measured(Phase phase)
+QString measured(Phase phase, QList<qint64> *times)
 {
     const qint64 cpu = cpuNs();
     const qint64 ns = timed(phase);
+    *times << ns;
     return QStringLiteral("%1 ms (processor %2 ms)")
         .arg(milliseconds(ns), 0, 'f', 1)
         .arg(milliseconds(cpuNs() - cpu), 0, 'f', 1);
+}
+
+double median(QList<qint64> times)
+{
+    std::sort(times.begin(), times.end());
+    return milliseconds(times.at(times.size() / 2));
 }
 
 bool benchSize(int count, QTextStream &out)
@@ -73,15 +83,18 @@ bool benchSize(int count, QTextStream &out)
         if (!saved)
             delete ed;
     });
+    QList<qint64> opens;
+    QList<qint64> saves;
     for (int run = 1; run <= kRuns; ++run) {
         saved = false;
-        const QString open = measured([&] { view.showEd(&table, packets.nodeAt(packets.index(0, 0)), 0); });
-        const QString save = measured([&] { view.saveXmlSlot(); });
+        const QString open = measured([&] { view.showEd(&table, packets.nodeAt(packets.index(0, 0)), 0); }, &opens);
+        const QString save = measured([&] { view.saveXmlSlot(); }, &saves);
         if (!saved)
             return false;
         out << count << " messages, run " << run << ": open " << open << ", save " << save << '\n';
         out.flush();
     }
+    out << count << " messages, median: open " << median(opens) << " ms, save " << median(saves) << " ms\n";
     return true;
 }
 

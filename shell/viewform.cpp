@@ -8,6 +8,7 @@
 #include "shell/workdatamodel.h"
 #include "transport/ufebsreader.h"
 
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPrinter>
@@ -20,6 +21,15 @@ namespace {
 const QString kSaveTitle = QStringLiteral("Сохранение ЭС");
 // What the reader passed over, named in the question before a save.
 const int kShownWarnings = 10;
+
+// The first lines of a list named in a question, then how many more there are.
+QString shownLines(const QStringList &lines, int count)
+{
+    QStringList shown = lines.mid(0, kShownWarnings);
+    if (count > kShownWarnings)
+        shown << QStringLiteral("… и ещё %1").arg(count - kShownWarnings);
+    return shown.join(QLatin1Char('\n'));
+}
 
 // Print lines shrink down to this size (points) to fit the page, no further.
 const qreal kSmallestPrintSize = 6;
@@ -79,6 +89,8 @@ ViewForm::ViewForm(QWidget *parent)
 
 void ViewForm::showText(const QString &text, const QString &name)
 {
+    if (!maybeSave())
+        return;
     actionSaveXml->setEnabled(false);
     setWindowTitle(QStringLiteral("Просмотр и печать ЭС"));
     textEdit->setPlainText(text);
@@ -95,6 +107,8 @@ void ViewForm::bringUp()
 
 void ViewForm::report(CNode *node)
 {
+    if (!maybeSave())
+        return;
     QElapsedTimer timer;
     timer.start();
     const QString text = node ? node->printForm() : QStringLiteral("Отсутствуют данные для отчета.");
@@ -105,6 +119,8 @@ void ViewForm::report(CNode *node)
 
 void ViewForm::showEd(QTableView *table, CNode *document, int row)
 {
+    if (!maybeSave())
+        return;
     // A document that cannot be written leaves the window as it was.
     QByteArray bytes;
     QString error;
@@ -158,21 +174,64 @@ bool ViewForm::overwriteConfirmed() const
                          .arg(edited.document()->nodeName));
 }
 
-// What the reader passed over is named, and dropped only when the user says so.
-bool ViewForm::passingOverConfirmed(const CUfebsReader &reader) const
+// What the reader passed over is named, and dropped only when the user
+// says so; so are amounts that are none, which the message keeps.
+bool ViewForm::passingOverConfirmed(const CUfebsReader &reader, CNode *document) const
 {
-    const int count = reader.passedOver();
-    if (count == 0)
+    QStringList amounts;
+    if (auto *message = dynamic_cast<CED *>(document))
+        message->findBadAmounts(message->nodeName, [&amounts](const QString &reason) { amounts << reason; });
+    amounts.removeDuplicates();
+    QStringList passed = reader.warnings();
+    for (const QString &amount : qAsConst(amounts))
+        passed.removeOne(amount);
+    const int count = reader.passedOver() - amounts.size();
+    QStringList parts;
+    if (count > 0)
+        parts << QStringLiteral("При чтении текста пропущено:\n") + shownLines(passed, count);
+    if (!amounts.isEmpty())
+        parts << QStringLiteral("Остаются в ЭС как есть, но сохранение ЭС в файл будет отклонено, пока они не "
+                                "исправлены:\n")
+                     + shownLines(amounts, amounts.size());
+    if (parts.isEmpty())
         return true;
-    QStringList lines = reader.warnings().mid(0, kShownWarnings);
-    if (count > kShownWarnings)
-        lines << QStringLiteral("… и ещё %1").arg(count - kShownWarnings);
-    return confirmed(QStringLiteral("При чтении текста пропущено:\n%1\n\nСохранить ЭС без пропущенного? "
-                                    "«Нет» оставит текст для исправления.")
-                         .arg(lines.join(QLatin1Char('\n'))));
+    parts << (count > 0 ? QStringLiteral("Сохранить ЭС без пропущенного?") : QStringLiteral("Сохранить ЭС?"))
+                 + QStringLiteral(" «Нет» оставит текст для исправления.");
+    return confirmed(parts.join(QStringLiteral("\n\n")));
+}
+
+bool ViewForm::maybeSave()
+{
+    if (!actionSaveXml->isEnabled() || !textEdit->document()->isModified())
+        return true;
+    switch (dialogs().message({QMessageBox::Warning, QStringLiteral("Редактирование ЭС"),
+                               QStringLiteral("Сохранить изменения XML?"),
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel})) {
+    case QMessageBox::Yes:
+        return saveXml();
+    case QMessageBox::No:
+        textEdit->document()->setModified(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ViewForm::closeEvent(QCloseEvent *event)
+{
+    if (maybeSave())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void ViewForm::saveXmlSlot()
+{
+    if (saveXml())
+        close();
+}
+
+bool ViewForm::saveXml()
 {
     QString uncarried;
     QByteArray data = encodeText(textEdit->toPlainText(), &uncarried);
@@ -180,24 +239,25 @@ void ViewForm::saveXmlSlot()
         criticalBox(kSaveTitle, QStringLiteral("ЭС не сохранён. %1.\nЗамените символ или объявите в тексте "
                                                "кодировку, в которой он есть (например, UTF-8).")
                                     .arg(uncarried));
-        return;
+        return false;
     }
     CUfebsReader reader(true);
     std::unique_ptr<CNode> document(reader.readData(&data, false));
     if (!document) {
         criticalBox(kSaveTitle, reader.errorString());
-        return;
+        return false;
     }
     const QString why = refusal(document.get());
     if (!why.isEmpty()) {
         criticalBox(kSaveTitle, why);
-        return;
+        return false;
     }
-    if (!overwriteConfirmed() || !passingOverConfirmed(reader))
-        return;
+    if (!overwriteConfirmed() || !passingOverConfirmed(reader, document.get()))
+        return false;
+    textEdit->document()->setModified(false);
     // The edited document's row now: rows may have moved meanwhile.
     emit edChanged(edited.table(), document.release(), edited.row());
-    close();
+    return true;
 }
 
 void ViewForm::onCursorPositionChangedSlot()

@@ -85,6 +85,7 @@ private slots:
     void xmlSaveAfterEditorSave_data();
     void xmlSaveAfterEditorSave();
     void xmlSaveAfterScriptRunAsksNothing();
+    void xmlEditAgainSavesTypedTextFirst();
 
 private:
     QTemporaryDir appDir;
@@ -262,6 +263,32 @@ void TestEditRouting::xmlSaveAfterScriptRunAsksNothing()
     QVERIFY(w.answers.messages.isEmpty());
     QVERIFY(!xml->isVisible());
     QVERIFY(saved(*w.at(0)).contains("Sum=\"1234567\""));
+}
+
+// F4 on the row whose XML was typed into: "Да" saves the text, which
+// replaces the row's message, and the window then shows the new one.
+void TestEditRouting::xmlEditAgainSavesTypedTextFirst()
+{
+    Window w({QStringLiteral("ed101.xml"), QStringLiteral("ed107.xml")});
+    CED *shown = w.at(0);
+    w.editIn(w.payments(), 0, "actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    auto *text = xml->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+    QTextCursor cursor(text->document());
+    cursor.setPosition(text->toPlainText().indexOf(QStringLiteral("Sum=\"")) + 5);
+    text->setTextCursor(cursor);
+    QTest::keyClicks(text, QStringLiteral("9"));
+
+    w.answers.buttons << QMessageBox::Yes;
+    QApplication::setActiveWindow(&w.window);
+    w.editIn(w.payments(), 0, "actionEditXml");
+    QCOMPARE(w.answers.messages.size(), 1);
+    QCOMPARE(w.answers.messages.first().text, QStringLiteral("Сохранить изменения XML?"));
+    QVERIFY(w.at(0) != shown);
+    QVERIFY(saved(*w.at(0)).contains("Sum=\"91234567\""));
+    QVERIFY(xml->isVisible());
+    QVERIFY(text->toPlainText().contains(QStringLiteral("Sum=\"91234567\"")));
+    QVERIFY(!text->document()->isModified());
 }
 
 QTEST_MAIN(TestEditRouting)

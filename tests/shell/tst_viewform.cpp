@@ -27,6 +27,10 @@
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
+// How the user leaves XML typed into the window.
+enum class Leaving { Escape, Close, AnotherEdit };
+Q_DECLARE_METATYPE(Leaving)
+
 namespace {
 
 // The window's widgets as the user sees them.
@@ -167,6 +171,8 @@ private slots:
     void showEdShowsXml();
     void showEdOutOfMemory();
     void escapeClosesBothModes();
+    void typedXmlIsNotDroppedUnasked_data();
+    void typedXmlIsNotDroppedUnasked();
     void saveReplacesRow();
     void saveRefuses_data();
     void saveRefuses();
@@ -303,6 +309,68 @@ void TestViewForm::escapeClosesBothModes()
     QVERIFY(window.view.isVisible());
     window.type(QKeySequence(Qt::Key_Escape));
     QVERIFY(!window.view.isVisible());
+}
+
+void TestViewForm::typedXmlIsNotDroppedUnasked_data()
+{
+    QTest::addColumn<Leaving>("leaving");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    for (const auto &way : {std::make_pair("Esc", Leaving::Escape), std::make_pair("close", Leaving::Close),
+                            std::make_pair("another edit", Leaving::AnotherEdit)}) {
+        QTest::addRow("%s, Отмена keeps the text", way.first) << way.second << QMessageBox::Cancel;
+        QTest::addRow("%s, Нет drops it", way.first) << way.second << QMessageBox::No;
+        QTest::addRow("%s, Да saves it", way.first) << way.second << QMessageBox::Yes;
+    }
+}
+
+// XML typed into the window leaves it only when the user says what becomes of it.
+void TestViewForm::typedXmlIsNotDroppedUnasked()
+{
+    QFETCH(Leaving, leaving);
+    QFETCH(QMessageBox::StandardButton, answer);
+    CScriptedDialogs answers;
+    answers.buttons << answer;
+    EditSession session;
+    session.edit(&session.messageTable, 4);
+    QPlainTextEdit *text = session.window.text();
+    QTextCursor cursor(text->document());
+    cursor.setPosition(text->toPlainText().indexOf(QStringLiteral("Sum=\"")) + 5);
+    text->setTextCursor(cursor);
+    typeAtCursor(text, QStringLiteral("9"));
+    const QString typed = text->toPlainText();
+    QVERIFY(typed.contains(QStringLiteral("Sum=\"91234567\"")));
+
+    switch (leaving) {
+    case Leaving::Escape:
+        session.window.type(QKeySequence(Qt::Key_Escape));
+        break;
+    case Leaving::Close:
+        session.window.view.close();
+        break;
+    case Leaving::AnotherEdit:
+        session.edit(&session.messageTable, 3);
+        break;
+    }
+    QCOMPARE(answers.messages.size(), 1);
+    const CMessage &box = answers.messages.first();
+    QCOMPARE(box.text, QStringLiteral("Сохранить изменения XML?"));
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const bool kept = answer == QMessageBox::Cancel;
+    QCOMPARE(session.window.view.isVisible(), kept || leaving == Leaving::AnotherEdit);
+    if (kept || leaving != Leaving::AnotherEdit)
+        QCOMPARE(text->toPlainText(), typed);
+    else
+        QVERIFY(text->toPlainText() != typed
+                && text->toPlainText().contains(session.store.rows.at(3).document->nodeName));
+    QCOMPARE(session.replaced, answer == QMessageBox::Yes);
+    QCOMPARE(session.messages.index(4, 4).data().toString(),
+             answer == QMessageBox::Yes ? QStringLiteral("912345-67") : QStringLiteral("12345-67"));
+
+    // Whatever the answer, the window asks no more about the same text.
+    if (!kept) {
+        session.window.view.close();
+        QCOMPARE(answers.messages.size(), 1);
+    }
 }
 
 // Another payment type in the same table takes the row's place, once the
@@ -508,14 +576,22 @@ void TestViewForm::saveAsksBeforeReplacingNewerMessage()
 
 void TestViewForm::saveAsksBeforePassingOver_data()
 {
+    QTest::addColumn<QString>("sum");
     QTest::addColumn<QString>("extra");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
     QTest::addColumn<QStringList>("named");
+    // Amounts that are none, which the message keeps.
+    QTest::addColumn<QStringList>("kept");
+    // The row's amount once saved.
+    QTest::addColumn<QString>("shown");
+    const QString bogusSum = QStringLiteral("Sum=\"5\" Bogus=\"1\"");
     const QString element = QStringLiteral("ED101: пропущен элемент %1 — программа его не сохранит");
     const QStringList bogus{QStringLiteral("ED101: пропущен атрибут Bogus — программа его не сохранит"),
                             element.arg(QStringLiteral("Bogus"))};
-    QTest::newRow("Нет keeps the text") << "<ed:Bogus/>" << QMessageBox::No << bogus;
-    QTest::newRow("Да saves without them") << "<ed:Bogus/>" << QMessageBox::Yes << bogus;
+    QTest::newRow("Нет keeps the text") << bogusSum << "<ed:Bogus/>" << QMessageBox::No << bogus << QStringList()
+                                        << "0-05";
+    QTest::newRow("Да saves without them") << bogusSum << "<ed:Bogus/>" << QMessageBox::Yes << bogus << QStringList()
+                                           << "0-05";
     QString twelve;
     QStringList ten{bogus.first()};
     for (int i = 1; i <= 12; ++i) {
@@ -523,22 +599,35 @@ void TestViewForm::saveAsksBeforePassingOver_data()
         if (i < 10)
             ten << element.arg(QStringLiteral("X%1").arg(i));
     }
-    QTest::newRow("thirteen named as ten and a count") << twelve << QMessageBox::No << (ten << QStringLiteral("… и ещё 3"));
+    QTest::newRow("thirteen named as ten and a count")
+        << bogusSum << twelve << QMessageBox::No << (ten << QStringLiteral("… и ещё 3")) << QStringList() << "0-05";
+    const QString amount = QStringLiteral("ED101: Sum \"12a\" — не сумма в копейках (нужно целое число от 1 до 18 "
+                                          "цифр, без знака).");
+    QTest::newRow("an amount that is none is kept") << "Sum=\"12a\"" << QString() << QMessageBox::Yes << QStringList()
+                                                    << QStringList{amount} << "12a";
+    QTest::newRow("a comment and an instruction with a kept amount")
+        << "Sum=\"12a\"" << "<!-- note --><?app go?>" << QMessageBox::Yes
+        << QStringList{QStringLiteral("ED101: пропущен комментарий — программа его не сохранит"),
+                       QStringLiteral("ED101: пропущена инструкция обработки app — программа её не сохранит")}
+        << QStringList{amount} << "12a";
 }
 
 // What the reader passes over in the saved text is named before the window
 // closes; "Нет" keeps the text for correction.
 void TestViewForm::saveAsksBeforePassingOver()
 {
+    QFETCH(QString, sum);
     QFETCH(QString, extra);
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(QStringList, named);
+    QFETCH(QStringList, kept);
+    QFETCH(QString, shown);
     CScriptedDialogs answers;
     answers.buttons << answer;
     EditSession session;
     session.edit(&session.messageTable, 4);
     QPlainTextEdit *text = session.window.text();
-    QString edited = changed(text->toPlainText(), "Sum=\"1234567\"", "Sum=\"5\" Bogus=\"1\"");
+    QString edited = text->toPlainText().replace(QStringLiteral("Sum=\"1234567\""), sum);
     edited.replace(QStringLiteral("</ed:ED101>"), extra + QStringLiteral("</ed:ED101>"));
     text->setPlainText(edited);
     session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
@@ -548,14 +637,21 @@ void TestViewForm::saveAsksBeforePassingOver()
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.title, QStringLiteral("Сохранение ЭС"));
     QCOMPARE(box.defaultButton, QMessageBox::No);
-    QCOMPARE(box.text, QStringLiteral("При чтении текста пропущено:\n%1\n\nСохранить ЭС без пропущенного? "
-                                      "«Нет» оставит текст для исправления.")
-                           .arg(named.join(QLatin1Char('\n'))));
+    QStringList parts;
+    if (!named.isEmpty())
+        parts << QStringLiteral("При чтении текста пропущено:\n") + named.join(QLatin1Char('\n'));
+    if (!kept.isEmpty())
+        parts << QStringLiteral("Остаются в ЭС как есть, но сохранение ЭС в файл будет отклонено, пока они не "
+                                "исправлены:\n")
+                     + kept.join(QLatin1Char('\n'));
+    parts << (named.isEmpty() ? QStringLiteral("Сохранить ЭС?") : QStringLiteral("Сохранить ЭС без пропущенного?"))
+                 + QStringLiteral(" «Нет» оставит текст для исправления.");
+    QCOMPARE(box.text, parts.join(QStringLiteral("\n\n")));
     const bool saved = answer == QMessageBox::Yes;
     QCOMPARE(session.replaced, saved);
     QCOMPARE(session.window.view.isVisible(), !saved);
     QCOMPARE(text->toPlainText(), edited);
-    QCOMPARE(session.messages.index(4, 4).data().toString(), saved ? QStringLiteral("0-05") : QStringLiteral("12345-67"));
+    QCOMPARE(session.messages.index(4, 4).data().toString(), saved ? shown : QStringLiteral("12345-67"));
 }
 
 void TestViewForm::printWritesPdf()
