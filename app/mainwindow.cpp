@@ -483,15 +483,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (scriptModified) {
-        tabWidget->setCurrentIndex(2);
-        const QMessageBox::StandardButton answer =
-            askToStoreScript(windowTitle(), scriptTree->selectionModel()->currentIndex());
-        // A script that could not be stored keeps the window open with its text.
-        if (answer != QMessageBox::No && (answer != QMessageBox::Yes || !storeScript())) {
-            event->ignore();
-            return;
-        }
+    // A script that could not be stored keeps the window open with its text.
+    if (!leaveChangedScript(scriptTree->selectionModel()->currentIndex(), windowTitle())) {
+        event->ignore();
+        return;
     }
     // No run follows the close, whatever is still under way.
     endAutomaticMode();
