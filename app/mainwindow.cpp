@@ -483,8 +483,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // A script that could not be stored keeps the window open with its text.
-    if (!leaveChangedScript(scriptTree->selectionModel()->currentIndex(), windowTitle())) {
+    // A script that could not be stored keeps the window open with its
+    // text, and so does XML typed in the view window.
+    if (!leaveChangedScript(scriptTree->selectionModel()->currentIndex(), windowTitle())
+        || !viewForm->maybeSave()) {
         event->ignore();
         return;
     }

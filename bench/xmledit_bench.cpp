@@ -16,7 +16,6 @@
 #include "shell/workdata.h"
 #include "shell/workdatamodel.h"
 #include "transport/factory.h"
-#include "transport/packetepd.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -30,24 +29,6 @@ namespace {
 const QList<int> kDefaultSizes = {10000, 100000};
 const int kMaxSize = 200000;
 const int kRuns = 5;
-
-CPacketEPD *packetOf(int count)
-{
-    QByteArray text(kBenchPayment);
-    std::unique_ptr<CNode> member(CUfebsReader(true).readData(&text, false));
-    auto *packet = new CPacketEPD;
-    packet->EDNo = QStringLiteral("1");
-    packet->EDDate = QStringLiteral("2014-03-07");
-    packet->EDAuthor = QStringLiteral("4525000000");
-    packet->SystemCode = QStringLiteral("01");
-    for (int i = 0; i < count; ++i) {
-        auto *item = static_cast<CED *>(member->clone());
-        item->EDNo = QString::number(i + 1);
-        packet->appendItem(item);
-    }
-    packet->updateTotals();
-    return packet;
-}
 
 // The phase's time and processor time, in milliseconds; its time is added
 // to times.
@@ -71,7 +52,7 @@ double median(QList<qint64> times)
 bool benchSize(int count, QTextStream &out)
 {
     CWorkData store;
-    if (!store.add(packetOf(count), false))
+    if (!store.add(benchPacket(count), false))
         return false;
     CPacketEPDModel packets(&store, nullptr);
     QTableView table;

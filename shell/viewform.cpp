@@ -178,6 +178,9 @@ bool ViewForm::overwriteConfirmed() const
 // says so; so are amounts that are none, which the message keeps.
 bool ViewForm::passingOverConfirmed(const CUfebsReader &reader, CNode *document) const
 {
+    if (reader.passedOver() == 0)
+        return true;
+    // The reader names them among the rest.
     QStringList amounts;
     if (auto *message = dynamic_cast<CED *>(document))
         message->findBadAmounts(message->nodeName, [&amounts](const QString &reason) { amounts << reason; });
@@ -185,7 +188,7 @@ bool ViewForm::passingOverConfirmed(const CUfebsReader &reader, CNode *document)
     QStringList passed = reader.warnings();
     for (const QString &amount : qAsConst(amounts))
         passed.removeOne(amount);
-    const int count = reader.passedOver() - amounts.size();
+    const int count = qMax(0, reader.passedOver() - int(amounts.size()));
     QStringList parts;
     if (count > 0)
         parts << QStringLiteral("При чтении текста пропущено:\n") + shownLines(passed, count);

@@ -86,6 +86,7 @@ private slots:
     void xmlSaveAfterEditorSave();
     void xmlSaveAfterScriptRunAsksNothing();
     void xmlEditAgainSavesTypedTextFirst();
+    void xmlSaveAfterUnbinding();
 
 private:
     QTemporaryDir appDir;
@@ -266,7 +267,8 @@ void TestEditRouting::xmlSaveAfterScriptRunAsksNothing()
 }
 
 // F4 on the row whose XML was typed into: "Да" saves the text, which
-// replaces the row's message, and the window then shows the new one.
+// replaces the row's message, and the window then shows the new one;
+// closing the program asks too.
 void TestEditRouting::xmlEditAgainSavesTypedTextFirst()
 {
     Window w({QStringLiteral("ed101.xml"), QStringLiteral("ed107.xml")});
@@ -289,6 +291,49 @@ void TestEditRouting::xmlEditAgainSavesTypedTextFirst()
     QVERIFY(xml->isVisible());
     QVERIFY(text->toPlainText().contains(QStringLiteral("Sum=\"91234567\"")));
     QVERIFY(!text->document()->isModified());
+
+    // Closing the program asks as well; "Отмена" keeps it open.
+    QTest::keyClicks(text, QStringLiteral("9"));
+    w.answers.buttons << QMessageBox::Cancel;
+    QVERIFY(!w.window.close());
+    QCOMPARE(w.answers.messages.size(), 2);
+    QCOMPARE(w.answers.messages.last().text, QStringLiteral("Сохранить изменения XML?"));
+    QVERIFY(xml->isVisible());
+    QVERIFY(text->document()->isModified());
+}
+
+// Taking a message out of a packet changes the packet: the XML window on
+// the packet asks before its text puts the message back.
+void TestEditRouting::xmlSaveAfterUnbinding()
+{
+    Window w({});
+    QVERIFY(w.window.addEd(readFixture(QStringLiteral("../shell/packetepd.xml")), false));
+    auto *packets = w.widget<QTableView>("tableViewEpdPack");
+    auto *packetModel = static_cast<CWorkDataModel *>(packets->model());
+    CED *packet = packetModel->nodeAt(packetModel->index(0, 0));
+    const int items = packet->itemCount();
+    w.editIn(w.payments(), 0, "actionEditXml");
+    // The packet's row, on the same tab.
+    packets->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    packets->selectionModel()->setCurrentIndex(packetModel->index(0, 0),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    w.action("actionEditXml")->trigger();
+    auto *xml = w.window.findChild<ViewForm *>();
+    QVERIFY(xml->isVisible());
+    QCOMPARE(xml->findChild<QLabel *>()->text(), packet->nodeName);
+
+    QApplication::setActiveWindow(&w.window);
+    w.editIn(w.payments(), 0, "actionUnbindEd");
+    QCOMPARE(packet->itemCount(), items - 1);
+    QVERIFY(w.answers.messages.isEmpty());
+
+    w.answers.buttons << QMessageBox::No;
+    xml->findChild<QAction *>(QStringLiteral("actionSaveXml"))->trigger();
+    QCOMPARE(w.answers.messages.size(), 1);
+    QVERIFY(w.answers.messages.first().text.contains(QStringLiteral("изменён в таблице")));
+    QCOMPARE(packetModel->nodeAt(packetModel->index(0, 0)), packet);
+    QCOMPARE(packet->itemCount(), items - 1);
 }
 
 QTEST_MAIN(TestEditRouting)
