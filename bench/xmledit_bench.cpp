@@ -12,10 +12,10 @@
 // QT_QPA_PLATFORM says otherwise.
 
 #include "bench/bench.h"
+#include "bench/windowbench.h"
 #include "shell/viewform.h"
 #include "shell/workdata.h"
 #include "shell/workdatamodel.h"
-#include "transport/factory.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -83,10 +83,9 @@ bool benchSize(int count, QTextStream &out)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    chooseBenchPlatform();
     QApplication app(argc, argv);
-    installNodeServices();
+    startLikeProgram(&app);
     QTextStream out(stdout);
     const QList<int> sizes = benchSizes(app.arguments(), kDefaultSizes, kMaxSize);
     if (sizes.isEmpty()) {
