@@ -493,15 +493,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
         }
         return;
     }
-    if (scriptModified) {
-        tabWidget->setCurrentIndex(2);
-        const QMessageBox::StandardButton answer =
-            askToStoreScript(windowTitle(), scriptTree->selectionModel()->currentIndex());
-        // A script that could not be stored keeps the window open with its text.
-        if (answer != QMessageBox::No && (answer != QMessageBox::Yes || !storeScript())) {
-            event->ignore();
-            return;
-        }
+    // A script that could not be stored keeps the window open with its
+    // text, and so does XML typed in the view window.
+    if (!leaveChangedScript(scriptTree->selectionModel()->currentIndex(), windowTitle())
+        || !viewForm->maybeSave()) {
+        event->ignore();
+        return;
     }
     // No run follows the close, whatever is still under way.
     endAutomaticMode();

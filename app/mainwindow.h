@@ -157,7 +157,11 @@ private:
     QMessageBox::StandardButton askToStoreScript(const QString &title, const QModelIndex &script);
     // Before the editor leaves script: changed text is stored or dropped as
     // the user answers; false when it stays (cancelled, or not stored).
-    bool leaveChangedScript(const QModelIndex &script);
+    // Changed text of no script can only be dropped or kept. dropped, when
+    // given, is set when the changes were dropped.
+    bool leaveChangedScript(const QModelIndex &script,
+                            const QString &title = QStringLiteral("Редактирование сценария"),
+                            bool *dropped = nullptr);
     // Runs the editor's text and files what it saved. Nothing is disabled
     // meanwhile: the user's input is refused (see CUserInput), and work
     // that must wait for the run sees it under way (CBusyWork). A run of

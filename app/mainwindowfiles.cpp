@@ -125,6 +125,7 @@ QString saveRefusal(CED *ed)
     QString error;
     if (!ed->updateTotals(&error))
         return error;
+    ed->noteChange();
     error = ed->registerRefusal(ed->nodeName);
     return error.isEmpty() ? ed->amountRefusal() : error;
 }

@@ -131,10 +131,11 @@ void MainWindow::editEdSlot()
 }
 
 // The document is asked for again once the wait cursor has let the pending
-// events through.
+// events through, and once XML typed in the view window is settled: saving
+// it replaces a row.
 void MainWindow::editXmlSlot()
 {
-    if (!currentEd())
+    if (!currentEd() || !viewForm->maybeSave())
         return;
     CWaitCursor wait;
     if (CED *doc = currentEd())
@@ -143,7 +144,7 @@ void MainWindow::editXmlSlot()
 
 void MainWindow::reportSlot()
 {
-    if (!currentEd())
+    if (!currentEd() || !viewForm->maybeSave())
         return;
     CWaitCursor wait;
     if (CED *doc = currentEd())

@@ -21,6 +21,47 @@ namespace {
 const QString kGenerateTitle = QStringLiteral("Генерация сценария");
 const QString kInputRefused = QStringLiteral("Сценарий выполняется: ввод не принят");
 
+// Whether the user drops text that belongs to no script.
+bool looseTextDropped(const QString &title)
+{
+    const CMessage box(QMessageBox::Warning, title,
+                       QStringLiteral("Текст в редакторе не сохранён ни в одном сценарии хранилища. "
+                                      "Отказаться от него?\n«Отмена» оставит текст в редакторе."),
+                       QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+    return dialogs().message(box) == QMessageBox::Yes;
+}
+
+// Calls back once, when the widget it watches is hidden or goes: a dialog
+// closed.
+class CCloseWatch : public QObject
+{
+public:
+    CCloseWatch(QWidget *widget, std::function<void()> closed) : QObject(widget), closed(std::move(closed))
+    {
+        widget->installEventFilter(this);
+    }
+    ~CCloseWatch() override { tell(); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            tell();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void tell()
+    {
+        if (const std::function<void()> call = std::exchange(closed, nullptr))
+            call();
+    }
+
+    std::function<void()> closed;
+};
+
 } // namespace
 
 QString MainWindow::scriptText() const
@@ -38,9 +79,11 @@ void MainWindow::setScriptText(const QString &text)
     scriptEditor->verticalScrollBar()->setValue(scriptEditor->verticalScrollBar()->minimum());
 }
 
+// Text typed while no script is current is marked too: it belongs to no
+// script, and is asked about before anything replaces it.
 void MainWindow::onScriptChanged(bool changed)
 {
-    scriptModified = changed && scriptModel->isScript(scriptTree->currentIndex());
+    scriptModified = changed;
     modifiedLabel->setText(scriptModified ? QStringLiteral("*") : QString());
 }
 
@@ -61,16 +104,21 @@ QMessageBox::StandardButton MainWindow::askToStoreScript(const QString &title, c
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
 }
 
-bool MainWindow::leaveChangedScript(const QModelIndex &script)
+bool MainWindow::leaveChangedScript(const QModelIndex &script, const QString &title, bool *dropped)
 {
     if (!scriptModified)
         return true;
     tabWidget->setCurrentIndex(2);
-    switch (askToStoreScript(QStringLiteral("Редактирование сценария"), script)) {
+    const bool drop = !scriptModel->isScript(script);
+    if (drop && !looseTextDropped(title))
+        return false;
+    switch (drop ? QMessageBox::No : askToStoreScript(title, script)) {
     case QMessageBox::Yes:
         return storeScriptAt(script);
     case QMessageBox::No:
         scriptEditor->document()->setModified(false);
+        if (dropped)
+            *dropped = true;
         return true;
     default:
         return false;
@@ -82,14 +130,28 @@ void MainWindow::onScriptSelectedSlot(const QItemSelection &selected, const QIte
     if (selected.indexes().isEmpty())
         return;
     const QModelIndex next = selected.indexes().first();
-    if (!deselected.indexes().isEmpty()) {
-        const QModelIndex previous = deselected.indexes().first();
-        if (!leaveChangedScript(previous)) {
-            selectTreeNode(previous, true);
+    const QModelIndex previous = deselected.indexes().value(0);
+    bool dropped = false;
+    if (leaveChangedScript(previous, QStringLiteral("Редактирование сценария"), &dropped)) {
+        bool read = false;
+        const QString text = scriptModel->scriptText(next, &read);
+        if (read) {
+            setScriptText(text);
             return;
         }
+        // A script whose text cannot be read does not become current, and
+        // the text it was to replace stays, with its mark.
+        if (dropped)
+            scriptEditor->document()->setModified(true);
     }
-    setScriptText(scriptModel->scriptText(next));
+    if (previous.isValid()) {
+        selectTreeNode(previous, true);
+        return;
+    }
+    QItemSelectionModel *selection = scriptTree->selectionModel();
+    const bool blocked = selection->blockSignals(true);
+    selection->clear();
+    selection->blockSignals(blocked);
 }
 
 void MainWindow::updateScriptActions(const QItemSelection &, const QItemSelection &)
@@ -127,7 +189,7 @@ void MainWindow::refreshScriptSlot()
         return;
     // The reload loads the script's stored text without asking: changed
     // text is stored or dropped first, or kept and nothing reloaded.
-    if (!leaveChangedScript(current))
+    if (current.isValid() && !leaveChangedScript(current))
         return;
     const QModelIndex index = scriptModel->refresh(current);
     if (index.isValid())

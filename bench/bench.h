@@ -1,10 +1,11 @@
 #pragma once
 
 // What the benchmarks share: their size arguments, the payment they fill
-// packets with, the timing of a phase, the processor time and peak memory
+// packets with and such a packet, the timing of a phase, the processor time and peak memory
 // of a process, and a round trip of a written document through the reader.
 
 #include "model/node.h"
+#include "transport/packetepd.h"
 #include "transport/ufebsreader.h"
 
 #include <QElapsedTimer>
@@ -29,6 +30,25 @@ inline constexpr char kBenchPayment[] = R"(<?xml version="1.0" encoding="UTF-8"?
     <ed:Purpose>Оплата по счёту 17</ed:Purpose>
 </ed:ED101>
 )";
+
+// A payment packet of count copies of kBenchPayment, numbered from 1.
+inline CPacketEPD *benchPacket(int count)
+{
+    QByteArray text(kBenchPayment);
+    QScopedPointer<CNode> member(CUfebsReader(true).readData(&text, false));
+    auto *packet = new CPacketEPD;
+    packet->EDNo = QStringLiteral("1");
+    packet->EDDate = QStringLiteral("2014-03-07");
+    packet->EDAuthor = QStringLiteral("4525000000");
+    packet->SystemCode = QStringLiteral("01");
+    for (int i = 0; i < count; ++i) {
+        auto *item = static_cast<CED *>(member->clone());
+        item->EDNo = QString::number(i + 1);
+        packet->appendItem(item);
+    }
+    packet->updateTotals();
+    return packet;
+}
 
 // The processor time of this process, or of its finished children, in
 // nanoseconds.

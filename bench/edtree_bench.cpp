@@ -16,7 +16,6 @@
 #include "bench/bench.h"
 #include "editors/edtreeform.h"
 #include "transport/factory.h"
-#include "transport/packetepd.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -37,32 +36,12 @@ const double kAllowedGrowth = 1.2;
 // counts: other work on the machine only ever adds to it.
 const int kRuns = 5;
 
-
-
-CPacketEPD *packetOf(int count)
-{
-    QByteArray text(kBenchPayment);
-    std::unique_ptr<CNode> member(CUfebsReader(true).readData(&text, false));
-    auto *packet = new CPacketEPD;
-    packet->EDNo = QStringLiteral("1");
-    packet->EDDate = QStringLiteral("2014-03-07");
-    packet->EDAuthor = QStringLiteral("4525000000");
-    packet->SystemCode = QStringLiteral("01");
-    for (int i = 0; i < count; ++i) {
-        auto *item = static_cast<CED *>(member->clone());
-        item->EDNo = QString::number(i + 1);
-        packet->appendItem(item);
-    }
-    packet->updateTotals();
-    return packet;
-}
-
 // Opens a packet of count messages; prints the time and the processor
 // time in nanoseconds, the peak before and after in KiB, and the size of
 // the packet's XML.
 int measure(int count)
 {
-    std::unique_ptr<CPacketEPD> packet(packetOf(count));
+    std::unique_ptr<CPacketEPD> packet(benchPacket(count));
     const long before = peakKib();
     EdTreeForm form(nullptr);
     auto *view = form.findChild<QTreeView *>();

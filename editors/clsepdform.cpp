@@ -74,6 +74,7 @@ void ClsEpdForm::saveSlot()
     if (!ed || !binding->datesValid(kSaveTitle))
         return;
     store(ed);
+    ed->noteChange();
     emit edChanged(guard->row());
     close();
 }

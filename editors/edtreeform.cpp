@@ -212,10 +212,13 @@ void EdTreeForm::saveSlot()
         return;
     }
     std::unique_ptr<CNode> fresh(messageFromTree());
-    if (fresh && treeEd == ed && !savedAsReplacement(ed))
+    if (fresh && treeEd == ed && !savedAsReplacement(ed)) {
         fresh->copyTo(ed);
-    else if (fresh)
+        if (auto *message = dynamic_cast<CED *>(ed))
+            message->noteChange();
+    } else if (fresh) {
         handOver(fresh.release());
+    }
     close();
 }
 

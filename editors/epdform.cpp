@@ -273,6 +273,7 @@ void EpdForm::saveSlot()
     if (!ed)
         return;
     store(ed);
+    ed->noteChange();
     if (ed != guard->ed())
         emit edChanged(guard->view(), ed, guard->row());
     close();

@@ -195,6 +195,22 @@ CDictionary *CED::dictionary(const QString &name)
     return findDictionary(name);
 }
 
+void CED::noteChange()
+{
+    static quint64 changes = 0;
+    changed = ++changes;
+}
+
+quint64 CED::lastChange()
+{
+    quint64 last = changed;
+    for (int i = 0, count = itemCount(); i < count; ++i) {
+        if (CED *message = item(i))
+            last = std::max(last, message->changed);
+    }
+    return last;
+}
+
 CED *copyOf(CED &item)
 {
     CNode *copy = item.clone();

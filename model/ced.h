@@ -69,6 +69,13 @@ public:
     // their total passes 18 digits. Empty when they can; changes nothing.
     virtual QString registerRefusal(const QString &place);
 
+    // Every change made to a document in place notes itself, so that a
+    // window holding an earlier text can tell without writing it again.
+    void noteChange();
+    // The last change of the document or of one of its items: larger for
+    // every later change; 0 when none was noted.
+    quint64 lastChange();
+
     // The code dictionary of an attribute, or nullptr.
     static CDictionary *dictionary(const QString &name);
 
@@ -78,6 +85,9 @@ public:
 protected:
     // The answer for an item index out of range: always null.
     static CED *&nullItem();
+
+private:
+    quint64 changed = 0;
 };
 
 // A message held in an owned list is copied as its own kind, through the

@@ -188,6 +188,7 @@ bool stamp(CED *ed, QString *error)
     ed->EDNo = number;
     ed->EDDate = Settings::EDDate;
     ed->EDAuthor = Settings::EDAuthor;
+    ed->noteChange();
     return true;
 }
 

@@ -224,13 +224,15 @@ bool CScriptCollectionModel::removeNode(const QModelIndex &index)
     return removeRows(index.row(), 1, index.parent());
 }
 
-QString CScriptCollectionModel::scriptText(const QModelIndex &index) const
+QString CScriptCollectionModel::scriptText(const QModelIndex &index, bool *read) const
 {
     CScriptItem *item = getItem(index);
-    bool read = false;
-    const QString text = item->loadScript(&read);
-    if (!read)
+    bool done = false;
+    const QString text = item->loadScript(&done);
+    if (!done)
         storeFailed(kStoreTitle, QStringLiteral("Не удалось прочитать сценарий \"%1\" из хранилища.").arg(item->name));
+    if (read)
+        *read = done;
     return text;
 }
 
@@ -249,6 +251,11 @@ bool CScriptCollectionModel::setScriptText(const QString &text, const QModelInde
         return false;
     case CScriptItem::Save::Removed:
         warningBox(kStoreTitle, QStringLiteral("Сценарий \"%1\" удалён из хранилища другой программой. "
+                                               "Текст не сохранён.")
+                                    .arg(item->name));
+        return false;
+    case CScriptItem::Save::Unread:
+        warningBox(kStoreTitle, QStringLiteral("Текст сценария \"%1\" не был прочитан из хранилища. "
                                                "Текст не сохранён.")
                                     .arg(item->name));
         return false;

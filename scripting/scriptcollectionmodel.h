@@ -47,7 +47,9 @@ public:
     QModelIndex createScript(const QModelIndex &index);
     // Removes the item and everything below it from the store and the tree.
     bool removeNode(const QModelIndex &index);
-    QString scriptText(const QModelIndex &index) const;
+    // The script's text; read, when given, is false when it could not be
+    // read (the user is told).
+    QString scriptText(const QModelIndex &index, bool *read = nullptr) const;
     // Stores the text; when another program changed the script since its
     // text was read here, asks first whether to overwrite. False when
     // nothing was stored.

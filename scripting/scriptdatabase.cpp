@@ -196,14 +196,25 @@ bool forEachRow(const QString &statement, const std::function<void(const QSqlRec
 
 bool firstValue(const QString &statement, Bindings values, QVariant *value)
 {
+    QSqlRecord record;
+    const bool read = firstRecord(statement, values, &record);
+    *value = record.value(0);
+    return read;
+}
+
+bool firstRecord(const QString &statement, Bindings values, QSqlRecord *record)
+{
     QSqlQuery query;
     if (!runStatement(query, statement, values))
         return false;
-    *value = query.next() ? query.value(0) : QVariant();
+    *record = query.next() ? query.record() : QSqlRecord();
     return readWell(query);
 }
 
 QString scriptDatabaseError()
 {
+    // The driver says it in English.
+    if (lastBusy)
+        return QStringLiteral("БД сценариев занята другой программой. Повторите, когда та программа её освободит.");
     return lastError;
 }

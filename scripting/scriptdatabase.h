@@ -44,4 +44,6 @@ bool forEachRow(const QString &statement, const std::function<void(const QSqlRec
 // The first value of the first row, null when there is no row; false when
 // the statement or the reading fails.
 bool firstValue(const QString &statement, Bindings values, QVariant *value);
+// The same for the whole first row; empty when there is none.
+bool firstRecord(const QString &statement, Bindings values, QSqlRecord *record);
 QString scriptDatabaseError();

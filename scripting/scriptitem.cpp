@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 CScriptItem::CScriptItem(const QString &name, const QString &alias, CScriptItem *parent)
     : name(name), alias(alias), m_parent(parent)
@@ -132,6 +133,7 @@ bool CScriptItem::insertScript()
         query, QStringLiteral("INSERT INTO Scripts(Folder_id,Name,Alias) VALUES (:Folder_id,:Name,:Alias)"),
         {{":Folder_id", folderId}, {":Name", name}, {":Alias", alias}});
     scriptId = insertedId(query, done);
+    textRead = scriptId != 0;
     return scriptId != 0;
 }
 
@@ -181,31 +183,38 @@ CScriptItem::Update CScriptItem::update(int column)
 
 QString CScriptItem::loadScript(bool *ok)
 {
-    QVariant text;
-    const bool read = !isScript() || firstValue(QStringLiteral("select Script from Scripts where Script_id=:Script_id"),
-                                                {{":Script_id", scriptId}}, &text);
+    QSqlRecord row;
+    const bool read =
+        !isScript()
+        || firstRecord(QStringLiteral("select Script,cast(Script as blob) from Scripts where Script_id=:Script_id"),
+                       {{":Script_id", scriptId}}, &row);
     if (ok)
         *ok = read;
-    if (read)
-        storedText = text.toString();
-    return text.toString();
+    if (!read || !isScript())
+        return QString();
+    storedBytes = row.value(1).toByteArray();
+    textRead = true;
+    return row.value(0).toString();
 }
 
 CScriptItem::Save CScriptItem::saveScript(const QString &text, bool overwrite)
 {
     if (!isScript())
         return Save::Failed;
+    if (!textRead)
+        return Save::Unread;
     const QString statement = QStringLiteral("update Scripts set Script=:Script where Script_id=:Script_id");
     // Checked and written in one statement: no other store comes between.
-    const QString unchanged = QStringLiteral(" and ifnull(Script,'')=ifnull(:Stored,'')");
+    const QString unchanged = QStringLiteral(" and ifnull(cast(Script as blob),x'')=ifnull(:Stored,x'')");
     QSqlQuery query;
     const bool done = overwrite ? runStatement(query, statement, {{":Script_id", scriptId}, {":Script", text}})
                                 : runStatement(query, statement + unchanged,
-                                               {{":Script_id", scriptId}, {":Script", text}, {":Stored", storedText}});
+                                               {{":Script_id", scriptId}, {":Script", text}, {":Stored", storedBytes}});
     if (!done)
         return Save::Failed;
     if (query.numRowsAffected() > 0) {
-        storedText = text;
+        // The store's text is UTF-8.
+        storedBytes = text.toUtf8();
         return Save::Stored;
     }
     QVariant rows;

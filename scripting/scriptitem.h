@@ -4,6 +4,7 @@
 // scriptId; a folder (the root included) has none. The ids tie the item to
 // its row in the store and identify it across reloads.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -44,23 +45,25 @@ public:
     enum class Update { Stored, AliasTaken, Failed };
     // Stores the name (column 0) or alias (column 1) the item holds now.
     Update update(int column);
-    // The script's text, kept as the text the row holds; ok, when given, is
-    // false when it could not be read.
+    // The script's text; the bytes the row holds are kept. ok, when given,
+    // is false when it could not be read.
     QString loadScript(bool *ok = nullptr);
-    enum class Save { Stored, Changed, Removed, Failed };
-    // Stores text where the row still holds the text last read or stored
+    enum class Save { Stored, Changed, Removed, Unread, Failed };
+    // Stores text where the row still holds the bytes last read or stored
     // here; Changed, with nothing stored, when another program changed it
-    // meanwhile, Removed when it deleted the row. overwrite stores whatever
-    // the row holds.
+    // meanwhile, Removed when it deleted the row, Unread when the text was
+    // never read here. overwrite stores whatever the row holds.
     Save saveScript(const QString &text, bool overwrite = false);
 
     QString name;
     QString alias;
     int folderId = 0;
     int scriptId = 0;
-    // The text the row held when last read or stored here; a new row holds
-    // none.
-    QString storedText;
+    // The bytes the row held when last read or stored here, as SQLite keeps
+    // them (a text that is no UTF-8 and a BLOB alike); a new row holds none.
+    QByteArray storedBytes;
+    // Whether the row was read or stored here: only then is a text stored.
+    bool textRead = false;
 
 private:
     CScriptItem *m_parent = nullptr;

@@ -3,7 +3,6 @@
 #include "model/ced.h"
 #include "shell/workdatamodel.h"
 
-#include <QCryptographicHash>
 #include <QTableView>
 
 CEditedRow::CEditedRow(QObject *parent)
@@ -11,21 +10,12 @@ CEditedRow::CEditedRow(QObject *parent)
 {
 }
 
-namespace {
-
-QByteArray digest(const QByteArray &document)
-{
-    return QCryptographicHash::hash(document, QCryptographicHash::Sha256);
-}
-
-} // namespace
-
-void CEditedRow::set(QTableView *table, CNode *document, int row, const QByteArray &shown)
+void CEditedRow::set(QTableView *table, CNode *document, int row)
 {
     view = table;
     edited = dynamic_cast<CED *>(document);
     givenRow = row;
-    shownDigest = shown.isEmpty() ? QByteArray() : digest(shown);
+    shownChange = edited ? edited->lastChange() : 0;
     for (const QMetaObject::Connection &connection : qAsConst(watch))
         disconnect(connection);
     watch.clear();
@@ -46,13 +36,9 @@ int CEditedRow::row() const
     return store ? store->indexOf(edited).row() : givenRow;
 }
 
-// A document that cannot be written now counts as changed.
 bool CEditedRow::changedSinceShown() const
 {
-    if (shownDigest.isEmpty() || !edited || !model())
-        return false;
-    QByteArray now;
-    return !edited->saveToBuffer(&now) || digest(now) != shownDigest;
+    return edited && model() && edited->lastChange() != shownChange;
 }
 
 // Runs right after every removal from the table.

@@ -4,7 +4,6 @@
 // moment the table no longer holds it, before anything new can take its
 // address; and found at its row of the moment when the edit is saved.
 
-#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -22,8 +21,7 @@ public:
     explicit CEditedRow(QObject *parent = nullptr);
 
     // table may be null; a table that shows no store is not watched.
-    // shown: the document as written when the window showed it, if it did.
-    void set(QTableView *table, CNode *document, int row, const QByteArray &shown = QByteArray());
+    void set(QTableView *table, CNode *document, int row);
 
     QTableView *table() const { return view; }
     // The store's model behind the table, or null.
@@ -32,8 +30,8 @@ public:
     CED *document() const { return edited; }
     // The document's row now; the row given when the table is not watched.
     int row() const;
-    // Whether the document, still in its table, now writes otherwise than
-    // when it was shown: another window or a script changed it meanwhile.
+    // Whether the document, still in its table, was changed since it was
+    // set: by another window, a script or a save.
     bool changedSinceShown() const;
 
 signals:
@@ -46,6 +44,6 @@ private:
     QPointer<QTableView> view;
     CED *edited = nullptr;
     int givenRow = -1;
-    QByteArray shownDigest;
+    quint64 shownChange = 0;
     QList<QMetaObject::Connection> watch;
 };

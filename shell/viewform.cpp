@@ -8,6 +8,7 @@
 #include "shell/workdatamodel.h"
 #include "transport/ufebsreader.h"
 
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPrinter>
@@ -21,6 +22,15 @@ const QString kSaveTitle = QStringLiteral("Сохранение ЭС");
 // What the reader passed over, named in the question before a save.
 const int kShownWarnings = 10;
 
+// The first lines of a list named in a question, then how many more there are.
+QString shownLines(const QStringList &lines, int count)
+{
+    QStringList shown = lines.mid(0, kShownWarnings);
+    if (count > kShownWarnings)
+        shown << QStringLiteral("… и ещё %1").arg(count - kShownWarnings);
+    return shown.join(QLatin1Char('\n'));
+}
+
 // Print lines shrink down to this size (points) to fit the page, no further.
 const qreal kSmallestPrintSize = 6;
 
@@ -28,6 +38,23 @@ const qreal kSmallestPrintSize = 6;
 qreal printMargin(QPrinter *printer)
 {
     return 2 / 2.54 * printer->logicalDpiY();
+}
+
+// The width of line, measured in pieces: a single measure of a very long
+// line passes the range of Qt's fixed-point widths and comes back wrong.
+qreal lineWidth(const QFontMetricsF &metrics, const QString &line)
+{
+    const int piece = 4096;
+    qreal width = 0;
+    for (int at = 0; at < line.size();) {
+        int length = qMin(piece, line.size() - at);
+        // A surrogate pair is measured whole.
+        if (at + length < line.size() && line.at(at + length - 1).isHighSurrogate())
+            ++length;
+        width += metrics.horizontalAdvance(line.mid(at, length));
+        at += length;
+    }
+    return width;
 }
 
 } // namespace
@@ -62,6 +89,8 @@ ViewForm::ViewForm(QWidget *parent)
 
 void ViewForm::showText(const QString &text, const QString &name)
 {
+    if (!maybeSave())
+        return;
     actionSaveXml->setEnabled(false);
     setWindowTitle(QStringLiteral("Просмотр и печать ЭС"));
     textEdit->setPlainText(text);
@@ -78,6 +107,8 @@ void ViewForm::bringUp()
 
 void ViewForm::report(CNode *node)
 {
+    if (!maybeSave())
+        return;
     QElapsedTimer timer;
     timer.start();
     const QString text = node ? node->printForm() : QStringLiteral("Отсутствуют данные для отчета.");
@@ -88,6 +119,8 @@ void ViewForm::report(CNode *node)
 
 void ViewForm::showEd(QTableView *table, CNode *document, int row)
 {
+    if (!maybeSave())
+        return;
     // A document that cannot be written leaves the window as it was.
     QByteArray bytes;
     QString error;
@@ -97,7 +130,7 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
     }
     setWindowTitle(QStringLiteral("Редактирование ЭС"));
     actionSaveXml->setEnabled(true);
-    edited.set(table, document, row, bytes);
+    edited.set(table, document, row);
     if (!document) {
         textEdit->setPlainText(QStringLiteral("Отсутствует ЭС для просмотра."));
         nameLabel->clear();
@@ -141,21 +174,67 @@ bool ViewForm::overwriteConfirmed() const
                          .arg(edited.document()->nodeName));
 }
 
-// What the reader passed over is named, and dropped only when the user says so.
-bool ViewForm::passingOverConfirmed(const CUfebsReader &reader) const
+// What the reader passed over is named, and dropped only when the user
+// says so; so are amounts that are none, which the message keeps.
+bool ViewForm::passingOverConfirmed(const CUfebsReader &reader, CNode *document) const
 {
-    const int count = reader.passedOver();
-    if (count == 0)
+    if (reader.passedOver() == 0)
         return true;
-    QStringList lines = reader.warnings().mid(0, kShownWarnings);
-    if (count > kShownWarnings)
-        lines << QStringLiteral("… и ещё %1").arg(count - kShownWarnings);
-    return confirmed(QStringLiteral("При чтении текста пропущено:\n%1\n\nСохранить ЭС без пропущенного? "
-                                    "«Нет» оставит текст для исправления.")
-                         .arg(lines.join(QLatin1Char('\n'))));
+    // The reader names them among the rest.
+    QStringList amounts;
+    if (auto *message = dynamic_cast<CED *>(document))
+        message->findBadAmounts(message->nodeName, [&amounts](const QString &reason) { amounts << reason; });
+    amounts.removeDuplicates();
+    QStringList passed = reader.warnings();
+    for (const QString &amount : qAsConst(amounts))
+        passed.removeOne(amount);
+    const int count = qMax(0, reader.passedOver() - int(amounts.size()));
+    QStringList parts;
+    if (count > 0)
+        parts << QStringLiteral("При чтении текста пропущено:\n") + shownLines(passed, count);
+    if (!amounts.isEmpty())
+        parts << QStringLiteral("Остаются в ЭС как есть, но сохранение ЭС в файл будет отклонено, пока они не "
+                                "исправлены:\n")
+                     + shownLines(amounts, amounts.size());
+    if (parts.isEmpty())
+        return true;
+    parts << (count > 0 ? QStringLiteral("Сохранить ЭС без пропущенного?") : QStringLiteral("Сохранить ЭС?"))
+                 + QStringLiteral(" «Нет» оставит текст для исправления.");
+    return confirmed(parts.join(QStringLiteral("\n\n")));
+}
+
+bool ViewForm::maybeSave()
+{
+    if (!actionSaveXml->isEnabled() || !textEdit->document()->isModified())
+        return true;
+    switch (dialogs().message({QMessageBox::Warning, QStringLiteral("Редактирование ЭС"),
+                               QStringLiteral("Сохранить изменения XML?"),
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel})) {
+    case QMessageBox::Yes:
+        return saveXml();
+    case QMessageBox::No:
+        textEdit->document()->setModified(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ViewForm::closeEvent(QCloseEvent *event)
+{
+    if (maybeSave())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void ViewForm::saveXmlSlot()
+{
+    if (saveXml())
+        close();
+}
+
+bool ViewForm::saveXml()
 {
     QString uncarried;
     QByteArray data = encodeText(textEdit->toPlainText(), &uncarried);
@@ -163,24 +242,25 @@ void ViewForm::saveXmlSlot()
         criticalBox(kSaveTitle, QStringLiteral("ЭС не сохранён. %1.\nЗамените символ или объявите в тексте "
                                                "кодировку, в которой он есть (например, UTF-8).")
                                     .arg(uncarried));
-        return;
+        return false;
     }
     CUfebsReader reader(true);
     std::unique_ptr<CNode> document(reader.readData(&data, false));
     if (!document) {
         criticalBox(kSaveTitle, reader.errorString());
-        return;
+        return false;
     }
     const QString why = refusal(document.get());
     if (!why.isEmpty()) {
         criticalBox(kSaveTitle, why);
-        return;
+        return false;
     }
-    if (!overwriteConfirmed() || !passingOverConfirmed(reader))
-        return;
+    if (!overwriteConfirmed() || !passingOverConfirmed(reader, document.get()))
+        return false;
+    textEdit->document()->setModified(false);
     // The edited document's row now: rows may have moved meanwhile.
     emit edChanged(edited.table(), document.release(), edited.row());
-    close();
+    return true;
 }
 
 void ViewForm::onCursorPositionChangedSlot()
@@ -224,7 +304,7 @@ std::unique_ptr<QTextDocument> ViewForm::printDocument(const QString &text, cons
         const QFontMetricsF metrics(font, printer);
         qreal width = 0;
         for (const QString &line : lines)
-            width = qMax(width, metrics.horizontalAdvance(line));
+            width = qMax(width, lineWidth(metrics, line));
         return width;
     };
     // Glyph widths do not scale quite linearly, so the size found by
@@ -242,7 +322,9 @@ std::unique_ptr<QTextDocument> ViewForm::printDocument(const QString &text, cons
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(printFont);
     QTextOption option = document->defaultTextOption();
-    option.setWrapMode(width > body ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    // Anywhere: wrapping at words takes time growing with the square of a
+    // long run without spaces, and a fixed-pitch column stays in place.
+    option.setWrapMode(width > body ? QTextOption::WrapAnywhere : QTextOption::NoWrap);
     document->setDefaultTextOption(option);
     document->setPlainText(text);
     return document;

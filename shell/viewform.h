@@ -43,6 +43,11 @@ public:
     static std::unique_ptr<QTextDocument> printDocument(const QString &text, const QFont &font,
                                                         QPrinter *printer);
 
+    // Whether the text may be replaced or the window closed: no XML typed
+    // since the last save, or the user saved or dropped it when asked.
+    // False keeps the window and the text.
+    bool maybeSave();
+
 signals:
     // ed is the document read back, owned by the receiver.
     void edChanged(QTableView *view, CNode *ed, int row);
@@ -59,6 +64,7 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void bringUp();
@@ -67,7 +73,10 @@ private:
     QString refusal(CNode *document) const;
     bool confirmed(const QString &question) const;
     bool overwriteConfirmed() const;
-    bool passingOverConfirmed(const CUfebsReader &reader) const;
+    bool passingOverConfirmed(const CUfebsReader &reader, CNode *document) const;
+    // Reads the text back and hands it over; false, with the reason shown
+    // or the user's no, when it is not.
+    bool saveXml();
 
     QLabel *nameLabel;
     QLabel *infoLabel;

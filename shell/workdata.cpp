@@ -75,6 +75,7 @@ int CWorkData::unbind(int row)
     if (CED *message = packet->takeItem(packet->indexOfItem(item.document)))
         documents.append(message);
     packet->updateTotals();
+    packet->noteChange();
     return packets.indexOf(packet);
 }
 
@@ -117,10 +118,14 @@ int CWorkData::bind(int packetRow, const QList<int> &rowList, QString *error)
         rows[row].packet = packet;
         ++bound;
     }
-    for (CED *from : qAsConst(left))
+    for (CED *from : qAsConst(left)) {
         from->updateTotals();
-    if (bound > 0)
+        from->noteChange();
+    }
+    if (bound > 0) {
         packet->updateTotals();
+        packet->noteChange();
+    }
     if (!joined.isEmpty())
         documents.erase(std::remove_if(documents.begin(), documents.end(),
                                        [&joined](CED *document) { return joined.contains(document); }),
@@ -163,6 +168,7 @@ int CWorkData::move(int row, int step)
     int at = row;
     for (int unit = 0; unit < std::abs(step); ++unit) {
         std::swap(packet->item(index), packet->item(index + dir));
+        packet->noteChange();
         index += dir;
         // Pass rows of other packets and single messages up to and
         // including the packet's next row.
@@ -198,6 +204,7 @@ void CWorkData::remove(int row, int kind)
         if (item.packet) {
             item.packet->removeItem(item.document);
             item.packet->updateTotals();
+            item.packet->noteChange();
         } else {
             documents.removeOne(item.document);
             delete item.document;
@@ -251,6 +258,7 @@ bool CWorkData::replaceMessage(int row, CED *ed)
     if (item.packet) {
         item.packet->item(item.packet->indexOfItem(old)) = ed;
         item.packet->updateTotals();
+        item.packet->noteChange();
     } else {
         documents[documents.indexOf(old)] = ed;
     }

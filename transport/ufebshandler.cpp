@@ -213,11 +213,21 @@ void CUfebsHandler::passTextOver()
     textBuffer.resize(0);
 }
 
+void CUfebsHandler::comment()
+{
+    passedOver(QStringLiteral("пропущен комментарий — программа его не сохранит"));
+}
+
+void CUfebsHandler::processingInstruction(const QString &target)
+{
+    passedOver(QStringLiteral("пропущена инструкция обработки %1 — программа её не сохранит").arg(target));
+}
+
 // Names what was passed over at the open elements' place, once.
 void CUfebsHandler::passedOver(const QString &what)
 {
     const QString place = QStringList(elementPath.cbegin(), elementPath.cend()).join(QLatin1Char('/'));
-    const QString text = place + QStringLiteral(": ") + what;
+    const QString text = place.isEmpty() ? what : place + QStringLiteral(": ") + what;
     if (!passed.contains(text)) {
         passed.insert(text);
         addWarning(text);

@@ -38,6 +38,8 @@ public:
     bool startElement(const QString &name, const CXmlAttributes &attributes) override;
     bool endElement(const QString &name) override;
     bool characters(QStringView text) override;
+    void comment() override;
+    void processingInstruction(const QString &target) override;
     QString errorString() const override { return errorText; }
     void error(const QString &text) override { errorText = text; }
     bool atLimit() const override { return tooManyItems; }

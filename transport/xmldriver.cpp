@@ -115,6 +115,12 @@ bool CXmlDriver::run(CXmlHandler *handler)
         case QXmlStreamReader::Characters:
             accepted = handler->characters(xml.text());
             break;
+        case QXmlStreamReader::Comment:
+            handler->comment();
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            handler->processingInstruction(xml.processingInstructionTarget().toString());
+            break;
         case QXmlStreamReader::EntityReference:
             return failAt(handler, QStringLiteral("сущность &%1; не читается").arg(xml.name()),
                           xml.lineNumber(), xml.columnNumber());

@@ -24,6 +24,9 @@ class CXmlAttributes;
 //                  arrive as LF whatever the encoding, character references
 //                  resolved (a "&#13;" arrives as CR);
 //   endElement()   per end tag, with the local name;
+//   comment(), processingInstruction()
+//                  per comment and processing instruction (not the XML
+//                  declaration), which no document keeps;
 //   error()        at most once, when the parse stops at an error: the
 //                  complete text for the user ("Ошибка синтаксического
 //                  анализа XML в строке L, символ C:\n..." or a plain reason
@@ -43,6 +46,8 @@ public:
     virtual bool startElement(const QString &name, const CXmlAttributes &attributes) = 0;
     virtual bool endElement(const QString &name) = 0;
     virtual bool characters(QStringView text) = 0;
+    virtual void comment() {}
+    virtual void processingInstruction(const QString & /*target*/) {}
     virtual QString errorString() const = 0;
     virtual void error(const QString &text) = 0;
     virtual bool atLimit() const { return false; }

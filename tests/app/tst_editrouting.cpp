@@ -7,12 +7,14 @@
 #include "shell/viewpair.h"
 #include "tests/app/mainwindowtest.h"
 #include "tests/editors/editortest.h"
+#include "tests/support/inifile.h"
 
 #include <QTemporaryDir>
 #include <QTreeView>
 
-// The editors that change a message in place.
-enum class InPlaceEditor { Payment, BankOrder, Tree };
+// The editors that change a message in place, and the save to a file,
+// which numbers it afresh.
+enum class InPlaceEditor { Payment, BankOrder, Tree, FileSave };
 Q_DECLARE_METATYPE(InPlaceEditor)
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
@@ -82,6 +84,9 @@ private slots:
     void clearedStoreIsNeverWritten();
     void xmlSaveAfterEditorSave_data();
     void xmlSaveAfterEditorSave();
+    void xmlSaveAfterScriptRunAsksNothing();
+    void xmlEditAgainSavesTypedTextFirst();
+    void xmlSaveAfterUnbinding();
 
 private:
     QTemporaryDir appDir;
@@ -165,6 +170,7 @@ void TestEditRouting::xmlSaveAfterEditorSave_data()
                                        << "Priority=\"3\"";
     QTest::newRow("tree editor") << InPlaceEditor::Tree << "tableViewEsid" << 0 << "Balance=\"1200050\""
                                  << "Balance=\"990000\"";
+    QTest::newRow("save to a file") << InPlaceEditor::FileSave << "tableViewEpd" << 0 << "EDNo=\"1001\"" << QString();
 }
 
 // Both windows open on one message: the editor saves first, then the XML
@@ -208,6 +214,17 @@ void TestEditRouting::xmlSaveAfterEditorSave()
         CFormUser(tree).click("pushButtonSave");
         break;
     }
+    case InPlaceEditor::FileSave:
+        writeIni({{"ED/EDNo", "100"}, {"ED/EDDate", "2024-03-15"}, {"ED/EDAuthor", "4525225000"},
+                  {"File/fileNum", "1"}});
+        QVERIFY(Settings::load());
+        w.answers.files << appDir.filePath(QStringLiteral("saved.xml"));
+        QApplication::setActiveWindow(&w.window);
+        w.editIn(view, row, "actionSaveEd");
+        QVERIFY(QFile::exists(appDir.filePath(QStringLiteral("saved.xml"))));
+        after = QStringLiteral("EDNo=\"%1\"").arg(model->nodeAt(model->index(row, 0))->EDNo);
+        QVERIFY(after != before);
+        break;
     }
     QCOMPARE(model->nodeAt(model->index(row, 0)), message);
     QVERIFY(saved(*message).contains(after.toLatin1()));
@@ -225,6 +242,98 @@ void TestEditRouting::xmlSaveAfterEditorSave()
     QCOMPARE(w.answers.messages.size(), 2);
     QVERIFY(!xml->isVisible());
     QVERIFY(saved(*model->nodeAt(model->index(row, 0))).contains(before.toLatin1()));
+}
+
+// A script reaches the table's messages only as copies: one that files an
+// edited copy leaves the message as its text shows it, and the XML window
+// saves without a question.
+void TestEditRouting::xmlSaveAfterScriptRunAsksNothing()
+{
+    Window w({QStringLiteral("ed101.xml"), QStringLiteral("ed107.xml")});
+    w.editIn(w.payments(), 0, "actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    QVERIFY(xml->isVisible());
+    w.widget<QPlainTextEdit>("scriptEditor")
+        ->setPlainText(QStringLiteral("ed = CED101()\ned.load()\ned.Sum = '99999'\ned.save()\n"));
+    w.action("actionExecScript")->trigger();
+    QCOMPARE(w.model()->rowCount(), 3);
+    QVERIFY(saved(*w.at(2)).contains("Sum=\"99999\""));
+    QVERIFY(saved(*w.at(0)).contains("Sum=\"1234567\""));
+
+    xml->findChild<QAction *>(QStringLiteral("actionSaveXml"))->trigger();
+    QVERIFY(w.answers.messages.isEmpty());
+    QVERIFY(!xml->isVisible());
+    QVERIFY(saved(*w.at(0)).contains("Sum=\"1234567\""));
+}
+
+// F4 on the row whose XML was typed into: "Да" saves the text, which
+// replaces the row's message, and the window then shows the new one;
+// closing the program asks too.
+void TestEditRouting::xmlEditAgainSavesTypedTextFirst()
+{
+    Window w({QStringLiteral("ed101.xml"), QStringLiteral("ed107.xml")});
+    CED *shown = w.at(0);
+    w.editIn(w.payments(), 0, "actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    auto *text = xml->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+    QTextCursor cursor(text->document());
+    cursor.setPosition(text->toPlainText().indexOf(QStringLiteral("Sum=\"")) + 5);
+    text->setTextCursor(cursor);
+    QTest::keyClicks(text, QStringLiteral("9"));
+
+    w.answers.buttons << QMessageBox::Yes;
+    QApplication::setActiveWindow(&w.window);
+    w.editIn(w.payments(), 0, "actionEditXml");
+    QCOMPARE(w.answers.messages.size(), 1);
+    QCOMPARE(w.answers.messages.first().text, QStringLiteral("Сохранить изменения XML?"));
+    QVERIFY(w.at(0) != shown);
+    QVERIFY(saved(*w.at(0)).contains("Sum=\"91234567\""));
+    QVERIFY(xml->isVisible());
+    QVERIFY(text->toPlainText().contains(QStringLiteral("Sum=\"91234567\"")));
+    QVERIFY(!text->document()->isModified());
+
+    // Closing the program asks as well; "Отмена" keeps it open.
+    QTest::keyClicks(text, QStringLiteral("9"));
+    w.answers.buttons << QMessageBox::Cancel;
+    QVERIFY(!w.window.close());
+    QCOMPARE(w.answers.messages.size(), 2);
+    QCOMPARE(w.answers.messages.last().text, QStringLiteral("Сохранить изменения XML?"));
+    QVERIFY(xml->isVisible());
+    QVERIFY(text->document()->isModified());
+}
+
+// Taking a message out of a packet changes the packet: the XML window on
+// the packet asks before its text puts the message back.
+void TestEditRouting::xmlSaveAfterUnbinding()
+{
+    Window w({});
+    QVERIFY(w.window.addEd(readFixture(QStringLiteral("../shell/packetepd.xml")), false));
+    auto *packets = w.widget<QTableView>("tableViewEpdPack");
+    auto *packetModel = static_cast<CWorkDataModel *>(packets->model());
+    CED *packet = packetModel->nodeAt(packetModel->index(0, 0));
+    const int items = packet->itemCount();
+    w.editIn(w.payments(), 0, "actionEditXml");
+    // The packet's row, on the same tab.
+    packets->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    packets->selectionModel()->setCurrentIndex(packetModel->index(0, 0),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    w.action("actionEditXml")->trigger();
+    auto *xml = w.window.findChild<ViewForm *>();
+    QVERIFY(xml->isVisible());
+    QCOMPARE(xml->findChild<QLabel *>()->text(), packet->nodeName);
+
+    QApplication::setActiveWindow(&w.window);
+    w.editIn(w.payments(), 0, "actionUnbindEd");
+    QCOMPARE(packet->itemCount(), items - 1);
+    QVERIFY(w.answers.messages.isEmpty());
+
+    w.answers.buttons << QMessageBox::No;
+    xml->findChild<QAction *>(QStringLiteral("actionSaveXml"))->trigger();
+    QCOMPARE(w.answers.messages.size(), 1);
+    QVERIFY(w.answers.messages.first().text.contains(QStringLiteral("изменён в таблице")));
+    QCOMPARE(packetModel->nodeAt(packetModel->index(0, 0)), packet);
+    QCOMPARE(packet->itemCount(), items - 1);
 }
 
 QTEST_MAIN(TestEditRouting)

@@ -135,6 +135,13 @@ private slots:
     void refreshChangedScript();
     void storeChangedElsewhere();
     void busyStoreAtStart();
+    void typingAfterBusyRefresh_data();
+    void typingAfterBusyRefresh();
+    void unreadScriptNeverCurrent_data();
+    void unreadScriptNeverCurrent();
+    void storedBytesCompared_data();
+    void storedBytesCompared();
+    void busyStoreOnSave();
 
 private:
     QTemporaryDir appDir;
@@ -769,6 +776,154 @@ void TestScriptPanel::busyStoreAtStart()
     QCOMPARE(p.answers.messages.size(), 1);
     p.tree()->expandAll();
     QVERIFY(saveScreenshot(&p.window, QStringLiteral("mainwindow_store_refreshed")));
+}
+
+void TestScriptPanel::typingAfterBusyRefresh_data()
+{
+    QTest::addColumn<bool>("closing");
+    QTest::newRow("choosing a script") << false;
+    QTest::newRow("closing the window") << true;
+}
+
+// F5 meets a store that another program holds: the tree empties, and what
+// is then typed into the editor is asked about before a script's text
+// replaces it, or the window closes; "Отмена" keeps it.
+void TestScriptPanel::typingAfterBusyRefresh()
+{
+    QFETCH(bool, closing);
+    registerUnwaitingStoreConnection();
+    Panel p;
+    p.script(QStringLiteral("print(1)\n"));
+    CStoreConnection other(Settings::absolutePath(Settings::DatabaseName));
+    QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    p.tabs()->setCurrentIndex(2);
+    QTest::keyClick(p.editor(), Qt::Key_F5);
+    QCOMPARE(p.answers.messages.size(), 1);
+    QVERIFY(p.answers.messages.first().text.contains(QStringLiteral("занята другой программой")));
+    QCOMPARE(p.model()->rowCount(), 0);
+    p.type(QStringLiteral("# набрано"));
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+    QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+    QTest::keyClick(p.editor(), Qt::Key_F5);
+    QCOMPARE(p.model()->rowCount(), 1);
+    QCOMPARE(p.answers.messages.size(), 1);
+
+    const auto leave = [&] {
+        if (closing)
+            return p.window.close();
+        p.select(p.model()->index(0, 0));
+        return p.tree()->currentIndex().isValid();
+    };
+    p.answers.buttons << QMessageBox::Cancel;
+    QVERIFY(!leave());
+    QCOMPARE(p.answers.messages.size(), 2);
+    QVERIFY2(p.answers.messages.last().text.startsWith(QStringLiteral("Текст в редакторе не сохранён")),
+             qPrintable(p.answers.messages.last().text));
+    QCOMPARE(p.editor()->toPlainText(), QStringLiteral("print(1)\n# набрано"));
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+
+    p.answers.buttons << QMessageBox::Yes;
+    QVERIFY(leave());
+    QCOMPARE(p.answers.messages.size(), 3);
+    if (!closing)
+        QCOMPARE(p.editor()->toPlainText(), QStringLiteral("print(1)\n"));
+}
+
+void TestScriptPanel::unreadScriptNeverCurrent_data()
+{
+    QTest::addColumn<bool>("readBefore");
+    QTest::newRow("read earlier") << true;
+    QTest::newRow("never read") << false;
+}
+
+// A script chosen while another program holds the store cannot be read: the
+// script before stays current with its text, so nothing stores a text the
+// editor did not load, and none is said to be changed by another program.
+void TestScriptPanel::unreadScriptNeverCurrent()
+{
+    QFETCH(bool, readBefore);
+    registerUnwaitingStoreConnection();
+    Panel p;
+    const QModelIndex first = p.script(QStringLiteral("print('первый')\n"));
+    p.script(QStringLiteral("print('второй')\n"));
+    p.select(first);
+    // Reloaded, the tree's second script has not been read.
+    if (!readBefore)
+        QTest::keyClick(p.tree(), Qt::Key_F5);
+    const QModelIndex second = p.model()->index(1, 0);
+    CStoreConnection other(Settings::absolutePath(Settings::DatabaseName));
+    const auto rows = [&other] {
+        QStringList texts;
+        for (int id : {1, 2})
+            texts << other.value(QStringLiteral("select Script from Scripts where Script_id=?"), {id}).toString();
+        return texts;
+    };
+    const QStringList stored = rows();
+    QCOMPARE(stored, QStringList({QStringLiteral("print('первый')\n"), QStringLiteral("print('второй')\n")}));
+
+    QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    p.select(second);
+    QCOMPARE(p.answers.messages.size(), 1);
+    QVERIFY2(p.answers.messages.first().text.startsWith(QStringLiteral("Не удалось прочитать сценарий")),
+             qPrintable(p.answers.messages.first().text));
+    QCOMPARE(p.tree()->currentIndex().row(), 0);
+    QCOMPARE(p.editor()->toPlainText(), QStringLiteral("print('первый')\n"));
+    QCOMPARE(p.mark(), QString());
+    QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+
+    p.tabs()->setCurrentIndex(2);
+    QTest::keyClick(p.editor(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(rows(), stored);
+    p.select(p.model()->index(1, 0));
+    QCOMPARE(p.editor()->toPlainText(), QStringLiteral("print('второй')\n"));
+    QTest::keyClick(p.editor(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(rows(), stored);
+    QCOMPARE(p.answers.messages.size(), 1);
+}
+
+void TestScriptPanel::storedBytesCompared_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("text that is no UTF-8") << "update Scripts set Script=cast(? as text)";
+    QTest::newRow("BLOB") << "update Scripts set Script=?";
+}
+
+// A script that another program stored as bytes the store does not read
+// back as they are is stored over without a question while the row still
+// holds them.
+void TestScriptPanel::storedBytesCompared()
+{
+    QFETCH(QString, statement);
+    Panel p;
+    p.script(QStringLiteral("print(1)\n"));
+    CStoreConnection other(Settings::absolutePath(Settings::DatabaseName));
+    QVERIFY(other.exec(statement, {QByteArray("print('\xff')\n")}));
+    p.tabs()->setCurrentIndex(2);
+    QTest::keyClick(p.editor(), Qt::Key_F5);
+    p.type(QStringLiteral("# правка"));
+    QTest::keyClick(p.editor(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(p.answers.messages.isEmpty());
+    QCOMPARE(p.mark(), QString());
+    QCOMPARE(other.value(QStringLiteral("select Script from Scripts")).toString(), p.editor()->toPlainText());
+}
+
+// Storing into a store that another program holds says so in Russian.
+void TestScriptPanel::busyStoreOnSave()
+{
+    registerUnwaitingStoreConnection();
+    Panel p;
+    p.script(QStringLiteral("print(1)\n"));
+    CStoreConnection other(Settings::absolutePath(Settings::DatabaseName));
+    QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    p.tabs()->setCurrentIndex(2);
+    p.type(QStringLiteral("# правка"));
+    QTest::keyClick(p.editor(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(p.answers.messages.size(), 1);
+    const QString text = p.answers.messages.first().text;
+    QVERIFY2(text.contains(QStringLiteral("БД сценариев занята другой программой")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("locked")), qPrintable(text));
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+    QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
 }
 
 QTEST_MAIN(TestScriptPanel)

@@ -59,6 +59,7 @@ private slots:
     void scriptChangedElsewhere_data();
     void scriptChangedElsewhere();
     void scriptRemovedElsewhere();
+    void unreadScriptTakesNoText();
     void scriptTextUnreadable();
     void treeUnderTester();
     void createPlacesItems();
@@ -408,6 +409,24 @@ void TestScriptStore::scriptRemovedElsewhere()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].text, QStringLiteral("Сценарий \"Выписка\" удалён из хранилища другой программой. "
                                            "Текст не сохранён."));
+}
+
+// A script of a reloaded tree whose text was not read here takes no text:
+// the editor never loaded it.
+void TestScriptStore::unreadScriptTakesNoText()
+{
+    const QModelIndex index = script(QModelIndex(), QStringLiteral("Выписка"));
+    QVERIFY(model->setScriptText(QStringLiteral("print(1)\n"), index));
+    const QModelIndex reloaded = model->refresh(index);
+    QVERIFY(!model->setScriptText(QString(), reloaded));
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("Текст сценария \"Выписка\" не был прочитан из хранилища. "
+                                           "Текст не сохранён."));
+    CStoreConnection other(Settings::absolutePath(Settings::DatabaseName));
+    QCOMPARE(other.value(QStringLiteral("select Script from Scripts")).toString(), QStringLiteral("print(1)\n"));
+    QCOMPARE(model->scriptText(reloaded), QStringLiteral("print(1)\n"));
+    QVERIFY(model->setScriptText(QString(), reloaded));
+    QCOMPARE(boxes.size(), 1);
 }
 
 void TestScriptStore::scriptTextUnreadable()

@@ -27,6 +27,10 @@
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
+// How the user leaves XML typed into the window.
+enum class Leaving { Escape, Close, AnotherEdit };
+Q_DECLARE_METATYPE(Leaving)
+
 namespace {
 
 // The window's widgets as the user sees them.
@@ -142,6 +146,16 @@ void checkSaveRefused(const CScriptedDialogs &answers, const QSignalSpy &saved, 
     QVERIFY(session.window.view.isVisible());
     *text = box.text;
 }
+// The fewest pages text can fill in font on printer's pages, as many
+// characters as fit on each.
+int leastPages(const QString &text, const QFont &font, QPrinter *printer)
+{
+    const QFontMetricsF metrics(font, printer);
+    const qreal margin = 2 / 2.54 * printer->logicalDpiY();
+    const int perLine = int((printer->width() - 2 * margin) / metrics.horizontalAdvance(QLatin1Char('0')));
+    const int lines = int((printer->height() - 2 * margin) / metrics.lineSpacing());
+    return int(text.size() / (qint64(perLine) * lines));
+}
 
 } // namespace
 
@@ -157,6 +171,8 @@ private slots:
     void showEdShowsXml();
     void showEdOutOfMemory();
     void escapeClosesBothModes();
+    void typedXmlIsNotDroppedUnasked_data();
+    void typedXmlIsNotDroppedUnasked();
     void saveReplacesRow();
     void saveRefuses_data();
     void saveRefuses();
@@ -293,6 +309,68 @@ void TestViewForm::escapeClosesBothModes()
     QVERIFY(window.view.isVisible());
     window.type(QKeySequence(Qt::Key_Escape));
     QVERIFY(!window.view.isVisible());
+}
+
+void TestViewForm::typedXmlIsNotDroppedUnasked_data()
+{
+    QTest::addColumn<Leaving>("leaving");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    for (const auto &way : {std::make_pair("Esc", Leaving::Escape), std::make_pair("close", Leaving::Close),
+                            std::make_pair("another edit", Leaving::AnotherEdit)}) {
+        QTest::addRow("%s, Отмена keeps the text", way.first) << way.second << QMessageBox::Cancel;
+        QTest::addRow("%s, Нет drops it", way.first) << way.second << QMessageBox::No;
+        QTest::addRow("%s, Да saves it", way.first) << way.second << QMessageBox::Yes;
+    }
+}
+
+// XML typed into the window leaves it only when the user says what becomes of it.
+void TestViewForm::typedXmlIsNotDroppedUnasked()
+{
+    QFETCH(Leaving, leaving);
+    QFETCH(QMessageBox::StandardButton, answer);
+    CScriptedDialogs answers;
+    answers.buttons << answer;
+    EditSession session;
+    session.edit(&session.messageTable, 4);
+    QPlainTextEdit *text = session.window.text();
+    QTextCursor cursor(text->document());
+    cursor.setPosition(text->toPlainText().indexOf(QStringLiteral("Sum=\"")) + 5);
+    text->setTextCursor(cursor);
+    typeAtCursor(text, QStringLiteral("9"));
+    const QString typed = text->toPlainText();
+    QVERIFY(typed.contains(QStringLiteral("Sum=\"91234567\"")));
+
+    switch (leaving) {
+    case Leaving::Escape:
+        session.window.type(QKeySequence(Qt::Key_Escape));
+        break;
+    case Leaving::Close:
+        session.window.view.close();
+        break;
+    case Leaving::AnotherEdit:
+        session.edit(&session.messageTable, 3);
+        break;
+    }
+    QCOMPARE(answers.messages.size(), 1);
+    const CMessage &box = answers.messages.first();
+    QCOMPARE(box.text, QStringLiteral("Сохранить изменения XML?"));
+    QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const bool kept = answer == QMessageBox::Cancel;
+    QCOMPARE(session.window.view.isVisible(), kept || leaving == Leaving::AnotherEdit);
+    if (kept || leaving != Leaving::AnotherEdit)
+        QCOMPARE(text->toPlainText(), typed);
+    else
+        QVERIFY(text->toPlainText() != typed
+                && text->toPlainText().contains(session.store.rows.at(3).document->nodeName));
+    QCOMPARE(session.replaced, answer == QMessageBox::Yes);
+    QCOMPARE(session.messages.index(4, 4).data().toString(),
+             answer == QMessageBox::Yes ? QStringLiteral("912345-67") : QStringLiteral("12345-67"));
+
+    // Whatever the answer, the window asks no more about the same text.
+    if (!kept) {
+        session.window.view.close();
+        QCOMPARE(answers.messages.size(), 1);
+    }
 }
 
 // Another payment type in the same table takes the row's place, once the
@@ -470,6 +548,7 @@ void TestViewForm::saveAsksBeforeReplacingNewerMessage()
     session.edit(&session.messageTable, 4);
     CED *message = session.store.rows.at(4).document;
     message->field(Field::Sum) = QStringLiteral("99999");
+    message->noteChange();
     const QString shown = session.window.text()->toPlainText();
     session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
 
@@ -497,14 +576,22 @@ void TestViewForm::saveAsksBeforeReplacingNewerMessage()
 
 void TestViewForm::saveAsksBeforePassingOver_data()
 {
+    QTest::addColumn<QString>("sum");
     QTest::addColumn<QString>("extra");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
     QTest::addColumn<QStringList>("named");
+    // Amounts that are none, which the message keeps.
+    QTest::addColumn<QStringList>("kept");
+    // The row's amount once saved.
+    QTest::addColumn<QString>("shown");
+    const QString bogusSum = QStringLiteral("Sum=\"5\" Bogus=\"1\"");
     const QString element = QStringLiteral("ED101: пропущен элемент %1 — программа его не сохранит");
     const QStringList bogus{QStringLiteral("ED101: пропущен атрибут Bogus — программа его не сохранит"),
                             element.arg(QStringLiteral("Bogus"))};
-    QTest::newRow("Нет keeps the text") << "<ed:Bogus/>" << QMessageBox::No << bogus;
-    QTest::newRow("Да saves without them") << "<ed:Bogus/>" << QMessageBox::Yes << bogus;
+    QTest::newRow("Нет keeps the text") << bogusSum << "<ed:Bogus/>" << QMessageBox::No << bogus << QStringList()
+                                        << "0-05";
+    QTest::newRow("Да saves without them") << bogusSum << "<ed:Bogus/>" << QMessageBox::Yes << bogus << QStringList()
+                                           << "0-05";
     QString twelve;
     QStringList ten{bogus.first()};
     for (int i = 1; i <= 12; ++i) {
@@ -512,22 +599,35 @@ void TestViewForm::saveAsksBeforePassingOver_data()
         if (i < 10)
             ten << element.arg(QStringLiteral("X%1").arg(i));
     }
-    QTest::newRow("thirteen named as ten and a count") << twelve << QMessageBox::No << (ten << QStringLiteral("… и ещё 3"));
+    QTest::newRow("thirteen named as ten and a count")
+        << bogusSum << twelve << QMessageBox::No << (ten << QStringLiteral("… и ещё 3")) << QStringList() << "0-05";
+    const QString amount = QStringLiteral("ED101: Sum \"12a\" — не сумма в копейках (нужно целое число от 1 до 18 "
+                                          "цифр, без знака).");
+    QTest::newRow("an amount that is none is kept") << "Sum=\"12a\"" << QString() << QMessageBox::Yes << QStringList()
+                                                    << QStringList{amount} << "12a";
+    QTest::newRow("a comment and an instruction with a kept amount")
+        << "Sum=\"12a\"" << "<!-- note --><?app go?>" << QMessageBox::Yes
+        << QStringList{QStringLiteral("ED101: пропущен комментарий — программа его не сохранит"),
+                       QStringLiteral("ED101: пропущена инструкция обработки app — программа её не сохранит")}
+        << QStringList{amount} << "12a";
 }
 
 // What the reader passes over in the saved text is named before the window
 // closes; "Нет" keeps the text for correction.
 void TestViewForm::saveAsksBeforePassingOver()
 {
+    QFETCH(QString, sum);
     QFETCH(QString, extra);
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(QStringList, named);
+    QFETCH(QStringList, kept);
+    QFETCH(QString, shown);
     CScriptedDialogs answers;
     answers.buttons << answer;
     EditSession session;
     session.edit(&session.messageTable, 4);
     QPlainTextEdit *text = session.window.text();
-    QString edited = changed(text->toPlainText(), "Sum=\"1234567\"", "Sum=\"5\" Bogus=\"1\"");
+    QString edited = text->toPlainText().replace(QStringLiteral("Sum=\"1234567\""), sum);
     edited.replace(QStringLiteral("</ed:ED101>"), extra + QStringLiteral("</ed:ED101>"));
     text->setPlainText(edited);
     session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
@@ -537,14 +637,21 @@ void TestViewForm::saveAsksBeforePassingOver()
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.title, QStringLiteral("Сохранение ЭС"));
     QCOMPARE(box.defaultButton, QMessageBox::No);
-    QCOMPARE(box.text, QStringLiteral("При чтении текста пропущено:\n%1\n\nСохранить ЭС без пропущенного? "
-                                      "«Нет» оставит текст для исправления.")
-                           .arg(named.join(QLatin1Char('\n'))));
+    QStringList parts;
+    if (!named.isEmpty())
+        parts << QStringLiteral("При чтении текста пропущено:\n") + named.join(QLatin1Char('\n'));
+    if (!kept.isEmpty())
+        parts << QStringLiteral("Остаются в ЭС как есть, но сохранение ЭС в файл будет отклонено, пока они не "
+                                "исправлены:\n")
+                     + kept.join(QLatin1Char('\n'));
+    parts << (named.isEmpty() ? QStringLiteral("Сохранить ЭС?") : QStringLiteral("Сохранить ЭС без пропущенного?"))
+                 + QStringLiteral(" «Нет» оставит текст для исправления.");
+    QCOMPARE(box.text, parts.join(QStringLiteral("\n\n")));
     const bool saved = answer == QMessageBox::Yes;
     QCOMPARE(session.replaced, saved);
     QCOMPARE(session.window.view.isVisible(), !saved);
     QCOMPARE(text->toPlainText(), edited);
-    QCOMPARE(session.messages.index(4, 4).data().toString(), saved ? QStringLiteral("0-05") : QStringLiteral("12345-67"));
+    QCOMPARE(session.messages.index(4, 4).data().toString(), saved ? shown : QStringLiteral("12345-67"));
 }
 
 void TestViewForm::printWritesPdf()
@@ -605,8 +712,16 @@ void TestViewForm::printDocumentFitsWidestLine()
 void TestViewForm::printLongLineEnds_data()
 {
     QTest::addColumn<bool>("attachment");
-    QTest::newRow("line of 20,000 characters") << false;
-    QTest::newRow("ED501 with a 12 KB attachment in F4") << true;
+    QTest::addColumn<int>("size");
+    // Repeated to fill the attachment.
+    QTest::addColumn<QByteArray>("piece");
+    QTest::newRow("line of 20,000 characters") << false << 20000 << QByteArray();
+    // Past about 335,000 characters a line measured whole seems narrower than the page.
+    QTest::newRow("line of 500,000 characters") << false << 500000 << QByteArray();
+    QTest::newRow("line of 1,000,000 characters") << false << 1000000 << QByteArray();
+    QTest::newRow("ED501 with a 12 KB attachment in F4") << true << 12 * 1024 << QByteArray("1 22 333 ");
+    // Its Base64 text is one run of letters.
+    QTest::newRow("ED501 with a 400 KiB attachment in F4") << true << 400 * 1024 << QByteArray(3, '\0');
 }
 
 // A line wider than the page at the smallest readable size wraps, in print
@@ -614,19 +729,18 @@ void TestViewForm::printLongLineEnds_data()
 void TestViewForm::printLongLineEnds()
 {
     QFETCH(bool, attachment);
+    QFETCH(int, size);
+    QFETCH(QByteArray, piece);
     CScriptedDialogs answers;
     Window window;
     std::unique_ptr<CED501> message(readFixture<CED501>(QStringLiteral("../messages/service/harness/ED501.xml")));
     QVERIFY(message);
     if (attachment) {
-        QByteArray content;
-        for (int i = 0; content.size() < 12 * 1024; ++i)
-            content += QByteArray::number(i) + ' ';
-        message->setProprietoryAttachment(content);
+        message->setProprietoryAttachment(piece.repeated(size / piece.size()));
         window.view.showEd(nullptr, message.get(), 0);
     } else {
         QString line;
-        while (line.size() < 20000)
+        while (line.size() < size)
             line += QStringLiteral("0123456789");
         window.view.showText(line, QString());
     }
@@ -642,7 +756,7 @@ void TestViewForm::printLongLineEnds()
         document = ViewForm::printDocument(text, window.text()->font(), &printer);
     }
     QCOMPARE(document->defaultFont().pointSizeF(), 6.0);
-    QCOMPARE(document->defaultTextOption().wrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QCOMPARE(document->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
     QCOMPARE(document->toPlainText(), text);
     qreal body = 0;
     layOutForPrint(document.get(), &printer, &body);
@@ -656,7 +770,8 @@ void TestViewForm::printLongLineEnds()
         }
     }
     QCOMPARE(laidOut + document->blockCount() - 1, text.size());
-    QVERIFY(pages >= 1);
+    const int least = leastPages(text, document->defaultFont(), &printer);
+    QVERIFY2(pages >= least, qPrintable(QStringLiteral("%1 pages, at least %2").arg(pages).arg(least)));
 
     answers.pdfPath = m_dir.filePath(QStringLiteral("long-print.pdf"));
     {
