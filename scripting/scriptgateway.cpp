@@ -420,12 +420,12 @@ QString CScriptGateway::getTimeUtc()
 
 QString CScriptGateway::encoding(const QString &fileName)
 {
-    return CUfebsReader(true).encoding(fileName);
+    return usableFileName(fileName) ? CUfebsReader(true).encoding(fileName) : QString();
 }
 
 QString CScriptGateway::type(const QString &fileName)
 {
-    return CUfebsReader(true).rootName(fileName);
+    return usableFileName(fileName) ? CUfebsReader(true).rootName(fileName) : QString();
 }
 
 QVariant CScriptGateway::evalScript(const QString &alias, const QStringList &params)
