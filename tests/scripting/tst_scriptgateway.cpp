@@ -75,6 +75,7 @@ private slots:
     void lines();
     void separateBuffers();
     void cyrillicOnStandardError();
+    void longLineCutOnlyInTheConsole();
     void runEmptiesConsoleAndOutList();
     void globalsAndGate();
     void errorsReachTheConsole();
@@ -144,6 +145,17 @@ void TestScriptGateway::cyrillicOnStandardError()
     gateway->run(QStringLiteral("print('Платёжное поручение №5')"));
     QCOMPARE(capture.text(), QStringLiteral("Платёжное поручение №5\n"));
     QCOMPARE(consoleLines(), QStringList{"Платёжное поручение №5"});
+}
+
+// The console shows the start of a very long line and how much is left
+// out; standard error and the script keep the whole text.
+void TestScriptGateway::longLineCutOnlyInTheConsole()
+{
+    StderrCapture capture;
+    gateway->run(QStringLiteral("long = 'ab' * 15000 + 'Я'\nprint(long)\nprint(len(long))"));
+    const QString line = QStringLiteral("ab").repeated(15000) + QStringLiteral("Я");
+    QCOMPARE(capture.text(), line + QStringLiteral("\n30001\n"));
+    QCOMPARE(consoleLines(), QStringList({line.left(10000) + QStringLiteral("… (ещё символов: 20001)"), "30001"}));
 }
 
 void TestScriptGateway::runEmptiesConsoleAndOutList()
