@@ -136,12 +136,26 @@ py::object compileScript(const QString &text)
     return code;
 }
 
+// What a stream's write takes: as Python's own streams do, standard error
+// writes a lone surrogate as an escape ("\\ud800"), so that a traceback
+// always reaches the console; standard output refuses it.
+QString writtenText(const COutputStream &stream, py::str text)
+{
+    if (!stream.error)
+        return ScriptBinding::toQString(text);
+    const auto utf8 = py::reinterpret_steal<py::bytes>(
+        PyUnicode_AsEncodedString(text.ptr(), "utf-8", "backslashreplace"));
+    if (!utf8)
+        throw py::error_already_set();
+    return QString::fromUtf8(PyBytes_AS_STRING(utf8.ptr()), int(PyBytes_GET_SIZE(utf8.ptr())));
+}
+
 void installStreams(py::module_ &module)
 {
     py::class_<COutputStream>(module, "_Output")
         .def("write",
              [](const COutputStream &stream, py::str text) {
-                 writeChunk(stream.error, ScriptBinding::toQString(text));
+                 writeChunk(stream.error, writtenText(stream, text));
                  return PyUnicode_GetLength(text.ptr());
              })
         .def("flush", [](const COutputStream &) {})

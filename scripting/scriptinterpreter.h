@@ -8,7 +8,9 @@
 //   directory are ignored), without the site module, with the standard
 //   library of the Python installation the program was built against.
 //   sys.stdout and sys.stderr deliver every write() as one chunk through the
-//   signals pythonStdOut and pythonStdErr; sys.stdin reads empty lines, so
+//   signals pythonStdOut and pythonStdErr (a lone surrogate: sys.stdout
+//   raises UnicodeEncodeError, sys.stderr writes it as an escape, as
+//   Python's own streams do); sys.stdin reads empty lines, so
 //   input() returns "" at once. The interpreter is never finalised.
 //
 // Scripts

@@ -36,6 +36,7 @@ private slots:
     void nulInScriptText();
     void textTakenWhole_data();
     void textTakenWhole();
+    void surrogateOnTheStreams();
 
 private:
     std::unique_ptr<ScriptRunner> runner;
@@ -149,6 +150,16 @@ void TestScriptMisuse::textTakenWhole()
                                           "print(repr(getattr(o, name)))")
                                .arg(target, value);
     QCOMPARE(runner->run(script), lines);
+}
+
+// Standard output refuses a lone surrogate, standard error shows it
+// escaped: a traceback always reaches the console whole.
+void TestScriptMisuse::surrogateOnTheStreams()
+{
+    QStringList lines = runner->run(QStringLiteral("print('a\\ud800b')"));
+    QVERIFY2(lines.last().startsWith(QStringLiteral("UnicodeEncodeError: ")), qPrintable(lines.join('\n')));
+    lines = runner->run(QStringLiteral("raise ValueError('счёт \\ud800 не найден')"));
+    QCOMPARE(lines.last(), QStringLiteral("ValueError: счёт \\ud800 не найден"));
 }
 
 QTEST_MAIN(TestScriptMisuse)
