@@ -127,8 +127,7 @@ py::object compileScript(const QString &text)
         PyErr_SetString(PyExc_ValueError, "the script text holds a NUL character (U+0000)");
         throw py::error_already_set();
     }
-    PyCompilerFlags flags = _PyCompilerFlags_INIT;
-    flags.cf_flags = PyCF_SOURCE_IS_UTF8 | PyCF_IGNORE_COOKIE;
+    PyCompilerFlags flags{PyCF_SOURCE_IS_UTF8 | PyCF_IGNORE_COOKIE, PY_MINOR_VERSION};
     const py::object code = py::reinterpret_steal<py::object>(
         Py_CompileStringExFlags(text.toUtf8().constData(), "<script>", Py_file_input, &flags, -1));
     if (!code)

@@ -120,6 +120,8 @@ void TestScriptGateway::lines_data()
     QTest::newRow("chunks join into lines")
         << "import sys\nfor part in ('a', 'b\\nc', 'd\\n'):\n    sys.stdout.write(part)"
         << QStringList{"ab", "cd"};
+    QTest::newRow("a coding declaration is ignored") << "# -*- coding: cp1251 -*-\nprint('Платёж')"
+                                                     << QStringList{"Платёж"};
     QTest::newRow("gate writes as standard output does") << "gate.stdOutSlot('через gate\\n')"
                                                          << QStringList{"через gate"};
 }
