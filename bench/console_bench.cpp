@@ -6,8 +6,10 @@
 // (the generator's time, without the tables'), with the console and without
 // one.
 //
-//   QT_QPA_PLATFORM=offscreen console_bench
+//   QT_QPA_PLATFORM=offscreen console_bench [chunks] [long] [genscript]
 //
+// The parts named, or all three: the chunks, the long line with the short
+// lines around it, the generated script.
 // The time per line must not grow with the size of the chunk, nor after
 // the long line; the gateway's copy of every line on standard error goes to
 // /dev/null meanwhile.
@@ -62,6 +64,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     installNodeServices();
+    const QStringList parts = app.arguments().mid(1);
+    const auto wanted = [&](const char *part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
     QTextStream out(stdout);
     std::fflush(stderr);
     const int saved = dup(STDERR_FILENO);
@@ -96,27 +100,36 @@ int main(int argc, char **argv)
         });
     };
 
-    for (const int count : {100000, 400000}) {
-        console.clear();
-        const QString chunk = QString::fromLatin1(lines(count));
-        report(QStringLiteral("%1 lines in one chunk").arg(count), write(chunk), count);
+    if (wanted("chunks")) {
+        for (const int count : {100000, 400000}) {
+            console.clear();
+            const QString chunk = QString::fromLatin1(lines(count));
+            report(QStringLiteral("%1 lines in one chunk").arg(count), write(chunk), count);
+        }
     }
-    console.clear();
-    report(QStringLiteral("1000 lines one by one"), oneByOne(1000), 1000);
-    console.clear();
-    report(QStringLiteral("one line of 10000000 characters"), write(QString(10000000, QLatin1Char('a')) + QLatin1Char('\n')), 1);
-    report(QStringLiteral("1000 lines one by one after it"), oneByOne(1000), 1000);
-
-    // The generator's time alone: the same payment selected 10,000 times.
-    QByteArray text(kBenchPayment);
-    std::unique_ptr<CNode> node(CUfebsReader(true).readData(&text, false));
-    CSelection selection(dynamic_cast<CED *>(node.get()), kPayments);
-    CScriptGateway::setViewPairs(&selection, nullptr);
-    const QString script = QStringLiteral("gate.genScript()");
-    report(QStringLiteral("gate.genScript(), console"), timed([&] { gateway.run(script); }), kPayments, "payment");
-    gateway.setOutput(nullptr, nullptr);
-    report(QStringLiteral("gate.genScript(), no console"), timed([&] { gateway.run(script); }), kPayments, "payment");
-    CScriptGateway::setViewPairs(nullptr, nullptr);
+    if (wanted("long")) {
+        console.clear();
+        report(QStringLiteral("1000 lines one by one"), oneByOne(1000), 1000);
+        console.clear();
+        const QString line = QString(10000000, QLatin1Char('a')) + QLatin1Char('\n');
+        report(QStringLiteral("one line of 10000000 characters"), write(line), 1);
+        report(QStringLiteral("1000 lines one by one after it"), oneByOne(1000), 1000);
+    }
+    if (wanted("genscript")) {
+        // The generator's time alone: the same payment selected 10,000 times.
+        console.clear();
+        QByteArray text(kBenchPayment);
+        std::unique_ptr<CNode> node(CUfebsReader(true).readData(&text, false));
+        CSelection selection(dynamic_cast<CED *>(node.get()), kPayments);
+        CScriptGateway::setViewPairs(&selection, nullptr);
+        const QString script = QStringLiteral("gate.genScript()");
+        report(QStringLiteral("gate.genScript(), console"), timed([&] { gateway.run(script); }), kPayments,
+               "payment");
+        gateway.setOutput(nullptr, nullptr);
+        report(QStringLiteral("gate.genScript(), no console"), timed([&] { gateway.run(script); }), kPayments,
+               "payment");
+        CScriptGateway::setViewPairs(nullptr, nullptr);
+    }
 
     dup2(saved, STDERR_FILENO);
     return 0;
