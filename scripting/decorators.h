@@ -47,6 +47,9 @@ public:
 
 // A line on the script's standard error, for what a slot could not do.
 void scriptWarning(const QString &line);
+// False, with a line on standard error, for a file name holding U+0000: the
+// system would cut it there and act on another file.
+bool usableFileName(const QString &fileName);
 
 // A script's element assigned to a member: the member takes every field of
 // the value (embedded elements and lists as deep copies) but keeps its own

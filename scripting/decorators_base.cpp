@@ -16,6 +16,15 @@ void scriptWarning(const QString &line)
     emit CScriptInterpreter::instance()->pythonStdErr(line + QLatin1Char('\n'));
 }
 
+bool usableFileName(const QString &fileName)
+{
+    if (!fileName.contains(QChar(0)))
+        return true;
+    scriptWarning(QStringLiteral("Имя файла \"%1\" не принято: в нём символ U+0000 (показан как \\0).")
+                      .arg(QString(fileName).replace(QChar(0), QStringLiteral("\\0"))));
+    return false;
+}
+
 QString BaseWrapper::py_get_nodeName(CED *o)
 {
     return o->nodeName;
@@ -33,6 +42,8 @@ void BaseWrapper::load(CED *ed)
 
 bool BaseWrapper::load(CED *ed, const QString &filename)
 {
+    if (!usableFileName(filename))
+        return false;
     CRegularFile file(filename);
     if (!file.open(QIODevice::ReadOnly)) {
         scriptWarning(QStringLiteral("Файл \"%1\" не открыт: %2.").arg(filename, file.errorString()));
@@ -83,6 +94,8 @@ int BaseWrapper::save(CED *ed)
 
 int BaseWrapper::save(CED *ed, const QString &filename)
 {
+    if (!usableFileName(filename))
+        return -1;
     // Without an element name the document would not be well-formed XML.
     if (ed->nodeName.isEmpty()) {
         scriptWarning(QStringLiteral("Объект без имени элемента не записан в файл \"%1\".").arg(filename));

@@ -40,6 +40,8 @@ bool CED501Wrapper::carried(CED501 *o, const QString &value, const char *name)
 
 bool CED501Wrapper::loadAttachment(CED501 *o, const QString &filename)
 {
+    if (!usableFileName(filename))
+        return false;
     QString error;
     try {
         QByteArray content;
@@ -56,6 +58,8 @@ bool CED501Wrapper::loadAttachment(CED501 *o, const QString &filename)
 
 bool CED501Wrapper::saveAttachment(CED501 *o, const QString &filename)
 {
+    if (!usableFileName(filename))
+        return false;
     // A write that fails leaves the file as it was.
     QSaveFile file(filename);
     const QByteArray bytes = o->proprietoryAttachment();

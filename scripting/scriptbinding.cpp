@@ -23,6 +23,7 @@ struct CSlot
     QObject *target;
     int index;
     bool takesSelf;
+    const QMetaObject *owner = nullptr; // the class of an object's own slot
 };
 using CSlots = QVector<CSlot>;
 
@@ -348,12 +349,21 @@ py::object result(CArguments &args, const QByteArray &type, CallKind kind, py::h
                     constructed ? py::object() : py::reinterpret_borrow<py::object>(self));
 }
 
-QString signatureList(const CSlots &candidates, QObject *object)
+// The object that serves a slot: its decorator, or for an object's own slot
+// the object itself, when it is one of the slot's class.
+QObject *slotTarget(const CSlot &slot, QObject *object)
+{
+    if (slot.target)
+        return slot.target;
+    return object && object->metaObject()->inherits(slot.owner) ? object : nullptr;
+}
+
+QString signatureList(const CSlots &candidates)
 {
     QStringList signatures;
     for (const CSlot &slot : candidates) {
-        const QObject *target = slot.target ? slot.target : object;
-        signatures << QString::fromLatin1(target->metaObject()->method(slot.index).methodSignature());
+        const QMetaObject *meta = slot.target ? slot.target->metaObject() : slot.owner;
+        signatures << QString::fromLatin1(meta->method(slot.index).methodSignature());
     }
     return signatures.join(QStringLiteral(", "));
 }
@@ -389,7 +399,9 @@ py::object call(const CSlots &candidates, const CHandle *self, py::handle selfOb
     if (self && !self->cls->cpp && !object)
         throw py::value_error(("the " + self->cls->name + " object no longer exists").toStdString());
     for (const CSlot &slot : candidates) {
-        QObject *target = slot.target ? slot.target : object;
+        QObject *target = slotTarget(slot, object);
+        if (!target)
+            continue;
         const QMetaMethod method = target->metaObject()->method(slot.index);
         const QList<QByteArray> types = method.parameterTypes();
         const int first = slot.takesSelf ? 1 : 0;
@@ -403,8 +415,14 @@ py::object call(const CSlots &candidates, const CHandle *self, py::handle selfOb
             arguments.setPointer(1, selfPointer);
         }
         bool fits = prepareResult(arguments, method.typeName());
-        for (int i = first; fits && i < types.size(); ++i)
-            fits = setArgument(arguments, i + 1, args[i - first], types[i]);
+        try {
+            for (int i = first; fits && i < types.size(); ++i)
+                fits = setArgument(arguments, i + 1, args[i - first], types[i]);
+        } catch (py::error_already_set &error) {
+            if (!error.matches(PyExc_UnicodeEncodeError))
+                throw;
+            throw py::value_error((name + ": the text cannot be taken: ").toStdString() + error.what());
+        }
         if (!fits)
             continue;
         try {
@@ -416,7 +434,7 @@ py::object call(const CSlots &candidates, const CHandle *self, py::handle selfOb
     }
     throw py::type_error(QStringLiteral("%1(%2): no overload fits; tried %3")
                              .arg(QString::fromLatin1(name), argumentTypes(args),
-                                  signatureList(candidates, object))
+                                  signatureList(candidates))
                              .toStdString());
 }
 
@@ -674,7 +692,7 @@ void registerClass(const QMetaObject *meta, QObject *(*createDecorator)())
         const QMetaMethod method = meta->method(i);
         if (isOwnMember(method)) {
             checkTypes(name, method);
-            members.methods[method.name()] << CSlot{nullptr, i, false};
+            members.methods[method.name()] << CSlot{nullptr, i, false, meta};
         }
     }
     if (entry->decorator)
@@ -694,13 +712,8 @@ QString toQString(py::handle text)
 {
     Py_ssize_t size = 0;
     const char *data = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
-    if (!data) {
-        // Lone surrogates: keep what can be kept.
-        PyErr_Clear();
-        py::bytes bytes = py::reinterpret_steal<py::bytes>(
-            PyUnicode_AsEncodedString(text.ptr(), "utf-8", "replace"));
-        return QString::fromUtf8(PyBytes_AsString(bytes.ptr()));
-    }
+    if (!data)
+        throw py::error_already_set(); // a lone surrogate: UnicodeEncodeError
     return QString::fromUtf8(data, int(size));
 }
 

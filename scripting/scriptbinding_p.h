@@ -21,6 +21,8 @@ void registerClass(const QMetaObject *meta, QObject *(*createDecorator)());
 // the script; None when no class of it is registered.
 py::object wrapObject(QObject *object);
 
+// The whole text; throws (UnicodeEncodeError) for one that has no UTF-8
+// form, a lone surrogate.
 QString toQString(py::handle text);
 py::str fromQString(const QString &text);
 // A Python value as a QVariant; false for a value it cannot hold.

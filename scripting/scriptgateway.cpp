@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 
 #include <iostream>
 
@@ -34,21 +35,59 @@ const QString kBoxTitle = QStringLiteral("Сценарий");
 // Stored scripts calling each other through evalScript nest at most this deep.
 const int kMaxEvalDepth = 32;
 
+// A console paragraph is cut after this many characters, with a mark of how
+// many were left out: the widget lays out a paragraph whole, and one of
+// millions of characters would stall it.
+const int kMaxConsoleLine = 10000;
+
+// The line as a console paragraph, after the paragraphs of shown.
+void appendConsoleLine(QString &shown, const QStringRef &line)
+{
+    if (line.size() <= kMaxConsoleLine) {
+        shown += line;
+        return;
+    }
+    const int kept = line.at(kMaxConsoleLine - 1).isHighSurrogate() ? kMaxConsoleLine - 1 : kMaxConsoleLine;
+    shown += line.left(kept);
+    shown += QStringLiteral("… (ещё символов: %1)").arg(line.size() - kept);
+}
+
 // Each complete line of the buffer becomes a paragraph of the console and a
-// line of the process's standard error, in UTF-8.
+// line of the process's standard error (whole, in UTF-8). The lines of a
+// chunk are found in one pass and go to the console in one insertion.
 void writeLines(QPlainTextEdit *console, QString &buffer, const QString &text)
 {
     if (!console)
         return;
-    buffer += text;
-    int end;
-    while ((end = buffer.indexOf(QLatin1Char('\n'))) >= 0) {
-        const QString line = buffer.left(end);
-        console->appendPlainText(line);
-        const QByteArray utf8 = line.toUtf8();
-        std::cerr.write(utf8.constData(), utf8.size()) << std::endl;
-        buffer.remove(0, end + 1);
+    const int last = text.lastIndexOf(QLatin1Char('\n'));
+    if (last < 0) {
+        buffer += text;
+        return;
     }
+    QString lines = buffer;
+    lines += text.leftRef(last);
+    buffer = text.mid(last + 1);
+    QString shown;
+    for (int start = 0;;) {
+        const int end = lines.indexOf(QLatin1Char('\n'), start);
+        appendConsoleLine(shown, lines.midRef(start, (end < 0 ? lines.size() : end) - start));
+        if (end < 0)
+            break;
+        // Not a line feed: after a carriage return, "\r\n" would end one
+        // paragraph where the lines appended one by one ended two.
+        shown += QChar::ParagraphSeparator;
+        start = end + 1;
+    }
+    // As when appended one by one: empty lines do not start an empty console.
+    if (console->document()->isEmpty()) {
+        int empty = 0;
+        while (empty < shown.size() && shown.at(empty) == QChar::ParagraphSeparator)
+            ++empty;
+        shown.remove(0, empty);
+    }
+    console->appendPlainText(shown);
+    const QByteArray utf8 = lines.toUtf8();
+    std::cerr.write(utf8.constData(), utf8.size()) << std::endl;
 }
 
 // The table pair that shows documents of a kind, or null.
@@ -420,12 +459,12 @@ QString CScriptGateway::getTimeUtc()
 
 QString CScriptGateway::encoding(const QString &fileName)
 {
-    return CUfebsReader(true).encoding(fileName);
+    return usableFileName(fileName) ? CUfebsReader(true).encoding(fileName) : QString();
 }
 
 QString CScriptGateway::type(const QString &fileName)
 {
-    return CUfebsReader(true).rootName(fileName);
+    return usableFileName(fileName) ? CUfebsReader(true).rootName(fileName) : QString();
 }
 
 QVariant CScriptGateway::evalScript(const QString &alias, const QStringList &params)

@@ -120,9 +120,43 @@ struct CInputStream
 {
 };
 
-py::dict mainGlobals()
+// The globals of __main__ as the interpreter started, shared by all runs;
+// held here, so that a script replacing sys.modules['__main__'] changes
+// nothing for later runs.
+py::dict &mainGlobals()
 {
-    return py::module_::import("__main__").attr("__dict__");
+    static auto *globals = new py::dict(py::module_::import("__main__").attr("__dict__"));
+    return *globals;
+}
+
+// The text compiled as a module, as compile() of a str would, but without
+// builtins a script may have replaced.
+py::object compileScript(const QString &text)
+{
+    if (text.contains(QChar(0))) {
+        PyErr_SetString(PyExc_ValueError, "the script text holds a NUL character (U+0000)");
+        throw py::error_already_set();
+    }
+    PyCompilerFlags flags{PyCF_SOURCE_IS_UTF8 | PyCF_IGNORE_COOKIE, PY_MINOR_VERSION};
+    const py::object code = py::reinterpret_steal<py::object>(
+        Py_CompileStringExFlags(text.toUtf8().constData(), "<script>", Py_file_input, &flags, -1));
+    if (!code)
+        throw py::error_already_set();
+    return code;
+}
+
+// What a stream's write takes: as Python's own streams do, standard error
+// writes a lone surrogate as an escape ("\\ud800"), so that a traceback
+// always reaches the console; standard output refuses it.
+QString writtenText(const COutputStream &stream, py::str text)
+{
+    if (!stream.error)
+        return ScriptBinding::toQString(text);
+    const auto utf8 = py::reinterpret_steal<py::bytes>(
+        PyUnicode_AsEncodedString(text.ptr(), "utf-8", "backslashreplace"));
+    if (!utf8)
+        throw py::error_already_set();
+    return QString::fromUtf8(PyBytes_AS_STRING(utf8.ptr()), int(PyBytes_GET_SIZE(utf8.ptr())));
 }
 
 void installStreams(py::module_ &module)
@@ -130,7 +164,7 @@ void installStreams(py::module_ &module)
     py::class_<COutputStream>(module, "_Output")
         .def("write",
              [](const COutputStream &stream, py::str text) {
-                 writeChunk(stream.error, ScriptBinding::toQString(text));
+                 writeChunk(stream.error, writtenText(stream, text));
                  return PyUnicode_GetLength(text.ptr());
              })
         .def("flush", [](const COutputStream &) {})
@@ -164,13 +198,7 @@ void installStreams(py::module_ &module)
 // must not end the program.
 void printException(const py::error_already_set &error)
 {
-    try {
-        const py::object none = py::none();
-        const py::object &trace = error.trace() ? error.trace() : none;
-        py::module_::import("traceback").attr("print_exception")(error.type(), error.value(), trace);
-    } catch (const std::exception &) {
-        emit CScriptInterpreter::instance()->pythonStdErr(QString::fromUtf8(error.what()) + QLatin1Char('\n'));
-    }
+    PyErr_Display(error.type().ptr(), error.value().ptr(), error.trace() ? error.trace().ptr() : Py_None);
 }
 
 bool startPython()
@@ -211,6 +239,7 @@ bool CScriptInterpreter::init()
         return running;
     scriptThread = std::this_thread::get_id();
     try {
+        mainGlobals();
         py::module_ root = ScriptBinding::createModules();
         installStreams(root);
         running = true;
@@ -250,8 +279,8 @@ bool CScriptInterpreter::addObject(const QString &name, QObject *object)
 
 void CScriptInterpreter::removeVariable(const QString &name)
 {
-    if (running)
-        mainGlobals().attr("pop")(ScriptBinding::fromQString(name), py::none());
+    if (running && PyDict_DelItem(mainGlobals().ptr(), ScriptBinding::fromQString(name).ptr()) < 0)
+        PyErr_Clear(); // it was not there
 }
 
 QVariant CScriptInterpreter::evalScript(const QString &text)
@@ -278,10 +307,8 @@ QVariant CScriptInterpreter::evaluate(const QString &text)
     ++depth;
     QVariant value;
     try {
-        py::dict globals = mainGlobals();
-        // compile() of a str ignores coding declarations: the text is Unicode already.
-        py::object code = py::module_::import("builtins")
-                              .attr("compile")(ScriptBinding::fromQString(text), "<script>", "exec");
+        py::dict &globals = mainGlobals();
+        const py::object code = compileScript(text);
         py::object result = py::reinterpret_steal<py::object>(PyEval_EvalCode(code.ptr(), globals.ptr(), globals.ptr()));
         if (!result)
             throw py::error_already_set();

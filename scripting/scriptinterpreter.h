@@ -8,14 +8,18 @@
 //   directory are ignored), without the site module, with the standard
 //   library of the Python installation the program was built against.
 //   sys.stdout and sys.stderr deliver every write() as one chunk through the
-//   signals pythonStdOut and pythonStdErr; sys.stdin reads empty lines, so
+//   signals pythonStdOut and pythonStdErr (a lone surrogate: sys.stdout
+//   raises UnicodeEncodeError, sys.stderr writes it as an escape, as
+//   Python's own streams do); sys.stdin reads empty lines, so
 //   input() returns "" at once. The interpreter is never finalised.
 //
 // Scripts
 //   evalScript(text) runs statements in the globals of __main__, which persist
-//   from call to call; tracebacks name the text "<script>". An exception ends
+//   from call to call, even when a script replaces sys.modules['__main__'] or
+//   builtins; tracebacks name the text "<script>". An exception ends
 //   the text: its traceback goes to sys.stderr, SystemExit included (it never
-//   ends the program). Coding declarations in the text are ignored.
+//   ends the program). Coding declarations in the text are ignored; a text
+//   holding a NUL character is not run (ValueError).
 //   addObject puts a QObject of a registered class into __main__ under a name.
 //
 // Running texts
@@ -59,7 +63,8 @@
 //   Other parameter and result types: QString (str), QByteArray (bytes,
 //   bytearray or str as UTF-8), QStringList (list or tuple of str), bool, int,
 //   qlonglong, double, QVariant (None, bool, int, float, str, bytes, list,
-//   dict). A result X* becomes an object of the pointed object's own class
+//   dict); a str is taken whole, NULs included, and one holding a lone
+//   surrogate raises ValueError naming the member. A result X* becomes an object of the pointed object's own class
 //   (its dynamic type, when that is registered): from new_X it belongs to the
 //   script; from any other slot it is a member of the called object, and the
 //   result keeps that object alive (b = ed.Payer.Bank; del ed leaves b valid).

@@ -31,6 +31,8 @@ private slots:
     void loadOutOfMemory_data();
     void loadOutOfMemory();
     void saveOnFullDisk();
+    void nulInFileName_data();
+    void nulInFileName();
 
 private:
     QTemporaryDir dir;
@@ -235,3 +237,40 @@ void TestScriptFiles::saveOnFullDisk()
 
 QTEST_MAIN(TestScriptFiles)
 #include "tst_scriptfiles.moc"
+
+void TestScriptFiles::nulInFileName_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("name"); // the file the call would act on, after d
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("load") << "CED101().load(%1)" << "ed101.xml" << "False";
+    QTest::newRow("load a packet") << "CPacketEPD().load(%1)" << "packet.xml" << "False";
+    QTest::newRow("save") << "CED101().save(%1)" << "nul.xml" << "-1";
+    QTest::newRow("save a packet") << "CPacketEPD().save(%1)" << "nul.xml" << "-1";
+    QTest::newRow("loadAttachment") << "CED501().loadAttachment(%1)" << "bytes.bin" << "False";
+    QTest::newRow("saveAttachment") << "CED501().saveAttachment(%1)" << "nul.bin" << "False";
+    QTest::newRow("gate.type") << "repr(gate.type(%1))" << "ed101.xml" << "''";
+    QTest::newRow("gate.encoding") << "repr(gate.encoding(%1))" << "ed101.xml" << "''";
+}
+
+// A name that the system would cut at its NUL is refused with the reason;
+// no file is read or written.
+void TestScriptFiles::nulInFileName()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, name);
+    QFETCH(QString, result);
+    const auto listing = [this] {
+        QStringList files;
+        for (const QFileInfo &info : QDir(dir.path()).entryInfoList(QDir::Files | QDir::System))
+            files << info.fileName() + QLatin1Char(' ') + QString::number(info.size());
+        return files;
+    };
+    const QStringList before = listing();
+    gateway.run(QStringLiteral("print(%1)").arg(call.arg(QStringLiteral("d + '/%1\\x00.txt'").arg(name))));
+    QCOMPARE(console.toPlainText(),
+             QStringLiteral("Имя файла \"%1/%2\\0.txt\" не принято: в нём символ U+0000 (показан как \\0).\n%3")
+                 .arg(dir.path(), name, result));
+    QCOMPARE(listing(), before);
+}

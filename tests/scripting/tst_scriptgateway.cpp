@@ -75,6 +75,7 @@ private slots:
     void lines();
     void separateBuffers();
     void cyrillicOnStandardError();
+    void longLineCutOnlyInTheConsole();
     void runEmptiesConsoleAndOutList();
     void globalsAndGate();
     void errorsReachTheConsole();
@@ -119,6 +120,8 @@ void TestScriptGateway::lines_data()
     QTest::newRow("chunks join into lines")
         << "import sys\nfor part in ('a', 'b\\nc', 'd\\n'):\n    sys.stdout.write(part)"
         << QStringList{"ab", "cd"};
+    QTest::newRow("a coding declaration is ignored") << "# -*- coding: cp1251 -*-\nprint('Платёж')"
+                                                     << QStringList{"Платёж"};
     QTest::newRow("gate writes as standard output does") << "gate.stdOutSlot('через gate\\n')"
                                                          << QStringList{"через gate"};
 }
@@ -144,6 +147,17 @@ void TestScriptGateway::cyrillicOnStandardError()
     gateway->run(QStringLiteral("print('Платёжное поручение №5')"));
     QCOMPARE(capture.text(), QStringLiteral("Платёжное поручение №5\n"));
     QCOMPARE(consoleLines(), QStringList{"Платёжное поручение №5"});
+}
+
+// The console shows the start of a very long line and how much is left
+// out; standard error and the script keep the whole text.
+void TestScriptGateway::longLineCutOnlyInTheConsole()
+{
+    StderrCapture capture;
+    gateway->run(QStringLiteral("long = 'ab' * 15000 + 'Я'\nprint(long)\nprint(len(long))"));
+    const QString line = QStringLiteral("ab").repeated(15000) + QStringLiteral("Я");
+    QCOMPARE(capture.text(), line + QStringLiteral("\n30001\n"));
+    QCOMPARE(consoleLines(), QStringList({line.left(10000) + QStringLiteral("… (ещё символов: 20001)"), "30001"}));
 }
 
 void TestScriptGateway::runEmptiesConsoleAndOutList()

@@ -1,0 +1,136 @@
+// Times script output on its way into the shown console, as the
+// interpreter hands it to the gateway: one chunk of 100,000 lines, one of
+// 400,000, a line of 10,000,000 characters, and 1,000 short lines written
+// one by one on an empty console and again after that long line. Then a
+// script run of gate.genScript() on the same payment selected 10,000 times
+// (the generator's time, without the tables'), with the console and without
+// one.
+//
+//   QT_QPA_PLATFORM=offscreen console_bench [chunks] [long] [genscript]
+//
+// The parts named, or all three: the chunks, the long line with the short
+// lines around it, the generated script.
+// The time per line must not grow with the size of the chunk, nor after
+// the long line; the gateway's copy of every line on standard error goes to
+// /dev/null meanwhile.
+
+#include "bench/bench.h"
+#include "model/ced.h"
+#include "scripting/scriptgateway.h"
+#include "shell/scriptdocuments.h"
+#include "transport/factory.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextStream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const int kPayments = 10000;
+
+// The same payment selected n times in the payment table.
+class CSelection : public CScriptDocuments
+{
+public:
+    CSelection(CED *payment, int count) : payment(payment), count(count) {}
+    CED *current(int) override { return payment; }
+    int selectedCount(int) override { return count; }
+    CED *selected(int, int) override { return payment; }
+    CED *focused() override { return payment; }
+    void clearStore() override {}
+
+private:
+    CED *payment;
+    int count;
+};
+
+QByteArray lines(int count)
+{
+    QByteArray text;
+    for (int i = 1; i <= count; ++i)
+        text += "line " + QByteArray::number(i) + " of the script's output\n";
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    installNodeServices();
+    const QStringList parts = app.arguments().mid(1);
+    const auto wanted = [&](const char *part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
+    QTextStream out(stdout);
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+
+    CScriptGateway gateway;
+    gateway.initPython();
+    QPlainTextEdit console;
+    console.resize(900, 400);
+    console.show();
+    gateway.setOutput(&console, &console);
+    const auto write = [&](const QString &text) {
+        return timed([&] {
+            gateway.stdOutSlot(text);
+            QApplication::processEvents();
+        });
+    };
+    const auto report = [&](const QString &what, qint64 ns, int count, const char *unit = "line") {
+        out << QStringLiteral("%1  %2 ms  %3 ns per %4\n")
+                   .arg(what, -36)
+                   .arg(milliseconds(ns), 10, 'f', 1)
+                   .arg(double(ns) / count, 10, 'f', 0)
+                   .arg(QLatin1String(unit));
+        out.flush();
+    };
+    const auto oneByOne = [&](int count) {
+        return timed([&] {
+            for (int i = 0; i < count; ++i)
+                gateway.stdOutSlot(QStringLiteral("a short line\n"));
+            QApplication::processEvents();
+        });
+    };
+
+    if (wanted("chunks")) {
+        for (const int count : {100000, 400000}) {
+            console.clear();
+            const QString chunk = QString::fromLatin1(lines(count));
+            report(QStringLiteral("%1 lines in one chunk").arg(count), write(chunk), count);
+        }
+    }
+    if (wanted("long")) {
+        console.clear();
+        report(QStringLiteral("1000 lines one by one"), oneByOne(1000), 1000);
+        console.clear();
+        const QString line = QString(10000000, QLatin1Char('a')) + QLatin1Char('\n');
+        report(QStringLiteral("one line of 10000000 characters"), write(line), 1);
+        report(QStringLiteral("1000 lines one by one after it"), oneByOne(1000), 1000);
+    }
+    if (wanted("genscript")) {
+        // The generator's time alone: the same payment selected 10,000 times.
+        console.clear();
+        QByteArray text(kBenchPayment);
+        std::unique_ptr<CNode> node(CUfebsReader(true).readData(&text, false));
+        CSelection selection(dynamic_cast<CED *>(node.get()), kPayments);
+        CScriptGateway::setViewPairs(&selection, nullptr);
+        const QString script = QStringLiteral("gate.genScript()");
+        report(QStringLiteral("gate.genScript(), console"), timed([&] { gateway.run(script); }), kPayments,
+               "payment");
+        gateway.setOutput(nullptr, nullptr);
+        report(QStringLiteral("gate.genScript(), no console"), timed([&] { gateway.run(script); }), kPayments,
+               "payment");
+        CScriptGateway::setViewPairs(nullptr, nullptr);
+    }
+
+    dup2(saved, STDERR_FILENO);
+    return 0;
+}

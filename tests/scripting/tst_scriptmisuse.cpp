@@ -1,0 +1,166 @@
+#include "scriptrunner.h"
+
+#include <QMetaMethod>
+#include <QtTest>
+
+#include <memory>
+
+// Scripts that misuse the program's objects or the interpreter itself get
+// an exception or a clear line, and the program goes on.
+
+namespace {
+
+// A value of each parameter type of gate's slots, as a script writes it.
+QString argumentFor(const QByteArray &type)
+{
+    static const QHash<QByteArray, QString> values = {
+        {"QString", "'x'"},           {"QStringList", "['x']"},   {"QByteArray", "b'x'"},
+        {"bool", "True"},             {"CED101*", "CED101()"},    {"CED103*", "CED103()"},
+        {"CED104*", "CED104()"},      {"CScriptGateway*", "gate"},
+    };
+    return values.value(type, QStringLiteral("None"));
+}
+
+} // namespace
+
+class TestScriptMisuse : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void gateMethodWithForeignSelf_data();
+    void gateMethodWithForeignSelf();
+    void replacedByScript_data();
+    void replacedByScript();
+    void nulInScriptText();
+    void textTakenWhole_data();
+    void textTakenWhole();
+    void surrogateOnTheStreams();
+
+private:
+    std::unique_ptr<ScriptRunner> runner;
+};
+
+void TestScriptMisuse::init()
+{
+    runner.reset(); // its gateway takes "gate" away as it goes
+    runner.reset(new ScriptRunner);
+}
+
+// Every method of gate, its arguments fitting, called through the class on
+// another object.
+void TestScriptMisuse::gateMethodWithForeignSelf_data()
+{
+    QTest::addColumn<QString>("call");
+
+    const QMetaObject &meta = CScriptGateway::staticMetaObject;
+    QSet<QByteArray> named;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.access() != QMetaMethod::Public || named.contains(method.name()))
+            continue;
+        named << method.name();
+        QStringList arguments;
+        for (const QByteArray &type : method.parameterTypes())
+            arguments << argumentFor(type);
+        for (const char *self : {"CED101()", "CBankRU()", "None"}) {
+            const QString call = QStringLiteral("type(gate).%1(%2)")
+                                     .arg(QString::fromLatin1(method.name()), (QStringList{QLatin1String(self)} + arguments).join(", "));
+            QTest::newRow(qPrintable(call)) << call;
+        }
+    }
+}
+
+void TestScriptMisuse::gateMethodWithForeignSelf()
+{
+    QFETCH(QString, call);
+    const QStringList lines = runner->run(QStringLiteral("try:\n    %1\n    print('called')\n"
+                                                         "except TypeError:\n    print('TypeError')")
+                                              .arg(call));
+    QCOMPARE(lines, QStringList{"TypeError"});
+}
+
+// After a script has replaced what the program once looked up by name, the
+// next run still runs in the same globals, and the gateway goes cleanly.
+void TestScriptMisuse::replacedByScript_data()
+{
+    QTest::addColumn<QString>("replace");
+    QTest::addColumn<QString>("restore");
+
+    QTest::newRow("builtins.compile")
+        << "import builtins\nsaved = builtins.compile\nbuiltins.compile = lambda *a, **k: 42"
+        << "import builtins\nbuiltins.compile = saved";
+    QTest::newRow("sys.modules['__main__']")
+        << "import sys\nsaved = sys.modules['__main__']\nsys.modules['__main__'] = 42"
+        << "import sys\nsys.modules['__main__'] = saved";
+}
+
+void TestScriptMisuse::replacedByScript()
+{
+    QFETCH(QString, replace);
+    QFETCH(QString, restore);
+    QCOMPARE(runner->run(QStringLiteral("kept = 6 * 7\n") + replace), QStringList());
+    QCOMPARE(runner->run(QStringLiteral("print(kept)")), QStringList{"42"});
+    init();
+    QCOMPARE(runner->run(QStringLiteral("print(kept, type(gate).__name__)")), QStringList{"42 CScriptGateway"});
+    QCOMPARE(runner->run(restore), QStringList());
+}
+
+// The interpreter reads a text up to a NUL; such a text is not run at all.
+void TestScriptMisuse::nulInScriptText()
+{
+    const QStringList lines = runner->run(QStringLiteral("print('before')\n#") + QChar(0) + QStringLiteral("\nprint('after')"));
+    QVERIFY2(!lines.contains(QStringLiteral("before")) && !lines.contains(QStringLiteral("after")),
+             qPrintable(lines.join('\n')));
+    QVERIFY2(lines.last().startsWith(QStringLiteral("ValueError: ")), qPrintable(lines.join('\n')));
+}
+
+void TestScriptMisuse::textTakenWhole_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString surrogate = QStringLiteral("'\\ud800ab\\x00cd'");
+    const QString refused = QStringLiteral("ValueError %1: the text cannot be taken");
+    QTest::newRow("message attribute") << "CED101(), 'Purpose'" << surrogate
+                                       << QStringList{refused.arg("Purpose"), "'old'"};
+    QTest::newRow("element attribute") << "CBankRU(), 'BIC'" << surrogate << QStringList{refused.arg("BIC"), "'old'"};
+    QTest::newRow("gate attribute") << "gate, 'parameters'" << "[" + surrogate + "]"
+                                    << QStringList{refused.arg("parameters"), "['old']"};
+    QTest::newRow("NUL kept") << "CED101(), 'Purpose'"
+                              << "'ab\\x00cd'" << QStringList{"taken", "'ab\\x00cd'"};
+}
+
+// A text is set whole or refused with an error naming the attribute, which
+// then keeps its value.
+void TestScriptMisuse::textTakenWhole()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, value);
+    QFETCH(QStringList, lines);
+    const QString script = QStringLiteral("o, name = %1\n"
+                                          "setattr(o, name, ['old'] if name == 'parameters' else 'old')\n"
+                                          "try:\n"
+                                          "    setattr(o, name, %2)\n"
+                                          "    print('taken')\n"
+                                          "except ValueError as error:\n"
+                                          "    print(type(error).__name__, str(error)[:len(name) + 26])\n"
+                                          "print(repr(getattr(o, name)))")
+                               .arg(target, value);
+    QCOMPARE(runner->run(script), lines);
+}
+
+// Standard output refuses a lone surrogate, standard error shows it
+// escaped: a traceback always reaches the console whole.
+void TestScriptMisuse::surrogateOnTheStreams()
+{
+    QStringList lines = runner->run(QStringLiteral("print('a\\ud800b')"));
+    QVERIFY2(lines.last().startsWith(QStringLiteral("UnicodeEncodeError: ")), qPrintable(lines.join('\n')));
+    lines = runner->run(QStringLiteral("raise ValueError('счёт \\ud800 не найден')"));
+    QCOMPARE(lines.last(), QStringLiteral("ValueError: счёт \\ud800 не найден"));
+}
+
+QTEST_MAIN(TestScriptMisuse)
+#include "tst_scriptmisuse.moc"
