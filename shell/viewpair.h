@@ -26,6 +26,7 @@ class CSelectedRows
 public:
     CSelectedRows();
     ~CSelectedRows();
+    Q_DISABLE_COPY_MOVE(CSelectedRows)
 
     const QModelIndexList &of(const QAbstractItemView *table);
 
