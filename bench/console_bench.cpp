@@ -18,10 +18,15 @@
 #include "model/ced.h"
 #include "scripting/scriptgateway.h"
 #include "shell/scriptdocuments.h"
+#include "shell/viewpair.h"
+#include "shell/workdata.h"
+#include "shell/workdatamodel.h"
 #include "transport/factory.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTableView>
 #include <QTextStream>
 
 #include <fcntl.h>
@@ -115,20 +120,56 @@ int main(int argc, char **argv)
         report(QStringLiteral("one line of 10000000 characters"), write(line), 1);
         report(QStringLiteral("1000 lines one by one after it"), oneByOne(1000), 1000);
     }
+    // A script run of gate.genScript() on the selection of documents, shown
+    // on the console and then on none.
+    const auto genScript = [&](CScriptDocuments *documents, const QString &source) {
+        const QString script = QStringLiteral("gate.genScript()");
+        CScriptGateway::setViewPairs(documents, nullptr);
+        for (const bool shown : {true, false}) {
+            console.clear();
+            gateway.setOutput(shown ? &console : nullptr, shown ? &console : nullptr);
+            report(QStringLiteral("gate.genScript(), %1, %2").arg(source, shown ? "console" : "no console"),
+                   timed([&] { gateway.run(script); }), kPayments, "payment");
+        }
+        CScriptGateway::setViewPairs(nullptr, nullptr);
+        gateway.setOutput(&console, &console);
+    };
     if (wanted("genscript")) {
         // The generator's time alone: the same payment selected 10,000 times.
-        console.clear();
         QByteArray text(kBenchPayment);
         std::unique_ptr<CNode> node(CUfebsReader(true).readData(&text, false));
         CSelection selection(dynamic_cast<CED *>(node.get()), kPayments);
-        CScriptGateway::setViewPairs(&selection, nullptr);
-        const QString script = QStringLiteral("gate.genScript()");
-        report(QStringLiteral("gate.genScript(), console"), timed([&] { gateway.run(script); }), kPayments,
-               "payment");
-        gateway.setOutput(nullptr, nullptr);
-        report(QStringLiteral("gate.genScript(), no console"), timed([&] { gateway.run(script); }), kPayments,
-               "payment");
-        CScriptGateway::setViewPairs(nullptr, nullptr);
+        genScript(&selection, QStringLiteral("one"));
+    }
+    if (wanted("table")) {
+        // A packet of 10,000 payments, every row of the message table
+        // selected and the table focused, as a user leaves it.
+        CWorkData store;
+        CPacketEPDModel packets(&store, nullptr);
+        CEPDModel messages(&store, nullptr);
+        QSplitter splitter;
+        auto *packetTable = new QTableView;
+        auto *messageTable = new QTableView;
+        for (QTableView *table : {packetTable, messageTable}) {
+            table->setSelectionBehavior(QAbstractItemView::SelectRows);
+            table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            splitter.addWidget(table);
+        }
+        CViewPair pair;
+        pair.setup(&packets, packetTable, &splitter, &messages, messageTable);
+        store.add(benchPacket(kPayments), false);
+        splitter.show();
+        QApplication::setActiveWindow(&splitter);
+        messageTable->setFocus();
+        messageTable->selectionModel()->setCurrentIndex(messages.index(0, 0), QItemSelectionModel::NoUpdate);
+        messageTable->selectAll();
+        QApplication::processEvents();
+        CViewPairDocuments documents(&pair);
+        if (pair.selectedCount(4) != kPayments || !documents.focused()) {
+            out << "the message table is not focused with every row selected\n";
+            return 1;
+        }
+        genScript(&documents, QStringLiteral("table"));
     }
 
     dup2(saved, STDERR_FILENO);

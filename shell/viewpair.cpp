@@ -18,13 +18,49 @@ CED *currentOf(const QTableView *table)
     return table ? nodeAt(table, table->currentIndex()) : nullptr;
 }
 
-QModelIndexList selectedRowsOf(const QTableView *table)
+} // namespace
+
+CSelectedRows::CSelectedRows() = default;
+
+CSelectedRows::~CSelectedRows() = default;
+
+const QModelIndexList &CSelectedRows::of(const QAbstractItemView *table)
 {
-    return table && table->selectionModel() ? table->selectionModel()->selectedRows()
-                                            : QModelIndexList();
+    static const QModelIndexList none;
+    QItemSelectionModel *selection = table ? table->selectionModel() : nullptr;
+    if (!selection)
+        return none;
+    if (selection != selectionModel || selection->model() != model)
+        watch(selection);
+    if (!valid) {
+        rows = selection->selectedRows();
+        valid = true;
+    }
+    return rows;
 }
 
-} // namespace
+void CSelectedRows::watch(QItemSelectionModel *selection)
+{
+    watcher = std::make_unique<QObject>();
+    selectionModel = selection;
+    model = selection->model();
+    valid = false;
+    const auto dropOn = [this](auto *sender, auto... signal) {
+        (QObject::connect(sender, signal, watcher.get(), [this] { valid = false; }), ...);
+    };
+    dropOn(selection, &QItemSelectionModel::selectionChanged, &QItemSelectionModel::modelChanged);
+    if (!model)
+        return;
+    // Rows and columns that come, go or move leave the selection model's
+    // ranges changed without a selectionChanged.
+    dropOn(model.data(), &QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsAboutToBeRemoved,
+           &QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsAboutToBeMoved,
+           &QAbstractItemModel::rowsMoved, &QAbstractItemModel::columnsInserted,
+           &QAbstractItemModel::columnsAboutToBeRemoved, &QAbstractItemModel::columnsRemoved,
+           &QAbstractItemModel::columnsAboutToBeMoved, &QAbstractItemModel::columnsMoved,
+           &QAbstractItemModel::modelAboutToBeReset, &QAbstractItemModel::modelReset,
+           &QAbstractItemModel::layoutAboutToBeChanged, &QAbstractItemModel::layoutChanged);
+}
 
 void CViewPair::setup(CWorkDataModel *master, QTableView *masterTable, QSplitter *splitter,
                       CWorkDataModel *detail, QTableView *detailTable)
@@ -73,14 +109,19 @@ CED *CViewPair::focused() const
     return masterView && masterView->hasFocus() ? currentOf(masterView) : nullptr;
 }
 
+CSelectedRows &CViewPair::selectedRowsOf(int kind) const
+{
+    return view(kind) == detailView ? detailSelected : masterSelected;
+}
+
 int CViewPair::selectedCount(int kind) const
 {
-    return selectedRowsOf(view(kind)).size();
+    return selectedRowsOf(kind).of(view(kind)).size();
 }
 
 CED *CViewPair::selected(int i, int kind) const
 {
-    const QModelIndexList rows = selectedRowsOf(view(kind));
+    const QModelIndexList &rows = selectedRowsOf(kind).of(view(kind));
     return i >= 0 && i < rows.size() ? nodeAt(view(kind), rows.at(i)) : nullptr;
 }
 

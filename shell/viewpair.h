@@ -7,10 +7,39 @@
 
 #include "shell/scriptdocuments.h"
 
+#include <QItemSelectionModel>
+#include <QPointer>
+
+#include <memory>
+
 class CED;
 class CWorkDataModel;
+class QAbstractItemView;
 class QSplitter;
 class QTableView;
+
+// The selected rows of a table (column 0, in the order its selection model
+// lists them), kept from one ask to the next until the selection, the rows
+// or the columns change, or the table gets another model or selection model.
+class CSelectedRows
+{
+public:
+    CSelectedRows();
+    ~CSelectedRows();
+    Q_DISABLE_COPY_MOVE(CSelectedRows)
+
+    const QModelIndexList &of(const QAbstractItemView *table);
+
+private:
+    void watch(QItemSelectionModel *selection);
+
+    // The context of the connections to the watched models: they end with it.
+    std::unique_ptr<QObject> watcher;
+    QPointer<QItemSelectionModel> selectionModel;
+    QPointer<QAbstractItemModel> model;
+    QModelIndexList rows;
+    bool valid = false;
+};
 
 struct CViewPair
 {
@@ -31,6 +60,12 @@ struct CViewPair
     QTableView *masterView = nullptr;
     QSplitter *pairSplitter = nullptr;
     QTableView *detailView = nullptr;
+
+private:
+    CSelectedRows &selectedRowsOf(int kind) const;
+
+    mutable CSelectedRows masterSelected;
+    mutable CSelectedRows detailSelected;
 };
 
 // A pair as scripts see it.

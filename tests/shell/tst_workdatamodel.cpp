@@ -142,6 +142,8 @@ private slots:
     void lookupsAndPacketModelOperations();
     void replaceRefusesOtherKinds();
     void pairQueries();
+    void selectionAskedAgainAfterAChange_data();
+    void selectionAskedAgainAfterAChange();
     void screenshots();
 };
 
@@ -396,6 +398,66 @@ void TestWorkDataModel::pairQueries()
     CViewPair empty;
     QVERIFY(!empty.current(4) && !empty.focused() && !empty.selected(0, 1));
     QCOMPARE(empty.selectedCount(4), 0);
+}
+
+enum class Change { Deselect, RemoveRowAbove, Reset, Move, NewModel };
+Q_DECLARE_METATYPE(Change)
+
+void TestWorkDataModel::selectionAskedAgainAfterAChange_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QList<int>>("selectedRows");
+    QTest::newRow("a selected row clicked off") << Change::Deselect << QList<int>{4};
+    QTest::newRow("a row above removed") << Change::RemoveRowAbove << QList<int>{0, 3};
+    QTest::newRow("the model reset") << Change::Reset << QList<int>{};
+    QTest::newRow("a message moved into a selected row") << Change::Move << QList<int>{1, 4};
+    QTest::newRow("the table given another model") << Change::NewModel << QList<int>{};
+}
+
+// The pair answers from the table as it is at each ask: rows 1 and 4 are
+// selected and asked for, then the change, then the asks again.
+void TestWorkDataModel::selectionAskedAgainAfterAChange()
+{
+    QFETCH(Change, change);
+    QFETCH(QList<int>, selectedRows);
+    Tables tables(true);
+    tables.fill(fillPayments);
+    const CViewPair &pair = tables.pair;
+    CWorkDataModel &messages = *tables.detail;
+    tables.click(tables.detailView, 1);
+    tables.click(tables.detailView, 4, Qt::ControlModifier);
+    QCOMPARE(pair.selectedCount(4), 2);
+    QCOMPARE(pair.selected(1, 4), tables.store.rows.at(4).document);
+    const CED *moved = tables.store.rows.at(2).document;
+
+    CEPDModel other(&tables.store, nullptr);
+    switch (change) {
+    case Change::Deselect:
+        tables.click(tables.detailView, 1, Qt::ControlModifier);
+        break;
+    case Change::RemoveRowAbove:
+        QVERIFY(messages.removeRows(0, 1));
+        break;
+    case Change::Reset:
+        messages.resetModelSlot();
+        break;
+    case Change::Move:
+        QCOMPARE(messages.move(messages.index(2, 0), -1), -1);
+        QCOMPARE(tables.store.rows.at(1).document, moved);
+        break;
+    case Change::NewModel:
+        tables.detailView->setModel(&other);
+        break;
+    }
+
+    QList<CED *> expected;
+    for (int row : selectedRows)
+        expected << tables.store.rows.at(row).document;
+    QList<CED *> answered;
+    for (int i = 0; i < pair.selectedCount(4); ++i)
+        answered << pair.selected(i, 4);
+    QCOMPARE(answered, expected);
+    QVERIFY(!pair.selected(expected.size(), 4));
 }
 
 void TestWorkDataModel::screenshots()
