@@ -124,15 +124,27 @@ CActiveDocument::~CActiveDocument()
     activeDocument = m_outer;
 }
 
+CActiveDocument *CActiveDocument::of(QXmlStreamWriter *writer)
+{
+    CActiveDocument *document = activeDocument;
+    while (document && document->m_writer != writer)
+        document = document->m_outer;
+    return document;
+}
+
 void CActiveDocument::flush(QXmlStreamWriter *writer)
 {
-    for (CActiveDocument *document = activeDocument; document; document = document->m_outer) {
-        if (document->m_writer == writer) {
-            if (document->m_text->size() >= kFlushSize)
-                document->m_sink->put(document->m_text);
-            return;
-        }
-    }
+    CActiveDocument *document = of(writer);
+    if (document && document->m_text->size() >= kFlushSize)
+        document->m_sink->put(document->m_text);
+}
+
+bool CActiveDocument::append(QXmlStreamWriter *writer, QLatin1String text)
+{
+    CActiveDocument *document = of(writer);
+    if (document)
+        document->m_text->append(text);
+    return document != nullptr;
 }
 
 void flushDocument(QXmlStreamWriter *writer)

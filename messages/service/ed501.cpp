@@ -28,9 +28,11 @@ QByteArray storedText(const QString &text)
     return text.toUtf8();
 }
 
-QString elementText(const QByteArray &bytes)
+void writeContent(QXmlStreamWriter *writer, const QString &ns, const QString &name, const QByteArray &text,
+                  Write rule)
 {
-    return QString::fromUtf8(bytes);
+    if (rule == Write::Always || !text.isEmpty() || writeEmptyValues)
+        writeUtf8TextElement(writer, ns, name, text);
 }
 
 // Line feeds stay, tabs become blanks and other control characters dots,
@@ -101,9 +103,8 @@ bool CED501::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
     openMessage(*this, writer, ns, HeaderKind::Triple);
     writeAttrs(*this, writer, kAttrs);
-    writeText(writer, ns, kDocumentName, elementText(ProprietoryDocument),
-              isAbsent(kDocumentName) ? Write::Optional : Write::Always);
-    writeTextElementOpt(writer, ns, kAttachment, elementText(ProprietoryAttachment));
+    writeContent(writer, ns, kDocument, ProprietoryDocument, isAbsent(kDocumentName) ? Write::Optional : Write::Always);
+    writeContent(writer, ns, kAttachment, ProprietoryAttachment, Write::Optional);
     writeMember(*this, InitialED, writer, ns);
     writer->writeEndElement();
     return true;
