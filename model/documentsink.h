@@ -29,7 +29,7 @@ public:
 
 private:
     void countElements(const QString &text);
-    void encode(const QString &text);
+    void encode(const QString &text, bool ascii);
     void reference(QStringView text, QString *out) const;
     void write(const QByteArray &bytes);
     void refuse(const QString &reason);
