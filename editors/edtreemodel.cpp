@@ -95,7 +95,7 @@ QString CEdTreeModel::shownValue(const CEdTreeItem *item) const
 {
     auto it = shown.constFind(item);
     if (it == shown.constEnd())
-        it = shown.insert(item, ::shownContent(item->data(1).toString().toLatin1(), textCodec, kShownBytes));
+        it = shown.insert(item, ::shownContent(item->data(1).toString(), textCodec, kShownBytes));
     return *it;
 }
 

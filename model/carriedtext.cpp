@@ -1,5 +1,6 @@
 #include "model/carriedtext.h"
 
+#include <QHash>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -16,19 +17,39 @@ QString roundTrip(QTextCodec *codec, QStringView text)
     return codec->toUnicode(bytes.constData(), bytes.size(), &in);
 }
 
-bool isAscii(QStringView text)
+QString asciiCharacters()
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    QString ascii(0x80, Qt::Uninitialized);
+    for (int i = 0; i < ascii.size(); ++i)
+        ascii[i] = QChar(i);
+    return ascii;
 }
 
 // Whether the codec carries every ASCII character, so every text of them
 // (Base64 contents, for one) without a conversion.
 bool carriesAscii(QTextCodec *codec)
 {
-    QString ascii(0x80, Qt::Uninitialized);
-    for (int i = 0; i < ascii.size(); ++i)
-        ascii[i] = QChar(i);
+    const QString ascii = asciiCharacters();
     return roundTrip(codec, ascii) == ascii;
+}
+
+bool writesAsciiAsLatin1(QTextCodec *codec)
+{
+    const QString ascii = asciiCharacters();
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return codec->fromUnicode(ascii.constData(), ascii.size(), &state) == ascii.toLatin1();
+}
+
+// Such a codec keeps no state from one text to the next.
+bool isSingleByte(QTextCodec *codec)
+{
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        QTextCodec::ConverterState state;
+        if (codec->toUnicode(&byte, 1, &state).size() != 1 || state.remainingChars != 0)
+            return false;
+    }
+    return true;
 }
 
 uint codePointAt(const QString &text, qsizetype index)
@@ -43,9 +64,20 @@ uint codePointAt(const QString &text, qsizetype index)
 
 bool carries(QTextCodec *codec, QStringView text)
 {
-    if (isAscii(text) && carriesAscii(codec))
+    if (QtPrivate::isAscii(text) && carriesAscii(codec))
         return true;
     return roundTrip(codec, text) == text;
+}
+
+bool writesAsciiAsIs(QTextCodec *codec)
+{
+    static QHash<QTextCodec *, bool> known;
+    auto found = known.constFind(codec);
+    if (found == known.constEnd()) {
+        const bool asIs = codec->mibEnum() == 106 || (isSingleByte(codec) && writesAsciiAsLatin1(codec));
+        found = known.insert(codec, asIs);
+    }
+    return found.value();
 }
 
 qsizetype firstUncarried(QTextCodec *codec, QStringView text)

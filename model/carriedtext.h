@@ -10,6 +10,10 @@
 class QTextCodec;
 
 bool carries(QTextCodec *codec, QStringView text);
+// Whether the codec writes every ASCII text as its Latin-1 bytes, whatever
+// it wrote before: UTF-8 does, and so do the codecs of one byte a character
+// whose ASCII is ASCII; one that switches modes (ISO-2022-JP) does not.
+bool writesAsciiAsIs(QTextCodec *codec);
 // The index of the first character of text that codec does not carry; -1
 // when it carries them all.
 qsizetype firstUncarried(QTextCodec *codec, QStringView text);

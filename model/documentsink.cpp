@@ -40,12 +40,13 @@ void CDocumentSink::put(QString *text)
 {
     if (text->contains(QLatin1Char('\r')))
         text->replace(QLatin1Char('\r'), QLatin1String("&#13;"));
-    if (hasUnpairedSurrogate(*text))
+    const bool ascii = QtPrivate::isAscii(*text);
+    if (!ascii && hasUnpairedSurrogate(*text))
         m_ok = false;
     if (m_readBack)
         countElements(*text);
     if (m_ok)
-        encode(*text);
+        encode(*text, ascii);
     text->resize(0);
 }
 
@@ -96,8 +97,13 @@ void CDocumentSink::reference(QStringView text, QString *out) const
 
 // One converter for the whole document: a codec that switches modes
 // (ISO-2022-JP) knows the mode the last piece ended in.
-void CDocumentSink::encode(const QString &text)
+void CDocumentSink::encode(const QString &text, bool ascii)
 {
+    // Long ASCII text (Base64 contents) needs neither a check nor the codec.
+    if (ascii && writesAsciiAsIs(m_codec)) {
+        write(text.toLatin1());
+        return;
+    }
     if (carries(m_codec, text)) {
         write(m_codec->fromUnicode(text.constData(), text.size(), &m_state));
         return;
@@ -124,15 +130,27 @@ CActiveDocument::~CActiveDocument()
     activeDocument = m_outer;
 }
 
+CActiveDocument *CActiveDocument::of(QXmlStreamWriter *writer)
+{
+    CActiveDocument *document = activeDocument;
+    while (document && document->m_writer != writer)
+        document = document->m_outer;
+    return document;
+}
+
 void CActiveDocument::flush(QXmlStreamWriter *writer)
 {
-    for (CActiveDocument *document = activeDocument; document; document = document->m_outer) {
-        if (document->m_writer == writer) {
-            if (document->m_text->size() >= kFlushSize)
-                document->m_sink->put(document->m_text);
-            return;
-        }
-    }
+    CActiveDocument *document = of(writer);
+    if (document && document->m_text->size() >= kFlushSize)
+        document->m_sink->put(document->m_text);
+}
+
+bool CActiveDocument::append(QXmlStreamWriter *writer, QLatin1String text)
+{
+    CActiveDocument *document = of(writer);
+    if (document)
+        document->m_text->append(text);
+    return document != nullptr;
 }
 
 void flushDocument(QXmlStreamWriter *writer)

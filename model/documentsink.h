@@ -29,7 +29,7 @@ public:
 
 private:
     void countElements(const QString &text);
-    void encode(const QString &text);
+    void encode(const QString &text, bool ascii);
     void reference(QStringView text, QString *out) const;
     void write(const QByteArray &bytes);
     void refuse(const QString &reason);
@@ -44,7 +44,8 @@ private:
 };
 
 // While a document is written: the writer, the text it renders into and the
-// sink that text goes to. flushDocument() passes the text on early.
+// sink that text goes to. flushDocument() passes the text on early;
+// append() adds text the writer would only copy.
 class CActiveDocument
 {
 public:
@@ -54,8 +55,13 @@ public:
     CActiveDocument &operator=(const CActiveDocument &) = delete;
 
     static void flush(QXmlStreamWriter *writer);
+    // Appends text after what writer has written: false, with nothing
+    // appended, when writer renders no document of CNode::save.
+    static bool append(QXmlStreamWriter *writer, QLatin1String text);
 
 private:
+    static CActiveDocument *of(QXmlStreamWriter *writer);
+
     QXmlStreamWriter *m_writer;
     QString *m_text;
     CDocumentSink *m_sink;

@@ -14,6 +14,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <new>
 
@@ -385,6 +386,18 @@ bool declaresNamespace(const QString &text, int equals)
     return name.startsWith(QLatin1String("xmlns")) && (name.size() == 5 || name.at(5) == QLatin1Char(':'));
 }
 
+// Base64 digits and '=' only.
+bool isBase64Text(const QByteArray &text)
+{
+    static const auto digits = [] {
+        std::array<bool, 256> table{};
+        for (const char c : kBase64Chars + '=')
+            table[uchar(c)] = true;
+        return table;
+    }();
+    return std::all_of(text.cbegin(), text.cend(), [](char c) { return digits[uchar(c)]; });
+}
+
 // Whether written XML holds no attribute with a value and no text; a
 // namespace declaration is no value.
 bool holdsNoValue(const QString &text)
@@ -476,6 +489,24 @@ void writeTextElementOpt(QXmlStreamWriter *writer, const QString &ns, const QStr
 {
     if (!text.isEmpty() || writeEmptyValues)
         writer->writeTextElement(ns, name, text);
+}
+
+// Base64 text, which the writer writes as it is, into the document
+// being saved straight away: the writer would copy it character by
+// character.
+void writeUtf8TextElement(QXmlStreamWriter *writer, const QString &ns, const QString &name,
+                          const QByteArray &utf8)
+{
+    if (!isBase64Text(utf8)) {
+        writer->writeTextElement(ns, name, QString::fromUtf8(utf8));
+        return;
+    }
+    const QLatin1String text(utf8.constData(), utf8.size());
+    writer->writeStartElement(ns, name);
+    writer->writeCharacters(QString()); // ends the start tag
+    if (!CActiveDocument::append(writer, text))
+        writer->writeCharacters(text);
+    writer->writeEndElement();
 }
 
 QByteArray base64Encode(const unsigned char *data, unsigned count)

@@ -161,6 +161,10 @@ void writeMember(const CNode &parent, CNode &member, QXmlStreamWriter *writer, c
 void writeAttributeOpt(QXmlStreamWriter *writer, const QString &name, const QString &value);
 void writeTextElementOpt(QXmlStreamWriter *writer, const QString &ns, const QString &name,
                          const QString &text);
+// Writes a text element whose text is held as UTF-8 bytes, as
+// QXmlStreamWriter::writeTextElement writes the text they make.
+void writeUtf8TextElement(QXmlStreamWriter *writer, const QString &ns, const QString &name,
+                          const QByteArray &utf8);
 
 // The codec of an encoding name, or nullptr when Qt knows none. Each name
 // is looked up once: Qt's own look-up walks every alias it knows.

@@ -28,9 +28,11 @@ QByteArray storedText(const QString &text)
     return text.toUtf8();
 }
 
-QString elementText(const QByteArray &bytes)
+void writeContent(QXmlStreamWriter *writer, const QString &ns, const QString &name, const QByteArray &text,
+                  Write rule)
 {
-    return QString::fromUtf8(bytes);
+    if (rule == Write::Always || !text.isEmpty() || writeEmptyValues)
+        writeUtf8TextElement(writer, ns, name, text);
 }
 
 // Line feeds stay, tabs become blanks and other control characters dots,
@@ -49,15 +51,48 @@ QString printable(QString text)
     return text;
 }
 
-bool isBase64Digit(char c)
+bool isBase64Digit(uint c)
 {
     static const auto digits = [] {
-        std::array<bool, 256> table{};
+        std::array<bool, 0x80> table{};
         for (const char d : QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
             table[uchar(d)] = true;
         return table;
     }();
-    return digits[uchar(c)];
+    return c < digits.size() && digits[c];
+}
+
+// The Base64 digits of a text: how many, and where the first `needed` of
+// them end (at the end of the text when there are fewer).
+template <class Text>
+qint64 countDigits(Text text, qint64 needed, qsizetype *headEnd)
+{
+    qint64 count = 0;
+    *headEnd = text.size();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isBase64Digit(text.at(i).unicode()) && ++count == needed)
+            *headEnd = i + 1;
+    }
+    return count;
+}
+
+// Only the bytes shown are decoded. The decoder passes over what is not a
+// Base64 digit ('=' included), and every four digits make three bytes.
+qint64 headDigits(int limit)
+{
+    return (qint64(limit) + 2) / 3 * 4;
+}
+
+// The text of head (Base64) as shown, with a note of the bytes of all the
+// digits that are not shown.
+QString shownHead(const QByteArray &head, qint64 digits, QTextCodec *codec, int limit)
+{
+    const qint64 size = digits * 3 / 4;
+    QTextCodec *textCodec = codec ? codec : QTextCodec::codecForName("UTF-8");
+    QString text = printable(textCodec->toUnicode(QByteArray::fromBase64(head).left(limit)));
+    if (size > limit)
+        text += QStringLiteral("\n[Не показано байт: %1 из %2]").arg(size - limit).arg(size);
+    return text;
 }
 
 } // namespace
@@ -101,9 +136,8 @@ bool CED501::writeXml(QXmlStreamWriter *writer, const QString &ns)
 {
     openMessage(*this, writer, ns, HeaderKind::Triple);
     writeAttrs(*this, writer, kAttrs);
-    writeText(writer, ns, kDocumentName, elementText(ProprietoryDocument),
-              isAbsent(kDocumentName) ? Write::Optional : Write::Always);
-    writeTextElementOpt(writer, ns, kAttachment, elementText(ProprietoryAttachment));
+    writeContent(writer, ns, kDocument, ProprietoryDocument, isAbsent(kDocumentName) ? Write::Optional : Write::Always);
+    writeContent(writer, ns, kAttachment, ProprietoryAttachment, Write::Optional);
     writeMember(*this, InitialED, writer, ns);
     writer->writeEndElement();
     return true;
@@ -131,22 +165,16 @@ QByteArray CED501::proprietoryAttachment() const
 
 QString shownContent(const QByteArray &base64, QTextCodec *codec, int limit)
 {
-    // Only the bytes shown are decoded. The decoder passes over what is not
-    // a Base64 digit ('=' included), and every four digits make three bytes.
-    const qint64 headDigits = (qint64(limit) + 2) / 3 * 4;
-    qint64 digits = 0;
-    int headEnd = base64.size();
-    const char *chars = base64.constData();
-    for (int i = 0; i < base64.size(); ++i) {
-        if (isBase64Digit(chars[i]) && ++digits == headDigits)
-            headEnd = i + 1;
-    }
-    const qint64 size = digits * 3 / 4;
-    QTextCodec *textCodec = codec ? codec : QTextCodec::codecForName("UTF-8");
-    QString text = printable(textCodec->toUnicode(QByteArray::fromBase64(base64.left(headEnd)).left(limit)));
-    if (size > limit)
-        text += QStringLiteral("\n[Не показано байт: %1 из %2]").arg(size - limit).arg(size);
-    return text;
+    qsizetype headEnd = 0;
+    const qint64 digits = countDigits(QLatin1String(base64.constData(), base64.size()), headDigits(limit), &headEnd);
+    return shownHead(base64.left(int(headEnd)), digits, codec, limit);
+}
+
+QString shownContent(QStringView base64, QTextCodec *codec, int limit)
+{
+    qsizetype headEnd = 0;
+    const qint64 digits = countDigits(base64, headDigits(limit), &headEnd);
+    return shownHead(base64.left(headEnd).toLatin1(), digits, codec, limit);
 }
 
 QString CED501::printForm()

@@ -15,10 +15,12 @@ constexpr qint64 kMaxAttachmentSize = 256 * 1024 * 1024;
 // kMaxAttachmentSize (refused before any read) or cannot be read whole.
 bool readAttachmentFile(const QString &fileName, QByteArray *content, QString *error);
 
-// An ED501 content, given as its Base64 text, as the print form shows it:
+// An ED501 content, given as its Base64 text (the bytes held, or a string
+// such as the tree editor's), as the print form shows it:
 // its first limit bytes as text of the codec (control characters as dots),
 // then, when there are more, how many of how many are not shown.
 QString shownContent(const QByteArray &base64, QTextCodec *codec, int limit);
+QString shownContent(QStringView base64, QTextCodec *codec, int limit);
 
 // Envelope for a message in a format of the participants' own choosing.
 // The document and its attachment are held as the Base64 text of the XML.

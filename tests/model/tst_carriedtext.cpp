@@ -10,6 +10,8 @@ class TestCarriedText : public QObject
 private slots:
     void firstUncarried_data();
     void firstUncarried();
+    void asciiAsIs_data();
+    void asciiAsIs();
 };
 
 void TestCarriedText::firstUncarried_data()
@@ -48,6 +50,39 @@ void TestCarriedText::firstUncarried()
     }
     QVERIFY(index >= 0);
     QCOMPARE(uncarriedText(textCodec, text, index), named);
+}
+
+void TestCarriedText::asciiAsIs_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("before"); // carried by the codec
+    QTest::addColumn<bool>("asIs");
+
+    QTest::newRow("windows-1251") << "windows-1251" << QStringLiteral("Банк") << true;
+    QTest::newRow("KOI8-R") << "KOI8-R" << QStringLiteral("Банк") << true;
+    QTest::newRow("UTF-8") << "UTF-8" << QString::fromUtf8("Банк 中😀") << true;
+    QTest::newRow("switches modes") << "ISO-2022-JP" << QString::fromUtf8("中文") << false;
+    QTest::newRow("two bytes a character") << "UTF-16LE" << QStringLiteral("Банк") << false;
+    QTest::newRow("EBCDIC") << "IBM037" << QStringLiteral("Bank") << false;
+}
+
+// A codec said to write ASCII as it is does so after any text it carries.
+void TestCarriedText::asciiAsIs()
+{
+    QFETCH(QString, codec);
+    QFETCH(QString, before);
+    QFETCH(bool, asIs);
+    QTextCodec *textCodec = QTextCodec::codecForName(codec.toLatin1());
+    QVERIFY(textCodec);
+    QCOMPARE(writesAsciiAsIs(textCodec), asIs);
+    QString ascii;
+    for (ushort c = 0x20; c < 0x7f; ++c)
+        ascii += QChar(c);
+    ascii += QStringLiteral("\t\r\n");
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    textCodec->fromUnicode(before.constData(), before.size(), &state);
+    const QByteArray after = textCodec->fromUnicode(ascii.constData(), ascii.size(), &state);
+    QCOMPARE(after == ascii.toLatin1(), asIs);
 }
 
 QTEST_MAIN(TestCarriedText)

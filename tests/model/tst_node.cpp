@@ -189,6 +189,28 @@ public:
     int count;
 };
 
+// A document of one text element, written from UTF-8 bytes or from the
+// text they make.
+class CTextElement : public CNode
+{
+public:
+    CTextElement(const QByteArray &utf8, bool fromBytes) : utf8(utf8), fromBytes(fromBytes)
+    {
+        nodeName = QStringLiteral("Text");
+    }
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override
+    {
+        if (fromBytes)
+            writeUtf8TextElement(writer, ns, nodeName, utf8);
+        else
+            writer->writeTextElement(ns, nodeName, QString::fromUtf8(utf8));
+        return true;
+    }
+
+    QByteArray utf8;
+    bool fromBytes;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Builder)
@@ -229,6 +251,8 @@ private slots:
     void elementsPerDocument_data();
     void elementsPerDocument();
     void renderPastElementLimit();
+    void utf8TextElement_data();
+    void utf8TextElement();
     void base64_data();
     void base64();
     void base64DecodeSkipsNoise();
@@ -834,6 +858,43 @@ void TestNode::renderPastElementLimit()
     QVERIFY(node.renderToBuffer(&buffer, &reason));
     QCOMPARE(reason, QString());
     QCOMPARE(buffer.count("<a/>"), 10);
+}
+
+void TestNode::utf8TextElement_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QByteArray>("utf8");
+
+    QTest::newRow("Base64") << "windows-1251" << QByteArray("QUJD+/9aeg==");
+    QTest::newRow("Base64 in UTF-16") << "UTF-16LE" << QByteArray("QUJD+/9aeg==");
+    QTest::newRow("empty") << "windows-1251" << QByteArray();
+    QTest::newRow("markup characters") << "windows-1251" << QByteArray("1 < 2 & \"3\" > 'a'");
+    QTest::newRow("Base64 in lines") << "windows-1251" << QByteArray("QUJD\r\nREVG\n\tR0g=");
+    QTest::newRow("Cyrillic") << "windows-1251" << QStringLiteral("Реестр №5").toUtf8();
+    QTest::newRow("not in the codec") << "KOI8-R" << QString::fromUtf8("Банк 中文").toUtf8();
+}
+
+// Text held as UTF-8 bytes is written as the writer writes its text, in a
+// saved document and with a writer of no document.
+void TestNode::utf8TextElement()
+{
+    QFETCH(QString, codec);
+    QFETCH(QByteArray, utf8);
+    CTextElement fromBytes(utf8, true);
+    CTextElement fromText(utf8, false);
+    fromBytes.setCodec(codec);
+    fromText.setCodec(codec);
+    const QByteArray expected = saved(fromText);
+    QVERIFY(fromText.codec()->toUnicode(expected).contains(QStringLiteral("<Text>")));
+    QCOMPARE(saved(fromBytes), expected);
+
+    QString bytesWritten;
+    QString textWritten;
+    QXmlStreamWriter bytesWriter(&bytesWritten);
+    QXmlStreamWriter textWriter(&textWritten);
+    fromBytes.writeXml(&bytesWriter, QString());
+    fromText.writeXml(&textWriter, QString());
+    QCOMPARE(bytesWritten, textWritten);
 }
 
 void TestNode::base64_data()

@@ -119,6 +119,8 @@ private slots:
     void largeProprietaryContentIsCut();
     void wrappedContentCounted_data();
     void wrappedContentCounted();
+    void shownContentOfText_data();
+    void shownContentOfText();
     void unknownEncodingKeepsTheCodec();
 
 private:
@@ -543,6 +545,32 @@ void TestService2::largeProprietaryContentIsCut()
     QVERIFY(form.indexOf(notice) > form.lastIndexOf(QLatin1Char('x')));
     QVERIFY(form.count(QLatin1Char('x')) <= 64 * 1024);
     QVERIFY(form.count(QLatin1Char('x')) > 64 * 1024 - 1000);
+}
+
+void TestService2::shownContentOfText_data()
+{
+    QTest::addColumn<QByteArray>("base64");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("whole") << QByteArray("UmVlc3Ry") << QStringLiteral("Reestr");
+    QByteArray wrapped = QByteArray(100, 'y').toBase64();
+    for (int at = 76; at < wrapped.size(); at += 78)
+        wrapped.insert(at, "\r\n");
+    QTest::newRow("wrapped, cut") << wrapped << QString(12, QLatin1Char('y')) + "\n[Не показано байт: 88 из 100]";
+    QTest::newRow("other characters between digits")
+        << QString::fromUtf8("Um中Vlc\t3").toUtf8() + '\0' + QString::fromUtf8("Ry=Ω").toUtf8()
+        << QStringLiteral("Reestr");
+}
+
+// The tree shows an attachment from its text as a form shows it from its
+// bytes; only the digits count, whatever else the text holds.
+void TestService2::shownContentOfText()
+{
+    QFETCH(QByteArray, base64);
+    QFETCH(QString, shown);
+    QTextCodec *codec = QTextCodec::codecForName("windows-1251");
+    QCOMPARE(shownContent(base64, codec, 12), shown);
+    QCOMPARE(shownContent(QString::fromUtf8(base64.constData(), base64.size()), codec, 12), shown);
 }
 
 void TestService2::unknownEncodingKeepsTheCodec()
