@@ -31,37 +31,6 @@ bool looseTextDropped(const QString &title)
     return dialogs().message(box) == QMessageBox::Yes;
 }
 
-// Calls back once, when the widget it watches is hidden or goes: a dialog
-// closed.
-class CCloseWatch : public QObject
-{
-public:
-    CCloseWatch(QWidget *widget, std::function<void()> closed) : QObject(widget), closed(std::move(closed))
-    {
-        widget->installEventFilter(this);
-    }
-    ~CCloseWatch() override { tell(); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Hide) {
-            tell();
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    void tell()
-    {
-        if (const std::function<void()> call = std::exchange(closed, nullptr))
-            call();
-    }
-
-    std::function<void()> closed;
-};
-
 } // namespace
 
 QString MainWindow::scriptText() const
