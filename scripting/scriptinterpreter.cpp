@@ -6,8 +6,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -21,10 +23,11 @@ struct COutputQueue
     QVector<QPair<bool, QString>> chunks; // error stream?, text
 };
 
+// Never destroyed: other threads may write until the program ends.
 COutputQueue &outputQueue()
 {
-    static COutputQueue queue;
-    return queue;
+    static auto *queue = new COutputQueue;
+    return *queue;
 }
 
 void emitChunk(bool error, const QString &chunk)
@@ -55,8 +58,17 @@ void writeChunk(bool error, const QString &chunk)
         emitChunk(error, chunk);
         return;
     }
-    std::lock_guard<std::mutex> lock(outputQueue().mutex);
-    outputQueue().chunks.append({error, chunk});
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(outputQueue().mutex);
+        first = outputQueue().chunks.isEmpty();
+        outputQueue().chunks.append({error, chunk});
+    }
+    // Between runs the script thread writes nothing: the event loop passes
+    // the text on. The writer holds the interpreter lock, which the
+    // application's end takes for good before the loop is gone.
+    if (first && QCoreApplication::instance())
+        QMetaObject::invokeMethod(CScriptInterpreter::instance(), &deliverQueuedOutput, Qt::QueuedConnection);
 }
 
 // Asks the script thread for a check every kCheckInterval while it runs.
@@ -201,6 +213,16 @@ void printException(const py::error_already_set &error)
     PyErr_Display(error.type().ptr(), error.value().ptr(), error.trace() ? error.trace().ptr() : Py_None);
 }
 
+// The script thread takes the interpreter lock only while it runs Python;
+// other threads of scripts run meanwhile. At the end of the program it is
+// taken for good, so that they stop before what they use is destroyed.
+void keepLockToTheEnd()
+{
+    static bool kept = false;
+    if (!std::exchange(kept, true))
+        PyGILState_Ensure();
+}
+
 bool startPython()
 {
     PyPreConfig preconfig;
@@ -246,6 +268,10 @@ bool CScriptInterpreter::init()
     } catch (const std::exception &error) {
         std::cerr << "Python: " << error.what() << std::endl;
     }
+    PyEval_SaveThread();
+    if (QCoreApplication::instance())
+        qAddPostRoutine(&keepLockToTheEnd);
+    std::atexit(&keepLockToTheEnd);
     return running;
 }
 
@@ -256,20 +282,25 @@ bool CScriptInterpreter::isRunning() const
 
 void CScriptInterpreter::registerClasses(const CScriptClassTable &table)
 {
-    if (running)
-        ScriptBinding::registerClasses(table);
+    if (!running)
+        return;
+    const py::gil_scoped_acquire lock;
+    ScriptBinding::registerClasses(table);
 }
 
 void CScriptInterpreter::registerClass(const QMetaObject *meta, QObject *(*createDecorator)())
 {
-    if (running)
-        ScriptBinding::registerClass(meta, createDecorator);
+    if (!running)
+        return;
+    const py::gil_scoped_acquire lock;
+    ScriptBinding::registerClass(meta, createDecorator);
 }
 
 bool CScriptInterpreter::addObject(const QString &name, QObject *object)
 {
     if (!running)
         return false;
+    const py::gil_scoped_acquire lock;
     py::object wrapped = ScriptBinding::wrapObject(object);
     if (wrapped.is_none())
         return false;
@@ -279,7 +310,10 @@ bool CScriptInterpreter::addObject(const QString &name, QObject *object)
 
 void CScriptInterpreter::removeVariable(const QString &name)
 {
-    if (running && PyDict_DelItem(mainGlobals().ptr(), ScriptBinding::fromQString(name).ptr()) < 0)
+    if (!running)
+        return;
+    const py::gil_scoped_acquire lock;
+    if (PyDict_DelItem(mainGlobals().ptr(), ScriptBinding::fromQString(name).ptr()) < 0)
         PyErr_Clear(); // it was not there
 }
 
@@ -287,6 +321,7 @@ QVariant CScriptInterpreter::evalScript(const QString &text)
 {
     if (!running)
         return {};
+    const py::gil_scoped_acquire lock;
     if (depth > 0)
         return evaluate(text);
     stopRequested = false;
@@ -340,6 +375,7 @@ void CScriptInterpreter::interrupt(bool always)
 {
     if (depth == 0)
         return;
+    const py::gil_scoped_acquire lock;
     if ((always || stopRequested) && !stopAtEveryLine) {
         stopAtEveryLine = true;
         PyEval_SetTrace(&raiseAtEveryLine, nullptr);

@@ -32,11 +32,13 @@
 //   thread) is checked once that call returns.
 //
 // Threads
-//   Scripts may start Python threads. The interpreter's signals come on the
-//   thread that started it, the script thread: what other threads write is
-//   passed on there at its next write or check, at the latest when the text
-//   ends. The program's classes serve the script thread only; a call from
-//   another thread raises RuntimeError.
+//   Scripts may start Python threads. The script thread, the one that
+//   started the interpreter, holds the interpreter lock only inside the
+//   members below, so other threads run between texts too, until the
+//   program ends. The interpreter's signals come on the script thread: what
+//   other threads write is passed on there at its next write or check, or
+//   by its event loop. The program's classes serve the script thread only;
+//   a call from another thread raises RuntimeError.
 //
 // Classes
 //   Every registered class is a Python class of the module PythonQt.QtCore

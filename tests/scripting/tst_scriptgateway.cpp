@@ -6,6 +6,7 @@
 #include "scripting/scriptinterpreter.h"
 #include "tests/support/windowtest.h"
 
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -85,7 +86,10 @@ private slots:
     void stopEndsTheRun();
     void threads_data();
     void threads();
+    void threadsGoOnBetweenRuns_data();
+    void threadsGoOnBetweenRuns();
     void cleanupRemovesGate();
+    void threadWritesAsTheProgramEnds();
 
 private:
     QStringList consoleLines() const { return console.toPlainText().split(QLatin1Char('\n')); }
@@ -300,6 +304,60 @@ void TestScriptGateway::threads()
     QCOMPARE(consoleLines(), QStringList{"True"});
 }
 
+void TestScriptGateway::threadsGoOnBetweenRuns_data()
+{
+    QTest::addColumn<bool>("stopped");
+
+    QTest::newRow("after a run") << false;
+    QTest::newRow("after a stop") << true;
+}
+
+// A thread of the script appends to a file every 50 ms. While no script
+// runs, the file grows, and what the thread prints reaches the console
+// without waiting for the next run.
+void TestScriptGateway::threadsGoOnBetweenRuns()
+{
+    QFETCH(bool, stopped);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ticks.txt"));
+    const QString marker = dir.filePath(QStringLiteral("say"));
+    QMetaObject::Connection stopper;
+    if (stopped) {
+        stopper = connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut, this,
+                          [this](const QString &out) {
+                              if (out.startsWith(QStringLiteral("запущен")))
+                                  gateway->stop();
+                          });
+    }
+    gateway->run(QStringLiteral("import os, threading, time\n"
+                                "done = threading.Event()\n"
+                                "def work(path, marker):\n"
+                                "    said = False\n"
+                                "    while not done.is_set():\n"
+                                "        with open(path, 'a') as f:\n"
+                                "            f.write('x')\n"
+                                "        if not said and os.path.exists(marker):\n"
+                                "            said = True\n"
+                                "            print('поток между сценариями')\n"
+                                "        time.sleep(0.05)\n"
+                                "worker = threading.Thread(target=work, args=('%1', '%2'), daemon=True)\n"
+                                "worker.start()\n"
+                                "if %3:\n"
+                                "    print('запущен')\n"
+                                "    while True:\n"
+                                "        time.sleep(0.01)\n")
+                     .arg(file, marker, stopped ? QStringLiteral("True") : QStringLiteral("False")));
+    disconnect(stopper);
+    QCOMPARE(consoleLines().last(),
+             stopped ? QStringLiteral("Сценарий остановлен пользователем.") : QString());
+    const qint64 size = QFileInfo(file).size();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() >= size + 3, 20000);
+    QFile(marker).open(QIODevice::WriteOnly);
+    QTRY_VERIFY_WITH_TIMEOUT(consoleLines().contains(QStringLiteral("поток между сценариями")), 20000);
+    gateway->run(QStringLiteral("done.set()\nworker.join()\nprint(worker.is_alive())"));
+    QCOMPARE(consoleLines(), QStringList{"False"});
+}
+
 void TestScriptGateway::cleanupRemovesGate()
 {
     outList << new CCountedED;
@@ -315,6 +373,19 @@ void TestScriptGateway::cleanupRemovesGate()
     console.clear();
     CScriptInterpreter::instance()->evalScript(QStringLiteral("print('gate' in globals())"));
     QCOMPARE(console.toPlainText(), QString());
+}
+
+// A thread still writes when the test ends: the program ends cleanly.
+void TestScriptGateway::threadWritesAsTheProgramEnds()
+{
+    gateway->run(QStringLiteral("import sys, threading, time\n"
+                                "def chatter():\n"
+                                "    while True:\n"
+                                "        print('.')\n"
+                                "        sys.stderr.write('..\\n')\n"
+                                "        time.sleep(0.001)\n"
+                                "threading.Thread(target=chatter, daemon=True).start()\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(console.toPlainText().contains(QStringLiteral("..")), 20000);
 }
 
 QTEST_MAIN(TestScriptGateway)
