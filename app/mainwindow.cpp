@@ -176,7 +176,8 @@ void MainWindow::connectActions()
     connect(actionStopScript, &QAction::triggered, this, &MainWindow::stopScriptSlot);
     connect(&userInput, &CUserInput::stopAsked, actionStopScript, &QAction::trigger);
     connect(&userInput, &CUserInput::automaticModeOffAsked, this, &MainWindow::endAutomaticMode);
-    connect(&userInput, &CUserInput::firstRefused, this, &MainWindow::inputRefusedSlot);
+    connect(&userInput, &CUserInput::refusedBurstBegan, this, [this] { inputRefusedSlot(true); });
+    connect(&userInput, &CUserInput::refusedBurstEnded, this, [this] { inputRefusedSlot(false); });
     connect(&userInput, &CUserInput::pauseMayBegin, this, &MainWindow::resumeTimer, Qt::QueuedConnection);
     connect(actionMessConsole, &QAction::triggered, this, &MainWindow::toggleMessageConsole);
     connect(messageConsole, &QPlainTextEdit::textChanged, this, &MainWindow::onMessConsoleTextChanged);

@@ -77,8 +77,9 @@ private slots:
     void genScriptSlot();
     void execScriptSlot();
     void stopScriptSlot();
-    // Says on the status bar that the input of this run is refused.
-    void inputRefusedSlot();
+    // Says on the status bar, while a burst of input is refused, that it
+    // is.
+    void inputRefusedSlot(bool refused);
     void timerSlot();
     // The tick that fell due inside work under way or while the user was
     // busy, once that has ended.

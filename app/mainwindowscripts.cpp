@@ -256,9 +256,6 @@ void MainWindow::runScript(bool byTimer)
     CBusyWork::processEvents();
     userInput.accept();
     scriptRunning = false;
-    // What the user was told stays a moment longer.
-    if (mainStatusBar->currentMessage() == kInputRefused)
-        mainStatusBar->showMessage(kInputRefused, 2000);
     if (std::exchange(closeAfterRun, false))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
@@ -282,9 +279,12 @@ void MainWindow::stopScriptSlot()
     gateway.stop();
 }
 
-void MainWindow::inputRefusedSlot()
+void MainWindow::inputRefusedSlot(bool refused)
 {
-    mainStatusBar->showMessage(kInputRefused);
+    if (refused)
+        mainStatusBar->showMessage(kInputRefused);
+    else if (mainStatusBar->currentMessage() == kInputRefused)
+        mainStatusBar->clearMessage();
 }
 
 void MainWindow::timerSlot()

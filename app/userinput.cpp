@@ -13,6 +13,7 @@
 namespace {
 
 const int kQuietTime = 2000; // ms without a key, click or wheel turn
+const int kBurstPause = 750; // ms without one, that end a refused burst
 
 bool isModifier(int key)
 {
@@ -48,18 +49,22 @@ bool isUserInput(QEvent::Type type)
 
 } // namespace
 
-CUserInput::CUserInput(QObject *parent) : QObject(parent), quiet(this)
+CUserInput::CUserInput(QObject *parent) : QObject(parent), quiet(this), burst(this)
 {
     quiet.setObjectName(QStringLiteral("userQuietTimer"));
     quiet.setSingleShot(true);
     quiet.setInterval(kQuietTime);
     connect(&quiet, &QTimer::timeout, this, &CUserInput::pauseMayBegin);
+    burst.setObjectName(QStringLiteral("refusedBurstTimer"));
+    burst.setSingleShot(true);
+    burst.setInterval(kBurstPause);
+    connect(&burst, &QTimer::timeout, this, &CUserInput::burstPaused);
     qApp->installEventFilter(this);
 }
 
 CUserInput::~CUserInput()
 {
-    if (refusing)
+    if (refusing || burst.isActive())
         CBusyWork::setInputRefused(false);
 }
 
@@ -73,7 +78,6 @@ void CUserInput::setControls(QWidget *window, QAction *stop, QAction *toggle)
 void CUserInput::refuse()
 {
     refusing = true;
-    announced = false;
     stopPressed = false;
     CBusyWork::setInputRefused(true);
 }
@@ -82,7 +86,7 @@ void CUserInput::accept()
 {
     refusing = false;
     stopPressed = false;
-    CBusyWork::setInputRefused(false);
+    CBusyWork::setInputRefused(burst.isActive());
 }
 
 bool CUserInput::userPauses() const
@@ -96,20 +100,23 @@ bool CUserInput::eventFilter(QObject *object, QEvent *event)
     if (!object->isWindowType()) {
         // An input method hands its text to the focus widget itself.
         const bool text = event->type() == QEvent::InputMethod;
-        if (!text || !refusing || QApplication::activeModalWidget())
+        if (!text || !(refusing || burst.isActive()) || QApplication::activeModalWidget())
             return false;
         refused();
         return true;
     }
     auto *handle = static_cast<QWindow *>(object);
     watch(event);
-    return refusing && !QApplication::activeModalWidget() && judge(handle, event);
+    return (refusing || burst.isActive()) && !QApplication::activeModalWidget() && judge(handle, event);
 }
 
 void CUserInput::watch(QEvent *event)
 {
-    if (isUserInput(event->type()))
+    if (isUserInput(event->type())) {
         quiet.start();
+        if (burst.isActive())
+            burst.start();
+    }
     switch (event->type()) {
     case QEvent::DragEnter:
         dragging = true;
@@ -145,10 +152,12 @@ bool CUserInput::judge(QWindow *handle, QEvent *event)
     case QEvent::MouseMove:
         // With a button held, a move drags or selects.
         return static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton;
+    case QEvent::Wheel:
+        refused(false);
+        return true;
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::NonClientAreaMouseButtonRelease:
     case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::Wheel:
     case QEvent::ContextMenu:
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
@@ -177,15 +186,19 @@ bool CUserInput::judge(QWindow *handle, QEvent *event)
 bool CUserInput::judgeKey(QWindow *handle, QEvent *event)
 {
     auto *key = static_cast<QKeyEvent *>(event);
-    if (event->type() != QEvent::KeyPress || key->isAutoRepeat() || isModifier(key->key()))
+    if (event->type() != QEvent::KeyPress)
         return true;
+    if (key->isAutoRepeat() || isModifier(key->key())) {
+        refused(false);
+        return true;
+    }
     if (window && handle == window->windowHandle()) {
         const QKeySequence pressed(key->key() | (key->modifiers() & ~Qt::KeypadModifier));
-        if (stop && stop->shortcuts().contains(pressed)) {
+        if (refusing && stop && stop->shortcuts().contains(pressed)) {
             emit stopAsked();
             return true;
         }
-        if (toggle && toggle->shortcuts().contains(pressed)) {
+        if (automaticModeOn() && toggle->shortcuts().contains(pressed)) {
             emit automaticModeOffAsked();
             return true;
         }
@@ -207,22 +220,40 @@ bool CUserInput::judgeMouse(QWindow *handle, QEvent *event)
         auto *button = qobject_cast<QToolButton *>(window->childAt(static_cast<QMouseEvent *>(event)->pos()));
         action = button ? button->defaultAction() : nullptr;
     }
-    if (action && action == stop) {
+    if (refusing && action && action == stop) {
         stopPressed = true;
         return false;
     }
-    if (action && action == toggle)
+    if (action && action == toggle && automaticModeOn())
         emit automaticModeOffAsked();
     else
         refused();
     return true;
 }
 
-void CUserInput::refused()
+bool CUserInput::automaticModeOn() const
 {
-    dialogs().beep();
-    if (!announced) {
-        announced = true;
-        emit firstRefused();
+    return toggle && toggle->isCheckable() && toggle->isChecked();
+}
+
+void CUserInput::refused(bool beep)
+{
+    if (beep)
+        dialogs().beep();
+    const bool began = !burst.isActive();
+    burst.start();
+    CBusyWork::setInputRefused(true);
+    if (began)
+        emit refusedBurstBegan();
+}
+
+// A button still held ends no burst: its release belongs to it.
+void CUserInput::burstPaused()
+{
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+        burst.start();
+        return;
     }
+    CBusyWork::setInputRefused(refusing);
+    emit refusedBurstEnded();
 }

@@ -11,6 +11,8 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include <limits>
+
 // Input as the window system gives it: to the window that shows the
 // widget, so that Qt's own focus and shortcut handling take part.
 inline void clickInWindow(QWidget *widget, Qt::MouseButton button = Qt::LeftButton)
@@ -30,6 +32,9 @@ struct MainWindowDriver
     explicit MainWindowDriver(const QSize &size)
     {
         window.resize(size);
+        // The pause that ends a refused burst comes only when a test says.
+        if (QTimer *burst = burstTimer())
+            burst->setInterval(std::numeric_limits<int>::max());
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -53,6 +58,16 @@ struct MainWindowDriver
             quiet->stop();
             QMetaObject::invokeMethod(quiet, "timeout");
         }
+    }
+
+    QTimer *burstTimer() const { return window.findChild<QTimer *>(QStringLiteral("refusedBurstTimer")); }
+    // The user pauses long enough to end a burst of refused input.
+    void burstPauseElapses() const
+    {
+        QTimer *burst = burstTimer();
+        QVERIFY(burst && burst->isActive());
+        burst->stop();
+        QMetaObject::invokeMethod(burst, "timeout");
     }
 
     CScriptedDialogs answers;

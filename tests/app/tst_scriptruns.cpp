@@ -34,7 +34,7 @@ namespace {
 const QString kPayment = QStringLiteral("../messages/payment/ed101.xml");
 
 // What a user does to a run or to an action of the window.
-enum class Act { F9, ToggleClick, RunClick, Report, EditXml, GenScript, Drop, OptionsDialog, ViewWindow };
+enum class Act { F9, ToggleClick, RunClick, StopClick, Escape, Report, EditXml, GenScript, Drop, OptionsDialog, ViewWindow };
 
 // What the user types or clicks in the payment editor during a run.
 enum class Typed { SelectAllThenDigits, TabBetweenDigits, ClickOnOtherField, Escape };
@@ -208,6 +208,10 @@ private slots:
     void escapeInOtherWindowRefused();
     void inputToEditorRefused_data();
     void inputToEditorRefused();
+    void burstRefusedWhole_data();
+    void burstRefusedWhole();
+    void controlsBeginNoBurst_data();
+    void controlsBeginNoBurst();
     void treeEditorInputRefused();
     void tickWaitsForAction_data();
     void tickWaitsForAction();
@@ -366,8 +370,8 @@ void TestScriptRuns::runNotStartedInRun_data()
 }
 
 // A run that prints nothing (the console is hidden after it) and files a
-// payment: "Выполнить" or F9 during it starts no second run, and the
-// payment is filed once.
+// payment: "Выполнить" or F9 during it starts no second run, the payment
+// is filed once, and the refused click or key beeps.
 void TestScriptRuns::runNotStartedInRun()
 {
     QFETCH(Act, act);
@@ -384,6 +388,7 @@ void TestScriptRuns::runNotStartedInRun()
     QVERIFY(r.console()->isHidden());
     QCOMPARE(r.paymentModel()->rowCount(), 1);
     QCOMPARE(r.paymentModel()->nodeAt(r.paymentModel()->index(0, 0))->EDNo, QStringLiteral("500"));
+    QCOMPARE(r.answers.beeps, 1);
 }
 
 void TestScriptRuns::automaticModeEndedInRun_data()
@@ -544,6 +549,146 @@ void TestScriptRuns::inputToEditorRefused()
     QCOMPARE(r.answers.beeps, beeps);
     QCOMPARE(said.count(), 1);
     QCOMPARE(said.first().first().toString(), QStringLiteral("Сценарий выполняется: ввод не принят"));
+}
+
+// In automatic mode with hand-made ticks: the payment editor active with
+// Сумма holding 150000, its cursor at the end.
+QLineEdit *amountBeingTyped(Runs &r)
+{
+    r.setScript(kFilingScript);
+    r.action("actionExecScript")->trigger();
+    r.choosePayments();
+    r.action("actionEditEd")->trigger();
+    QDialog *editor = r.paymentEditor();
+    Runs::activate(editor);
+    auto *sum = editor->findChild<QLineEdit *>(QStringLiteral("lineEdit_Sum"));
+    sum->setFocus();
+    QTest::keyClick(sum, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(sum, QStringLiteral("150000"));
+    r.quietTimeElapses();
+    return sum;
+}
+
+// The user clicks the field, then presses Ctrl+A.
+void clickThenSelectAll(QLineEdit *field)
+{
+    clickInWindow(field);
+    QTest::keyClick(field->window()->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+}
+
+void TestScriptRuns::burstRefusedWhole_data()
+{
+    QTest::addColumn<QString>("inRun");
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<int>("beeps");
+
+    QTest::newRow("4321 after the run") << "" << false << "4321"
+                                        << "150000" << 6;
+    QTest::newRow("4 in the run, 321 after") << "4" << false << "321"
+                                             << "150000" << 6;
+    QTest::newRow("4321 after a pause") << "" << true << "4321"
+                                        << "1500004321" << 2;
+}
+
+// During a tick's run the user clicks Сумма, presses Ctrl+A and types; the
+// rest of the burst comes after the run, before any pause. All of it is
+// refused, and the status bar says so until the user pauses; what comes
+// after the pause acts, and what was refused is not replayed.
+void TestScriptRuns::burstRefusedWhole()
+{
+    QFETCH(QString, inRun);
+    QFETCH(bool, paused);
+    QFETCH(QString, after);
+    QFETCH(QString, amount);
+    QFETCH(int, beeps);
+    writeHandTickedMode();
+    Runs r;
+    QLineEdit *sum = amountBeingTyped(r);
+    QDialog *editor = r.paymentEditor();
+    r.duringRun([&] {
+        clickThenSelectAll(sum);
+        typeInWindow(editor, inRun);
+    });
+    r.tick();
+    QCOMPARE(r.paymentModel()->rowCount(), 3);
+    QStatusBar *status = r.window.statusBar();
+    QCOMPARE(status->currentMessage(), QStringLiteral("Сценарий выполняется: ввод не принят"));
+    saveScreenshot(&r.window, QStringLiteral("mainwindow_burst_refused"));
+    if (paused) {
+        r.burstPauseElapses();
+        QCOMPARE(status->currentMessage(), QString());
+    }
+    typeInWindow(editor, after);
+    QCOMPARE(sum->text(), amount);
+    QCOMPARE(QApplication::focusWidget(), sum);
+    QCOMPARE(r.answers.beeps, beeps);
+    if (!paused) {
+        QCOMPARE(status->currentMessage(), QStringLiteral("Сценарий выполняется: ввод не принят"));
+        r.burstPauseElapses();
+        QCOMPARE(status->currentMessage(), QString());
+        typeInWindow(editor, QStringLiteral("9"));
+        QCOMPARE(sum->text(), amount + QLatin1Char('9'));
+    }
+    r.action("actionExecScript")->trigger();
+}
+
+void TestScriptRuns::controlsBeginNoBurst_data()
+{
+    QTest::addColumn<Act>("act");
+    QTest::addColumn<bool>("burst");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<int>("beeps");
+
+    QTest::newRow("Esc inside a burst") << Act::Escape << true << "150000" << 6;
+    QTest::newRow("Esc") << Act::Escape << false << "1500004321" << 0;
+    QTest::newRow("click on Стоп") << Act::StopClick << false << "1500004321" << 0;
+    QTest::newRow("F9") << Act::F9 << false << "1500004321" << 0;
+    QTest::newRow("click on the toggle") << Act::ToggleClick << false << "1500004321" << 0;
+}
+
+// Esc and "Стоп" stop a tick's run, F9 and the toggle end automatic mode,
+// inside a refused burst too; none of them begins one: what is typed
+// after the run acts, unless the burst had begun before.
+void TestScriptRuns::controlsBeginNoBurst()
+{
+    QFETCH(Act, act);
+    QFETCH(bool, burst);
+    QFETCH(QString, amount);
+    QFETCH(int, beeps);
+    writeHandTickedMode();
+    Runs r;
+    QLineEdit *sum = amountBeingTyped(r);
+    QDialog *editor = r.paymentEditor();
+    r.duringRun([&] {
+        if (burst)
+            clickThenSelectAll(sum);
+        switch (act) {
+        case Act::Escape:
+            QTest::keyClick(r.window.windowHandle(), Qt::Key_Escape);
+            break;
+        case Act::StopClick:
+            clickInWindow(r.button("actionStopScript"));
+            break;
+        case Act::F9:
+            QTest::keyClick(r.window.windowHandle(), Qt::Key_F9);
+            break;
+        default:
+            clickInWindow(r.button("actionExecScript"));
+            break;
+        }
+    });
+    r.tick();
+    const bool stopping = act == Act::Escape || act == Act::StopClick;
+    QCOMPARE(r.consoleLines().last() == QStringLiteral("Сценарий остановлен пользователем."), stopping);
+    QCOMPARE(r.action("actionExecScript")->isChecked(), stopping);
+    typeInWindow(editor, QStringLiteral("4321"));
+    QCOMPARE(sum->text(), amount);
+    QCOMPARE(r.answers.beeps, beeps);
+    QCOMPARE(r.window.statusBar()->currentMessage() == QStringLiteral("Сценарий выполняется: ввод не принят"), burst);
+    if (r.action("actionExecScript")->isChecked())
+        r.action("actionExecScript")->trigger();
 }
 
 // A cell being edited in the tree editor, and the others, during a run:
