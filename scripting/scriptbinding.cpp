@@ -495,9 +495,20 @@ PyObject *instanceNew(PyTypeObject *type, PyObject *args, PyObject *kwargs)
 PyObject *instanceRepr(PyObject *self)
 {
     const CHandle *handle = reinterpret_cast<CInstance *>(self)->handle;
+    if (!handle) // not made by the binding
+        return PyUnicode_FromFormat("<%s object at %p>", Py_TYPE(self)->tp_name, static_cast<void *>(self));
     return PyUnicode_FromFormat("<%s object at %p>", handle->cls->name.constData(),
                                 handle->node ? static_cast<void *>(handle->node)
                                              : static_cast<void *>(handle->object.data()));
+}
+
+// pybind11's base class, made by a script (object.__subclasses__() finds
+// it), throws a C++ exception through the interpreter.
+newfunc pybindNew = nullptr;
+
+PyObject *pybindBaseNew(PyTypeObject *type, PyObject *args, PyObject *kwargs)
+{
+    return guarded([&] { return pybindNew(type, args, kwargs); }, nullptr);
 }
 
 PyType_Slot kInstanceSlots[] = {
@@ -626,6 +637,8 @@ void createType(CClassEntry *entry, const CMembers &members)
     entry->pyType = reinterpret_cast<PyTypeObject *>(type);
     reg.byPyType.insert(entry->pyType, entry);
     addMethods(type, members);
+    // A replaced __new__ would make objects without a C++ side.
+    ScriptBinding::freezeClass(type);
     py::setattr(reg.module, entry->name.constData(), type);
 }
 
@@ -641,6 +654,18 @@ CClassEntry *newEntry(const QByteArray &name, QObject *(*createDecorator)())
 } // namespace
 
 namespace ScriptBinding {
+
+void protectPybindTypes()
+{
+    const py::detail::internals &internals = py::detail::get_internals();
+    auto *base = reinterpret_cast<PyTypeObject *>(internals.instance_base);
+    if (base->tp_new != &pybindBaseNew) {
+        pybindNew = base->tp_new;
+        base->tp_new = &pybindBaseNew;
+    }
+    freezeClass(internals.instance_base);
+    freezeClass(reinterpret_cast<PyObject *>(internals.default_metaclass));
+}
 
 py::module_ createModules()
 {
@@ -698,6 +723,12 @@ void registerClass(const QMetaObject *meta, QObject *(*createDecorator)())
     if (entry->decorator)
         collectDecorator(entry, members, inheritedBy);
     createType(entry, members);
+}
+
+void freezeClass(py::handle type)
+{
+    reinterpret_cast<PyTypeObject *>(type.ptr())->tp_flags |= Py_TPFLAGS_IMMUTABLETYPE;
+    PyType_Modified(reinterpret_cast<PyTypeObject *>(type.ptr()));
 }
 
 py::object wrapObject(QObject *object)

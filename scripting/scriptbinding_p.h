@@ -11,11 +11,17 @@ namespace py = pybind11;
 
 namespace ScriptBinding {
 
+// Freezes the base class and metaclass of pybind11's classes, and has
+// their base, made by a script itself, raise RuntimeError.
+void protectPybindTypes();
 // Creates the modules PythonQt and PythonQt.QtCore; the first is returned.
 py::module_ createModules();
 
 void registerClasses(const CScriptClassTable &table);
 void registerClass(const QMetaObject *meta, QObject *(*createDecorator)());
+// Makes a class that scripts cannot change: assigning or deleting any of
+// its attributes, __new__ included, raises TypeError.
+void freezeClass(py::handle type);
 
 // The object as an instance of its nearest registered class, not owned by
 // the script; None when no class of it is registered.

@@ -173,7 +173,7 @@ QString writtenText(const COutputStream &stream, py::str text)
 
 void installStreams(py::module_ &module)
 {
-    py::class_<COutputStream>(module, "_Output")
+    const auto output = py::class_<COutputStream>(module, "_Output")
         .def("write",
              [](const COutputStream &stream, py::str text) {
                  writeChunk(stream.error, writtenText(stream, text));
@@ -183,7 +183,7 @@ void installStreams(py::module_ &module)
         .def("isatty", [](const COutputStream &) { return false; })
         .def("writable", [](const COutputStream &) { return true; })
         .def_property_readonly("encoding", [](const COutputStream &) { return "utf-8"; });
-    py::class_<CInputStream>(module, "_Input")
+    const auto input = py::class_<CInputStream>(module, "_Input")
         .def("read", [](const CInputStream &, py::args) { return py::str(); })
         .def("readline", [](const CInputStream &, py::args) { return py::str(); })
         .def("readlines", [](const CInputStream &, py::args) { return py::list(); })
@@ -191,6 +191,8 @@ void installStreams(py::module_ &module)
         .def("readable", [](const CInputStream &) { return true; })
         .def_property_readonly("encoding", [](const CInputStream &) { return "utf-8"; });
 
+    ScriptBinding::freezeClass(output);
+    ScriptBinding::freezeClass(input);
     py::module_ sys = py::module_::import("sys");
     sys.attr("stdout") = py::cast(COutputStream{false});
     sys.attr("stderr") = py::cast(COutputStream{true});
@@ -262,6 +264,7 @@ bool CScriptInterpreter::init()
     scriptThread = std::this_thread::get_id();
     try {
         mainGlobals();
+        ScriptBinding::protectPybindTypes();
         py::module_ root = ScriptBinding::createModules();
         installStreams(root);
         running = true;

@@ -42,8 +42,10 @@
 //
 // Classes
 //   Every registered class is a Python class of the module PythonQt.QtCore
-//   under its own name. A class is described by the public slots of its
-//   decorator, a stateless QObject that the binding creates once and keeps:
+//   under its own name, which scripts cannot change (assigning or deleting
+//   an attribute of it raises TypeError). A class is described by the
+//   public slots of its decorator, a stateless QObject that the binding
+//   creates once and keeps:
 //
 //     X *new_X(...)                  the constructor X(...); the object belongs
 //                                    to the script

@@ -37,6 +37,8 @@ private slots:
     void textTakenWhole_data();
     void textTakenWhole();
     void surrogateOnTheStreams();
+    void classChangeRefused_data();
+    void classChangeRefused();
 
 private:
     std::unique_ptr<ScriptRunner> runner;
@@ -160,6 +162,57 @@ void TestScriptMisuse::surrogateOnTheStreams()
     QVERIFY2(lines.last().startsWith(QStringLiteral("UnicodeEncodeError: ")), qPrintable(lines.join('\n')));
     lines = runner->run(QStringLiteral("raise ValueError('счёт \\ud800 не найден')"));
     QCOMPARE(lines.last(), QStringLiteral("ValueError: счёт \\ud800 не найден"));
+}
+
+void TestScriptMisuse::classChangeRefused_data()
+{
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("written"); // a pattern
+
+    const QString made = QStringLiteral("refused\nTrue True True <CED101 object at 0x[0-9a-f]+>");
+    const QString none = QStringLiteral("refused\ncannot make");
+    const QString newOfObject = QStringLiteral("cls.__new__ = lambda c, *a: object.__new__(c)");
+    QTest::newRow("CED101.__new__") << "CED101" << newOfObject << made;
+    QTest::newRow("CED101.__repr__") << "CED101" << "cls.__repr__ = lambda self: 'x'" << made;
+    QTest::newRow("del CED101.save") << "CED101" << "del cls.save" << made;
+    QTest::newRow("del CED101.__repr__") << "CED101" << "del cls.__repr__" << made;
+    QTest::newRow("CED101.extra") << "CED101" << "cls.extra = 1" << made;
+    QTest::newRow("__class__ of a CED101") << "CED101" << "CBankRU().__class__ = cls" << made;
+    QTest::newRow("type(gate).__new__") << "type(gate)" << newOfObject << none;
+    QTest::newRow("del type(gate).warning") << "type(gate)" << "del cls.warning" << none;
+    QTest::newRow("type(gate).extra") << "type(gate)" << "cls.extra = 1" << none;
+    QTest::newRow("type(sys.stderr).write") << "type(sys.stderr)" << "cls.write = lambda self, text: 0" << none;
+    QTest::newRow("type(sys.stdin).__new__") << "type(sys.stdin)" << newOfObject << none;
+    QTest::newRow("base class of the streams")
+        << "type(sys.stdout).__base__" << newOfObject + "\ntype(sys.stdout)()" << none;
+}
+
+// A script cannot change the program's classes; whatever it makes of them
+// has its C++ side, or is not made at all.
+void TestScriptMisuse::classChangeRefused()
+{
+    QFETCH(QString, cls);
+    QFETCH(QString, change);
+    QFETCH(QString, written);
+    change.replace(QLatin1Char('\n'), QStringLiteral("\n    "));
+    const QString script = QStringLiteral("import sys\n"
+                                          "cls = %1\n"
+                                          "try:\n"
+                                          "    %2\n"
+                                          "    print('changed')\n"
+                                          "except TypeError:\n"
+                                          "    print('refused')\n"
+                                          "try:\n"
+                                          "    made = cls()\n"
+                                          "except (TypeError, RuntimeError):\n"
+                                          "    print('cannot make')\n"
+                                          "else:\n"
+                                          "    print(made == made, hash(made) == hash(made), repr(made) == str(made), made)\n"
+                                          "    del made\n")
+                               .arg(cls, change);
+    const QString lines = runner->run(script).join(QLatin1Char('\n'));
+    QVERIFY2(QRegularExpression(QStringLiteral("^%1$").arg(written)).match(lines).hasMatch(), qPrintable(lines));
 }
 
 QTEST_MAIN(TestScriptMisuse)
