@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <utility>
@@ -51,9 +52,14 @@ void deliverQueuedOutput()
         emitChunk(chunk.first, chunk.second);
 }
 
+// Writes of the script thread to the program's standard error, counted to
+// tell whether a traceback reached the console.
+unsigned errorWrites = 0;
+
 void writeChunk(bool error, const QString &chunk)
 {
     if (CScriptInterpreter::instance()->onScriptThread()) {
+        errorWrites += error;
         deliverQueuedOutput();
         emitChunk(error, chunk);
         return;
@@ -132,6 +138,31 @@ struct CInputStream
 {
 };
 
+// The program's own sys.stdout, sys.stderr and sys.stdin, which every run
+// starts with.
+struct CStreams
+{
+    py::object out;
+    py::object err;
+    py::object in;
+};
+
+CStreams &ownStreams()
+{
+    static auto *streams = new CStreams;
+    return *streams;
+}
+
+// Puts the program's streams back in place of what an earlier run left
+// there; what goes may run the script's code (__del__).
+void useOwnStreams()
+{
+    const CStreams &own = ownStreams();
+    if (PySys_SetObject("stdout", own.out.ptr()) < 0 || PySys_SetObject("stderr", own.err.ptr()) < 0 ||
+        PySys_SetObject("stdin", own.in.ptr()) < 0)
+        throw py::error_already_set();
+}
+
 // The globals of __main__ as the interpreter started, shared by all runs;
 // held here, so that a script replacing sys.modules['__main__'] changes
 // nothing for later runs.
@@ -193,10 +224,8 @@ void installStreams(py::module_ &module)
 
     ScriptBinding::freezeClass(output);
     ScriptBinding::freezeClass(input);
-    py::module_ sys = py::module_::import("sys");
-    sys.attr("stdout") = py::cast(COutputStream{false});
-    sys.attr("stderr") = py::cast(COutputStream{true});
-    sys.attr("stdin") = py::cast(CInputStream{});
+    ownStreams() = {py::cast(COutputStream{false}), py::cast(COutputStream{true}), py::cast(CInputStream{})};
+    useOwnStreams();
     // input() shows its prompt and reads an empty line: nobody is at the
     // other end of the program's standard input.
     py::module_::import("builtins").attr("input") = py::cpp_function(
@@ -208,11 +237,36 @@ void installStreams(py::module_ &module)
         py::arg("prompt") = py::str());
 }
 
-// The exception's traceback on sys.stderr. SystemExit is only reported: it
-// must not end the program.
+// The exception's traceback on sys.stderr; when none of it reached the
+// console there (sys.stderr replaced by None, by an object whose write
+// fails, by a file), on the program's standard error as well. SystemExit is
+// only reported: it must not end the program.
 void printException(const py::error_already_set &error)
 {
-    PyErr_Display(error.type().ptr(), error.value().ptr(), error.trace() ? error.trace().ptr() : Py_None);
+    const auto display = [&error] {
+        PyErr_Display(error.type().ptr(), error.value().ptr(), error.trace() ? error.trace().ptr() : Py_None);
+    };
+    const unsigned written = errorWrites;
+    display();
+    if (errorWrites != written)
+        return;
+    const auto scriptsStream = py::reinterpret_borrow<py::object>(PySys_GetObject("stderr"));
+    if (PySys_SetObject("stderr", ownStreams().err.ptr()) == 0) {
+        display();
+        PySys_SetObject("stderr", scriptsStream.ptr());
+    }
+    PyErr_Clear();
+}
+
+// Scripts add no audit hooks (sys.addaudithook does nothing): a hook runs
+// inside the program's own calls, the trace that stops a run among them,
+// and could refuse them in every later run.
+int refuseAuditHooks(const char *event, PyObject *, void *)
+{
+    if (std::strcmp(event, "sys.addaudithook") != 0)
+        return 0;
+    PyErr_SetString(PyExc_RuntimeError, "scripts cannot add audit hooks");
+    return -1;
 }
 
 // The script thread takes the interpreter lock only while it runs Python;
@@ -238,6 +292,8 @@ bool startPython()
     config.write_bytecode = 0;
     if (!PyStatus_Exception(status))
         status = PyConfig_SetBytesString(&config, &config.home, PELMORA_PYTHON_HOME);
+    if (!PyStatus_Exception(status) && PySys_AddAuditHook(&refuseAuditHooks, nullptr) < 0)
+        status = PyStatus_Error("cannot add the audit hook");
     if (!PyStatus_Exception(status))
         status = Py_InitializeFromConfig(&config);
     PyConfig_Clear(&config);
@@ -316,8 +372,15 @@ void CScriptInterpreter::removeVariable(const QString &name)
     if (!running)
         return;
     const py::gil_scoped_acquire lock;
-    if (PyDict_DelItem(mainGlobals().ptr(), ScriptBinding::fromQString(name).ptr()) < 0)
-        PyErr_Clear(); // it was not there
+    // The value is kept: what a script put there could run its code
+    // (__del__) as it goes, and no run would be there to stop it.
+    static auto *kept = new py::list;
+    const py::str key = ScriptBinding::fromQString(name);
+    if (PyObject *value = PyDict_GetItemWithError(mainGlobals().ptr(), key.ptr())) {
+        kept->append(value);
+        PyDict_DelItem(mainGlobals().ptr(), key.ptr());
+    }
+    PyErr_Clear(); // it was not there
 }
 
 QVariant CScriptInterpreter::evalScript(const QString &text)
@@ -340,38 +403,47 @@ QVariant CScriptInterpreter::evalScript(const QString &text)
     return value;
 }
 
+// Whatever runs in here runs on the script's behalf and is checked and
+// stopped as the text is: the streams an earlier run left going, the text,
+// its traceback printed, its result, exception and frames dropped.
 QVariant CScriptInterpreter::evaluate(const QString &text)
 {
     ++depth;
     QVariant value;
     try {
+        if (depth == 1)
+            useOwnStreams();
+        if (stopRequested) { // before the text has started
+            PyErr_SetNone(PyExc_KeyboardInterrupt);
+            throw py::error_already_set();
+        }
         py::dict &globals = mainGlobals();
         const py::object code = compileScript(text);
         py::object result = py::reinterpret_steal<py::object>(PyEval_EvalCode(code.ptr(), globals.ptr(), globals.ptr()));
         if (!result)
             throw py::error_already_set();
-        leaveText();
         ScriptBinding::toVariant(result, value);
     } catch (const py::error_already_set &error) {
-        leaveText();
         // A stop ends the calling texts too, at once; the outermost reports
-        // it, no longer checked.
-        if (depth > 0 && stopRequested && error.matches(PyExc_KeyboardInterrupt))
+        // it.
+        if (depth > 1 && stopRequested && error.matches(PyExc_KeyboardInterrupt))
             Py_AddPendingCall(&CScriptInterpreter::check, nullptr);
         else
             printException(error);
     }
+    leaveText();
     return value;
 }
 
-// A text has ended; after the outermost one, its traceback and what
-// follows run without the trace that stops every line.
+// A text has ended; the outermost one takes away the trace that stops
+// every line.
 void CScriptInterpreter::leaveText()
 {
-    if (--depth == 0 && stopAtEveryLine) {
+    if (depth == 1 && stopAtEveryLine) {
         stopAtEveryLine = false;
         PyEval_SetTrace(nullptr, nullptr);
     }
+    --depth;
 }
 
 void CScriptInterpreter::interrupt(bool always)

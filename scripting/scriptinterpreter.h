@@ -11,16 +11,22 @@
 //   signals pythonStdOut and pythonStdErr (a lone surrogate: sys.stdout
 //   raises UnicodeEncodeError, sys.stderr writes it as an escape, as
 //   Python's own streams do); sys.stdin reads empty lines, so
-//   input() returns "" at once. The interpreter is never finalised.
+//   input() returns "" at once. Scripts add no audit hooks
+//   (sys.addaudithook does nothing). The interpreter is never finalised.
 //
 // Scripts
 //   evalScript(text) runs statements in the globals of __main__, which persist
 //   from call to call, even when a script replaces sys.modules['__main__'] or
-//   builtins; tracebacks name the text "<script>". An exception ends
-//   the text: its traceback goes to sys.stderr, SystemExit included (it never
-//   ends the program). Coding declarations in the text are ignored; a text
-//   holding a NUL character is not run (ValueError).
-//   addObject puts a QObject of a registered class into __main__ under a name.
+//   builtins; tracebacks name the text "<script>". An outermost text starts
+//   with the program's own sys.stdout, sys.stderr and sys.stdin, whatever an
+//   earlier one left there. An exception ends the text: its traceback goes
+//   to sys.stderr, SystemExit included (it never ends the program), and to
+//   the pythonStdErr signal as well when none of it reached that there (a
+//   sys.stderr of None, of a failing write, of a file). Coding declarations
+//   in the text are ignored; a text holding a NUL character is not run
+//   (ValueError).
+//   addObject puts a QObject of a registered class into __main__ under a
+//   name; removeVariable takes a name away, keeping its value alive.
 //
 // Running texts
 //   While a text runs, a check comes between its statements about every
@@ -28,6 +34,11 @@
 //   and take a stop, and after interrupt() it raises KeyboardInterrupt in
 //   the script. A second interrupt() raises it at every line and call until
 //   the text has ended, so a script that catches every exception stops too.
+//   The same holds for the script's code that runs after its text: its
+//   traceback printed (the exception's __str__, the stream's write) and its
+//   exception and frames dropped (__del__), and for the streams an earlier
+//   run left, dropped before the text; a text asked to stop before it has
+//   started raises KeyboardInterrupt at once.
 //   A statement that blocks inside one call (time.sleep, the join of a
 //   thread) is checked once that call returns.
 //

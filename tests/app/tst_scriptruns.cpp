@@ -1003,41 +1003,85 @@ void TestScriptRuns::timerRunKeepsFocus()
 
 void TestScriptRuns::stubbornScriptStopped_data()
 {
-    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("error");
 
-    QTest::newRow("except:") << "except:";
-    QTest::newRow("except BaseException:") << "except BaseException:";
+    // Goes on after a stop, whatever it catches; defined by each script.
+    // Everything up to the handler is inside the try, wherever the stop
+    // comes.
+    const QString stubborn = QStringLiteral("import sys, time\n"
+                                            "def stubborn():\n"
+                                            "    while True:\n"
+                                            "        try:\n"
+                                            "            print('до')\n"
+                                            "            while True:\n"
+                                            "                time.sleep(0.01)\n"
+                                            "        %1\n"
+                                            "            print('поймал')\n");
+    const QString catchAll = stubborn.arg(QStringLiteral("except:"));
+    const QString failing = QStringLiteral("def fail():\n"
+                                           "    held = Held()\n"
+                                           "    raise ValueError('сбой')\n");
+    QTest::newRow("except:") << QString() << catchAll + "stubborn()\n" << "KeyboardInterrupt";
+    QTest::newRow("except BaseException:")
+        << QString() << stubborn.arg(QStringLiteral("except BaseException:")) + "stubborn()\n" << "KeyboardInterrupt";
+    QTest::newRow("audit hook refusing the trace")
+        << QString() << catchAll + "sys.addaudithook(lambda event, args: 1 / 0 if event == 'sys.settrace' else None)\n"
+                                   "stubborn()\n"
+        << "KeyboardInterrupt";
+    QTest::newRow("__str__ of the exception")
+        << QString()
+        << catchAll + "class Stuck(Exception):\n    def __str__(self):\n        stubborn()\nraise Stuck()\n"
+        << "Stuck: <exception str() failed>";
+    QTest::newRow("__del__ of a local in the traceback")
+        << QString() << catchAll + "class Held:\n    def __del__(self):\n        stubborn()\n" + failing + "fail()\n"
+        << "KeyboardInterrupt: ";
+    QTest::newRow("write of sys.stderr")
+        << QString()
+        << catchAll + "class Stream:\n    def write(self, text):\n        stubborn()\n"
+                      "sys.stderr = Stream()\nraise ValueError('сбой')\n"
+        << "ValueError: сбой";
+    QTest::newRow("__del__ of the stream an earlier run left")
+        << catchAll + "class Stream:\n    def write(self, text):\n        return len(text)\n"
+                      "    def __del__(self):\n        stubborn()\nsys.stderr = Stream()\n"
+        << QStringLiteral("print('второй')\n") << "KeyboardInterrupt";
 }
 
 // A script that catches every exception goes on after the first "Стоп";
-// the second ends it. The console says so, and what it saved is filed.
+// the second ends it, in its text and in what runs on its behalf after
+// the text (the traceback printed, the exception dropped, the streams
+// reset). The window takes both clicks meanwhile; the console says the
+// run was stopped, and what it saved is filed.
 void TestScriptRuns::stubbornScriptStopped()
 {
-    QFETCH(QString, handler);
+    QFETCH(QString, before);
+    QFETCH(QString, script);
+    QFETCH(QString, error);
     Runs r;
-    r.setScript(QStringLiteral("import time\n"
-                               "ed = CED101()\n"
-                               "ed.save()\n"
-                               "print('до')\n"
-                               "while True:\n"
-                               "    try:\n"
-                               "        time.sleep(0.01)\n"
-                               "    %1\n"
-                               "        print('поймал')\n")
-                    .arg(handler));
+    const QString saving = QStringLiteral("ed = CED101()\ned.save()\n");
+    if (!before.isEmpty()) {
+        r.setScript(saving + before);
+        r.action("actionExecScript")->trigger();
+    }
+    r.setScript(before.isEmpty() ? saving + script : script);
     QWidget *stop = r.button("actionStopScript");
     int caught = 0;
-    r.duringPrint(QStringLiteral("до"), [stop] { clickInWindow(stop); });
+    // Clicked once the window processes its events again.
+    const auto clickStop = [&r, stop] {
+        QMetaObject::invokeMethod(&r.window, [stop] { clickInWindow(stop); }, Qt::QueuedConnection);
+    };
+    r.duringPrint(QStringLiteral("до"), clickStop);
     QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut, &r.window,
                      [&](const QString &out) {
                          if (out.startsWith(QStringLiteral("поймал")) && ++caught == 1)
-                             clickInWindow(stop);
+                             clickStop();
                      });
-    const CHangWatchdog watchdog("a script that catches every stop");
+    const CHangWatchdog watchdog("a script that catches every stop", std::chrono::seconds(30));
     r.action("actionExecScript")->trigger();
     QCOMPARE(caught, 1);
     const QStringList lines = r.consoleLines();
-    QCOMPARE(lines.mid(lines.size() - 2), QStringList({"KeyboardInterrupt", "Сценарий остановлен пользователем."}));
+    QCOMPARE(lines.mid(lines.size() - 2), QStringList({error, "Сценарий остановлен пользователем."}));
     QCOMPARE(r.paymentModel()->rowCount(), 1);
     QVERIFY(!r.action("actionStopScript")->isEnabled());
 }

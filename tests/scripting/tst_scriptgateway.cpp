@@ -89,6 +89,7 @@ private slots:
     void threadsGoOnBetweenRuns_data();
     void threadsGoOnBetweenRuns();
     void cleanupRemovesGate();
+    void cleanupKeepsScriptsGate();
     void threadWritesAsTheProgramEnds();
 
 private:
@@ -373,6 +374,21 @@ void TestScriptGateway::cleanupRemovesGate()
     console.clear();
     CScriptInterpreter::instance()->evalScript(QStringLiteral("print('gate' in globals())"));
     QCOMPARE(console.toPlainText(), QString());
+}
+
+// What a script put in place of "gate" is not dropped when the gateway
+// goes: its __del__ would run with no run to stop it.
+void TestScriptGateway::cleanupKeepsScriptsGate()
+{
+    gateway->run(QStringLiteral("import sys\n"
+                                "class Held:\n"
+                                "    def __del__(self):\n"
+                                "        sys.heldDropped = True\n"
+                                "gate = Held()\n"));
+    gateway.reset();
+    init();
+    gateway->run(QStringLiteral("import sys\nprint(getattr(sys, 'heldDropped', False))"));
+    QCOMPARE(consoleLines(), QStringList{"False"});
 }
 
 // A thread still writes when the test ends: the program ends cleanly.

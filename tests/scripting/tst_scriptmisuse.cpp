@@ -39,6 +39,8 @@ private slots:
     void surrogateOnTheStreams();
     void classChangeRefused_data();
     void classChangeRefused();
+    void streamsOfTheProgram_data();
+    void streamsOfTheProgram();
 
 private:
     std::unique_ptr<ScriptRunner> runner;
@@ -213,6 +215,38 @@ void TestScriptMisuse::classChangeRefused()
                                .arg(cls, change);
     const QString lines = runner->run(script).join(QLatin1Char('\n'));
     QVERIFY2(QRegularExpression(QStringLiteral("^%1$").arg(written)).match(lines).hasMatch(), qPrintable(lines));
+}
+
+void TestScriptMisuse::streamsOfTheProgram_data()
+{
+    QTest::addColumn<QString>("replace");
+
+    QTest::newRow("sys.stderr = None") << "sys.stderr = None";
+    QTest::newRow("sys.stderr = 42") << "sys.stderr = 42";
+    QTest::newRow("a write that raises")
+        << "sys.stderr = type('Broken', (), {'write': lambda self, text: 1 / 0, 'flush': lambda self: None})()";
+    QTest::newRow("del sys.stderr") << "del sys.stderr";
+    QTest::newRow("sys.stdout = None") << "sys.stdout = None";
+    QTest::newRow("sys.stdin = None") << "sys.stdin = None";
+    QTest::newRow("the streams' class") << "type(sys.stderr).write = lambda self, text: len(text)";
+}
+
+// Whatever a run puts in place of the standard streams, the next run
+// starts with the program's own, and a run's traceback reaches the
+// console, in that run too.
+void TestScriptMisuse::streamsOfTheProgram()
+{
+    QFETCH(QString, replace);
+    const QString change = QStringLiteral("import sys\ntry:\n    %1\nexcept TypeError:\n    pass\n").arg(replace);
+    const QString failing = QStringLiteral("print('вывод', sys.stdin.readline() == '')\nraise ValueError('сбой')\n");
+    runner->run(change);
+    QStringList lines = runner->run(QStringLiteral("import sys\n") + failing);
+    QCOMPARE(lines.value(0), QStringLiteral("вывод True"));
+    QCOMPARE(lines.value(1), QStringLiteral("Traceback (most recent call last):"));
+    QCOMPARE(lines.value(lines.size() - 1), QStringLiteral("ValueError: сбой"));
+
+    lines = runner->run(change + QStringLiteral("raise ValueError('сбой в том же прогоне')\n"));
+    QCOMPARE(lines.value(lines.size() - 1), QStringLiteral("ValueError: сбой в том же прогоне"));
 }
 
 QTEST_MAIN(TestScriptMisuse)
