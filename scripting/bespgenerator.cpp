@@ -8,7 +8,10 @@
 #include "model/settings.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +26,15 @@ struct CPayee
     QString correspAcc;
     QString account;
 };
+
+bool digits(const QString &text, int count)
+{
+    return text.size() == count
+           && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+const int kBicDigits = 9;
+const int kAccountDigits = 20;
 
 bool admits(const QStringList &filter, const QString &code)
 {
@@ -50,7 +62,29 @@ QString correspAccount(const QString &bic, const CKsnpMap &ksnp)
     return calcAccountKey(bic, account, true);
 }
 
-QList<CPayee> payeesOf(const CRTGSCustomerInfo &customer, const CKsnpMap &ksnp)
+// Why a participant with a BIC gets no payment: its BIC, or an account
+// made from it, is not all digits of the length due. Empty when it gets one.
+QString payeeFault(const CPayee &payee)
+{
+    if (!digits(payee.bic, kBicDigits))
+        return QStringLiteral("БИК должен состоять из %1 цифр").arg(kBicDigits);
+    for (const QString &account : {payee.correspAcc, payee.account}) {
+        if (!digits(account, kAccountDigits))
+            return QStringLiteral("счёт \"%1\" не из %2 цифр").arg(account).arg(kAccountDigits);
+    }
+    return QString();
+}
+
+QString participantText(const CTUInfo &tu, const CRTGSCustomerInfo &customer)
+{
+    return QStringLiteral("участник ED374 «%1» (ТУ %2, БИК \"%3\")").arg(customer.Name, tu.TUCode, customer.BIC);
+}
+
+// The payees of a participant: one per account listed for it when it has
+// no BIC. One with a BIC whose payee is faulty has none, and is named in
+// *skipped.
+QList<CPayee> payeesOf(const CTUInfo &tu, const CRTGSCustomerInfo &customer, const CKsnpMap &ksnp,
+                       QStringList *skipped)
 {
     QList<CPayee> payees;
     if (customer.BIC.isEmpty()) {
@@ -59,9 +93,22 @@ QList<CPayee> payeesOf(const CRTGSCustomerInfo &customer, const CKsnpMap &ksnp)
                 payees << CPayee{customer.OCBIC, QString(), acc->Acc};
         return payees;
     }
-    payees << CPayee{customer.BIC, correspAccount(customer.BIC, ksnp),
-                     calcAccountKey(customer.BIC, kPayeeAccount, false)};
+    const bool bic = digits(customer.BIC, kBicDigits);
+    const CPayee payee{customer.BIC, bic ? correspAccount(customer.BIC, ksnp) : QString(),
+                       bic ? calcAccountKey(customer.BIC, kPayeeAccount, false) : QString()};
+    const QString fault = payeeFault(payee);
+    if (fault.isEmpty())
+        payees << payee;
+    else if (skipped)
+        *skipped << QStringLiteral("Ошибка: %1: %2. Срочный платёж ему не создан.")
+                        .arg(participantText(tu, customer), fault);
     return payees;
+}
+
+// A line of "ksnp.txt" that is not a pair, named.
+QString notPairText(const QString &path, int line, const QString &text)
+{
+    return QStringLiteral("%1, строка %2: не пара «БИК счёт»: %3").arg(QFileInfo(path).fileName()).arg(line).arg(text);
 }
 
 // Why no payment follows the first made: its Sum would pass 18 digits.
@@ -81,7 +128,7 @@ QString ksnpPath()
     return QFileInfo(database).absolutePath() + QStringLiteral("/ksnp.txt");
 }
 
-bool readKsnp(CKsnpMap &map, const QString &path, QString *error)
+bool readKsnp(CKsnpMap &map, const QString &path, QString *error, QStringList *skipped)
 {
     const QFileInfo info(path);
     if (!info.exists() || (info.isFile() && !info.isReadable()))
@@ -93,17 +140,26 @@ bool readKsnp(CKsnpMap &map, const QString &path, QString *error)
             *error = file.errorString();
         return false;
     }
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    static const QRegularExpression pair(QStringLiteral("^([0-9]{9})\\s+([0-9]{20})$"));
     QTextStream stream(content);
-    while (!stream.atEnd()) {
-        QString bic, account;
-        stream >> bic >> account;
-        map[bic] = account;
+    const QStringList lines = stream.readAll().split(lineEnd);
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
+            continue;
+        const QRegularExpressionMatch match = pair.match(line);
+        if (match.hasMatch())
+            map[match.captured(1)] = match.captured(2);
+        else if (skipped)
+            *skipped << notPairText(path, i + 1, lines.at(i));
     }
     return true;
 }
 
 QList<CED *> makeBespPayments(CED374 &participants, CED &epd, const QStringList &tuList,
-                              const QStringList &typeList, const CKsnpMap &ksnp, QString *error)
+                              const QStringList &typeList, const CKsnpMap &ksnp, QString *error,
+                              QStringList *skipped)
 {
     qint64 number = epd.field(Field::AccDocNo).toInt();
     qint64 sum = 0;
@@ -120,7 +176,7 @@ QList<CED *> makeBespPayments(CED374 &participants, CED &epd, const QStringList 
         for (const CRTGSCustomerInfo *customer : tu->CustomerInfo) {
             if (!customer || !qualifies(*customer, typeList))
                 continue;
-            for (const CPayee &payee : payeesOf(*customer, ksnp)) {
+            for (const CPayee &payee : payeesOf(*tu, *customer, ksnp, skipped)) {
                 if (sum >= kMaxAmount) {
                     *error = nextPastLimitText(payments.size());
                     return payments;

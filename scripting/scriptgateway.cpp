@@ -401,14 +401,17 @@ void CScriptGateway::makePayments(CED *epd, const QStringList &tuList, const QSt
     }
     CKsnpMap ksnp;
     QString error;
-    if (!readKsnp(ksnp, ksnpPath(), &error)) {
+    QStringList skipped;
+    if (!readKsnp(ksnp, ksnpPath(), &error, &skipped)) {
         scriptWarning(QStringLiteral("Ошибка: файл \"%1\" не прочитан: %2.\nСрочные платежи не сформированы.")
                           .arg(QDir::toNativeSeparators(ksnpPath()), error));
         return;
     }
-    outList << makeBespPayments(*participants, *epd, tuList, typeList, ksnp, &error);
+    outList << makeBespPayments(*participants, *epd, tuList, typeList, ksnp, &error, &skipped);
     if (!error.isEmpty())
-        scriptWarning(error);
+        skipped << error;
+    for (const QString &line : qAsConst(skipped))
+        scriptWarning(line);
 }
 
 QString CScriptGateway::getEdNo()

@@ -58,6 +58,14 @@ std::unique_ptr<CED> paymentTemplate(CED *ed)
     return std::unique_ptr<CED>(ed);
 }
 
+// Why the participant of bic (in TU 45, the first listed) gets no payment.
+QString noBicText(const QString &name, const QString &tu, const QString &bic)
+{
+    return QStringLiteral("Ошибка: участник ED374 «%1» (ТУ %2, БИК \"%3\"): БИК должен состоять из 9 цифр. "
+                          "Срочный платёж ему не создан.")
+        .arg(name, tu, bic);
+}
+
 const QStringList kAllPayments = {
     "11 501 044525974 30101810900000000974 40504810000000000000",
     "12 502 044525000  40101810045250010041",
@@ -83,11 +91,14 @@ private slots:
     void unnumberedTemplateStartsAtOne();
     void amountsWithin18Digits_data();
     void amountsWithin18Digits();
+    void participantWithoutValidBic_data();
+    void participantWithoutValidBic();
     void readKsnp_data();
     void readKsnp();
     void gatewayNeedsCurrentED374_data();
     void gatewayNeedsCurrentED374();
     void gatewayListsPayments();
+    void gatewayNamesWhatItPassesOver();
     void gatewayRefusesKsnp_data();
     void gatewayRefusesKsnp();
     void scriptMakesPayments();
@@ -249,32 +260,96 @@ void TestBespGenerator::amountsWithin18Digits()
     QCOMPARE(console.toPlainText(), error);
 }
 
+void TestBespGenerator::participantWithoutValidBic_data()
+{
+    QTest::addColumn<QString>("bic");
+    QTest::newRow("8 digits") << "04452597";
+    QTest::newRow("10 digits") << "0445259740";
+    QTest::newRow("letters") << "ABCDEFGHI";
+    QTest::newRow("one digit") << "7";
+    QTest::newRow("a blank inside") << "0445 5974";
+    QTest::newRow("other digits") << "０４４５２５９７４";
+}
+
+// A BIC the account key cannot be computed for puts no text of its own in
+// a payment's accounts: the participant gets none, is named, and the rest
+// are made as before.
+void TestBespGenerator::participantWithoutValidBic()
+{
+    QFETCH(QString, bic);
+    std::unique_ptr<CED374> list(readFixture<CED374>(QStringLiteral("ed374_participants.xml")));
+    QVERIFY(list);
+    list->TUInfo.first()->CustomerInfo.first()->BIC = bic;
+    const std::unique_ptr<CED> epd = paymentTemplate(new CED101);
+    QString error;
+    QStringList skipped;
+    const QList<CED *> payments = makeBespPayments(*list, *epd, {}, {}, {}, &error, &skipped);
+    QCOMPARE(error, QString());
+    QCOMPARE(payeeLines(payments), (QStringList{"11 501 044525000  40101810045250010041",
+                                                "12 502 044525000  40302810045250000001",
+                                                "13 503 044525000  40105810045250010042",
+                                                "14 504 046577001 30101810500000000001 40504810300000000000"}));
+    QCOMPARE(skipped, QStringList{noBicText(QStringLiteral("АО \"Тинькофф Банк\""), "45", bic)});
+    qDeleteAll(payments);
+}
+
 void TestBespGenerator::readKsnp_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("skipped"); // the lines named
 
-    QTest::newRow("pairs, one a line") << QByteArray("044525974 30101810400000000974\r\n046577001\t30101810100000000001")
-                                       << QStringList{"044525974=30101810400000000974",
-                                                      "046577001=30101810100000000001"};
-    QTest::newRow("any white space") << QByteArray("  A\n\n 1  B   2") << QStringList{"A=1", "B=2"};
-    QTest::newRow("a later pair replaces") << QByteArray("A 1 A 2") << QStringList{"A=2"};
-    QTest::newRow("odd number of words") << QByteArray("A 1 B") << QStringList{"A=1", "B="};
-    QTest::newRow("white space after the last pair") << QByteArray("A 1\n") << QStringList{"=", "A=1"};
+    const QByteArray first("044525974 30101810400000000974");
+    const QByteArray second("046577001 30101810100000000001");
+    const QStringList both{"044525974=30101810400000000974", "046577001=30101810100000000001"};
+    const QString notPair = QStringLiteral("ksnp.txt, строка %1: не пара «БИК счёт»: %2");
+    QTest::newRow("LF") << first + '\n' + second + '\n' << both << QStringList();
+    QTest::newRow("CR LF") << first + "\r\n" + second << both << QStringList();
+    QTest::newRow("CR") << first + '\r' + second + '\r' << both << QStringList();
+    QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + first + "\r\n" + second + "\r\n" << both << QStringList();
+    QString text = QString::fromLatin1(first + "\r\n" + second + "\r\n");
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)
+                            << both << QStringList();
+    QTest::newRow("tabs and blanks") << QByteArray("044525974\t30101810400000000974\n \t046577001 \t 30101810100000000001\t\n")
+                                     << both << QStringList();
+    QTest::newRow("header line") << "BIC\tCorrespAcc\n" + first + '\n' + second << both
+                                 << QStringList{notPair.arg(1).arg("BIC\tCorrespAcc")};
+    QTest::newRow("a later pair replaces") << first + "\n044525974 30101810000000000001\n"
+                                           << QStringList{"044525974=30101810000000000001"} << QStringList();
+    QTest::newRow("comments and empty lines") << "# correspondent accounts\n\n; by BIC\n  \n" + first + "\n  # " + second
+                                              << QStringList{both.first()} << QStringList();
+    // Today's pairs of words would shift every account after these.
+    QTest::newRow("a BIC without its account")
+        << "040000001\n040000002 30101810000000000002\n" + first << QStringList{"040000002=30101810000000000002", both.first()}
+        << QStringList{notPair.arg(1).arg("040000001")};
+    QTest::newRow("a lone account") << first + "\n30101810000000000002\n" + second << both
+                                    << QStringList{notPair.arg(2).arg("30101810000000000002")};
+    QTest::newRow("semicolon between") << "044525974;30101810400000000974\r\n" + second << QStringList{both.last()}
+                                       << QStringList{notPair.arg(1).arg("044525974;30101810400000000974")};
+    QTest::newRow("two pairs on a line") << first + ' ' + second << QStringList()
+                                         << QStringList{notPair.arg(1).arg(QString::fromLatin1(first + ' ' + second))};
+    QTest::newRow("an account of 19 digits") << QByteArray("044525974 3010181040000000097\n") << QStringList()
+                                             << QStringList{notPair.arg(1).arg("044525974 3010181040000000097")};
+    QTest::newRow("a BIC of 8 digits") << QByteArray("04452597 30101810400000000974") << QStringList()
+                                       << QStringList{notPair.arg(1).arg("04452597 30101810400000000974")};
 }
 
+// One pair a line; a line that is none is named and changes no other pair.
 void TestBespGenerator::readKsnp()
 {
     QFETCH(QByteArray, content);
     QFETCH(QStringList, entries);
+    QFETCH(QStringList, skipped);
     const QString path = appDir.filePath(QStringLiteral("ksnp.txt"));
     writeFile(path, content);
     CKsnpMap map;
-    ::readKsnp(map, path);
+    QStringList named;
+    QVERIFY(::readKsnp(map, path, nullptr, &named));
     QStringList actual;
     for (auto it = map.cbegin(); it != map.cend(); ++it)
         actual << it.key() + QLatin1Char('=') + it.value();
     QCOMPARE(actual, entries);
+    QCOMPARE(named, skipped);
 
     CKsnpMap kept{{"A", "1"}};
     ::readKsnp(kept, appDir.filePath(QStringLiteral("нет/ksnp.txt")));
@@ -320,6 +395,28 @@ void TestBespGenerator::gatewayListsPayments()
     QCOMPARE(outList[1]->nodeName, QStringLiteral("ED103"));
     QCOMPARE(payeeLine(outList[1]), QStringLiteral("11 501 046577001 30101810200000000777 40504810300000000000"));
     QCOMPARE(console.toPlainText(), QString());
+}
+
+// What genBesp passes over, a line of ksnp.txt or a participant, it names
+// on standard error, and goes on with the rest.
+void TestBespGenerator::gatewayNamesWhatItPassesOver()
+{
+    writeFile(ksnpPath(), "046577001\n044525974 30101810200000000777\n");
+    std::unique_ptr<CED374> list(readFixture<CED374>(QStringLiteral("ed374_participants.xml")));
+    QVERIFY(list);
+    list->TUInfo.last()->CustomerInfo.first()->BIC = QStringLiteral("ABCDEFGHI");
+    list->TUInfo.first()->CustomerInfo.first()->Name = QStringLiteral("Банк с БИК из 8 цифр");
+    list->TUInfo.first()->CustomerInfo.first()->BIC = QStringLiteral("04452597");
+    serviceTables.currentByKind[5] = list.get();
+    const std::unique_ptr<CED> epd = paymentTemplate(new CED101);
+    gateway->genBesp(static_cast<CED101 *>(epd.get()), {}, {});
+    QCOMPARE(payeeLines(outList), (QStringList{"11 501 044525000  40101810045250010041",
+                                               "12 502 044525000  40302810045250000001",
+                                               "13 503 044525000  40105810045250010042"}));
+    QCOMPARE(console.toPlainText().split(QLatin1Char('\n')),
+             (QStringList{QStringLiteral("ksnp.txt, строка 1: не пара «БИК счёт»: 046577001"),
+                          noBicText(QStringLiteral("Банк с БИК из 8 цифр"), "45", "04452597"),
+                          noBicText(QStringLiteral("ПАО \"Уральский банк\""), "65", "ABCDEFGHI")}));
 }
 
 void TestBespGenerator::gatewayRefusesKsnp_data()
