@@ -230,6 +230,61 @@ int runOnLine(const QByteArray &text)
 
 const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
+// Whether the line from begin to end holds what QSettings takes in: a
+// section name closed by ']', a key with its '=' outside quotes, or a
+// comment from ';'. Its quotes close and it ends in no backslash.
+bool lineRead(const char *begin, const char *end)
+{
+    while (begin != end && (*begin == ' ' || *begin == '\t'))
+        ++begin;
+    if (begin == end || *begin == ';')
+        return true;
+    const char *const start = begin;
+    bool quoted = false;
+    for (; begin != end; ++begin) {
+        const char c = *begin;
+        if (c == '\\' && begin + 1 != end)
+            ++begin;
+        else if (c == '"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == ';')
+            break;
+        else if (c == '=' && *start != '[')
+            return true;
+    }
+    return *start == '[' && std::find(start, begin, ']') != begin;
+}
+
+// The first line, from 1, that QSettings would refuse as a format error,
+// such as one without '=' ("# a comment" among them); 0 when there is none.
+// Lines after one that runs on are not judged rightly.
+int unreadLine(const QByteArray &text)
+{
+    const char *begin = text.constData();
+    const char *const end = begin + text.size();
+    if (text.startsWith(kByteOrderMark))
+        begin += kByteOrderMark.size();
+    for (int line = 1;; ++line) {
+        const char *lineEnd = std::find_if(begin, end, [](char c) { return c == '\n' || c == '\r'; });
+        if (!lineRead(begin, lineEnd))
+            return line;
+        if (lineEnd == end)
+            return 0;
+        begin = lineEnd + (*lineEnd == '\r' && lineEnd + 1 != end && lineEnd[1] == '\n' ? 2 : 1);
+    }
+}
+
+// The line, from 1, of the first fault that makes QSettings misread the
+// text or refuse it; 0 when it reads the text as it stands.
+int formatErrorLine(const QByteArray &text)
+{
+    const int runOn = runOnLine(text);
+    const int unread = unreadLine(text);
+    return runOn && unread ? std::min(runOn, unread) : std::max(runOn, unread);
+}
+
 // The settings text after a UTF-8 byte order mark: QSettings reads it as
 // UTF-8, but takes the mark for a fault when it rewrites the file, and
 // writes it back without the mark, in UTF-8 that it would then read as
@@ -287,7 +342,7 @@ bool readText(const QString &path, QByteArray *text, QString *reason)
                       .arg(QString::number(file.size()), QString::number(kMaxIniSize));
         return false;
     }
-    if (const int line = runOnLine(*text)) {
+    if (const int line = formatErrorLine(*text)) {
         *reason = QStringLiteral("нарушен формат ini-файла: строка %1").arg(line);
         return false;
     }
@@ -444,6 +499,20 @@ bool withFile(Work work, QString *error)
 
 const qint64 kLastCounter = std::numeric_limits<qint64>::max() - 1;
 
+// A value as the file holds it: QSettings reads one holding a comma as a
+// list, which is joined again.
+QString textOf(const QVariant &value)
+{
+    return value.type() == QVariant::StringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
+}
+
+// A counter absent from the file, or present with no text at all: one
+// that starts at 1.
+bool counterUnset(const QVariant &value)
+{
+    return !value.isValid() || (value.type() == QVariant::String && value.toString().isEmpty());
+}
+
 
 // The counter's number, or past it the first for which passedOver (when
 // given) is false; the file keeps the one after that.
@@ -453,7 +522,7 @@ QString takeNumber(const char *key, QString *current, QString *error,
     QString number;
     const bool taken = withFile(
         [key, &number, &passedOver](QSettings &file, QString *reason) {
-            const QString stored = file.value(QLatin1String(key)).toString();
+            const QString stored = textOf(file.value(QLatin1String(key)));
             const qint64 value = counterValue(stored);
             if (value < 0) {
                 setError(reason, QStringLiteral("Счётчик %1 в файле настроек %2 должен быть "
@@ -481,7 +550,7 @@ QString takeNumber(const char *key, QString *current, QString *error,
 bool counterAhead(const QSettings &file, const char *key, const QString &kept)
 {
     bool stored = false;
-    const qint64 inFile = file.value(QLatin1String(key)).toString().toLongLong(&stored);
+    const qint64 inFile = textOf(file.value(QLatin1String(key))).toLongLong(&stored);
     bool valid = false;
     const qint64 value = kept.toLongLong(&valid);
     return stored && (!valid || value < inFile);
@@ -515,19 +584,24 @@ void Settings::init(const QString &directory)
     initCounters();
 }
 
-// A failure here shows at the first draw.
+// A failure here shows at the first draw. The file is written only when
+// a counter is to start.
 void Settings::initCounters()
 {
     withFile(
         [](QSettings &file, QString *) {
+            bool started = false;
             for (const Key &key : kKeys) {
                 if (!key.counter)
                     continue;
-                *key.value = file.value(QLatin1String(key.path)).toString();
-                if (key.value->isEmpty())
+                const QVariant stored = file.value(QLatin1String(key.path));
+                *key.value = textOf(stored);
+                if (counterUnset(stored)) {
                     file.setValue(QLatin1String(key.path), 1);
+                    started = true;
+                }
             }
-            return true;
+            return started;
         },
         nullptr);
 }
@@ -537,7 +611,7 @@ bool Settings::load(QString *error)
     return readSettings(
         [](const QSettings &file) {
             for (const Key &key : kKeys)
-                *key.value = file.value(QLatin1String(key.path), QLatin1String(key.fallback)).toString();
+                *key.value = textOf(file.value(QLatin1String(key.path), QLatin1String(key.fallback)));
         },
         error);
 }
@@ -608,6 +682,11 @@ QString Settings::edDateError()
     static const QRegularExpression layout(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
     if (layout.match(EDDate).hasMatch() && QDate::fromString(EDDate, kXmlDate).isValid())
         return QString();
+    // The day of a file that cannot be read is none of the file's.
+    QByteArray text;
+    QString reason;
+    if (!readText(iniPath, &text, &reason))
+        return readError(reason);
     if (EDDate.isEmpty())
         return QStringLiteral("Операционный день (EDDate) не задан в файле настроек %1. Задайте его в настройках.")
             .arg(iniPath);

@@ -8,8 +8,10 @@
 // A counter that is no whole number from 1, or that cannot be stored, is
 // an error: the operation then fails and says why (error, when given).
 // The file is read only when it is a regular file of at most kMaxIniSize
-// bytes in which every value ends on its own line; a UTF-8 byte order mark
-// before its text is dropped. Until it is read the values are the defaults.
+// bytes in which every value ends on its own line and every line is one
+// QSettings takes in; a UTF-8 byte order mark before its text is dropped.
+// Until it is read the values are the defaults. A value holding a comma,
+// which QSettings reads as a list, is taken as its text.
 
 #include <QString>
 #include <QStringList>
@@ -81,7 +83,8 @@ qint64 storedCounter(Counter counter);
 // only; -1 for any other text, which the counter operations refuse.
 qint64 counterValue(const QString &text);
 // Why EDDate cannot be the operational day of messages and file names: it
-// is empty or no date written YYYY-MM-DD. Empty when it is such a date.
+// is empty or no date written YYYY-MM-DD, or, when the settings file cannot
+// be read, why not. Empty when it is such a date.
 QString edDateError();
 // The automatic-mode interval: timeout when it is a positive whole number
 // of milliseconds, else 1000.

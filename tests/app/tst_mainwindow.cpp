@@ -4,6 +4,7 @@
 #include "shell/workdatamodel.h"
 #include "tests/app/mainwindowtest.h"
 #include "tests/support/allocfailure.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/fullfilesystem.h"
 #include "tests/support/inifile.h"
@@ -223,6 +224,8 @@ private slots:
     void dayThatIsNoDate_data();
     void dayThatIsNoDate();
     void settingsPipeRefusedAtOnce();
+    void unreadableSettingsNamed_data();
+    void unreadableSettingsNamed();
     void saveFromPackets();
     void nameWithoutSuffixAsks_data();
     void nameWithoutSuffixAsks();
@@ -679,6 +682,44 @@ void TestMainWindow::settingsPipeRefusedAtOnce()
     QCOMPARE(w.boxTexts(), (QStringList{refused, refused}));
     QCOMPARE(w.names("tableViewEpd"), QStringList{"ED101"});
     QCOMPARE(QDir(outDir()).entryList(QDir::Files), files);
+}
+
+void TestMainWindow::unreadableSettingsNamed_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("line");
+    QTest::newRow("a value running on")
+        << QByteArray("[ED]\nEDNo=100\nEDDate=2014-05-06\nEDAuthor=\"4525225000\n[File]\nfileNum=40\noutDir=out\n") << 4;
+    QTest::newRow("a # line") << QByteArray("# Настройки\n[ED]\nEDNo=100\nEDDate=2014-05-06\n[File]\nfileNum=40\n")
+                              << 1;
+}
+
+// Started on a settings file it cannot read, the program has no day; a
+// save and a new message say why, naming the line, not that the day the
+// file holds is missing.
+void TestMainWindow::unreadableSettingsNamed()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, line);
+    {
+        QFile file(Settings::iniPath);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size());
+    }
+    Settings::EDDate.clear(); // as in a program started on this file
+    const QString refused = QStringLiteral("Не удалось прочитать файл настроек %1: нарушен формат ini-файла: строка %2")
+                                .arg(Settings::iniPath)
+                                .arg(line);
+    Window w;
+    QCOMPARE(w.boxTexts(), QStringList{refused});
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    const QStringList files = QDir(outDir()).entryList(QDir::Files);
+    w.save(outDir() + QStringLiteral("/broken.xml"), kSingleFilter);
+    w.action("actionNewEd")->trigger();
+    QCOMPARE(w.boxTexts(), (QStringList{refused, refused, refused}));
+    QCOMPARE(w.names("tableViewEpd"), QStringList{"ED101"});
+    QCOMPARE(QDir(outDir()).entryList(QDir::Files), files);
+    QCOMPARE(fileBytes(Settings::iniPath), text);
 }
 
 // Packets taken apart into single files, and a packet saved whole with the

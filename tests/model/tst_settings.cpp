@@ -76,8 +76,8 @@ const char kStart[] = "--start";
 
 // Child process: starts as the program does on the settings file in
 // directory, then prints every setting, the reason the load failed (or an
-// empty line) and the result of a draw ("!" and the reason for a failure),
-// one a line.
+// empty line) and the results of the two draws ("!" and the reason for a
+// failure), one a line.
 int start(const QString &directory)
 {
     Settings::init(directory);
@@ -88,7 +88,9 @@ int start(const QString &directory)
         out << value << '\n';
     out << error << '\n';
     const QString number = Settings::nextEdNo(&error);
-    out << (number.isEmpty() ? QLatin1Char('!') + error : number) << Qt::endl;
+    out << (number.isEmpty() ? QLatin1Char('!') + error : number) << '\n';
+    const QString name = Settings::nextFileName(QStringLiteral("ED"), &error);
+    out << (name.isEmpty() ? QLatin1Char('!') + error : name) << Qt::endl;
     return 0;
 }
 
@@ -134,8 +136,10 @@ private slots:
     void handWrittenFiles();
     void specialOrLargeFileRefusedAtOnce_data();
     void specialOrLargeFileRefusedAtOnce();
-    void valueRunningOnRefused_data();
-    void valueRunningOnRefused();
+    void countersReadAsListsRefused_data();
+    void countersReadAsListsRefused();
+    void faultyLineRefused_data();
+    void faultyLineRefused();
     void valuesEndingOnTheirLineRead();
     void unreadableFileKeepsDefaults_data();
     void unreadableFileKeepsDefaults();
@@ -523,10 +527,6 @@ void TestSettings::handWrittenFiles_data()
     QTest::newRow("counter 0 after a byte order mark")
         << QByteArray("\xEF\xBB\xBF[ED]\nEDNo=0\nEDDate=2026-01-30\n[File]\nfileNum=70\n") << ""
         << counterError("ED/EDNo", QStringLiteral("0"));
-    // QSettings reads past the line but would drop it: not a failed write.
-    QTest::newRow("a line that is no key")
-        << QByteArray("[ED]\nEDNo=500\nEDDate=2026-01-30\nno key here\n[File]\nfileNum=70\n") << ""
-        << QStringLiteral("Не удалось прочитать файл настроек %1: нарушен формат ini-файла").arg(Settings::iniPath);
 }
 
 // Files as a user may leave them: read as they are; a draw either hands
@@ -606,7 +606,49 @@ void TestSettings::specialOrLargeFileRefusedAtOnce()
     QCOMPARE(QFileInfo(Settings::iniPath).size(), qMax(size, qint64(0)));
 }
 
-void TestSettings::valueRunningOnRefused_data()
+void TestSettings::countersReadAsListsRefused_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("edNo");    // as the settings hold it
+    QTest::addColumn<QString>("fileNum");
+    QTest::newRow("a thousands separator and a stray comma")
+        << QByteArray("[ED]\nEDNo=1,500\nEDDate=2026-01-30\n\n[File]\nfileNum=70,\n") << "1,500" << "70,";
+    QTest::newRow("a blank after the comma")
+        << QByteArray("[ED]\r\nEDNo=1, 500\r\nEDDate=2026-01-30\r\n[File]\r\nfileNum=,70\r\n") << "1,500" << ",70";
+}
+
+// QSettings reads a value holding a comma as a list, whose text is none: a
+// counter so held is wrong, not absent. The start leaves it, and the draws
+// name it and leave the file byte for byte.
+void TestSettings::countersReadAsListsRefused()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, edNo);
+    QFETCH(QString, fileNum);
+    QVERIFY(writeBytes(Settings::iniPath, text));
+    const auto restore = qScopeGuard([] { writeIni({{"ED/EDNo", "5"}}); });
+    Settings::initCounters();
+    QCOMPARE(fileBytes(Settings::iniPath), text);
+    QVERIFY(Settings::load());
+    QCOMPARE(Settings::EDNo, edNo);
+    QCOMPARE(Settings::fileNum, fileNum);
+    QString edError, fileError;
+    QVERIFY(Settings::nextEdNo(&edError).isEmpty());
+    QVERIFY(Settings::nextFileName(QStringLiteral("ED"), &fileError).isEmpty());
+    QCOMPARE(edError, counterError("ED/EDNo", edNo));
+    QCOMPARE(fileError, counterError("File/fileNum", fileNum));
+    QCOMPARE(fileBytes(Settings::iniPath), text);
+
+    // Absent or empty, a counter still starts at 1.
+    const QByteArray empty("[ED]\nEDNo=\nEDDate=2026-01-30\n");
+    QVERIFY(writeBytes(Settings::iniPath, empty));
+    Settings::initCounters();
+    QVERIFY(Settings::load());
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("1"));
+    QCOMPARE(Settings::nextFileName(QStringLiteral("ED")), QStringLiteral("ED_20260130_000001"));
+}
+
+void TestSettings::faultyLineRefused_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("line");
@@ -617,12 +659,25 @@ void TestSettings::valueRunningOnRefused_data()
         << QByteArray("[ED]\r\nEDNo=41\r\nEDDate=2026-01-30\r\n\r\n[File]\r\noutDir=C:\\out\\\r\nfileNum=70\r\n") << 6;
     QTest::newRow("counter with an open quote")
         << QByteArray("[ED]\nEDNo=\"5\nEDDate=2026-01-30\n[File]\nfileNum=70\n") << 2;
+    // QSettings takes only ';' for a comment.
+    QTest::newRow("a # line above the first section")
+        << QByteArray("# Настройки\n[ED]\nEDNo=41\nEDDate=2026-01-30\n[File]\nfileNum=70\n") << 1;
+    QTest::newRow("a # line after a byte order mark")
+        << QByteArray("\xEF\xBB\xBF# Настройки\r\n[ED]\r\nEDNo=41\r\nEDDate=2026-01-30\r\n") << 1;
+    QTest::newRow("a line that is no key")
+        << QByteArray("[ED]\nEDNo=500\nEDDate=2026-01-30\nno key here\n[File]\nfileNum=70\n") << 4;
+    QTest::newRow("an equals sign in quotes")
+        << QByteArray("[ED]\r\nEDNo=500\r\n\r\n[File]\r\n\"fileNum=70\"\r\n") << 5;
+    QTest::newRow("a section not closed") << QByteArray("[ED]\nEDNo=41\n[File ; the files\nfileNum=70\n") << 3;
+    QTest::newRow("a fault before a value running on")
+        << QByteArray("[ED]\nEDNo=41\n# day\nEDDate=\"2026-01-30\n[File]\nfileNum=70\n") << 3;
 }
 
-// A value QSettings would run on into the lines after it (taking the
-// counters with it) makes the file unreadable, with its line named: the
-// start, a draw and a save leave it byte for byte.
-void TestSettings::valueRunningOnRefused()
+// A line QSettings would refuse, or a value it would run on into the
+// lines after it (taking the counters with it), makes the file unreadable,
+// with its line named: the start, a draw and a save leave it byte for byte.
+// Nor is the day missing: the file that holds it cannot be read.
+void TestSettings::faultyLineRefused()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, line);
@@ -632,10 +687,11 @@ void TestSettings::valueRunningOnRefused()
     QCOMPARE(fileBytes(Settings::iniPath), text);
     QString loadError, edError, fileError, saveError;
     QVERIFY(!Settings::load(&loadError));
+    Settings::EDDate.clear(); // as after a start that could not read the file
     QVERIFY(Settings::nextEdNo(&edError).isEmpty());
     QVERIFY(Settings::nextFileName(QStringLiteral("ED"), &fileError).isEmpty());
     QVERIFY(!Settings::saveEdited(0, &saveError));
-    for (const QString &error : {loadError, edError, fileError, saveError})
+    for (const QString &error : {loadError, edError, fileError, saveError, Settings::edDateError()})
         QCOMPARE(error, formatError(Settings::iniPath, line));
     QCOMPARE(fileBytes(Settings::iniPath), text);
 }
@@ -658,38 +714,40 @@ void TestSettings::valuesEndingOnTheirLineRead()
 
 void TestSettings::unreadableFileKeepsDefaults_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("text"); // empty: a named pipe
     QTest::addColumn<QString>("reason");
-    QTest::newRow("named pipe") << "pipe" << "именованный канал — не обычный файл";
-    QTest::newRow("too large") << "large" << "размер 1048577 байт больше допустимого (1048576 байт)";
-    QTest::newRow("open quote") << "quote" << "нарушен формат ini-файла: строка 2";
+    QTest::newRow("named pipe") << QByteArray() << "именованный канал — не обычный файл";
+    QTest::newRow("too large") << "[ED]\nEDDate=2026-01-30\n;" + QByteArray(int(Settings::kMaxIniSize) - 23, 'x')
+                               << "размер 1048577 байт больше допустимого (1048576 байт)";
+    QTest::newRow("open quote") << QByteArray("[ED]\nEDDate=2026-01-30\nSystemCode=\"02\n[Mode]\ntimeout=5\n")
+                                << "нарушен формат ini-файла: строка 3";
+    QTest::newRow("a # line") << QByteArray("# Настройки\n[ED]\nEDDate=2026-01-30\nSystemCode=02\n")
+                              << "нарушен формат ini-файла: строка 1";
 }
 
 // A program started on a settings file it cannot read keeps the defaults
-// of the settings, and draws no number.
+// of the settings, draws no number, and says why, not that the day the
+// file holds is missing.
 void TestSettings::unreadableFileKeepsDefaults()
 {
-    QFETCH(QString, kind);
+    QFETCH(QByteArray, text);
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(Settings::kIniFileName);
-    if (kind == QLatin1String("pipe")) {
+    if (text.isEmpty())
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    } else {
-        QByteArray text("[ED]\nSystemCode=\"02\n[Mode]\ntimeout=5\n");
-        if (kind == QLatin1String("large"))
-            text = "[ED]\nSystemCode=02\n;" + QByteArray(int(Settings::kMaxIniSize) - 19, 'x');
+    else
         QVERIFY(writeBytes(path, text));
-    }
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kStart), dir.path()});
     QVERIFY(child.waitForFinished(30000));
     QCOMPARE(child.exitCode(), 0);
     const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
     const QString error = QStringLiteral("Не удалось прочитать файл настроек %1: %2").arg(path, reason);
-    // In the order of Settings::values(), then the load's reason and the draw.
-    QCOMPARE(lines.mid(0, 17), (QStringList{"", "", "", "01", "UTF-8", "127.0.0.1", "./Data/scripts.db3", "", "", "",
-                                            "", "", "", "0", "1000", error, QLatin1Char('!') + error}));
+    // In the order of Settings::values(), then the load's reason and the draws.
+    QCOMPARE(lines.mid(0, 18), (QStringList{"", "", "", "01", "UTF-8", "127.0.0.1", "./Data/scripts.db3", "", "", "",
+                                            "", "", "", "0", "1000", error, QLatin1Char('!') + error,
+                                            QLatin1Char('!') + error}));
 }
 
 // Names taken are passed over under one lock with one write: the file
