@@ -38,26 +38,69 @@ void selectCode(QComboBox *combo, int listed, const QString &code)
     combo->setCurrentIndex(listed);
 }
 
-const QString kCounterMask = QStringLiteral("999999999");
+const int kCounterDigits = 9;
+const int kAuthorDigits = 10;
 
-// Shows a counter as the file holds it. One held wrongly (a sign, a letter)
-// keeps its text, marked, where the mask would show other digits: it stays
-// as it is unless the user types digits in its place.
-void showCounter(QLineEdit *edit, const QString &stored)
+bool digitsUpTo(const QString &text, int count)
 {
-    static const QRegularExpression digits(QStringLiteral("[0-9]{0,9}"));
-    const bool wrong = !stored.isEmpty() && Settings::counterValue(stored) < 0;
-    delete edit->validator();
-    edit->setInputMask(wrong ? QString() : kCounterMask);
-    if (wrong)
-        edit->setValidator(new QRegularExpressionValidator(digits, edit));
-    edit->setText(stored);
-    edit->setToolTip(wrong ? QStringLiteral("Счётчик в файле настроек записан неверно: \"%1\".").arg(stored)
-                           : QString());
+    return QRegularExpression(QStringLiteral("^[0-9]{0,%1}$").arg(count)).match(text).hasMatch();
+}
+
+// Marks a field whose value the file holds wrongly: red, with the fault at
+// a hover. No fault, no mark.
+void markWrong(QLineEdit *edit, const QString &fault)
+{
+    edit->setToolTip(fault);
     QPalette palette;
-    if (wrong)
+    if (!fault.isEmpty())
         palette.setColor(QPalette::Text, Qt::red);
     edit->setPalette(palette);
+}
+
+// Shows a value of digits as the file holds it. One held wrongly, or that
+// the mask would show otherwise, keeps its text unmasked: it stays as it
+// is unless the user types digits in its place.
+void showDigits(QLineEdit *edit, const QString &stored, int digits, const QString &fault)
+{
+    const bool masked = fault.isEmpty() && digitsUpTo(stored, digits);
+    delete edit->validator();
+    edit->setInputMask(masked ? QString(digits, QLatin1Char('9')) : QString());
+    if (!masked)
+        edit->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(digits)), edit));
+    edit->setText(stored);
+    markWrong(edit, fault);
+}
+
+QString counterFault(const QString &stored)
+{
+    return stored.isEmpty() || Settings::counterValue(stored) >= 0
+               ? QString()
+               : QStringLiteral("Счётчик в файле настроек записан неверно: \"%1\".").arg(stored);
+}
+
+QString authorFault(const QString &stored)
+{
+    return stored.isEmpty() || (stored.size() == kAuthorDigits && digitsUpTo(stored, kAuthorDigits))
+               ? QString()
+               : QStringLiteral("УИС составителя в файле настроек записан неверно: \"%1\" (нужно %2 цифр).")
+                     .arg(stored)
+                     .arg(kAuthorDigits);
+}
+
+bool positiveWhole(const QString &text)
+{
+    bool whole = false;
+    return text.toInt(&whole) > 0 && whole;
+}
+
+QString timeoutFault(const QString &stored)
+{
+    return positiveWhole(stored) ? QString()
+                                 : QStringLiteral("Таймаут выполнения в файле настроек записан неверно: \"%1\"; "
+                                                  "действует %2 мс.")
+                                       .arg(stored)
+                                       .arg(Settings::timeoutInterval());
 }
 
 } // namespace
@@ -65,9 +108,14 @@ void showCounter(QLineEdit *edit, const QString &stored)
 struct OptionsForm::CounterField
 {
     QLineEdit *edit;
-    QString loaded;
     Settings::Counter counter;
     const char *name;
+};
+
+struct OptionsForm::TextField
+{
+    QLineEdit *edit;
+    QString *setting;
 };
 
 OptionsForm::OptionsForm(QWidget *parent)
@@ -77,9 +125,9 @@ OptionsForm::OptionsForm(QWidget *parent)
     setupUi(this);
     buttonBox->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
     connect(this, &QDialog::finished, this, &OptionsForm::saveSlot);
-    lineEditEdNo->setInputMask(kCounterMask);
-    lineEditEdAuthor->setInputMask(QStringLiteral("9999999999"));
-    lineEditFileNum->setInputMask(kCounterMask);
+    lineEditEdNo->setInputMask(QString(kCounterDigits, QLatin1Char('9')));
+    lineEditEdAuthor->setInputMask(QString(kAuthorDigits, QLatin1Char('9')));
+    lineEditFileNum->setInputMask(QString(kCounterDigits, QLatin1Char('9')));
     // The lowest date stands for none.
     dateEditEdDate->setSpecialValueText(QStringLiteral("не задана"));
     dateEditEdDate->installEventFilter(this);
@@ -122,24 +170,22 @@ void OptionsForm::load(int page)
         warningBox(kTitle, error);
         return;
     }
-    loadedEdNo = Settings::EDNo;
-    loadedFileNum = Settings::fileNum;
-    showCounter(lineEditEdNo, Settings::EDNo);
+    for (const TextField &field : textFields())
+        field.edit->setText(*field.setting);
+    showDigits(lineEditEdNo, Settings::EDNo, kCounterDigits, counterFault(Settings::EDNo));
+    showDigits(lineEditFileNum, Settings::fileNum, kCounterDigits, counterFault(Settings::fileNum));
+    showDigits(lineEditEdAuthor, Settings::EDAuthor, kAuthorDigits, authorFault(Settings::EDAuthor));
+    markWrong(lineEditTimeout, timeoutFault(Settings::timeout));
+    shownTexts.clear();
+    for (const TextField &field : textFields())
+        shownTexts.insert(field.edit, field.edit->text());
+    loadedDay = Settings::EDDate;
     dateEditEdDate->setDate(Settings::edDateError().isEmpty() ? QDate::fromString(Settings::EDDate, kXmlDate)
                                                              : dateEditEdDate->minimumDate());
-    lineEditEdAuthor->setText(Settings::EDAuthor);
-    lineEditEncoding->setText(Settings::Encoding);
     selectCode(comboBoxSystemCode, 3, Settings::SystemCode);
-    lineEditSndDir->setText(Settings::SndDir);
-    lineEditChkDir->setText(Settings::ChkDir);
-    lineEditInDir->setText(Settings::inDir);
-    lineEditOutDir->setText(Settings::outDir);
-    showCounter(lineEditFileNum, Settings::fileNum);
-    lineEditDbName->setText(Settings::DatabaseName);
-    lineEditHostName->setText(Settings::HostName);
-    lineEditUserName->setText(Settings::UserName);
     selectCode(comboBoxMode, 2, Settings::execMode);
-    lineEditTimeout->setText(QString::number(Settings::timeoutInterval()));
+    loadedSystemCode = codeOf(comboBoxSystemCode);
+    loadedExecMode = codeOf(comboBoxMode);
     show();
 
     QWidget *const focus[] = {dateEditEdDate, comboBoxSystemCode, comboBoxMode};
@@ -152,8 +198,8 @@ void OptionsForm::load(int page)
 void OptionsForm::accept()
 {
     const CounterField counters[] = {
-        {lineEditEdNo, loadedEdNo, Settings::EdNoCounter, "Номер ЭД"},
-        {lineEditFileNum, loadedFileNum, Settings::FileNumCounter, "Номер файла"},
+        {lineEditEdNo, Settings::EdNoCounter, "Номер ЭД"},
+        {lineEditFileNum, Settings::FileNumCounter, "Номер файла"},
     };
     if (!timeoutAccepted())
         return;
@@ -165,10 +211,28 @@ void OptionsForm::accept()
         QDialog::accept();
 }
 
+// The fields the settings of a text show, in the order of the settings.
+QList<OptionsForm::TextField> OptionsForm::textFields()
+{
+    return {{lineEditEdNo, &Settings::EDNo},           {lineEditEdAuthor, &Settings::EDAuthor},
+            {lineEditEncoding, &Settings::Encoding},   {lineEditHostName, &Settings::HostName},
+            {lineEditDbName, &Settings::DatabaseName}, {lineEditUserName, &Settings::UserName},
+            {lineEditSndDir, &Settings::SndDir},       {lineEditChkDir, &Settings::ChkDir},
+            {lineEditFileNum, &Settings::fileNum},     {lineEditInDir, &Settings::inDir},
+            {lineEditOutDir, &Settings::outDir},       {lineEditTimeout, &Settings::timeout}};
+}
+
+// Whether the user changed the text the field showed.
+bool OptionsForm::edited(const QLineEdit *edit) const
+{
+    return edit->text() != shownTexts.value(edit);
+}
+
+// A timeout the user leaves as the file holds it is kept, even one that is
+// no number; one typed in its place must be a number.
 bool OptionsForm::timeoutAccepted()
 {
-    bool whole = false;
-    if (lineEditTimeout->text().trimmed().toInt(&whole) > 0 && whole)
+    if (!edited(lineEditTimeout) || positiveWhole(lineEditTimeout->text().trimmed()))
         return true;
     refuse(lineEditTimeout,
            QStringLiteral("Таймаут выполнения должен быть целым положительным числом миллисекунд."));
@@ -179,7 +243,7 @@ bool OptionsForm::counterAccepted(const CounterField &counter)
 {
     const QString text = counter.edit->text().trimmed();
     const QString name = QString::fromUtf8(counter.name);
-    if (text == counter.loaded)
+    if (!edited(counter.edit))
         return true;
     if (text.isEmpty()) {
         refuse(counter.edit, QStringLiteral("%1 не задан.").arg(name));
@@ -215,39 +279,32 @@ void OptionsForm::refuse(QWidget *field, const QString &text)
         warningBox(kTitle, text);
 }
 
-int OptionsForm::changedCounters() const
-{
-    return (lineEditEdNo->text().trimmed() != loadedEdNo ? Settings::EdNoCounter : 0)
-           | (lineEditFileNum->text().trimmed() != loadedFileNum ? Settings::FileNumCounter : 0);
-}
-
-// Writes the fields to the settings file. When that fails the user is
-// told, and the settings in memory stay as they were.
+// Writes what the user changed to the settings file; every other setting
+// stays as the file holds it. When that fails the user is told, and the
+// settings in memory stay as they were.
 bool OptionsForm::store()
 {
     const QStringList kept = Settings::values();
-    const int counters = changedCounters();
-    if (counters & Settings::EdNoCounter)
-        Settings::EDNo = lineEditEdNo->text().trimmed();
-    if (counters & Settings::FileNumCounter)
-        Settings::fileNum = lineEditFileNum->text().trimmed();
+    QList<const QString *> changed;
+    for (const TextField &field : textFields()) {
+        if (edited(field.edit)) {
+            *field.setting = field.edit->text().trimmed();
+            changed << field.setting;
+        }
+    }
+    const auto choose = [&changed](QString *setting, const QString &value, const QString &loaded) {
+        if (value != loaded) {
+            *setting = value;
+            changed << setting;
+        }
+    };
     if (!dayUnset())
-        Settings::EDDate = dateEditEdDate->date().toString(kXmlDate);
-    Settings::EDAuthor = lineEditEdAuthor->text().trimmed();
-    Settings::Encoding = lineEditEncoding->text().trimmed();
-    Settings::SystemCode = codeOf(comboBoxSystemCode);
-    Settings::SndDir = lineEditSndDir->text().trimmed();
-    Settings::ChkDir = lineEditChkDir->text().trimmed();
-    Settings::inDir = lineEditInDir->text().trimmed();
-    Settings::outDir = lineEditOutDir->text().trimmed();
-    Settings::DatabaseName = lineEditDbName->text().trimmed();
-    Settings::HostName = lineEditHostName->text().trimmed();
-    Settings::UserName = lineEditUserName->text().trimmed();
-    Settings::execMode = codeOf(comboBoxMode);
-    Settings::timeout = lineEditTimeout->text().trimmed();
+        choose(&Settings::EDDate, dateEditEdDate->date().toString(kXmlDate), loadedDay);
+    choose(&Settings::SystemCode, codeOf(comboBoxSystemCode), loadedSystemCode);
+    choose(&Settings::execMode, codeOf(comboBoxMode), loadedExecMode);
     Settings::init();
     QString error;
-    if (Settings::saveEdited(counters, &error))
+    if (Settings::saveEdited(changed, &error))
         return true;
     Settings::restore(kept);
     warningBox(kTitle, error + QStringLiteral(".\nНастройки не сохранены."));

@@ -1,12 +1,15 @@
 #pragma once
 
-// The settings dialog: every setting in four tabs; OK writes them to the
-// settings file and announces the change. An operational day that is no
-// date shows as unset, and OK keeps it until the user picks one.
+// The settings dialog: every setting in four tabs; OK writes what the user
+// changed to the settings file and announces the change. A value the file
+// holds wrongly (a counter, the author's identifier, the timeout) shows as
+// it stands there, in red; an operational day that is no date shows as
+// unset. OK keeps each until the user gives another.
 
 #include "ui_OptionsForm.h"
 
 #include <QDialog>
+#include <QHash>
 
 class OptionsForm : public QDialog, private Ui::OptionsForm
 {
@@ -19,9 +22,9 @@ public:
     // 2 or 3 opens it on the operational day, the processing system or the
     // execution mode. A file that cannot be read is reported instead.
     void load(int page);
-    // OK: refuses a timeout that is not a positive whole number and a
-    // counter below 1, asks before a counter is set below the number it
-    // has reached, and closes only once the settings are written.
+    // OK: refuses a timeout typed that is not a positive whole number and a
+    // counter typed below 1, asks before a counter is set below the number
+    // it has reached, and closes only once the settings are written.
     void accept() override;
 
 protected:
@@ -35,13 +38,18 @@ public slots:
 
 private:
     struct CounterField;
+    struct TextField;
+    QList<TextField> textFields();
+    bool edited(const QLineEdit *edit) const;
     bool counterAccepted(const CounterField &counter);
     bool timeoutAccepted();
     bool store();
     bool dayUnset() const;
     void refuse(QWidget *field, const QString &text);
-    int changedCounters() const;
 
-    QString loadedEdNo;
-    QString loadedFileNum;
+    // What the fields showed when filled from the file.
+    QHash<const QLineEdit *, QString> shownTexts;
+    QString loadedDay;
+    QString loadedSystemCode;
+    QString loadedExecMode;
 };

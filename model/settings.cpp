@@ -556,11 +556,6 @@ bool counterAhead(const QSettings &file, const char *key, const QString &kept)
     return stored && (!valid || value < inFile);
 }
 
-Settings::Counter counterOf(const Key &key)
-{
-    return key.path == kEdNoKey ? EdNoCounter : FileNumCounter;
-}
-
 const QString kXmlDate = QStringLiteral("yyyy-MM-dd");
 
 } // namespace
@@ -629,13 +624,14 @@ bool Settings::save(QString *error)
         error);
 }
 
-bool Settings::saveEdited(int counters, QString *error)
+bool Settings::saveEdited(const QList<const QString *> &edited, QString *error)
 {
     return withFile(
-        [counters](QSettings &file, QString *) {
+        [&edited](QSettings &file, QString *) {
             for (const Key &key : kKeys) {
-                if (!key.counter || (counters & counterOf(key)))
-                    file.setValue(QLatin1String(key.path), *key.value);
+                const QString path = QLatin1String(key.path);
+                if (edited.contains(key.value) || (!key.counter && !file.contains(path)))
+                    file.setValue(path, *key.value);
             }
             return true;
         },

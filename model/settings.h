@@ -68,14 +68,15 @@ QString nextFileName(const QString &prefix, QString *error = nullptr);
 QString nextFreeFileName(const QString &prefix, const std::function<bool(const QString &name)> &taken,
                          QString *error = nullptr);
 
-// The options dialog's write: every value but the counters, and of the
-// counters those flagged, as they stand, even below what the file holds
-// (the dialog has asked the user). False when the file cannot be written.
-enum Counter { EdNoCounter = 1, FileNumCounter = 2 };
-bool saveEdited(int counters, QString *error = nullptr);
+// The options dialog's write: the values edited as they stand, a counter
+// even below what the file holds (the dialog has asked the user), and the
+// values but the counters that the file lacks; every other key stays as
+// the file holds it. False when the file cannot be written.
+bool saveEdited(const QList<const QString *> &edited, QString *error = nullptr);
 // Every value in memory, and the same put back (after a write that failed).
 QStringList values();
 void restore(const QStringList &values);
+enum Counter { EdNoCounter = 1, FileNumCounter = 2 };
 // The number a counter holds in the file now (0 when absent, not a number,
 // or the file cannot be read).
 qint64 storedCounter(Counter counter);

@@ -74,6 +74,21 @@ const Entries kFilled = {
     {"Mode/timeout", "2500"},
 };
 
+// Puts line, byte for byte, in place of the line of the settings file that
+// holds its key.
+void putIniLine(const QByteArray &line)
+{
+    const QByteArray key = line.left(line.indexOf('=') + 1);
+    QList<QByteArray> lines = fileBytes(Settings::iniPath).split('\n');
+    for (QByteArray &each : lines) {
+        if (each.startsWith(key))
+            each = line;
+    }
+    QFile file(Settings::iniPath);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.write(lines.join('\n')) > 0);
+}
+
 } // namespace
 
 class TestOptionsForm : public QObject
@@ -96,13 +111,13 @@ private slots:
     void lowerCounterNeedsConfirmation();
     void counterRefused_data();
     void counterRefused();
-    void wrongCounterShownAndKept_data();
-    void wrongCounterShownAndKept();
+    void wrongValueShownAndKept_data();
+    void wrongValueShownAndKept();
+    void okKeepsWhatWasNotChanged();
     void handWrittenFile_data();
     void handWrittenFile();
     void badTimeout_data();
     void badTimeout();
-    void badStoredTimeoutFallsBack();
     void failedOkReportedEveryTime_data();
     void failedOkReportedEveryTime();
     void screenshot();
@@ -363,50 +378,116 @@ void TestOptionsForm::counterRefused()
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("7"));
 }
 
-void TestOptionsForm::wrongCounterShownAndKept_data()
+void TestOptionsForm::wrongValueShownAndKept_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("message number -5") << "lineEditEdNo" << "ED/EDNo" << "-5";
-    QTest::newRow("file number abc") << "lineEditFileNum" << "File/fileNum" << "abc";
+    QTest::addColumn<QByteArray>("line"); // in the file
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("typed"); // then, in its place
+    QTest::addColumn<QString>("written");
+
+    const QString counter = QStringLiteral("Счётчик в файле настроек записан неверно: \"%1\".");
+    const QString author = QStringLiteral("УИС составителя в файле настроек записан неверно: \"%1\" (нужно 10 цифр).");
+    const QString timeout =
+        QStringLiteral("Таймаут выполнения в файле настроек записан неверно: \"%1\"; действует 1000 мс.");
+    QTest::newRow("message number -5") << "lineEditEdNo" << "ED/EDNo" << QByteArray("EDNo=-5") << "-5" << counter.arg("-5")
+                                       << "-12x" << "12";
+    QTest::newRow("file number abc") << "lineEditFileNum" << "File/fileNum" << QByteArray("fileNum=abc") << "abc" << counter.arg("abc")
+                                     << "-12x" << "12";
+    // QSettings reads a value holding a comma as a list.
+    QTest::newRow("message number 1,500") << "lineEditEdNo" << "ED/EDNo" << QByteArray("EDNo=1, 500") << "1,500"
+                                          << counter.arg("1,500") << "1500" << "1500";
+    QTest::newRow("file number 70,") << "lineEditFileNum" << "File/fileNum" << QByteArray("fileNum=70, ") << "70,"
+                                     << counter.arg("70,") << "70" << "70";
+    QTest::newRow("author of 11 digits") << "lineEditEdAuthor" << "ED/EDAuthor" << QByteArray("EDAuthor=45250000001") << "45250000001"
+                                         << author.arg("45250000001") << "-4525000001x" << "4525000001";
+    QTest::newRow("author in letters") << "lineEditEdAuthor" << "ED/EDAuthor" << QByteArray("EDAuthor=\\x411\\x410\\x41d\\x41a")
+                                       << "БАНК" << author.arg("БАНК") << "4525000001" << "4525000001";
+    QTest::newRow("author with a blank") << "lineEditEdAuthor" << "ED/EDAuthor" << QByteArray("EDAuthor=452500000 1") << "452500000 1"
+                                         << author.arg("452500000 1") << "4525000001" << "4525000001";
+    QTest::newRow("author of 9 digits") << "lineEditEdAuthor" << "ED/EDAuthor" << QByteArray("EDAuthor=452500000") << "452500000"
+                                        << author.arg("452500000") << "4525000001" << "4525000001";
+    QTest::newRow("timeout abc") << "lineEditTimeout" << "Mode/timeout" << QByteArray("timeout=abc") << "abc" << timeout.arg("abc")
+                                 << "3000" << "3000";
+    QTest::newRow("timeout 0") << "lineEditTimeout" << "Mode/timeout" << QByteArray("timeout=0") << "0" << timeout.arg("0") << "250"
+                               << "250";
 }
 
-// A counter the file holds wrongly is shown as it stands there, marked as
-// wrong; an OK that changes something else leaves it so.
-void TestOptionsForm::wrongCounterShownAndKept()
+// A value the file holds wrongly is shown as it stands there, marked as
+// wrong; an OK that changes something else leaves its line byte for byte.
+void TestOptionsForm::wrongValueShownAndKept()
 {
     QFETCH(QString, field);
     QFETCH(QString, key);
-    QFETCH(QString, stored);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, shown);
+    QFETCH(QString, fault);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
     writeIni(kFilled);
-    QSettings(Settings::iniPath, QSettings::IniFormat).setValue(key, stored);
+    putIniLine(line);
     CScriptedDialogs answers;
     Dialog dialog;
     const QByteArray name = field.toLatin1();
     QLineEdit *edit = dialog.field(name.constData());
-    QCOMPARE(edit->text(), stored);
-    QCOMPARE(edit->toolTip(), QStringLiteral("Счётчик в файле настроек записан неверно: \"%1\".").arg(stored));
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(edit->toolTip(), fault);
     QCOMPARE(edit->palette().color(QPalette::Text), QColor(Qt::red));
     dialog.field<QTabWidget>("tabWidget")->setCurrentWidget(edit->parentWidget());
     QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform_wrong_") + key.section(QLatin1Char('/'), 1)));
-    dialog.type("lineEditTimeout", QStringLiteral("3000"));
+    dialog.type("lineEditOutDir", QStringLiteral("D:/other"));
     dialog.press(QDialogButtonBox::Ok);
     QVERIFY(answers.messages.isEmpty());
     QVERIFY(!dialog.form.isVisible());
-    QCOMPARE(readIni(qPrintable(key)), stored);
-    QCOMPARE(readIni("Mode/timeout"), QStringLiteral("3000"));
+    QVERIFY2(fileBytes(Settings::iniPath).split('\n').contains(line), fileBytes(Settings::iniPath).constData());
+    QCOMPARE(readIni("File/outDir"), QStringLiteral("D:/other"));
 
-    // Digits typed in its place are written; the next opening shows them plainly.
+    // What is typed in its place is written; the next opening shows it plainly.
     dialog.form.load(0);
-    dialog.type(name.constData(), QStringLiteral("-12x"));
-    QCOMPARE(edit->text(), QStringLiteral("12"));
+    dialog.type(name.constData(), typed);
+    QCOMPARE(edit->text(), written);
     dialog.press(QDialogButtonBox::Ok);
-    QCOMPARE(readIni(qPrintable(key)), QStringLiteral("12"));
+    QVERIFY(answers.messages.isEmpty());
+    QCOMPARE(readIni(qPrintable(key)), written);
     dialog.form.load(0);
-    QCOMPARE(edit->inputMask(), QStringLiteral("999999999"));
-    QCOMPARE(edit->validator(), nullptr);
     QVERIFY(edit->toolTip().isEmpty());
+    QCOMPARE(edit->palette().color(QPalette::Text), QPalette().color(QPalette::Text));
+    if (!edit->inputMask().isEmpty())
+        QCOMPARE(edit->validator(), nullptr);
+}
+
+// An OK that changes one field leaves every other value as the file holds
+// it, also those no field shows as they stand there: a value holding a
+// comma, blanks kept by quotes, a counter past the mask's digits.
+void TestOptionsForm::okKeepsWhatWasNotChanged()
+{
+    writeIni(kFilled);
+    {
+        QSettings file(Settings::iniPath, QSettings::IniFormat);
+        file.setValue(QStringLiteral("Uarm/SndDir"), QStringList{"C:/UARM/Отправленные", "копии"});
+        file.setValue(QStringLiteral("ED/Encoding"), QStringLiteral(" WINDOWS-1251 "));
+        file.setValue(QStringLiteral("ED/EDNo"), QStringLiteral("12345678901"));
+        file.setValue(QStringLiteral("DB/HostName"), QStringLiteral("host,name"));
+    }
+    const QByteArray before = fileBytes(Settings::iniPath);
+    CScriptedDialogs answers;
+    Dialog dialog;
+    QCOMPARE(dialog.text("lineEditEdNo"), QStringLiteral("12345678901"));
+    dialog.type("lineEditUserName", QStringLiteral("other"));
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(answers.messages.isEmpty());
+    QVERIFY(!dialog.form.isVisible());
+
+    QTemporaryDir dir;
+    const QString expected = dir.filePath(QStringLiteral("expected.ini"));
+    {
+        QFile file(expected);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(before) == before.size());
+    }
+    QSettings(expected, QSettings::IniFormat).setValue(QStringLiteral("DB/UserName"), QStringLiteral("other"));
+    QCOMPARE(fileBytes(Settings::iniPath), fileBytes(expected));
 }
 
 void TestOptionsForm::handWrittenFile_data()
@@ -481,17 +562,6 @@ void TestOptionsForm::badTimeout()
         QCOMPARE(dialog.tab(), 3);
         QCOMPARE(dialog.form.focusWidget(), dialog.field("lineEditTimeout"));
     }
-}
-
-void TestOptionsForm::badStoredTimeoutFallsBack()
-{
-    writeIni({{"Mode/timeout", "0"}});
-    Settings::load();
-    QCOMPARE(Settings::timeoutInterval(), 1000);
-    Dialog dialog;
-    QCOMPARE(dialog.text("lineEditTimeout"), QStringLiteral("1000"));
-    dialog.press(QDialogButtonBox::Ok);
-    QCOMPARE(readIni("Mode/timeout"), QStringLiteral("1000"));
 }
 
 void TestOptionsForm::failedOkReportedEveryTime_data()

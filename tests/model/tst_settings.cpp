@@ -598,7 +598,7 @@ void TestSettings::specialOrLargeFileRefusedAtOnce()
     QCOMPARE(Settings::values(), before);
     QVERIFY(Settings::nextEdNo(&edError).isEmpty());
     QVERIFY(Settings::nextFileName(QStringLiteral("ED"), &fileError).isEmpty());
-    QVERIFY(!Settings::saveEdited(Settings::EdNoCounter | Settings::FileNumCounter, &saveError));
+    QVERIFY(!Settings::saveEdited({&Settings::EDNo, &Settings::fileNum}, &saveError));
     QCOMPARE(Settings::storedCounter(Settings::EdNoCounter), qint64(0));
     QVERIFY(!watchdog || !watchdog->fired());
     for (const QString &error : {loadError, edError, fileError, saveError})
@@ -690,7 +690,7 @@ void TestSettings::faultyLineRefused()
     Settings::EDDate.clear(); // as after a start that could not read the file
     QVERIFY(Settings::nextEdNo(&edError).isEmpty());
     QVERIFY(Settings::nextFileName(QStringLiteral("ED"), &fileError).isEmpty());
-    QVERIFY(!Settings::saveEdited(0, &saveError));
+    QVERIFY(!Settings::saveEdited({}, &saveError));
     for (const QString &error : {loadError, edError, fileError, saveError, Settings::edDateError()})
         QCOMPARE(error, formatError(Settings::iniPath, line));
     QCOMPARE(fileBytes(Settings::iniPath), text);
