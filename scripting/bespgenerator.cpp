@@ -29,8 +29,9 @@ struct CPayee
 
 bool digits(const QString &text, int count)
 {
-    return text.size() == count
-           && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return text.size() == count && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+           });
 }
 
 const int kBicDigits = 9;
@@ -141,7 +142,8 @@ bool readKsnp(CKsnpMap &map, const QString &path, QString *error, QStringList *s
         return false;
     }
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    static const QRegularExpression pair(QStringLiteral("^([0-9]{9})\\s+([0-9]{20})$"));
+    static const QRegularExpression pair(
+        QStringLiteral("^([0-9]{%1})\\s+([0-9]{%2})$").arg(kBicDigits).arg(kAccountDigits));
     QTextStream stream(content);
     const QStringList lines = stream.readAll().split(lineEnd);
     for (int i = 0; i < lines.size(); ++i) {

@@ -392,27 +392,27 @@ void TestOptionsForm::wrongValueShownAndKept_data()
     const QString author = QStringLiteral("УИС составителя в файле настроек записан неверно: \"%1\" (нужно 10 цифр).");
     const QString timeout =
         QStringLiteral("Таймаут выполнения в файле настроек записан неверно: \"%1\"; действует 1000 мс.");
-    QTest::newRow("message number -5") << "lineEditEdNo" << "ED/EDNo" << QByteArray("EDNo=-5") << "-5" << counter.arg("-5")
-                                       << "-12x" << "12";
-    QTest::newRow("file number abc") << "lineEditFileNum" << "File/fileNum" << QByteArray("fileNum=abc") << "abc" << counter.arg("abc")
-                                     << "-12x" << "12";
+    QTest::newRow("message number -5") << "lineEditEdNo" << "ED/EDNo"
+        << QByteArray("EDNo=-5") << "-5" << counter.arg("-5") << "-12x" << "12";
+    QTest::newRow("file number abc") << "lineEditFileNum" << "File/fileNum"
+        << QByteArray("fileNum=abc") << "abc" << counter.arg("abc") << "-12x" << "12";
     // QSettings reads a value holding a comma as a list.
-    QTest::newRow("message number 1,500") << "lineEditEdNo" << "ED/EDNo" << QByteArray("EDNo=1, 500") << "1,500"
-                                          << counter.arg("1,500") << "1500" << "1500";
-    QTest::newRow("file number 70,") << "lineEditFileNum" << "File/fileNum" << QByteArray("fileNum=70, ") << "70,"
-                                     << counter.arg("70,") << "70" << "70";
-    QTest::newRow("author of 11 digits") << "lineEditEdAuthor" << "ED/EDAuthor" << QByteArray("EDAuthor=45250000001") << "45250000001"
-                                         << author.arg("45250000001") << "-4525000001x" << "4525000001";
-    QTest::newRow("author in letters") << "lineEditEdAuthor" << "ED/EDAuthor" << QByteArray("EDAuthor=\\x411\\x410\\x41d\\x41a")
-                                       << "БАНК" << author.arg("БАНК") << "4525000001" << "4525000001";
-    QTest::newRow("author with a blank") << "lineEditEdAuthor" << "ED/EDAuthor" << QByteArray("EDAuthor=452500000 1") << "452500000 1"
-                                         << author.arg("452500000 1") << "4525000001" << "4525000001";
-    QTest::newRow("author of 9 digits") << "lineEditEdAuthor" << "ED/EDAuthor" << QByteArray("EDAuthor=452500000") << "452500000"
-                                        << author.arg("452500000") << "4525000001" << "4525000001";
-    QTest::newRow("timeout abc") << "lineEditTimeout" << "Mode/timeout" << QByteArray("timeout=abc") << "abc" << timeout.arg("abc")
-                                 << "3000" << "3000";
-    QTest::newRow("timeout 0") << "lineEditTimeout" << "Mode/timeout" << QByteArray("timeout=0") << "0" << timeout.arg("0") << "250"
-                               << "250";
+    QTest::newRow("message number 1,500") << "lineEditEdNo" << "ED/EDNo"
+        << QByteArray("EDNo=1, 500") << "1,500" << counter.arg("1,500") << "1500" << "1500";
+    QTest::newRow("file number 70,") << "lineEditFileNum" << "File/fileNum"
+        << QByteArray("fileNum=70, ") << "70," << counter.arg("70,") << "70" << "70";
+    QTest::newRow("author of 11 digits") << "lineEditEdAuthor" << "ED/EDAuthor"
+        << QByteArray("EDAuthor=45250000001") << "45250000001" << author.arg("45250000001") << "-4525000001x" << "4525000001";
+    QTest::newRow("author in letters") << "lineEditEdAuthor" << "ED/EDAuthor"
+        << QByteArray("EDAuthor=\\x411\\x410\\x41d\\x41a") << "БАНК" << author.arg("БАНК") << "4525000001" << "4525000001";
+    QTest::newRow("author with a blank") << "lineEditEdAuthor" << "ED/EDAuthor"
+        << QByteArray("EDAuthor=452500000 1") << "452500000 1" << author.arg("452500000 1") << "4525000001" << "4525000001";
+    QTest::newRow("author of 9 digits") << "lineEditEdAuthor" << "ED/EDAuthor"
+        << QByteArray("EDAuthor=452500000") << "452500000" << author.arg("452500000") << "4525000001" << "4525000001";
+    QTest::newRow("timeout abc") << "lineEditTimeout" << "Mode/timeout"
+        << QByteArray("timeout=abc") << "abc" << timeout.arg("abc") << "3000" << "3000";
+    QTest::newRow("timeout 0") << "lineEditTimeout" << "Mode/timeout"
+        << QByteArray("timeout=0") << "0" << timeout.arg("0") << "250" << "250";
 }
 
 // A value the file holds wrongly is shown as it stands there, marked as

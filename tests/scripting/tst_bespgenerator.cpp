@@ -307,21 +307,23 @@ void TestBespGenerator::readKsnp_data()
     QTest::newRow("CR LF") << first + "\r\n" + second << both << QStringList();
     QTest::newRow("CR") << first + '\r' + second + '\r' << both << QStringList();
     QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + first + "\r\n" + second + "\r\n" << both << QStringList();
-    QString text = QString::fromLatin1(first + "\r\n" + second + "\r\n");
-    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)
-                            << both << QStringList();
-    QTest::newRow("tabs and blanks") << QByteArray("044525974\t30101810400000000974\n \t046577001 \t 30101810100000000001\t\n")
-                                     << both << QStringList();
+    const QString text = QString::fromLatin1(first + "\r\n" + second + "\r\n");
+    const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QTest::newRow("UTF-16") << "\xFF\xFE" + utf16 << both << QStringList();
+    QTest::newRow("tabs and blanks")
+        << QByteArray("044525974\t30101810400000000974\n \t046577001 \t 30101810100000000001\t\n") << both
+        << QStringList();
     QTest::newRow("header line") << "BIC\tCorrespAcc\n" + first + '\n' + second << both
                                  << QStringList{notPair.arg(1).arg("BIC\tCorrespAcc")};
     QTest::newRow("a later pair replaces") << first + "\n044525974 30101810000000000001\n"
                                            << QStringList{"044525974=30101810000000000001"} << QStringList();
-    QTest::newRow("comments and empty lines") << "# correspondent accounts\n\n; by BIC\n  \n" + first + "\n  # " + second
-                                              << QStringList{both.first()} << QStringList();
+    QTest::newRow("comments and empty lines")
+        << "# correspondent accounts\n\n; by BIC\n  \n" + first + "\n  # " + second << QStringList{both.first()}
+        << QStringList();
     // Today's pairs of words would shift every account after these.
     QTest::newRow("a BIC without its account")
-        << "040000001\n040000002 30101810000000000002\n" + first << QStringList{"040000002=30101810000000000002", both.first()}
-        << QStringList{notPair.arg(1).arg("040000001")};
+        << "040000001\n040000002 30101810000000000002\n" + first
+        << QStringList{"040000002=30101810000000000002", both.first()} << QStringList{notPair.arg(1).arg("040000001")};
     QTest::newRow("a lone account") << first + "\n30101810000000000002\n" + second << both
                                     << QStringList{notPair.arg(2).arg("30101810000000000002")};
     QTest::newRow("semicolon between") << "044525974;30101810400000000974\r\n" + second << QStringList{both.last()}
