@@ -8,6 +8,7 @@
 #include "scripting/scriptcollectionmodel.h"
 #include "shell/busywork.h"
 #include "shell/dialogs.h"
+#include "shell/plaintext.h"
 #include "shell/waitcursor.h"
 #include "shell/workdatamodel.h"
 
@@ -35,12 +36,12 @@ bool looseTextDropped(const QString &title)
 
 QString MainWindow::scriptText() const
 {
-    return scriptEditor->toPlainText();
+    return heldText(scriptEditor);
 }
 
 void MainWindow::setScriptText(const QString &text)
 {
-    scriptEditor->setPlainText(text);
+    setHeldText(scriptEditor, text);
     scriptEditor->document()->setModified(false);
     // An empty text changes no modified state, so say it anyway.
     if (text.isEmpty())

@@ -4,6 +4,7 @@
 #include "model/carriedtext.h"
 #include "model/ced.h"
 #include "shell/dialogs.h"
+#include "shell/plaintext.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -219,11 +220,11 @@ void ComboDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
     }
     case Editor::Document: {
         auto *text = static_cast<QPlainTextEdit *>(editor);
-        text->setPlainText(textCodec()->toUnicode(QByteArray::fromBase64(cellValue(index).toLatin1())));
+        setHeldText(text, textCodec()->toUnicode(QByteArray::fromBase64(cellValue(index).toLatin1())));
         return;
     }
     case Editor::Lines:
-        static_cast<QPlainTextEdit *>(editor)->setPlainText(cellValue(index));
+        setHeldText(static_cast<QPlainTextEdit *>(editor), cellValue(index));
         return;
     case Editor::Attachment:
         return;
@@ -248,13 +249,13 @@ void ComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
     case Editor::Document: {
         auto *text = static_cast<QPlainTextEdit *>(editor);
         if (text->document()->isModified())
-            setDocument(model, index, text->toPlainText());
+            setDocument(model, index, heldText(text));
         return;
     }
     case Editor::Lines: {
         auto *text = static_cast<QPlainTextEdit *>(editor);
         if (text->document()->isModified())
-            model->setData(index, text->toPlainText(), Qt::EditRole);
+            model->setData(index, heldText(text), Qt::EditRole);
         return;
     }
     case Editor::Attachment: {

@@ -2,6 +2,7 @@
 
 #include "model/formatting.h"
 #include "shell/dialogs.h"
+#include "shell/plaintext.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -318,7 +319,7 @@ void CFormBinding::loadWidget(QWidget *widget, const QString &value)
         setStart(static_cast<QLineEdit *>(widget), fromXmlDate(value));
         break;
     case TypePlain:
-        static_cast<QPlainTextEdit *>(widget)->setPlainText(value);
+        setHeldText(static_cast<QPlainTextEdit *>(widget), value);
         break;
     case TypeCode1:
     case TypeCode2:
@@ -358,7 +359,7 @@ QString CFormBinding::shownValue(QWidget *widget) const
     case TypeDate:
         return toXmlDate(dateText(static_cast<QLineEdit *>(widget)));
     case TypePlain:
-        return static_cast<QPlainTextEdit *>(widget)->toPlainText();
+        return heldText(static_cast<QPlainTextEdit *>(widget));
     case TypeCode1:
     case TypeCode2:
     case TypePaytKind: {

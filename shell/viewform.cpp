@@ -5,6 +5,7 @@
 #include "resources/images/images.h"
 #include "shell/dialogs.h"
 #include "shell/finderform.h"
+#include "shell/plaintext.h"
 #include "shell/workdatamodel.h"
 #include "transport/ufebsreader.h"
 
@@ -136,7 +137,7 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
         nameLabel->clear();
         return;
     }
-    textEdit->setPlainText(decodeText(bytes));
+    setHeldText(textEdit, decodeText(bytes));
     nameLabel->setText(document->nodeName);
     bringUp();
 }
@@ -237,7 +238,7 @@ void ViewForm::saveXmlSlot()
 bool ViewForm::saveXml()
 {
     QString uncarried;
-    QByteArray data = encodeText(textEdit->toPlainText(), &uncarried);
+    QByteArray data = encodeText(heldText(textEdit), &uncarried);
     if (!uncarried.isEmpty()) {
         criticalBox(kSaveTitle, QStringLiteral("ЭС не сохранён. %1.\nЗамените символ или объявите в тексте "
                                                "кодировку, в которой он есть (например, UTF-8).")

@@ -90,6 +90,8 @@ private slots:
     void documentBeyondCodecRefused();
     void documentEditorIsTall();
     void multiLineValue();
+    void editedTextKeepsEveryCharacter_data();
+    void editedTextKeepsEveryCharacter();
     void attachment_data();
     void attachment();
 };
@@ -236,6 +238,36 @@ void TestComboDelegate::multiLineValue()
     edit->appendPlainText(QStringLiteral("БИК 044525225"));
     f.delegate.setModelData(edit, &f.model, f.cell(kPlain));
     QCOMPARE(f.value(kPlain), lines + QStringLiteral("\nБИК 044525225"));
+}
+
+void TestComboDelegate::editedTextKeepsEveryCharacter_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("value of several lines") << kPlain
+                                            << QStringLiteral("Ошибка\u00a0контроля.\r\nСчет\u2028получателя");
+    QTest::newRow("document") << kDocument << QStringLiteral("Счет\u00a017\u2029Плательщик\u2028ООО");
+}
+
+// A value the user adds to keeps the characters it had: the text edited is
+// the text stored.
+void TestComboDelegate::editedTextKeepsEveryCharacter()
+{
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    Fixture f;
+    f.delegate.codec = QTextCodec::codecForName("UTF-8");
+    const auto stored = [&f, row](const QString &value) {
+        return row == kDocument ? QString::fromLatin1(value.toUtf8().toBase64()) : value;
+    };
+    f.setValue(row, stored(text));
+    std::unique_ptr<QWidget> editor(f.editorFor(f.cell(row)));
+    auto *edit = qobject_cast<QPlainTextEdit *>(editor.get());
+    QVERIFY(edit);
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClick(edit, Qt::Key_1);
+    f.delegate.setModelData(edit, &f.model, f.cell(row));
+    QCOMPARE(f.value(row), stored(text + QLatin1Char('1')));
 }
 
 void TestComboDelegate::attachment_data()

@@ -82,6 +82,8 @@ private slots:
     void userValueStored_data();
     void userValueStored();
     void untouchedValuesKept();
+    void appendedKeepsEveryCharacter_data();
+    void appendedKeepsEveryCharacter();
     void chosenItemStoredEvenWhenShown();
     void unlistedValueLastsUntilNextLoad();
     void partlyTypedDateRefused();
@@ -258,6 +260,38 @@ void TestFormBinding::untouchedValuesKept()
     form.focus(form.find("amount"));
     form.focus(form.find("text"));
     QCOMPARE(form.stored(), form.fields);
+}
+
+void TestFormBinding::appendedKeepsEveryCharacter_data()
+{
+    QTest::addColumn<QByteArray>("widget");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("value");
+    const QString bank = QStringLiteral("ООО\u00a0«Банк\u00a0Ромашка»");
+    QTest::newRow("no-break spaces") << QByteArray("plain") << int(Plain) << bank;
+    QTest::newRow("U+2028") << QByteArray("plain") << int(Plain) << QStringLiteral("ООО\u2028«Банк»");
+    QTest::newRow("U+2029 and CR LF") << QByteArray("plain") << int(Plain)
+                                      << QStringLiteral("ООО\u2029«Банк»\r\nг. Москва");
+    QTest::newRow("line edit") << QByteArray("text") << int(Text) << bank;
+}
+
+// A field the user adds to keeps every character it had: what is stored is
+// what the widget holds.
+void TestFormBinding::appendedKeepsEveryCharacter()
+{
+    QFETCH(QByteArray, widget);
+    QFETCH(int, code);
+    QFETCH(QString, value);
+    Form form;
+    form.fields[code] = value;
+    form.load();
+    QWidget *edit = form.find<QWidget>(widget.constData());
+    form.focus(edit);
+    // The end of the text, in either kind of widget.
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClick(edit, Qt::Key_1);
+    QCOMPARE(form.stored().value(code), value + QLatin1Char('1'));
 }
 
 void TestFormBinding::chosenItemStoredEvenWhenShown()

@@ -178,6 +178,7 @@ private slots:
     void saveRefuses();
     void saveFollowsMovedRow();
     void saveWithoutTableHandsBackEnvelope();
+    void saveKeepsEveryCharacter();
     void saveRefusesUncarriedCharacters_data();
     void saveRefusesUncarriedCharacters();
     void saveAsksBeforeReplacingNewerMessage_data();
@@ -476,6 +477,29 @@ void TestViewForm::saveWithoutTableHandsBackEnvelope()
     QCOMPARE(back->docType(), 0);
     QCOMPARE(saved.at(0).at(2).toInt(), 7);
     QVERIFY(!saved.at(0).at(0).value<QTableView *>());
+}
+
+// The text saved is the one the window holds: no-break spaces and U+2028
+// stay what they are.
+void TestViewForm::saveKeepsEveryCharacter()
+{
+    CScriptedDialogs answers;
+    EditSession session;
+    session.edit(&session.messageTable, 4);
+    QPlainTextEdit *text = session.window.text();
+    text->setPlainText(changed(text->toPlainText(), "windows-1251", "UTF-8"));
+    QTextCursor purpose = text->document()->find(QStringLiteral("<ed:Purpose>"));
+    QVERIFY(!purpose.isNull());
+    purpose.clearSelection();
+    text->setTextCursor(purpose);
+    session.window.text()->setFocus();
+    const QString typed = QStringLiteral("ООО\u00a0«Банк»\u2028");
+    typeAtCursor(text, typed);
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QVERIFY(session.replaced);
+    QVERIFY(answers.messages.isEmpty());
+    const QString stored = session.store.rows.at(4).document->field(Field::Purpose);
+    QVERIFY2(stored.startsWith(typed + QStringLiteral("Налог")), qPrintable(stored));
 }
 
 void TestViewForm::saveRefusesUncarriedCharacters_data()
