@@ -148,6 +148,9 @@ private:
     void moveEd(int step);
 
     void selectTreeNode(const QModelIndex &index, bool quiet);
+    void createTreeNode(QModelIndex (CScriptCollectionModel::*create)(const QModelIndex &));
+    // Removes the folder that was current and leaves nothing current.
+    void removeWithLooseText(const QModelIndex &folder);
     void setScriptText(const QString &text);
     QString scriptText() const;
     // Stores the editor's text as the current script; false, with the text

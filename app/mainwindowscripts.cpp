@@ -137,17 +137,26 @@ void MainWindow::updateScriptActions(const QItemSelection &, const QItemSelectio
 
 void MainWindow::createFolderSlot()
 {
-    selectTreeNode(scriptModel->createFolder(scriptTree->selectionModel()->currentIndex()), false);
+    createTreeNode(&CScriptCollectionModel::createFolder);
 }
 
 void MainWindow::createSubFolderSlot()
 {
-    selectTreeNode(scriptModel->createSubFolder(scriptTree->selectionModel()->currentIndex()), false);
+    createTreeNode(&CScriptCollectionModel::createSubFolder);
 }
 
 void MainWindow::createScriptSlot()
 {
-    selectTreeNode(scriptModel->createScript(scriptTree->selectionModel()->currentIndex()), false);
+    createTreeNode(&CScriptCollectionModel::createScript);
+}
+
+// The new node's empty text replaces the editor's: changed text is stored
+// or dropped first, or kept and nothing created.
+void MainWindow::createTreeNode(QModelIndex (CScriptCollectionModel::*create)(const QModelIndex &))
+{
+    const QModelIndex current = scriptTree->selectionModel()->currentIndex();
+    if (leaveChangedScript(current))
+        selectTreeNode((scriptModel->*create)(current), false);
 }
 
 void MainWindow::refreshScriptSlot()
@@ -177,6 +186,12 @@ void MainWindow::removeTreeNodeSlot()
                  QMessageBox::Ok | QMessageBox::Cancel);
     if (dialogs().message(box) != QMessageBox::Ok)
         return;
+    // Changed text with a folder current belongs to no script: it stays,
+    // with its mark and nothing current, until something would replace it.
+    if (scriptModified && !scriptModel->isScript(current)) {
+        removeWithLooseText(current);
+        return;
+    }
     // A changed script is the current node: once removed, its text belongs
     // to no script, and moving off it asks nothing.
     const bool changed = scriptModified;
@@ -185,6 +200,23 @@ void MainWindow::removeTreeNodeSlot()
         scriptEditor->document()->setModified(false);
     else
         scriptModified = changed;
+}
+
+void MainWindow::removeWithLooseText(const QModelIndex &folder)
+{
+    QItemSelectionModel *selection = scriptTree->selectionModel();
+    bool removed = false;
+    {
+        const QSignalBlocker blocker(selection);
+        removed = scriptModel->removeNode(folder);
+        if (removed)
+            selection->clear();
+    }
+    if (!removed)
+        return;
+    scriptTree->viewport()->update();
+    checkExecMode();
+    updateScriptActions({}, {});
 }
 
 void MainWindow::saveScriptSlot()

@@ -2,6 +2,7 @@
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptdatabase.h"
 #include "scripting/scriptinterpreter.h"
+#include "shell/plaintext.h"
 #include "shell/workdatamodel.h"
 #include "tests/app/mainwindowtest.h"
 #include "tests/support/allocfailure.h"
@@ -142,6 +143,10 @@ private slots:
     void storedBytesCompared_data();
     void storedBytesCompared();
     void busyStoreOnSave();
+    void removedFolderKeepsLooseText();
+    void cancelledCreationCreatesNothing_data();
+    void cancelledCreationCreatesNothing();
+    void scriptKeepsEveryCharacter();
 
 private:
     QTemporaryDir appDir;
@@ -924,6 +929,99 @@ void TestScriptPanel::busyStoreOnSave()
     QVERIFY2(!text.contains(QStringLiteral("locked")), qPrintable(text));
     QCOMPARE(p.mark(), QStringLiteral("*"));
     QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+}
+
+// Text typed with a folder current belongs to no script: removing the
+// folder leaves it with its mark, and choosing a script then asks first.
+void TestScriptPanel::removedFolderKeepsLooseText()
+{
+    Panel p;
+    const QModelIndex script = p.script(QStringLiteral("print(1)\n"));
+    p.action("actionCreateFolder")->trigger();
+    p.type(QStringLiteral("# набрано в папке"));
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+
+    p.answers.buttons << QMessageBox::Ok;
+    p.action("actionRemoveTreeNode")->trigger();
+    QCOMPARE(p.answers.messages.size(), 1);
+    QCOMPARE(p.model()->rowCount(), 1);
+    QCOMPARE(p.editor()->toPlainText(), QStringLiteral("# набрано в папке"));
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+    QVERIFY(!p.tree()->selectionModel()->hasSelection());
+    QVERIFY(!p.action("actionSaveScript")->isEnabled());
+
+    p.answers.buttons << QMessageBox::Cancel;
+    p.select(script);
+    QCOMPARE(p.answers.messages.size(), 2);
+    QVERIFY2(p.answers.messages.last().text.startsWith(QStringLiteral("Текст в редакторе не сохранён")),
+             qPrintable(p.answers.messages.last().text));
+    QCOMPARE(p.editor()->toPlainText(), QStringLiteral("# набрано в папке"));
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+    QCOMPARE(p.model()->scriptText(script), QStringLiteral("print(1)\n"));
+}
+
+void TestScriptPanel::cancelledCreationCreatesNothing_data()
+{
+    QTest::addColumn<QByteArray>("action");
+    QTest::addColumn<bool>("inScript");
+    QTest::newRow("script, loose text") << QByteArray("actionCreateScript") << false;
+    QTest::newRow("folder, loose text") << QByteArray("actionCreateFolder") << false;
+    QTest::newRow("subfolder, loose text") << QByteArray("actionCreateSubFolder") << false;
+    QTest::newRow("script, changed script") << QByteArray("actionCreateScript") << true;
+}
+
+// Creating a node replaces the editor's text; "Отмена" on the question
+// about changed text keeps the text and creates nothing in the store.
+void TestScriptPanel::cancelledCreationCreatesNothing()
+{
+    QFETCH(QByteArray, action);
+    QFETCH(bool, inScript);
+    Panel p;
+    if (inScript)
+        p.script(QStringLiteral("print(1)\n"));
+    else
+        p.action("actionCreateFolder")->trigger();
+    p.type(QStringLiteral("# набрано"));
+    CStoreConnection store(Settings::absolutePath(Settings::DatabaseName));
+    const auto rows = [&store] {
+        return store.value(QStringLiteral("select count(*) from Folders")).toInt() * 1000
+               + store.value(QStringLiteral("select count(*) from Scripts")).toInt();
+    };
+    const int before = rows();
+
+    p.answers.buttons << QMessageBox::Cancel;
+    p.action(action.constData())->trigger();
+    QCOMPARE(p.answers.messages.size(), 1);
+    QCOMPARE(rows(), before);
+    QCOMPARE(p.model()->rowCount(), 1);
+    QVERIFY(p.editor()->toPlainText().endsWith(QStringLiteral("# набрано")));
+    QCOMPARE(p.mark(), QStringLiteral("*"));
+
+    p.answers.buttons << QMessageBox::Yes;
+    p.action(action.constData())->trigger();
+    QCOMPARE(p.answers.messages.size(), 2);
+    QVERIFY(rows() > before);
+    QCOMPARE(p.editor()->toPlainText(), QString());
+    QCOMPARE(p.mark(), QString());
+}
+
+// A script's no-break spaces, separators and line ends are stored and run
+// as the editor holds them.
+void TestScriptPanel::scriptKeepsEveryCharacter()
+{
+    Panel p;
+    const QString text = QStringLiteral("print('ООО\u00a0«Банк»')\r\nprint('a\u2028b')\r\n");
+    const QModelIndex script = p.script(QString());
+    QVERIFY(p.model()->setScriptText(text, script));
+    p.select(p.model()->refresh(script));
+    QCOMPARE(p.editor()->toPlainText().size(), text.size() - 2);
+    p.type(QStringLiteral("# правка"));
+    p.action("actionSaveScript")->trigger();
+    QCOMPARE(p.model()->scriptText(p.tree()->currentIndex()), text + QStringLiteral("# правка"));
+
+    p.action("actionExecScript")->trigger();
+    QCOMPARE(heldText(p.console()).split(QLatin1Char('\n')).mid(0, 2),
+             QStringList({QStringLiteral("ООО\u00a0«Банк»"), QStringLiteral("a\u2028b")}));
 }
 
 QTEST_MAIN(TestScriptPanel)
