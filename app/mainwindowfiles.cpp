@@ -119,13 +119,12 @@ private:
 
 // Why ed is not to be saved: a total or an amount that it cannot carry. Its
 // totals are counted as the stamp counts them, but before a number is
-// taken.
+// taken; a total that changes notes its change.
 QString saveRefusal(CED *ed)
 {
     QString error;
     if (!ed->updateTotals(&error))
         return error;
-    ed->noteChange();
     error = ed->registerRefusal(ed->nodeName);
     return error.isEmpty() ? ed->amountRefusal() : error;
 }

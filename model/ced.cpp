@@ -201,6 +201,12 @@ void CED::noteChange()
     changed = ++changes;
 }
 
+void CED::noteChangeSince(const QByteArray &before)
+{
+    if (before.isEmpty() || rendering() != before)
+        noteChange();
+}
+
 quint64 CED::lastChange()
 {
     quint64 last = changed;

@@ -31,6 +31,7 @@ class CED : public CEDRefID
 public:
     CED();
 
+    // A code that goes notes a change.
     virtual void clearSystemCode();
     virtual void setSystemCode(const QString &code);
     virtual QString &field(int id);
@@ -72,6 +73,10 @@ public:
     // Every change made to a document in place notes itself, so that a
     // window holding an earlier text can tell without writing it again.
     void noteChange();
+    // Notes a change unless the document writes what it wrote before an
+    // edit (its rendering() then); one that could not be written then or
+    // now counts as changed.
+    void noteChangeSince(const QByteArray &before);
     // The last change of the document or of one of its items: larger for
     // every later change; 0 when none was noted.
     quint64 lastChange();

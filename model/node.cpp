@@ -337,6 +337,12 @@ bool CNode::renderToBuffer(QByteArray *buffer, QString *error)
     return writeToBuffer(buffer, error, false);
 }
 
+QByteArray CNode::rendering()
+{
+    QByteArray bytes;
+    return renderToBuffer(&bytes) ? bytes : QByteArray();
+}
+
 // The caller's array changes only when the whole document was written.
 bool CNode::writeToBuffer(QByteArray *buffer, QString *error, bool readBack)
 {

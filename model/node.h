@@ -54,6 +54,10 @@ public:
     // editor's), which is not read back as a document: the reader's limit
     // on the elements of one does not apply.
     bool renderToBuffer(QByteArray *buffer, QString *error = nullptr);
+    // What renderToBuffer gives, to tell whether two nodes, or one node
+    // before and after an edit, write the same; empty when it cannot be
+    // written.
+    QByteArray rendering();
     // Reads a document into this node; false only when the input cannot be opened.
     bool load(QIODevice *device);
     bool loadFromFile(const QString &fileName);

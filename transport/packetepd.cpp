@@ -131,6 +131,7 @@ CED *&CPacketEPD::item(int index)
     return CPacket::item(index);
 }
 
+// The packet notes a change when its totals as written differ.
 bool CPacketEPD::updateTotals(QString *error)
 {
     recount();
@@ -139,10 +140,15 @@ bool CPacketEPD::updateTotals(QString *error)
             *error = totalError();
         return false;
     }
+    syncTotals();
+    const QString quantity = EDQuantity;
+    const QString sum = Sum;
     for (CED *ed : qAsConst(items))
         ed->clearSystemCode();
     standing = false;
     publishTotals();
+    if (EDQuantity != quantity || Sum != sum)
+        noteChange();
     return true;
 }
 

@@ -261,7 +261,11 @@ bool CED108::updateTotals(QString *error)
         if (const CCreditTransferTransactionInfo *transaction = transactions.at(i))
             total.add(transaction->TransactionSum, i);
     if (total.fits()) {
-        Sum = QString::number(total.value());
+        const QString counted = QString::number(total.value());
+        if (Sum != counted) {
+            Sum = counted;
+            noteChange();
+        }
         return true;
     }
     if (error)

@@ -10,7 +10,12 @@
     NODE_ELEMENT_IO                                                            \
     CNode *getChild(const QString &name) override;                             \
     bool copyTo(CNode *dest) override { return copyNode(*this, dest); }        \
-    void clearSystemCode() override { SystemCode = QString(); }                \
+    void clearSystemCode() override                                            \
+    {                                                                          \
+        if (!SystemCode.isEmpty())                                             \
+            noteChange();                                                      \
+        SystemCode = QString();                                                \
+    }                                                                          \
     void setSystemCode(const QString &code) override { SystemCode = code; }    \
     QString &field(int id) override;
 

@@ -1,5 +1,6 @@
 #include "tests/support/fixtures.h"
 
+#include "messages/payment/ed108.h"
 #include "transport/packetepd.h"
 
 #include <QtTest>
@@ -11,6 +12,7 @@ class TestPaymentPacket : public QObject
 
 private slots:
     void everyKindInOnePacket();
+    void totalsCountedNoteOnlyChanges();
 };
 
 void TestPaymentPacket::everyKindInOnePacket()
@@ -37,6 +39,43 @@ void TestPaymentPacket::everyKindInOnePacket()
     packet->item(4)->setSystemCode("05");
     packet->updateTotals();
     QCOMPARE(saved(*packet), fixture(file));
+}
+
+// Counting the totals again is a change of the packet only when a total, a
+// register's sum or a system code changes with it.
+void TestPaymentPacket::totalsCountedNoteOnlyChanges()
+{
+    QScopedPointer<CPacketEPD> packet(readFixture<CPacketEPD>("packetepd_payments.xml"));
+    QVERIFY(packet);
+    const quint64 read = packet->lastChange();
+    QVERIFY(packet->updateTotals());
+    QCOMPARE(packet->lastChange(), read);
+
+    packet->item(4)->setSystemCode("05");
+    QVERIFY(packet->updateTotals());
+    const quint64 cleared = packet->lastChange();
+    QVERIFY(cleared > read);
+
+    auto *ed108 = dynamic_cast<CED108 *>(packet->item(5));
+    QVERIFY(ed108);
+    QVERIFY(ed108->updateTotals());
+    QCOMPARE(packet->lastChange(), cleared);
+    CCreditTransferTransactionInfo *transfer = ed108->transactions.first();
+    transfer->TransactionSum = QString::number(transfer->TransactionSum.toLongLong() + 1);
+    QVERIFY(ed108->updateTotals());
+    QVERIFY(packet->lastChange() > cleared);
+    // The packet's totals follow its items as they are written.
+    const quint64 counted = packet->lastChange();
+    QVERIFY(packet->updateTotals());
+    QCOMPARE(packet->lastChange(), counted);
+    QCOMPARE(packet->field(Field::Sum), QString("34475093"));
+
+    // A total assigned stands until it is counted again.
+    packet->Sum = QStringLiteral("1");
+    QVERIFY(saved(*packet).contains(" Sum=\"1\""));
+    QVERIFY(packet->updateTotals());
+    QVERIFY(packet->lastChange() > counted);
+    QCOMPARE(packet->field(Field::Sum), QString("34475093"));
 }
 
 QTEST_GUILESS_MAIN(TestPaymentPacket)
