@@ -495,13 +495,38 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     // A script that could not be stored keeps the window open with its
-    // text, and so does XML typed in the view window.
+    // text, and so do XML typed in the view window and an editor's fields.
     if (!leaveChangedScript(scriptTree->selectionModel()->currentIndex(), windowTitle())
-        || !viewForm->maybeSave()) {
+        || !viewForm->maybeSave() || !leaveChangedEditors()) {
         event->ignore();
         return;
     }
     // No run follows the close, whatever is still under way.
     endAutomaticMode();
     event->accept();
+}
+
+bool MainWindow::leaveChangedEditors()
+{
+    for (QWidget *window : {epdForm, clsEpdForm, edTreeForm}) {
+        auto *editor = dynamic_cast<CEdEditor *>(window);
+        if (!editor || !editor->holdsChanges())
+            continue;
+        window->raise();
+        window->activateWindow();
+        const CMessage question(QMessageBox::Warning, windowTitle(),
+                                QStringLiteral("Сохранить изменения в %1?").arg(editor->editedName()),
+                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        switch (dialogs().message(question)) {
+        case QMessageBox::Yes:
+            if (!editor->saveChanges())
+                return false;
+            break;
+        case QMessageBox::No:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
 }

@@ -166,6 +166,10 @@ private:
     bool leaveChangedScript(const QModelIndex &script,
                             const QString &title = QStringLiteral("Редактирование сценария"),
                             bool *dropped = nullptr);
+    // Before the window closes: each editor that holds changes stores or
+    // drops them as the user answers; false when the window stays open
+    // (cancelled, or not stored).
+    bool leaveChangedEditors();
     // Runs the editor's text and files what it saved. Nothing is disabled
     // meanwhile: the user's input is refused (see CUserInput), and work
     // that must wait for the run sees it under way (CBusyWork). A run of

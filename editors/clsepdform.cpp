@@ -70,13 +70,18 @@ void ClsEpdForm::setEd(QTableView *view, CNode *node, int row)
 
 void ClsEpdForm::saveSlot()
 {
+    saveChanges();
+}
+
+bool ClsEpdForm::saveChanges()
+{
     CED *ed = edited(kSaveTitle);
     if (!ed || !binding->datesValid(kSaveTitle))
-        return;
-    store(ed);
-    ed->noteChange();
+        return false;
+    storeInPlace(ed);
     emit edChanged(guard->row());
     close();
+    return true;
 }
 
 // The printed copy keeps the fields the form does not show.

@@ -17,6 +17,7 @@ public:
     // Loads ed, shown at row of view, and shows the dialog; anything but a
     // message is ignored.
     void setEd(QTableView *view, CNode *ed, int row) override;
+    bool saveChanges() override;
 
 signals:
     // The message at row was changed in place.

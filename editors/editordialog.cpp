@@ -33,9 +33,20 @@ CED *CEditorDialog::open(QTableView *view, CNode *node, int row)
     if (title.isEmpty())
         title = windowTitle();
     setWindowTitle(title);
+    name = QStringLiteral("ЭС ") + ed->nodeName;
     guard->watch(view, ed, row);
     binding->loadWidgets([ed](int code) -> QString & { return ed->field(code); });
     return ed;
+}
+
+bool CEditorDialog::holdsChanges() const
+{
+    return isVisible() && binding->changed();
+}
+
+QString CEditorDialog::editedName() const
+{
+    return name;
 }
 
 CED *CEditorDialog::edited(const QString &operation) const
@@ -49,6 +60,13 @@ CED *CEditorDialog::edited(const QString &operation) const
 void CEditorDialog::store(CED *target) const
 {
     binding->storeWidgets([target](int code) -> QString & { return target->field(code); });
+}
+
+void CEditorDialog::storeInPlace(CED *ed) const
+{
+    const QByteArray before = ed->rendering();
+    store(ed);
+    ed->noteChangeSince(before);
 }
 
 void CEditorDialog::print(CED *printed) const

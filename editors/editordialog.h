@@ -21,6 +21,10 @@ class CEditorDialog : public QDialog, public CEdEditor
 public:
     CEditorDialog(ViewForm *viewForm, QWidget *parent);
 
+    // Open, with a field that its Save would store.
+    bool holdsChanges() const override;
+    QString editedName() const override;
+
 protected:
     // Watches the message, loads every bound widget from it and shows the
     // dialog; null, with nothing done, for anything but a message.
@@ -30,6 +34,9 @@ protected:
     CED *edited(const QString &operation) const;
     // The form into target.
     virtual void store(CED *target) const;
+    // The form into the edited message, noting a change when it writes
+    // otherwise afterwards.
+    void storeInPlace(CED *ed) const;
     // Stores the form into printed, shows its print form and deletes it.
     void print(CED *printed) const;
 
@@ -42,4 +49,5 @@ private slots:
 private:
     ViewForm *viewForm;
     QString title;
+    QString name;
 };

@@ -83,6 +83,10 @@ EdTreeForm::EdTreeForm(ViewForm *viewForm, QWidget *parent)
     connect(pushButtonSave, &QPushButton::clicked, this, &EdTreeForm::saveSlot);
     connect(pushButtonCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(pushButtonPrint, &QPushButton::clicked, this, &EdTreeForm::printSlot);
+    const auto edit = [this] { treeEdited = true; };
+    connect(model, &QAbstractItemModel::dataChanged, this, edit);
+    connect(model, &QAbstractItemModel::rowsInserted, this, edit);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, edit);
     // A message its table has dropped is no longer there to be saved into.
     connect(&edited, &CEditedRow::gone, this, [this] {
         if (treeEd == ed)
@@ -103,6 +107,7 @@ void EdTreeForm::setEd(QTableView *table, CNode *node, int tableRow)
     dropReplacement();
     ed = node;
     treeEd = node;
+    name = QStringLiteral("ЭС ") + node->nodeName;
     edited.set(table, node, tableRow);
     delegate->codec = node->codec();
     model->setCodec(node->codec());
@@ -138,6 +143,7 @@ bool EdTreeForm::loadTree(CNode *node)
     model->setRoot(newTree);
     delete tree;
     tree = newTree;
+    treeEdited = false;
     if (isPacket(node))
         expandMessages();
     else
@@ -204,22 +210,61 @@ CNode *EdTreeForm::messageFromTree() const
     return message;
 }
 
+bool EdTreeForm::writesAsEd(CNode *message) const
+{
+    const QByteArray bytes = message->rendering();
+    return !bytes.isEmpty() && bytes == ed->rendering();
+}
+
+bool EdTreeForm::holdsChanges() const
+{
+    if (!isVisible() || !tree || (treeEd == ed && !treeEdited))
+        return false;
+    if (treeEd != ed || !ed)
+        return true;
+    const std::unique_ptr<CNode> fresh(messageFromTree());
+    return fresh && !writesAsEd(fresh.get());
+}
+
+QString EdTreeForm::editedName() const
+{
+    return name;
+}
+
 void EdTreeForm::saveSlot()
+{
+    saveChanges();
+}
+
+bool EdTreeForm::saveChanges()
 {
     if (!ed) {
         criticalBox(QStringLiteral("Сохранение ЭС"),
                     QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда."));
-        return;
+        return false;
     }
-    std::unique_ptr<CNode> fresh(messageFromTree());
-    if (fresh && treeEd == ed && !savedAsReplacement(ed)) {
-        fresh->copyTo(ed);
-        if (auto *message = dynamic_cast<CED *>(ed))
-            message->noteChange();
-    } else if (fresh) {
-        handOver(fresh.release());
+    // A tree that makes the message as it is stores nothing, and an
+    // untouched one is not made at all.
+    if (treeEd != ed || treeEdited) {
+        std::unique_ptr<CNode> fresh(messageFromTree());
+        if (fresh && (treeEd != ed || !writesAsEd(fresh.get())))
+            store(fresh.release());
     }
     close();
+    return true;
+}
+
+// message, taken, in ed's place: copied into it, or handed over.
+void EdTreeForm::store(CNode *message)
+{
+    std::unique_ptr<CNode> fresh(message);
+    if (treeEd == ed && !savedAsReplacement(ed)) {
+        fresh->copyTo(ed);
+        if (auto *changed = dynamic_cast<CED *>(ed))
+            changed->noteChange();
+    } else {
+        handOver(fresh.release());
+    }
 }
 
 // A packet of a store is replaced rather than changed: the store keeps a

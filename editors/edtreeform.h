@@ -29,6 +29,11 @@ public:
     // Shows ed, the message at row of view, for editing. ed stays the
     // caller's; view may be null.
     void setEd(QTableView *view, CNode *ed, int row) override;
+    // Open, with another type chosen, or with rows edited into a message
+    // that writes otherwise than the edited one.
+    bool holdsChanges() const override;
+    QString editedName() const override;
+    bool saveChanges() override;
 
 signals:
     // A replacement of the message at row of view, owned by the receiver.
@@ -53,6 +58,9 @@ private:
     // The message the tree would make now, filled from the tree; null
     // without a tree.
     CNode *messageFromTree() const;
+    // Whether message writes what ed writes.
+    bool writesAsEd(CNode *message) const;
+    void store(CNode *message);
     void dropReplacement();
     bool savedAsReplacement(CNode *node) const;
     // Hands message to edChanged in ed's place.
@@ -60,6 +68,9 @@ private:
 
     CNode *ed = nullptr;
     CNode *treeEd = nullptr;
+    QString name;
+    // A value, or a row, changed since the tree was shown.
+    bool treeEdited = false;
     // The table and row of ed.
     CEditedRow edited;
     CEdTreeItem *tree = nullptr;

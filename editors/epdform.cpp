@@ -265,18 +265,36 @@ void EpdForm::store(CED *target) const
     storeTransactions(target);
 }
 
+bool EpdForm::holdsChanges() const
+{
+    return isVisible() && (binding->changed() || registerChanged() || transactionForm->holdsChanges());
+}
+
+bool EpdForm::saveChanges()
+{
+    return (!transactionForm->holdsChanges() || transactionForm->saveChanges()) && save();
+}
+
 void EpdForm::saveSlot()
 {
+    save();
+}
+
+bool EpdForm::save()
+{
     if (!binding->datesValid(kSaveTitle))
-        return;
+        return false;
     CED *ed = target(false, kSaveTitle);
     if (!ed)
-        return;
-    store(ed);
-    ed->noteChange();
-    if (ed != guard->ed())
+        return false;
+    if (ed == guard->ed()) {
+        storeInPlace(ed);
+    } else {
+        store(ed);
         emit edChanged(guard->view(), ed, guard->row());
+    }
     close();
+    return true;
 }
 
 void EpdForm::printSlot()
@@ -314,6 +332,15 @@ void EpdForm::loadTransactions(CED *ed)
     tableWidget->resizeColumnsToContents();
     tableWidget->selectRow(0);
     registerLoaded = !transactions.isEmpty();
+    loadedRegister.clear();
+    for (const CTransaction *entry : qAsConst(transactions))
+        loadedRegister << *entry;
+}
+
+bool EpdForm::registerChanged() const
+{
+    return !std::equal(transactions.cbegin(), transactions.cend(), loadedRegister.cbegin(), loadedRegister.cend(),
+                       [](const CTransaction *entry, const CTransaction &loaded) { return *entry == loaded; });
 }
 
 // An ED108 gets one transfer per entry; its amount stays the one the form

@@ -22,6 +22,11 @@ public:
     // Loads ed, shown at row of view, and shows the dialog; anything but a
     // message is ignored.
     void setEd(QTableView *view, CNode *ed, int row) override;
+    // Also a changed register, or a transfer its dialog holds changed.
+    bool holdsChanges() const override;
+    // The transfer its dialog holds changed first, as that dialog's Save
+    // stores it.
+    bool saveChanges() override;
 
     // The kind the form stands for: the loaded code while the kind was not
     // changed, else the first two characters of the chosen item.
@@ -51,6 +56,8 @@ private slots:
 
 private:
     void bindWidgets();
+    // Save: false when nothing could be stored.
+    bool save();
     // Whether Save needs a new message: the kind or the register's presence
     // differs from the loaded message's, or the form holds a value that the
     // loaded message has no field for and the class of the kind has.
@@ -63,6 +70,7 @@ private:
     void store(CED *target) const override;
 
     void loadTransactions(CED *ed);
+    bool registerChanged() const;
     void storeTransactions(CED *target) const;
     void setTransactionRow(int row, const CTransaction &entry);
     void updateRegisterSum();
@@ -71,4 +79,6 @@ private:
     TransactionForm *transactionForm;
     bool registerLoaded = false;
     QList<CTransaction *> transactions; // owned
+    // The register as it was loaded.
+    QList<CTransaction> loadedRegister;
 };

@@ -353,6 +353,16 @@ QList<int> CFormBinding::codesWithValues() const
     return codes;
 }
 
+bool CFormBinding::changed() const
+{
+    bool found = false;
+    walk(form, [this, &found](QWidget *widget, int) {
+        const auto it = loaded.constFind(widget);
+        found = found || it == loaded.constEnd() || storedValue(widget) != it->value;
+    });
+    return found;
+}
+
 QString CFormBinding::shownValue(QWidget *widget) const
 {
     switch (typeOf(widget)) {

@@ -99,6 +99,8 @@ public:
     QString storedValue(QWidget *widget) const;
     // The codes of the bound widgets that would write a value.
     QList<int> codesWithValues() const;
+    // Whether storing would write a value other than the one loaded.
+    bool changed() const;
     // False, with a message under title and the focus on the field, when
     // a date field holds a partly typed date or one no calendar has.
     bool datesValid(const QString &title) const;

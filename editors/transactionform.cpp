@@ -72,13 +72,22 @@ void TransactionForm::followRegister(const QList<CTransaction *> &entries)
     close();
 }
 
+bool TransactionForm::holdsChanges() const
+{
+    return isVisible() && entry && binding->changed();
+}
+
 void TransactionForm::saveSlot()
 {
-    if (!entry)
-        return;
-    if (!binding->datesValid(windowTitle()))
-        return;
+    saveChanges();
+}
+
+bool TransactionForm::saveChanges()
+{
+    if (!entry || !binding->datesValid(windowTitle()))
+        return false;
     binding->storeWidgets([this](int code) -> QString & { return (*entry)[code]; });
     emit transChanged(row);
     close();
+    return true;
 }

@@ -27,6 +27,10 @@ public:
     // After the register changed: the entry's new row, or, when the entry
     // left the register, the dialog closes without storing.
     void followRegister(const QList<CTransaction *> &entries);
+    // Whether the dialog is open with a value its Save would store.
+    bool holdsChanges() const;
+    // Save; false when nothing was stored.
+    bool saveChanges();
 
 signals:
     // The entry of row holds the edited values.

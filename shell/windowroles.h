@@ -2,6 +2,8 @@
 
 // What the main window asks of the windows it opens.
 
+#include <QString>
+
 class CNode;
 class QPlainTextEdit;
 class QTableView;
@@ -15,6 +17,13 @@ public:
     virtual ~CEdEditor() = default;
     // Loads ed, the document at row of table, and shows the editor.
     virtual void setEd(QTableView *table, CNode *ed, int row) = 0;
+    // Whether the editor is open with changes its Save would store.
+    virtual bool holdsChanges() const = 0;
+    // The edited document as the user is told of it: "ЭС ED101".
+    virtual QString editedName() const = 0;
+    // Stores as Save does and closes; false, with the user told why, when
+    // nothing could be stored and the editor stays open.
+    virtual bool saveChanges() = 0;
 };
 
 // What the main window asks of the find dialog.

@@ -1,6 +1,7 @@
 #include "editors/clsepdform.h"
 #include "editors/edtreeform.h"
 #include "editors/epdform.h"
+#include "messages/payment/ed108.h"
 #include "model/settings.h"
 #include "scripting/scriptgateway.h"
 #include "shell/scriptdocuments.h"
@@ -9,6 +10,7 @@
 #include "tests/editors/editortest.h"
 #include "tests/support/inifile.h"
 
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -35,6 +37,32 @@ void typeInTree(QTreeView *tree, const QString &name, const QString &text)
     typeText(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
+}
+
+// The value each in-place editor is given in the tests, in the row it is
+// open on: the payment order's amount, the bank order's priority, the
+// tree's Balance of an ED205.
+struct Typed
+{
+    const char *table;
+    int row;
+    const char *before;
+    const char *after;
+};
+
+Typed typedFor(InPlaceEditor editor)
+{
+    switch (editor) {
+    case InPlaceEditor::Payment:
+        return {"tableViewEpd", 0, "Sum=\"1234567\"", "Sum=\"99999\""};
+    case InPlaceEditor::BankOrder:
+        return {"tableViewEpd", 1, "Priority=\"5\"", "Priority=\"3\""};
+    case InPlaceEditor::Tree:
+        return {"tableViewEsid", 0, "Balance=\"1200050\"", "Balance=\"990000\""};
+    case InPlaceEditor::FileSave:
+        break;
+    }
+    return {"tableViewEpd", 0, "EDNo=\"1001\"", ""};
 }
 
 // The main window with the payment messages of the given fixtures.
@@ -68,7 +96,84 @@ struct Window : MainWindowDriver
     {
         return CFormUser(window.findChild<Form *>());
     }
+    QTreeView *tree() const
+    {
+        return window.findChild<EdTreeForm *>()->findChild<QTreeView *>(QStringLiteral("treeView"));
+    }
+    // The window of an in-place editor.
+    QWidget *form(InPlaceEditor editor) const
+    {
+        switch (editor) {
+        case InPlaceEditor::Payment:
+            return window.findChild<EpdForm *>();
+        case InPlaceEditor::BankOrder:
+            return window.findChild<ClsEpdForm *>();
+        default:
+            return window.findChild<EdTreeForm *>();
+        }
+    }
+    // Types the editor's value of typedFor() into the open editor.
+    void typeInEditor(InPlaceEditor editor) const
+    {
+        switch (editor) {
+        case InPlaceEditor::Payment:
+            this->editor<EpdForm>().type("lineEdit_Sum", QStringLiteral("99999"));
+            break;
+        case InPlaceEditor::BankOrder:
+            this->editor<ClsEpdForm>().type("lineEdit_Priority", QStringLiteral("3"));
+            break;
+        default:
+            typeInTree(tree(), QStringLiteral("Balance"), QStringLiteral("990000"));
+            break;
+        }
+    }
+    // The value the open editor shows for it.
+    QString editorValue(InPlaceEditor editor) const
+    {
+        switch (editor) {
+        case InPlaceEditor::Payment:
+            return this->editor<EpdForm>().text("lineEdit_Sum");
+        case InPlaceEditor::BankOrder:
+            return this->editor<ClsEpdForm>().text("lineEdit_Priority");
+        default: {
+            const QModelIndexList found = tree()->model()->match(tree()->model()->index(0, 0), Qt::DisplayRole,
+                                                                 QStringLiteral("Balance"), 1, Qt::MatchExactly);
+            return found.value(0).siblingAtColumn(1).data().toString();
+        }
+        }
+    }
 };
+
+// The payment order, the bank order and an ED205, with the table and row
+// of an in-place editor's value.
+struct EditorWindow : Window
+{
+    explicit EditorWindow(InPlaceEditor editor)
+        : Window({QStringLiteral("ed101.xml"), QStringLiteral("ed107.xml")})
+        , typed(typedFor(editor))
+    {
+        QVERIFY(window.addEd(readFixture(QStringLiteral("../messages/service/harness/ED205.xml")), false));
+        view = widget<QTableView>(typed.table);
+        model = static_cast<CWorkDataModel *>(view->model());
+    }
+    CED *message() const { return model->nodeAt(model->index(typed.row, 0)); }
+    // Triggers the action on the row.
+    void onRow(const char *action) { editIn(view, typed.row, action); }
+
+    const Typed typed;
+    QTableView *view = nullptr;
+    CWorkDataModel *model = nullptr;
+};
+
+// Rows of each in-place editor; the save to a file under its own name.
+void addEditorRows(const char *fileSave)
+{
+    QTest::addColumn<InPlaceEditor>("editor");
+    QTest::newRow("payment editor") << InPlaceEditor::Payment;
+    QTest::newRow("bank order editor") << InPlaceEditor::BankOrder;
+    QTest::newRow("tree editor") << InPlaceEditor::Tree;
+    QTest::newRow(fileSave) << InPlaceEditor::FileSave;
+}
 
 } // namespace
 
@@ -87,8 +192,17 @@ private slots:
     void xmlSaveAfterScriptRunAsksNothing();
     void xmlEditAgainSavesTypedTextFirst();
     void xmlSaveAfterUnbinding();
+    void xmlSaveAfterNoChange_data();
+    void xmlSaveAfterNoChange();
+    void closeAsksAboutEditor_data();
+    void closeAsksAboutEditor();
+    void closeAsksAboutTransfer();
 
 private:
+    // Saves the row of w to a file of that name in appDir, as the user
+    // chooses it.
+    void saveToFile(EditorWindow &w, const QString &name);
+
     QTemporaryDir appDir;
 };
 
@@ -96,6 +210,15 @@ void TestEditRouting::initTestCase()
 {
     QVERIFY(appDir.isValid());
     Settings::init(appDir.path());
+}
+
+void TestEditRouting::saveToFile(EditorWindow &w, const QString &name)
+{
+    writeIni({{"ED/EDNo", "100"}, {"ED/EDDate", "2024-03-15"}, {"ED/EDAuthor", "4525225000"}, {"File/fileNum", "1"}});
+    QVERIFY(Settings::load());
+    w.answers.files << appDir.filePath(name);
+    QApplication::setActiveWindow(&w.window);
+    w.onRow("actionSaveEd");
 }
 
 void TestEditRouting::editorByMessage_data()
@@ -159,18 +282,7 @@ void TestEditRouting::clearedStoreIsNeverWritten()
 
 void TestEditRouting::xmlSaveAfterEditorSave_data()
 {
-    QTest::addColumn<InPlaceEditor>("editor");
-    QTest::addColumn<QString>("table");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("after");
-    QTest::newRow("payment editor") << InPlaceEditor::Payment << "tableViewEpd" << 0 << "Sum=\"1234567\""
-                                    << "Sum=\"99999\"";
-    QTest::newRow("bank order editor") << InPlaceEditor::BankOrder << "tableViewEpd" << 1 << "Priority=\"5\""
-                                       << "Priority=\"3\"";
-    QTest::newRow("tree editor") << InPlaceEditor::Tree << "tableViewEsid" << 0 << "Balance=\"1200050\""
-                                 << "Balance=\"990000\"";
-    QTest::newRow("save to a file") << InPlaceEditor::FileSave << "tableViewEpd" << 0 << "EDNo=\"1001\"" << QString();
+    addEditorRows("save to a file");
 }
 
 // Both windows open on one message: the editor saves first, then the XML
@@ -179,54 +291,31 @@ void TestEditRouting::xmlSaveAfterEditorSave_data()
 void TestEditRouting::xmlSaveAfterEditorSave()
 {
     QFETCH(InPlaceEditor, editor);
-    QFETCH(QString, table);
-    QFETCH(int, row);
-    QFETCH(QString, before);
-    QFETCH(QString, after);
-    Window w({QStringLiteral("ed101.xml"), QStringLiteral("ed107.xml")});
-    QVERIFY(w.window.addEd(readFixture(QStringLiteral("../messages/service/harness/ED205.xml")), false));
-    auto *view = w.widget<QTableView>(qPrintable(table));
-    auto *model = static_cast<CWorkDataModel *>(view->model());
-    w.editIn(view, row, "actionEditEd");
-    w.editIn(view, row, "actionEditXml");
+    EditorWindow w(editor);
+    const QString before = QLatin1String(w.typed.before);
+    QString after = QLatin1String(w.typed.after);
+    w.onRow("actionEditEd");
+    w.onRow("actionEditXml");
     auto *xml = w.window.findChild<ViewForm *>();
     QVERIFY(xml->isVisible());
-    CED *message = model->nodeAt(model->index(row, 0));
+    CED *message = w.message();
     QVERIFY(saved(*message).contains(before.toLatin1()));
 
     switch (editor) {
-    case InPlaceEditor::Payment: {
-        const CFormUser payment = w.editor<EpdForm>();
-        payment.type("lineEdit_Sum", QStringLiteral("99999"));
-        payment.click("pushButtonSave");
+    case InPlaceEditor::Payment:
+    case InPlaceEditor::BankOrder:
+    case InPlaceEditor::Tree:
+        w.typeInEditor(editor);
+        CFormUser(w.form(editor)).click("pushButtonSave");
         break;
-    }
-    case InPlaceEditor::BankOrder: {
-        const CFormUser cls = w.editor<ClsEpdForm>();
-        cls.type("lineEdit_Priority", QStringLiteral("3"));
-        cls.click("pushButtonSave");
-        break;
-    }
-    case InPlaceEditor::Tree: {
-        auto *tree = w.window.findChild<EdTreeForm *>();
-        typeInTree(tree->findChild<QTreeView *>(QStringLiteral("treeView")), QStringLiteral("Balance"),
-                   QStringLiteral("990000"));
-        CFormUser(tree).click("pushButtonSave");
-        break;
-    }
     case InPlaceEditor::FileSave:
-        writeIni({{"ED/EDNo", "100"}, {"ED/EDDate", "2024-03-15"}, {"ED/EDAuthor", "4525225000"},
-                  {"File/fileNum", "1"}});
-        QVERIFY(Settings::load());
-        w.answers.files << appDir.filePath(QStringLiteral("saved.xml"));
-        QApplication::setActiveWindow(&w.window);
-        w.editIn(view, row, "actionSaveEd");
+        saveToFile(w, QStringLiteral("saved.xml"));
         QVERIFY(QFile::exists(appDir.filePath(QStringLiteral("saved.xml"))));
-        after = QStringLiteral("EDNo=\"%1\"").arg(model->nodeAt(model->index(row, 0))->EDNo);
+        after = QStringLiteral("EDNo=\"%1\"").arg(w.message()->EDNo);
         QVERIFY(after != before);
         break;
     }
-    QCOMPARE(model->nodeAt(model->index(row, 0)), message);
+    QCOMPARE(w.message(), message);
     QVERIFY(saved(*message).contains(after.toLatin1()));
     QVERIFY(w.answers.messages.isEmpty());
 
@@ -235,13 +324,13 @@ void TestEditRouting::xmlSaveAfterEditorSave()
     QCOMPARE(w.answers.messages.size(), 1);
     QVERIFY(w.answers.messages.first().text.contains(QStringLiteral("изменён в таблице")));
     QVERIFY(xml->isVisible());
-    QCOMPARE(model->nodeAt(model->index(row, 0)), message);
+    QCOMPARE(w.message(), message);
     QVERIFY(saved(*message).contains(after.toLatin1()));
 
     xml->findChild<QAction *>(QStringLiteral("actionSaveXml"))->trigger();
     QCOMPARE(w.answers.messages.size(), 2);
     QVERIFY(!xml->isVisible());
-    QVERIFY(saved(*model->nodeAt(model->index(row, 0))).contains(before.toLatin1()));
+    QVERIFY(saved(*w.message()).contains(before.toLatin1()));
 }
 
 // A script reaches the table's messages only as copies: one that files an
@@ -334,6 +423,137 @@ void TestEditRouting::xmlSaveAfterUnbinding()
     QVERIFY(w.answers.messages.first().text.contains(QStringLiteral("изменён в таблице")));
     QCOMPARE(packetModel->nodeAt(packetModel->index(0, 0)), packet);
     QCOMPARE(packet->itemCount(), items - 1);
+}
+
+void TestEditRouting::xmlSaveAfterNoChange_data()
+{
+    addEditorRows("save to a file refused for the amount");
+}
+
+// What changes no message moves no mark of change: the XML window saves its
+// text without asking whether the table's message changed.
+void TestEditRouting::xmlSaveAfterNoChange()
+{
+    QFETCH(InPlaceEditor, editor);
+    EditorWindow w(editor);
+    CED *message = w.message();
+    if (editor == InPlaceEditor::FileSave)
+        message->field(Field::Sum) = QStringLiteral("12,50");
+    const QByteArray bytes = saved(*message);
+    w.onRow("actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    QVERIFY(xml->isVisible());
+
+    if (editor == InPlaceEditor::FileSave) {
+        saveToFile(w, QStringLiteral("refused.xml"));
+        QVERIFY(!QFile::exists(appDir.filePath(QStringLiteral("refused.xml"))));
+        QCOMPARE(w.answers.messages.size(), 1);
+        QVERIFY(w.answers.messages.first().text.contains(QStringLiteral("12,50")));
+    } else {
+        QApplication::setActiveWindow(&w.window);
+        w.onRow("actionEditEd");
+        CFormUser(w.form(editor)).click("pushButtonSave");
+        QVERIFY(!w.form(editor)->isVisible());
+        QVERIFY(w.answers.messages.isEmpty());
+    }
+    QCOMPARE(w.message(), message);
+    QCOMPARE(saved(*message), bytes);
+
+    // An amount that is none is asked about as always; nothing else is.
+    w.answers.buttons << QMessageBox::Yes;
+    xml->findChild<QAction *>(QStringLiteral("actionSaveXml"))->trigger();
+    for (const CMessage &box : qAsConst(w.answers.messages))
+        QVERIFY2(!box.text.contains(QStringLiteral("изменён в таблице")), qPrintable(box.text));
+    QVERIFY(!xml->isVisible());
+}
+
+void TestEditRouting::closeAsksAboutEditor_data()
+{
+    QTest::addColumn<InPlaceEditor>("editor");
+    QTest::addColumn<QString>("name");
+    // NoButton: nothing typed, nothing asked.
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    const struct
+    {
+        const char *row;
+        InPlaceEditor editor;
+        const char *name;
+    } editors[] = {
+        {"payment editor", InPlaceEditor::Payment, "ЭС ED101"},
+        {"bank order editor", InPlaceEditor::BankOrder, "ЭС ED107"},
+        {"tree editor", InPlaceEditor::Tree, "ЭС ED205"},
+    };
+    const struct
+    {
+        const char *row;
+        QMessageBox::StandardButton button;
+    } answers[] = {
+        {"Да", QMessageBox::Yes}, {"Нет", QMessageBox::No}, {"Отмена", QMessageBox::Cancel},
+        {"untouched", QMessageBox::NoButton},
+    };
+    for (const auto &editor : editors) {
+        for (const auto &answer : answers)
+            QTest::addRow("%s, %s", editor.row, answer.row)
+                << editor.editor << QString::fromUtf8(editor.name) << answer.button;
+    }
+}
+
+// Closing the program with a value typed into an editor asks about it:
+// "Да" stores it, "Нет" drops it, "Отмена" keeps the program, the editor
+// and the value.
+void TestEditRouting::closeAsksAboutEditor()
+{
+    QFETCH(InPlaceEditor, editor);
+    QFETCH(QString, name);
+    QFETCH(QMessageBox::StandardButton, answer);
+    EditorWindow w(editor);
+    CED *message = w.message();
+    w.onRow("actionEditEd");
+    QVERIFY(w.form(editor)->isVisible());
+    const bool touched = answer != QMessageBox::NoButton;
+    if (touched)
+        w.typeInEditor(editor);
+    const QString shown = w.editorValue(editor);
+
+    w.answers.buttons << answer;
+    QCOMPARE(w.window.close(), answer != QMessageBox::Cancel);
+    QCOMPARE(w.answers.messages.size(), touched ? 1 : 0);
+    if (touched)
+        QCOMPARE(w.answers.messages.first().text, QStringLiteral("Сохранить изменения в %1?").arg(name));
+    QCOMPARE(w.message(), message);
+    const char *expected = answer == QMessageBox::Yes ? w.typed.after : w.typed.before;
+    QVERIFY2(saved(*message).contains(expected), expected);
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(w.window.isVisible());
+        QVERIFY(w.form(editor)->isVisible());
+        QCOMPARE(w.editorValue(editor), shown);
+    }
+}
+
+// A transfer typed into the payment order editor's transfer dialog counts
+// as the editor's change; "Да" stores it into the message.
+void TestEditRouting::closeAsksAboutTransfer()
+{
+    Window w({QStringLiteral("ed108.xml")});
+    auto *ed108 = dynamic_cast<CED108 *>(w.at(0));
+    QVERIFY(ed108);
+    w.edit(0);
+    auto *payment = w.window.findChild<EpdForm *>();
+    const CFormUser editor(payment);
+    editor.find<QTableWidget>("tableWidget")->setCurrentCell(0, 0);
+    editor.click("pushButtonEditTransaction");
+    const CFormUser transfer(payment->transferEditor());
+    QVERIFY(transfer.form->isVisible());
+    transfer.type("lineEdit_PayerDocNo", QStringLiteral("777"));
+
+    w.answers.buttons << QMessageBox::Cancel << QMessageBox::Yes;
+    QVERIFY(!w.window.close());
+    QCOMPARE(w.answers.messages.last().text, QStringLiteral("Сохранить изменения в ЭС ED108?"));
+    QCOMPARE(transfer.text("lineEdit_PayerDocNo"), QStringLiteral("777"));
+    QVERIFY(w.window.close());
+    QCOMPARE(w.answers.messages.size(), 2);
+    QCOMPARE(ed108->transactions.first()->PayerDocNo, QStringLiteral("777"));
+    QVERIFY(!payment->isVisible());
 }
 
 QTEST_MAIN(TestEditRouting)
