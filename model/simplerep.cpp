@@ -1,5 +1,7 @@
 #include "model/simplerep.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
@@ -13,6 +15,25 @@ QString blanks(int count)
 bool isBreakCharacter(QChar c)
 {
     return (c >= QLatin1Char(' ') && c <= QLatin1Char('.')) || c == QLatin1Char(';');
+}
+
+bool opensKey(QChar c)
+{
+    return c == QLatin1Char('<') || c == QLatin1Char(' ');
+}
+
+bool closesKey(QChar c)
+{
+    return c == QLatin1Char(',') || c == QLatin1Char(' ') || c == QLatin1Char('>');
+}
+
+// Whether a value was written into any column from first up to last.
+bool anyFilled(const QByteArray &mask, int first, int last)
+{
+    for (int i = first; i < last && i < mask.size(); ++i)
+        if (mask.at(i))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -42,6 +63,7 @@ void CSimpleRep::setTemplate(const QString &text)
     reset();
     templateLines = text.split(kLineBreak);
     lines = templateLines;
+    filled = QVector<QByteArray>(lines.size());
     flowedLines = 0;
 }
 
@@ -62,9 +84,9 @@ void CSimpleRep::setValue(const QString &key, QString value, bool wrap, int alig
     int offset = 0;
     Placeholder current;
     for (int i = range.start; i < range.end; ++i) {
-        const Placeholder found = findPlaceholder(lines.at(i), key);
+        const Placeholder found = placeholderIn(i, key);
         if (found.pos >= 0) {
-            lines[i] = blankPlaceholder(lines.at(i), found);
+            blankPlaceholder(i, found);
             current = found;
         }
         if (current.pos < 0)
@@ -76,9 +98,10 @@ void CSimpleRep::setValue(const QString &key, QString value, bool wrap, int alig
         // The template's own lines for the key are used before new ones.
         const bool nextHoldsKey = i + 1 < range.end && hasPlaceholder(i + 1, key);
         if (wrap && (chunk.more || chunk.cutAtNewline) && !nextHoldsKey) {
-            const QString continuation = continuationLine(key);
+            const QString continuation = blockLineWith(key);
             if (!continuation.isEmpty() && ++count > extraLines) {
                 insertLine(i + 1, continuation);
+                blankAllPlaceholders(i + 1);
                 ++range.end;
             }
         }
@@ -139,7 +162,7 @@ void CSimpleRep::clearUnfilled()
 {
     const Range range = currentRange();
     for (int i = range.start; i < range.end; ++i)
-        lines[i] = blankAllPlaceholders(lines.at(i));
+        blankAllPlaceholders(i);
 }
 
 QString CSimpleRep::text() const
@@ -154,15 +177,24 @@ QString CSimpleRep::line(int i) const
 
 void CSimpleRep::removeLine(int i)
 {
-    if (i >= 0 && i < lines.size())
+    if (i >= 0 && i < lines.size()) {
         lines.removeAt(i);
+        filled.removeAt(i);
+    }
     grown = Grown();
 }
 
 void CSimpleRep::insertLine(int index, const QString &text)
 {
-    lines.insert(qBound(0, index, lines.size()), text);
+    addLine(qBound(0, index, lines.size()), text);
     grown = Grown();
+}
+
+// A line of template text.
+void CSimpleRep::addLine(int index, const QString &text)
+{
+    lines.insert(index, text);
+    filled.insert(index, QByteArray());
 }
 
 // The lines filling works on: as many as the template has without its
@@ -195,64 +227,70 @@ CSimpleRep::Chunk CSimpleRep::takeChunk(const QString &value, int offset, int wi
     return chunk;
 }
 
-int CSimpleRep::findKey(const QString &line, const QString &key)
-{
-    if (key.isEmpty())
-        return -1;
-    for (int at = line.indexOf(key); at >= 0; at = line.indexOf(key, at + 1)) {
-        const int after = at + key.size();
-        if (after >= line.size())
-            return -1;
-        if (at == 0)
-            continue;
-        const QChar before = line.at(at - 1);
-        const QChar next = line.at(after);
-        if ((before == QLatin1Char('<') || before == QLatin1Char(' '))
-                && (next == QLatin1Char(',') || next == QLatin1Char(' ')
-                    || next == QLatin1Char('>')))
-            return at;
-    }
-    return -1;
-}
-
-CSimpleRep::Placeholder CSimpleRep::findPlaceholder(const QString &line, const QString &key)
+// The first placeholder of key in the template text of line: an
+// occurrence of the key after '<' or a blank and before ',', a blank or
+// '>', inside a bracket from a '<' to the first '>' after it. With an
+// empty key, the first bracket of template text, whatever it holds.
+CSimpleRep::Placeholder CSimpleRep::findPlaceholder(const QString &line, const QByteArray &mask,
+                                                    const QString &key)
 {
     Placeholder placeholder;
     placeholder.key = key;
     // Filled lines hold no placeholder end: skip them without a key search.
     if (!line.contains(QLatin1Char('>')))
         return placeholder;
-    int open = line.indexOf(QLatin1Char('<'));
-    if (!key.isEmpty()) {
-        const int at = findKey(line, key);
-        if (at < 0)
-            return placeholder;
-        open = qMax(0, line.lastIndexOf(QLatin1Char('<'), at));
-    }
-    const int close = open < 0 ? -1 : line.indexOf(QLatin1Char('>'), open + 1);
-    if (close < 0)
+    if (key.isEmpty()) {
+        for (int open = line.indexOf(QLatin1Char('<')); open >= 0;
+             open = line.indexOf(QLatin1Char('<'), open + 1))
+            if (takeBracket(line, mask, open, open + 1, &placeholder))
+                break;
         return placeholder;
-    placeholder.pos = open;
-    placeholder.length = close - open + 1;
-    const QString bracket = line.mid(open, placeholder.length);
-    const int comma = bracket.indexOf(QLatin1Char(','));
-    placeholder.width = comma < 0
-            ? placeholder.length
-            : bracket.mid(comma + 1, bracket.size() - comma - 2).trimmed().toInt();
+    }
+    for (int at = line.indexOf(key); at >= 0; at = line.indexOf(key, at + 1)) {
+        const int after = at + key.size();
+        if (at == 0 || after >= line.size() || !opensKey(line.at(at - 1))
+                || !closesKey(line.at(after)) || anyFilled(mask, at - 1, after + 1))
+            continue;
+        const int open = line.lastIndexOf(QLatin1Char('<'), at - 1);
+        if (open >= 0 && takeBracket(line, mask, open, after, &placeholder))
+            break;
+    }
     return placeholder;
 }
 
-QString CSimpleRep::blankPlaceholder(QString line, const Placeholder &placeholder)
+// The bracket from the '<' at open to the first '>' after it, when that
+// lies at from or later and no value was written into the bracket.
+bool CSimpleRep::takeBracket(const QString &line, const QByteArray &mask, int open, int from,
+                             Placeholder *placeholder)
 {
-    return line.replace(placeholder.pos, placeholder.length, blanks(placeholder.width));
+    const int close = line.indexOf(QLatin1Char('>'), open + 1);
+    if (close < from || anyFilled(mask, open, close + 1))
+        return false;
+    placeholder->pos = open;
+    placeholder->length = close - open + 1;
+    const QString bracket = line.mid(open, placeholder->length);
+    const int comma = bracket.indexOf(QLatin1Char(','));
+    placeholder->width = comma < 0
+            ? placeholder->length
+            : bracket.mid(comma + 1, bracket.size() - comma - 2).trimmed().toInt();
+    return true;
 }
 
-QString CSimpleRep::blankAllPlaceholders(QString line)
+CSimpleRep::Placeholder CSimpleRep::placeholderIn(int i, const QString &key) const
 {
-    for (Placeholder p = findPlaceholder(line, QString()); p.pos >= 0;
-         p = findPlaceholder(line, QString()))
-        line = blankPlaceholder(line, p);
-    return line;
+    return findPlaceholder(lines.at(i), filled.at(i), key);
+}
+
+// The bracket becomes blanks of its width, filled: the field of a value.
+void CSimpleRep::blankPlaceholder(int i, const Placeholder &placeholder)
+{
+    replaceText(i, placeholder.pos, placeholder.length, blanks(placeholder.width), true);
+}
+
+void CSimpleRep::blankAllPlaceholders(int i)
+{
+    for (Placeholder p = placeholderIn(i, QString()); p.pos >= 0; p = placeholderIn(i, QString()))
+        blankPlaceholder(i, p);
 }
 
 QString CSimpleRep::alignChunk(QString chunk, int width, int align, bool wrap) const
@@ -286,15 +324,35 @@ void CSimpleRep::writeChunk(int i, const Placeholder &placeholder, const QString
     const int replaced = qMin(placeholder.width, chunk.size());
     if (replaced <= 0)
         return;
-    QString &target = lines[i];
-    if (target.size() < placeholder.pos)
-        target += blanks(placeholder.pos - target.size());
-    target.replace(placeholder.pos, replaced, rawMode ? chunk : chunk.left(replaced));
+    const int size = lines.at(i).size();
+    if (size < placeholder.pos)
+        replaceText(i, size, 0, blanks(placeholder.pos - size), false);
+    replaceText(i, placeholder.pos, replaced, rawMode ? chunk : chunk.left(replaced), true);
 }
 
-QString CSimpleRep::continuationLine(const QString &key) const
+// Replaces length characters of line i from pos with text; value marks
+// them as written by a value, else as template text.
+void CSimpleRep::replaceText(int i, int pos, int length, const QString &text, bool value)
 {
-    return blankAllPlaceholders(blockLineWith(key));
+    QString &line = lines[i];
+    QByteArray &mask = filled[i];
+    // As QString::replace, which replaces up to the line's end at most.
+    length = qMin(length, line.size() - pos);
+    // Template text past the mask's end shifts with the line as it is.
+    if (value || mask.size() > pos) {
+        if (mask.isEmpty())
+            mask.reserve(line.size());
+        if (mask.size() < pos + length)
+            mask.append(pos + length - mask.size(), '\0');
+        const char mark = value ? '\1' : '\0';
+        if (length == text.size()) {
+            std::fill(mask.begin() + pos, mask.begin() + pos + length, mark);
+        } else {
+            mask.remove(pos, length);
+            mask.insert(pos, text.size(), mark);
+        }
+    }
+    line.replace(pos, length, text);
 }
 
 // The first line in range that holds the key takes the first piece, the
@@ -305,17 +363,16 @@ void CSimpleRep::flowValue(const QString &key, const QString &value, int align)
     const Range range = currentRange();
     int i = range.start;
     Placeholder current;
-    while (i < range.end && (current = findPlaceholder(lines.at(i), key)).pos < 0)
+    while (i < range.end && (current = placeholderIn(i, key)).pos < 0)
         ++i;
     int offset = 0;
     bool more = false;
     while (current.pos >= 0) {
-        lines[i] = blankPlaceholder(lines.at(i), current);
+        blankPlaceholder(i, current);
         if (current.width <= 0)
             return;
         offset = flowPiece(i, current, value, offset, align, &more);
-        const Placeholder next = i + 1 < range.end ? findPlaceholder(lines.at(i + 1), key)
-                                                   : Placeholder();
+        const Placeholder next = i + 1 < range.end ? placeholderIn(i + 1, key) : Placeholder();
         if (next.pos < 0)
             break;
         current = next;
@@ -353,7 +410,7 @@ int CSimpleRep::flowLine(int line, int n, const QString &rules)
     if (grown.line != line)
         grown = {line, 0};
     if (n > grown.count) {
-        lines.insert(line + n, rules);
+        addLine(line + n, rules);
         ++flowedLines;
         grown.count = n;
     }
@@ -364,7 +421,7 @@ int CSimpleRep::flowLine(int line, int n, const QString &rules)
 QString CSimpleRep::templateLineWith(const QString &key) const
 {
     for (int i = templateLines.size() - 1; i >= 0; --i)
-        if (findKey(templateLines.at(i), key) >= 0)
+        if (findPlaceholder(templateLines.at(i), QByteArray(), key).pos >= 0)
             return templateLines.at(i);
     return QString();
 }
@@ -381,7 +438,7 @@ QString CSimpleRep::columnRules(QString line)
 QString CSimpleRep::blockLineWith(const QString &key) const
 {
     for (const QString &blockLine : blockLines) {
-        if (findKey(blockLine, key) >= 0)
+        if (findPlaceholder(blockLine, QByteArray(), key).pos >= 0)
             return blockLine;
     }
     return QString();
@@ -389,5 +446,5 @@ QString CSimpleRep::blockLineWith(const QString &key) const
 
 bool CSimpleRep::hasPlaceholder(int i, const QString &key) const
 {
-    return i >= 0 && i < lines.size() && findKey(lines.at(i), key) >= 0;
+    return i >= 0 && i < lines.size() && placeholderIn(i, key).pos >= 0;
 }

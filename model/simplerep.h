@@ -2,11 +2,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // Fills a fixed-width text template: placeholders "<Key     >" (the width
 // is the whole bracket) or "<Key,W>" (the width is W) are replaced by values
 // padded or cut to their width; a block of row lines can be repeated once
-// per list element. Lines count from 0; the text is joined with CR LF.
+// per list element. A value written into a line is text, never template: a
+// key reaches the first placeholder of the template not yet filled, and a
+// bracket starts at a '<' the template put there. Lines count from 0; the
+// text is joined with CR LF.
 class CSimpleRep
 {
 public:
@@ -79,14 +83,17 @@ private:
                   int align, bool *more);
     int flowLine(int line, int n, const QString &rules);
     Chunk takeChunk(const QString &value, int offset, int width) const;
-    static int findKey(const QString &line, const QString &key);
-    static Placeholder findPlaceholder(const QString &line, const QString &key);
-    static QString blankPlaceholder(QString line, const Placeholder &placeholder);
-    static QString blankAllPlaceholders(QString line);
+    static Placeholder findPlaceholder(const QString &line, const QByteArray &mask, const QString &key);
+    static bool takeBracket(const QString &line, const QByteArray &mask, int open, int from,
+                            Placeholder *placeholder);
+    Placeholder placeholderIn(int i, const QString &key) const;
+    void blankPlaceholder(int i, const Placeholder &placeholder);
+    void blankAllPlaceholders(int i);
     QString alignChunk(QString chunk, int width, int align, bool wrap) const;
     static void cutAtWordBreak(Chunk *chunk);
     void writeChunk(int i, const Placeholder &placeholder, const QString &chunk);
-    QString continuationLine(const QString &key) const;
+    void replaceText(int i, int pos, int length, const QString &text, bool value);
+    void addLine(int index, const QString &text);
     QString templateLineWith(const QString &key) const;
     static QString columnRules(QString line);
     QString blockLineWith(const QString &key) const;
@@ -96,6 +103,10 @@ private:
     bool flowingWrap = false;
     QStringList templateLines;
     QStringList lines;
+    // Per line, the columns a value was written into (1) rather than
+    // template text (0); a mask shorter than its line leaves the rest
+    // template text. Filled columns are never searched for placeholders.
+    QVector<QByteArray> filled;
     QStringList blockLines;
     int tailCount = 0;
     bool rawMode = false;

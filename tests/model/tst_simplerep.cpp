@@ -23,6 +23,8 @@ private slots:
     void setValue_data();
     void setValue();
     void secondCallFillsNextPlaceholder();
+    void valuesAreNeverPlaceholders_data();
+    void valuesAreNeverPlaceholders();
     void utf8Value();
     void flowingWrap_data();
     void flowingWrap();
@@ -91,9 +93,12 @@ void TestSimpleRep::setValue_data()
     QTest::newRow("key must stand alone: a longer key is passed over")
             << QStringList{"<InitialED_EDNo> <EDNo  >"} << "EDNo" << "5" << false << 0 << false
             << QStringList{"<InitialED_EDNo> 5" + blanks(7)};
-    QTest::newRow("key found in caption text takes the line from column 0")
+    QTest::newRow("key in caption text without a bracket is passed over")
             << QStringList{"Total Sum <Sum >"} << "Sum" << "9" << false << 0 << false
-            << QStringList{"9" + blanks(15)};
+            << QStringList{"Total Sum 9" + blanks(5)};
+    QTest::newRow("key in caption text after another bracket is passed over")
+            << QStringList{"<A > Sum <Sum >"} << "Sum" << "9" << false << 0 << false
+            << QStringList{"<A > Sum 9" + blanks(5)};
     QTest::newRow("key ending the line gives up the search")
             << QStringList{"x Sum", "<Sum >"} << "Sum" << "9" << false << 0 << false
             << QStringList{"x Sum", "9" + blanks(5)};
@@ -108,6 +113,9 @@ void TestSimpleRep::setValue_data()
     QTest::newRow("what the range cannot hold is dropped")
             << QStringList{"<A  >", "-----"} << "A" << "123456789abc" << true << 0 << false
             << QStringList{"12345", "6789a"};
+    QTest::newRow("wrap runs over a shorter line below")
+            << QStringList{"<A    >", "--"} << "A" << "1234567890AB" << true << 0 << false
+            << QStringList{"1234567", "890AB"};
     QTest::newRow("CR LF with wrap starts a new line")
             << QStringList{"<Text    >", "<Text    >", "<Text    >"} << "Text"
             << "one\r\ntwo\r\nthree" << true << 0 << false
@@ -226,6 +234,65 @@ void TestSimpleRep::secondCallFillsNextPlaceholder()
     rep.setValue(QStringLiteral("A"), QStringLiteral("2"));
     rep.setValue(QStringLiteral("A"), QStringLiteral("3"));
     QCOMPARE(rep.text(), crlf({"1     2    ", "3    "}));
+}
+
+// Steps: "key=value" fills, "+" inserts the block, "!" clears what is unfilled.
+void TestSimpleRep::valuesAreNeverPlaceholders_data()
+{
+    QTest::addColumn<QStringList>("templ");
+    QTest::addColumn<int>("block"); // the one block line, or -1
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<bool>("flowing");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList rows{"Head", "|<Num >|<Value          >|", "+------+-----------------+"};
+    QTest::newRow("key and '>' in the row above")
+            << rows << 1 << true << false
+            << QStringList{"Num=74", "Value=a Value > b", "+", "Num=75", "Value=next"}
+            << QStringList{"Head", "|    74|a Value > b      |", "|    75|next             |", rows.at(2)};
+    QTest::newRow("value as a bracket of the next key")
+            << rows << 1 << true << false
+            << QStringList{"Num=1", "Value=<Num>", "+", "Num=2", "Value=x"}
+            << QStringList{"Head", "|     1|<Num>            |", "|     2|x                |", rows.at(2)};
+    QTest::newRow("key and '>' before the key's bracket")
+            << QStringList{"<A         > <B   >"} << -1 << false << false
+            << QStringList{"A=x B > y", "B=1"} << QStringList{"x B > y" + blanks(6) + "1" + blanks(5)};
+    QTest::newRow("key and '>' in the line above")
+            << QStringList{"<#8       >", "<#24      >"} << -1 << false << false
+            << QStringList{"#8=счет #24 > 5", "#24=x"} << QStringList{"счет #24 > ", "x" + blanks(10)};
+    QTest::newRow("a bracket in a value stays when the rest is cleared")
+            << QStringList{"<A         >|<B >"} << -1 << false << false
+            << QStringList{"A=a <b> c", "!"} << QStringList{"a <b> c     |    "};
+    QTest::newRow("flowing value over its own lines")
+            << QStringList{"|<A  >|", "|<A  >|", "|<B  >|"} << -1 << true << true
+            << QStringList{"A=<A> <B>", "B=y"} << QStringList{"|<A>  |", "|<B>  |", "|y    |"};
+}
+
+void TestSimpleRep::valuesAreNeverPlaceholders()
+{
+    QFETCH(QStringList, templ);
+    QFETCH(int, block);
+    QFETCH(bool, wrap);
+    QFETCH(bool, flowing);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+
+    CSimpleRep rep(crlf(templ));
+    rep.setWordWrap(true);
+    rep.setFlowingWrap(flowing);
+    if (block >= 0)
+        rep.setBlock(block, 1);
+    for (const QString &step : qAsConst(steps)) {
+        if (step == QLatin1String("+"))
+            rep.insertBlock();
+        else if (step == QLatin1String("!"))
+            rep.clearUnfilled();
+        else
+            rep.setValue(step.section(QLatin1Char('='), 0, 0), step.section(QLatin1Char('='), 1), wrap,
+                         step.startsWith(QLatin1String("Num")) ? 2 : 0);
+    }
+    QCOMPARE(rep.text(), crlf(expected));
 }
 
 void TestSimpleRep::utf8Value()
