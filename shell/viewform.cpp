@@ -6,6 +6,7 @@
 #include "shell/dialogs.h"
 #include "shell/finderform.h"
 #include "shell/plaintext.h"
+#include "shell/textprint.h"
 #include "shell/workdatamodel.h"
 #include "transport/ufebsreader.h"
 
@@ -15,7 +16,6 @@
 #include <QPrinter>
 #include <QTableView>
 #include <QTextBlock>
-#include <QTextDocument>
 
 namespace {
 
@@ -30,32 +30,6 @@ QString shownLines(const QStringList &lines, int count)
     if (count > kShownWarnings)
         shown << QStringLiteral("… и ещё %1").arg(count - kShownWarnings);
     return shown.join(QLatin1Char('\n'));
-}
-
-// Print lines shrink down to this size (points) to fit the page, no further.
-const qreal kSmallestPrintSize = 6;
-
-// The page margin QTextDocument::print keeps on every side: 2 cm.
-qreal printMargin(QPrinter *printer)
-{
-    return 2 / 2.54 * printer->logicalDpiY();
-}
-
-// The width of line, measured in pieces: a single measure of a very long
-// line passes the range of Qt's fixed-point widths and comes back wrong.
-qreal lineWidth(const QFontMetricsF &metrics, const QString &line)
-{
-    const int piece = 4096;
-    qreal width = 0;
-    for (int at = 0; at < line.size();) {
-        int length = qMin(piece, line.size() - at);
-        // A surrogate pair is measured whole.
-        if (at + length < line.size() && line.at(at + length - 1).isHighSurrogate())
-            ++length;
-        width += metrics.horizontalAdvance(line.mid(at, length));
-        at += length;
-    }
-    return width;
 }
 
 } // namespace
@@ -293,42 +267,9 @@ void ViewForm::printPreviewSlot()
 
 void ViewForm::printPreview(QPrinter *printer)
 {
-    printDocument(textEdit->toPlainText(), textEdit->font(), printer)->print(printer);
-}
-
-std::unique_ptr<QTextDocument> ViewForm::printDocument(const QString &text, const QFont &font,
-                                                       QPrinter *printer)
-{
-    const qreal body = printer->pageRect(QPrinter::DevicePixel).width() - 2 * printMargin(printer);
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    auto widest = [&lines, printer](const QFont &font) {
-        const QFontMetricsF metrics(font, printer);
-        qreal width = 0;
-        for (const QString &line : lines)
-            width = qMax(width, lineWidth(metrics, line));
-        return width;
-    };
-    // Glyph widths do not scale quite linearly, so the size found by
-    // proportion is stepped down until the line fits, but not below the
-    // smallest readable size: a longer line wraps.
-    QFont printFont = font;
-    const qreal smallest = qMin(kSmallestPrintSize, font.pointSizeF());
-    qreal width = widest(font);
-    while (width > body && printFont.pointSizeF() > smallest) {
-        const qreal size = printFont.pointSizeF();
-        printFont.setPointSizeF(qMax(smallest, qMin(size - 0.05, size * body / width)));
-        width = widest(printFont);
-    }
-
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(printFont);
-    QTextOption option = document->defaultTextOption();
-    // Anywhere: wrapping at words takes time growing with the square of a
-    // long run without spaces, and a fixed-pitch column stays in place.
-    option.setWrapMode(width > body ? QTextOption::WrapAnywhere : QTextOption::NoWrap);
-    document->setDefaultTextOption(option);
-    document->setPlainText(text);
-    return document;
+    QString error;
+    if (!CTextPrint(textEdit->toPlainText(), textEdit->font(), printer).print(&error))
+        criticalBox(QStringLiteral("Печать"), error);
 }
 
 void ViewForm::changeEvent(QEvent *event)

@@ -20,7 +20,6 @@ class FinderForm;
 class QLabel;
 class QPrinter;
 class QTableView;
-class QTextDocument;
 
 class ViewForm : public QMainWindow, private Ui::viewForm
 {
@@ -36,13 +35,6 @@ public:
     void showEd(QTableView *table, CNode *document, int row);
     void showText(const QString &text, const QString &name);
 
-    // The text laid out for printer in the print font, every line on one
-    // printed line: the font shrinks below its size when the widest line
-    // would not fit the page, down to a smallest readable size; past that
-    // the lines wrap.
-    static std::unique_ptr<QTextDocument> printDocument(const QString &text, const QFont &font,
-                                                        QPrinter *printer);
-
     // Whether the text may be replaced or the window closed: no XML typed
     // since the last save, or the user saved or dropped it when asked.
     // False keeps the window and the text.
@@ -55,7 +47,8 @@ signals:
 public slots:
     void printSlot();
     void printPreviewSlot();
-    // The print body: the text on printer.
+    // The print body: the text on printer (see CTextPrint); a box says
+    // when the printer did not take every page.
     void printPreview(QPrinter *printer);
     void saveXmlSlot();
     void onCursorPositionChangedSlot();

@@ -1,5 +1,6 @@
 #include "messages/service/ed501.h"
 #include "model/formatting.h"
+#include "shell/textprint.h"
 #include "shell/viewform.h"
 #include "shell/workdatamodel.h"
 #include "tests/support/allocfailure.h"
@@ -7,9 +8,9 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/hangwatchdog.h"
 #include "tests/support/hungrymessage.h"
+#include "tests/support/pdftext.h"
 #include "tests/support/windowtest.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <QtTest>
 
 #include <memory>
@@ -115,25 +115,6 @@ QString placeOf(QPlainTextEdit *edit, int position)
     return QStringLiteral("строка %1, позиция %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1);
 }
 
-// The pages of a PDF file that Qt wrote.
-int pdfPages(const QByteArray &pdf)
-{
-    return int(pdf.count("/Type /Page\n"));
-}
-
-// The text laid out for the body of printer's pages, inside the margins
-// that QTextDocument::print keeps; body receives its width.
-void layOutForPrint(QTextDocument *document, QPrinter *printer, qreal *body)
-{
-    const qreal margin = 2 / 2.54 * printer->logicalDpiY();
-    *body = printer->width() - 2 * margin;
-    document->documentLayout()->setPaintDevice(printer);
-    QTextFrameFormat frame = document->rootFrame()->frameFormat();
-    frame.setMargin(0);
-    document->rootFrame()->setFrameFormat(frame);
-    document->setPageSize(QSizeF(*body, printer->height() - 2 * margin));
-}
-
 // A save that was refused: nothing handed back, one critical box titled
 // for the save, whose text *text receives, and the window still open.
 void checkSaveRefused(const CScriptedDialogs &answers, const QSignalSpy &saved, EditSession &session, QString *text)
@@ -146,15 +127,60 @@ void checkSaveRefused(const CScriptedDialogs &answers, const QSignalSpy &saved, 
     QVERIFY(session.window.view.isVisible());
     *text = box.text;
 }
-// The fewest pages text can fill in font on printer's pages, as many
-// characters as fit on each.
-int leastPages(const QString &text, const QFont &font, QPrinter *printer)
+// The fewest pages that the printed lines can fill, as many on each as fit
+// between its margins (as wide as those at its sides).
+int leastPages(const CTextPrint &print, QPrinter *printer)
 {
-    const QFontMetricsF metrics(font, printer);
-    const qreal margin = 2 / 2.54 * printer->logicalDpiY();
-    const int perLine = int((printer->width() - 2 * margin) / metrics.horizontalAdvance(QLatin1Char('0')));
-    const int lines = int((printer->height() - 2 * margin) / metrics.lineSpacing());
-    return int(text.size() / (qint64(perLine) * lines));
+    const qreal body = printer->height() - (printer->width() - print.bodyWidth());
+    return print.lines().size() / int(body / QFontMetricsF(print.font(), printer).lineSpacing());
+}
+
+// The lines of the PDF's pages without their page numbers, which it checks.
+QStringList printedLines(const QString &pdfPath)
+{
+    QStringList lines;
+    const QVector<QStringList> pages = pdftext::pageLines(fileBytes(pdfPath));
+    for (int i = 0; i < pages.size(); ++i) {
+        if (pages.at(i).value(pages.at(i).size() - 1) != QString::number(i + 1))
+            return {QStringLiteral("page %1 without its number").arg(i + 1)};
+        lines += pages.at(i).mid(0, pages.at(i).size() - 1);
+    }
+    return lines;
+}
+
+// The lines as a PDF holds them: without trailing blanks, and only those
+// that show something.
+QStringList asPrinted(const QStringList &lines)
+{
+    QStringList shown;
+    for (QString line : lines) {
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        if (!line.isEmpty())
+            shown << line;
+    }
+    return shown;
+}
+
+// Prints what the window shows to pdfPath, with Ctrl+P or from the
+// preview; the lines printed, as the PDF holds them.
+QStringList printFromWindow(Window &window, CScriptedDialogs &answers, const QString &pdfPath, bool preview)
+{
+    answers.pdfPath = pdfPath;
+    {
+        CHangWatchdog watchdog(preview ? "the preview" : "printing", std::chrono::seconds(600));
+        if (preview)
+            window.action("actionPrintPreview")->trigger();
+        else
+            window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+    }
+    return asPrinted(printedLines(pdfPath));
+}
+
+// Whether two characters belong to one word.
+bool inWord(QChar before, QChar after)
+{
+    return before.isLetterOrNumber() && after.isLetterOrNumber();
 }
 
 } // namespace
@@ -186,10 +212,12 @@ private slots:
     void saveAsksBeforePassingOver_data();
     void saveAsksBeforePassingOver();
     void printWritesPdf();
-    void printDocumentFitsWidestLine_data();
-    void printDocumentFitsWidestLine();
-    void printLongLineEnds_data();
-    void printLongLineEnds();
+    void printRefusedIsReported();
+    void printFontFitsWidestLine_data();
+    void printFontFitsWidestLine();
+    void printHoldsEveryLine_data();
+    void printHoldsEveryLine();
+    void printBreaksOnlyRunsWiderThanPage();
     void screenshots();
 
 private:
@@ -700,7 +728,23 @@ void TestViewForm::printWritesPdf()
     QVERIFY(fileBytes(answers.pdfPath).size() > 1000);
 }
 
-void TestViewForm::printDocumentFitsWidestLine_data()
+// A printer that takes no page is named in a box, not passed over.
+void TestViewForm::printRefusedIsReported()
+{
+    CScriptedDialogs answers;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    answers.pdfPath = m_dir.filePath(QStringLiteral("no folder/print.pdf"));
+    window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+    QCOMPARE(answers.messages.size(), 1);
+    const CMessage &box = answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Печать"));
+    QVERIFY2(box.text.contains(answers.pdfPath), qPrintable(box.text));
+}
+
+void TestViewForm::printFontFitsWidestLine_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<bool>("shrinks");
@@ -709,7 +753,8 @@ void TestViewForm::printDocumentFitsWidestLine_data()
     QTest::newRow("short text") << "" << false;
 }
 
-void TestViewForm::printDocumentFitsWidestLine()
+// Every line of a form on one printed line, in a font no smaller than needed.
+void TestViewForm::printFontFitsWidestLine()
 {
     QFETCH(QString, fixture);
     QFETCH(bool, shrinks);
@@ -722,94 +767,143 @@ void TestViewForm::printDocumentFitsWidestLine()
     const QFont font = window.text()->font();
     const QString text = window.text()->toPlainText();
 
-    std::unique_ptr<QTextDocument> document = ViewForm::printDocument(text, font, &printer);
-    const QFont printFont = document->defaultFont();
-    QCOMPARE(printFont.family(), font.family());
-    QCOMPARE(printFont.pointSizeF() < font.pointSizeF(), shrinks);
-    const qreal body = printer.pageRect(QPrinter::DevicePixel).width() - 2 * 2 / 2.54 * printer.logicalDpiY();
-    const QFontMetricsF metrics(printFont, &printer);
+    const CTextPrint print(text, font, &printer);
+    QCOMPARE(print.font().family(), font.family());
+    QCOMPARE(print.font().pointSizeF() < font.pointSizeF(), shrinks);
+    const QFontMetricsF metrics(print.font(), &printer);
     for (const QString &line : text.split(QLatin1Char('\n')))
-        QVERIFY2(metrics.horizontalAdvance(line) <= body, qPrintable(line));
-    QCOMPARE(document->defaultTextOption().wrapMode(), QTextOption::NoWrap);
+        QVERIFY2(metrics.horizontalAdvance(line) <= print.bodyWidth(), qPrintable(line));
+    QCOMPARE(print.lines(), text.split(QLatin1Char('\n')));
 }
 
-void TestViewForm::printLongLineEnds_data()
+void TestViewForm::printHoldsEveryLine_data()
 {
-    QTest::addColumn<bool>("attachment");
-    QTest::addColumn<int>("size");
-    // Repeated to fill the attachment.
+    QTest::addColumn<QString>("fixture"); // shown as XML, else lines of digits
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("length");
+    // Repeated to fill an ED501's attachment of length bytes.
     QTest::addColumn<QByteArray>("piece");
-    QTest::newRow("line of 20,000 characters") << false << 20000 << QByteArray();
+    QTest::newRow("line of 20,000 characters") << QString() << 1 << 20000 << QByteArray();
     // Past about 335,000 characters a line measured whole seems narrower than the page.
-    QTest::newRow("line of 500,000 characters") << false << 500000 << QByteArray();
-    QTest::newRow("line of 1,000,000 characters") << false << 1000000 << QByteArray();
-    QTest::newRow("ED501 with a 12 KB attachment in F4") << true << 12 * 1024 << QByteArray("1 22 333 ");
+    QTest::newRow("line of 500,000 characters") << QString() << 1 << 500000 << QByteArray();
+    QTest::newRow("line of 1,000,000 characters") << QString() << 1 << 1000000 << QByteArray();
+    const QString ed501 = QStringLiteral("../messages/service/harness/ED501.xml");
+    QTest::newRow("ED501 with a 12 KB attachment in F4") << ed501 << 0 << 12 * 1024 << QByteArray("1 22 333 ");
     // Its Base64 text is one run of letters.
-    QTest::newRow("ED501 with a 400 KiB attachment in F4") << true << 400 * 1024 << QByteArray(3, '\0');
+    QTest::newRow("ED501 with a 400 KiB attachment in F4") << ed501 << 0 << 400 * 1024 << QByteArray(3, '\0');
+    QTest::newRow("ED101 as XML") << QStringLiteral("../messages/payment/ed101.xml") << 0 << 0 << QByteArray();
+    // Past about 613 pages the pages came out blank, past about 2,400 the whole copy.
+    QTest::newRow("60,000 lines of 91 characters") << QString() << 60000 << 91 << QByteArray();
+    QTest::newRow("200,000 lines of 91 characters") << QString() << 200000 << 91 << QByteArray();
+    QTest::newRow("150,000 lines of 60 characters") << QString() << 150000 << 60 << QByteArray();
 }
 
-// A line wider than the page at the smallest readable size wraps, in print
-// and in preview alike: every character on the page, none past its edge.
-void TestViewForm::printLongLineEnds()
+// Every line prints whole, in print and in preview alike: each on its own
+// printed lines within the page, broken inside a word only where the word
+// alone is wider than the page, on as many pages as it takes, each page
+// numbered.
+void TestViewForm::printHoldsEveryLine()
 {
-    QFETCH(bool, attachment);
-    QFETCH(int, size);
+    QFETCH(QString, fixture);
+    QFETCH(int, lines);
+    QFETCH(int, length);
     QFETCH(QByteArray, piece);
     CScriptedDialogs answers;
     Window window;
-    std::unique_ptr<CED501> message(readFixture<CED501>(QStringLiteral("../messages/service/harness/ED501.xml")));
-    QVERIFY(message);
-    if (attachment) {
-        message->setProprietoryAttachment(piece.repeated(size / piece.size()));
+    std::unique_ptr<CED501> attached;
+    std::unique_ptr<CED> message;
+    if (!piece.isEmpty()) {
+        attached.reset(readFixture<CED501>(fixture));
+        QVERIFY(attached);
+        attached->setProprietoryAttachment(piece.repeated(length / piece.size()));
+        window.view.showEd(nullptr, attached.get(), 0);
+        QVERIFY(window.text()->toPlainText().contains(QString::fromLatin1(attached->ProprietoryAttachment)));
+    } else if (!fixture.isEmpty()) {
+        message.reset(readFixture(fixture));
+        QVERIFY(message);
         window.view.showEd(nullptr, message.get(), 0);
     } else {
-        QString line;
-        while (line.size() < size)
-            line += QStringLiteral("0123456789");
-        window.view.showText(line, QString());
+        QStringList shown;
+        for (int i = 0; i < lines; ++i) {
+            QString line = lines > 1 ? QStringLiteral("%1 ").arg(i, 6, 10, QLatin1Char('0')) : QString();
+            while (line.size() < length)
+                line += QStringLiteral("0123456789");
+            shown << line.left(length);
+        }
+        window.view.showText(shown.join(QLatin1Char('\n')), QString());
     }
     const QString text = window.text()->toPlainText();
-    if (attachment)
-        QVERIFY(text.contains(QString::fromLatin1(message->ProprietoryAttachment)));
 
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    std::unique_ptr<QTextDocument> document;
+    std::unique_ptr<CTextPrint> print;
     {
         CHangWatchdog watchdog("laying out the print");
-        document = ViewForm::printDocument(text, window.text()->font(), &printer);
+        print = std::make_unique<CTextPrint>(text, window.text()->font(), &printer);
     }
-    QCOMPARE(document->defaultFont().pointSizeF(), 6.0);
-    QCOMPARE(document->defaultTextOption().wrapMode(), QTextOption::WrapAnywhere);
-    QCOMPARE(document->toPlainText(), text);
-    qreal body = 0;
-    layOutForPrint(document.get(), &printer, &body);
-    const int pages = document->pageCount();
-    int laidOut = 0;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        QTextLayout *layout = block.layout();
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            QVERIFY(layout->lineAt(i).naturalTextWidth() <= body);
-            laidOut += layout->lineAt(i).textLength();
+    const QStringList pieces = print->lines();
+    QCOMPARE(pieces.join(QString()), QString(text).remove(QLatin1Char('\n')));
+    const QFontMetricsF metrics(print->font(), &printer);
+    const QStringList wholes = text.split(QLatin1Char('\n'));
+    int line = 0;
+    int at = 0;
+    for (const QString &piece : pieces) {
+        // Blanks where it breaks take no room.
+        QVERIFY2(metrics.horizontalAdvance(asPrinted({piece}).value(0)) <= print->bodyWidth(), qPrintable(piece));
+        // A piece that ends inside a word holds nothing but that word.
+        at += piece.size();
+        const QString &whole = wholes.at(line);
+        if (at < whole.size() && inWord(whole.at(at - 1), whole.at(at)))
+            QVERIFY2(!piece.contains(QLatin1Char(' ')) && !piece.contains(QLatin1Char('"')), qPrintable(piece));
+        if (at >= whole.size()) {
+            ++line;
+            at = 0;
         }
     }
-    QCOMPARE(laidOut + document->blockCount() - 1, text.size());
-    const int least = leastPages(text, document->defaultFont(), &printer);
-    QVERIFY2(pages >= least, qPrintable(QStringLiteral("%1 pages, at least %2").arg(pages).arg(least)));
 
-    answers.pdfPath = m_dir.filePath(QStringLiteral("long-print.pdf"));
-    {
-        CHangWatchdog watchdog("printing");
-        window.type(QKeySequence(QStringLiteral("Ctrl+P")));
-    }
-    QCOMPARE(pdfPages(fileBytes(answers.pdfPath)), pages);
-    answers.pdfPath = m_dir.filePath(QStringLiteral("long-preview.pdf"));
-    {
-        CHangWatchdog watchdog("the preview");
-        window.action("actionPrintPreview")->trigger();
-    }
+    const QStringList printed = printFromWindow(window, answers, m_dir.filePath(QStringLiteral("long-print.pdf")), false);
+    QVERIFY(answers.messages.isEmpty());
+    const int pages = pdftext::pageLines(fileBytes(answers.pdfPath)).size();
+    const int least = leastPages(*print, &printer);
+    QVERIFY2(pages >= least, qPrintable(QStringLiteral("%1 pages, at least %2").arg(pages).arg(least)));
+    QCOMPARE(printed, asPrinted(pieces));
+    QCOMPARE(printFromWindow(window, answers, m_dir.filePath(QStringLiteral("long-preview.pdf")), true), printed);
     QCOMPARE(answers.previews, 1);
-    QCOMPARE(pdfPages(fileBytes(answers.pdfPath)), pages);
+}
+
+// A line of a million digits breaks where it fills the page; a line of
+// words after it breaks between its words only.
+void TestViewForm::printBreaksOnlyRunsWiderThanPage()
+{
+    CScriptedDialogs answers;
+    Window window;
+    const QString digits = QStringLiteral("0123456789").repeated(100000);
+    QString words;
+    for (int i = 0; words.size() < 300; ++i)
+        words += QStringLiteral("слово%1 ").arg(i);
+    window.view.showText(digits + QLatin1Char('\n') + words, QString());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const CTextPrint print(window.text()->toPlainText(), window.text()->font(), &printer);
+    const QFontMetricsF metrics(print.font(), &printer);
+    const qreal body = print.bodyWidth();
+
+    const QStringList printed = printFromWindow(window, answers, m_dir.filePath(QStringLiteral("words.pdf")), false);
+    QCOMPARE(printed, asPrinted(print.lines()));
+    int at = 0;
+    int i = 0;
+    for (; at < digits.size(); at += printed.at(i++).size()) {
+        QVERIFY(digits.mid(at).startsWith(printed.at(i)));
+        // Full: one digit more would pass the page's edge.
+        if (at + printed.at(i).size() < digits.size())
+            QVERIFY(metrics.horizontalAdvance(printed.at(i) + QLatin1Char('0')) > body);
+    }
+    QCOMPARE(at, digits.size());
+    QVERIFY(printed.size() - i > 1);
+    QStringList printedWords;
+    for (; i < printed.size(); ++i)
+        printedWords += printed.at(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QCOMPARE(printedWords, words.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 void TestViewForm::screenshots()
