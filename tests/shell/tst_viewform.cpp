@@ -127,6 +127,7 @@ void checkSaveRefused(const CScriptedDialogs &answers, const QSignalSpy &saved, 
     QVERIFY(session.window.view.isVisible());
     *text = box.text;
 }
+
 // The fewest pages that the printed lines can fill, as many on each as fit
 // between its margins (as wide as those at its sides).
 int leastPages(const CTextPrint &print, QPrinter *printer)
@@ -863,7 +864,7 @@ void TestViewForm::printHoldsEveryLine()
 
     const QStringList printed = printFromWindow(window, answers, m_dir.filePath(QStringLiteral("long-print.pdf")), false);
     QVERIFY(answers.messages.isEmpty());
-    const int pages = pdftext::pageLines(fileBytes(answers.pdfPath)).size();
+    const int pages = int(fileBytes(answers.pdfPath).count("/Type /Page\n"));
     const int least = leastPages(*print, &printer);
     QVERIFY2(pages >= least, qPrintable(QStringLiteral("%1 pages, at least %2").arg(pages).arg(least)));
     QCOMPARE(printed, asPrinted(pieces));
