@@ -379,24 +379,38 @@ void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
         written << QDir::toNativeSeparators(fileName);
     };
 
+    // The documents to write, one file each.
+    QList<CED *> documents;
+    std::unique_ptr<CED> packet;
     const int kind = model->nodeAt(rows.first())->docType();
     if (asPacket && !isPacket(kind)) {
-        std::unique_ptr<CED> packet(
+        packet.reset(
             static_cast<CED *>(createED(kind == 4 ? QStringLiteral("PacketEPD") : QStringLiteral("PacketESID"))));
         for (const QModelIndex &row : rows)
             packet->appendItem(model->nodeAt(row));
-        write(packet.get());
-        packet->clearItems(false);
+        documents << packet.get();
     } else if (!asPacket && isPacket(kind)) {
         for (const QModelIndex &row : rows) {
-            CED *packet = model->nodeAt(row);
-            for (int i = 0; i < packet->itemCount(); ++i)
-                write(packet->item(i));
+            CED *rowPacket = model->nodeAt(row);
+            for (int i = 0; i < rowPacket->itemCount(); ++i)
+                documents << rowPacket->item(i);
         }
     } else {
         for (const QModelIndex &row : rows)
-            write(model->nodeAt(row));
+            documents << model->nodeAt(row);
     }
+    {
+        // A number for each document and each of its items, a name for each
+        // file after the first.
+        qint64 numbers = 0;
+        for (CED *ed : qAsConst(documents))
+            numbers += 1 + ed->itemCount();
+        const Settings::CCounterBlocks blocks(numbers, documents.size() - 1);
+        for (CED *ed : qAsConst(documents))
+            write(ed);
+    }
+    if (packet)
+        packet->clearItems(false);
     if (failed.isEmpty())
         return;
     warningBox(kSaveTitle, QStringLiteral("Не удалось записать файлы:\n") + failed.join(QLatin1Char('\n'))

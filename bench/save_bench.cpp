@@ -1,13 +1,19 @@
-// Times a save from the main window into an output folder where the
-// names the file counter gives next are taken already.
+// Times saves from the main window.
 //
 //   save_bench [N]
+//   save_bench many [N ...]
 //
-// The output folder holds N files of the day (default 20000), named as
-// the counter gives them from its start. One payment is saved, single,
-// under the name the save dialog proposes, as a user accepts it: the save
-// passes over the N names taken. It prints the time of the save, from the
-// action to the file written, its processor time, and the name written.
+// The first form: the output folder holds N files of the day (default
+// 20000), named as the counter gives them from its start. One payment is
+// saved, single, under the name the save dialog proposes, as a user
+// accepts it: the save passes over the N names taken. It prints the time
+// of the save, from the action to the file written, its processor time,
+// and the name written.
+// The second form: N payments (default 750 and 3000) are selected in the
+// payment table and saved at once, single, into an empty output folder. It
+// prints, for each N, the time of the save, its processor time, the time
+// per message, and how many times the settings file Tavrik.ini was
+// written.
 // The window is offscreen unless QT_QPA_PLATFORM names another platform.
 
 #include "app/mainwindow.h"
@@ -23,21 +29,83 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <memory>
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 const int kDefaultCount = 20000;
 const int kMaxCount = 1000000;
+const QList<int> kDefaultMessages = {750, 3000};
+const int kMaxMessages = 200000;
 
 // Accepts the proposed name with the filter offered, as a user who presses
-// Save at once.
+// Save at once; installed for its lifetime.
 class CProposalAccepted : public CPrintedBoxes
 {
 public:
+    CProposalAccepted() { setDialogs(this); }
+    ~CProposalAccepted() override { setDialogs(nullptr); }
     QString saveFileName(QWidget *, const QString &, const QString &path, const QString &, QString *,
                          const QString &) override
     {
         return path;
     }
+};
+
+// The main window shown, its dialogs answered.
+struct CSavingWindow
+{
+    CSavingWindow()
+    {
+        window.resize(1000, 600);
+        window.show();
+    }
+
+    CProposalAccepted dialogs;
+    MainWindow window;
+};
+
+CED *readPayment()
+{
+    QByteArray text(kBenchPayment);
+    return dynamic_cast<CED *>(CUfebsReader(true).readData(&text, false));
+}
+
+// Counts the files moved into a folder under one name from its making on,
+// as every write of the settings file ends.
+class CWrites
+{
+public:
+    CWrites(const QString &folder, const QString &name)
+        : fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name(QFile::encodeName(name))
+    {
+        inotify_add_watch(fd, QFile::encodeName(folder).constData(), IN_MOVED_TO);
+    }
+    ~CWrites() { ::close(fd); }
+    CWrites(const CWrites &) = delete;
+    CWrites &operator=(const CWrites &) = delete;
+
+    int count()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        ssize_t size;
+        while ((size = ::read(fd, buffer, sizeof buffer)) > 0) {
+            for (const char *at = buffer; at < buffer + size;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                counted += event->len && name == event->name;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return counted;
+    }
+
+private:
+    int fd;
+    QByteArray name;
+    int counted = 0;
 };
 
 bool takeNames(const QString &directory, int count)
@@ -50,36 +118,30 @@ bool takeNames(const QString &directory, int count)
     return true;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The program in appDir, saving into outDir, its counters at 1. The
+// settings take the first appDir of the process.
+void setUp(const QString &appDir, const QString &outDir)
 {
-    chooseBenchPlatform();
-    QApplication app(argc, argv);
-    startLikeProgram(&app);
-    const int count = benchCount(app.arguments(), kDefaultCount, kMaxCount, "save_bench [N]");
-    if (count == 0)
-        return 2;
+    const QByteArray folder = outDir.toUtf8();
+    setUpBenchSettings(appDir, {{"ED/EDNo", "1"},
+                                {"ED/EDDate", "2014-03-07"},
+                                {"ED/EDAuthor", "4525000000"},
+                                {"File/fileNum", "1"},
+                                {"File/outDir", folder.constData()}});
+}
+
+int saveOne(const QTemporaryDir &appDir, int count)
+{
     QTextStream out(stdout);
-    QTemporaryDir appDir;
     QTemporaryDir outDir;
-    const QByteArray folder = outDir.path().toUtf8();
-    setUpBenchSettings(appDir.path(), {{"ED/EDNo", "1"},
-                                       {"ED/EDDate", "2014-03-07"},
-                                       {"ED/EDAuthor", "4525000000"},
-                                       {"File/fileNum", "1"},
-                                       {"File/outDir", folder.constData()}});
+    setUp(appDir.path(), outDir.path());
     if (!takeNames(outDir.path(), count)) {
         out << "the taken names could not be written\n";
         return 1;
     }
-    CProposalAccepted dialogs;
-    setDialogs(&dialogs);
-    MainWindow window;
-    window.resize(1000, 600);
-    window.show();
-    QByteArray text(kBenchPayment);
-    auto *payment = dynamic_cast<CED *>(CUfebsReader(true).readData(&text, false));
+    CSavingWindow saving;
+    MainWindow &window = saving.window;
+    CED *payment = readPayment();
     if (!payment || !window.addEd(payment, false) || !window.selectEd(payment)) {
         out << "the payment could not be filed\n";
         return 1;
@@ -98,6 +160,66 @@ int main(int argc, char **argv)
                .arg(milliseconds(cpu), 0, 'f', 1)
                .arg(written ? QStringLiteral("written") : QStringLiteral("NOT written"))
                .arg(QDir(outDir.path()).relativeFilePath(expected));
-    setDialogs(nullptr);
     return written ? 0 : 1;
+}
+
+int saveMany(const QTemporaryDir &appDir, int count)
+{
+    QTextStream out(stdout);
+    QTemporaryDir outDir;
+    setUp(appDir.path(), outDir.path());
+    CSavingWindow saving;
+    MainWindow &window = saving.window;
+    const std::unique_ptr<CED> payment(readPayment());
+    for (int i = 0; i < count; ++i) {
+        auto *copy = payment ? dynamic_cast<CED *>(payment->clone()) : nullptr;
+        if (!copy || !window.addEd(copy, false)) {
+            out << "the payments could not be filed\n";
+            return 1;
+        }
+    }
+    auto *table = window.findChild<QTableView *>(QStringLiteral("tableViewEpd"));
+    table->setFocus();
+    table->selectAll();
+    QCoreApplication::processEvents();
+
+    CWrites writes(appDir.path(), Settings::kIniFileName);
+    const qint64 cpuStart = cpuNs();
+    const qint64 ns = timed([&] { window.findChild<QAction *>(QStringLiteral("actionSaveEd"))->trigger(); });
+    const qint64 cpu = cpuNs() - cpuStart;
+    const int written = QDir(outDir.path()).entryList(QDir::Files).size();
+    out << QStringLiteral("save of %1 messages: %2 ms, processor %3 ms, %4 ms a message, "
+                          "Tavrik.ini written %5 times, %6 files\n")
+               .arg(count)
+               .arg(milliseconds(ns), 0, 'f', 1)
+               .arg(milliseconds(cpu), 0, 'f', 1)
+               .arg(milliseconds(ns) / count, 0, 'f', 3)
+               .arg(writes.count())
+               .arg(written);
+    return written == count ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    chooseBenchPlatform();
+    QApplication app(argc, argv);
+    startLikeProgram(&app);
+    const QTemporaryDir appDir;
+    QStringList arguments = app.arguments();
+    if (arguments.value(1) != QLatin1String("many")) {
+        const int count = benchCount(arguments, kDefaultCount, kMaxCount, "save_bench [N] | save_bench many [N ...]");
+        return count == 0 ? 2 : saveOne(appDir, count);
+    }
+    arguments.removeAt(1);
+    const QList<int> sizes = benchSizes(arguments, kDefaultMessages, kMaxMessages);
+    if (sizes.isEmpty()) {
+        QTextStream(stdout) << "usage: save_bench many [N ...]\n";
+        return 2;
+    }
+    int result = 0;
+    for (int count : sizes)
+        result |= saveMany(appDir, count);
+    return result;
 }

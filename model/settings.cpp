@@ -22,6 +22,8 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace Settings {
 
@@ -513,15 +515,52 @@ bool counterUnset(const QVariant &value)
     return !value.isValid() || (value.type() == QVariant::String && value.toString().isEmpty());
 }
 
+// Numbers of a counter reserved and not yet handed out, [next, end), and
+// how many more are wanted.
+struct Block
+{
+    qint64 next = 0;
+    qint64 end = 0;
+    qint64 wanted = 0;
+};
+
+struct Blocks
+{
+    Block edNo;
+    Block fileNum;
+};
+
+std::unique_ptr<Blocks> reserved;
+
+Block *blockOf(const char *key)
+{
+    if (!reserved)
+        return nullptr;
+    return key == kEdNoKey ? &reserved->edNo : &reserved->fileNum;
+}
+
+// The next number of block for which passedOver (when given) is false;
+// 0 when the block has none left.
+qint64 fromBlock(Block *block, const std::function<bool(qint64)> &passedOver)
+{
+    while (block->next < block->end) {
+        const qint64 number = block->next++;
+        if (!passedOver || !passedOver(number))
+            return number;
+    }
+    return 0;
+}
 
 // The counter's number, or past it the first for which passedOver (when
-// given) is false; the file keeps the one after that.
+// given) is false; the file keeps the one after that, or, while blocks are
+// reserved, the one after the block that it begins.
 QString takeNumber(const char *key, QString *current, QString *error,
                    const std::function<bool(qint64)> &passedOver = nullptr)
 {
-    QString number;
-    const bool taken = withFile(
-        [key, &number, &passedOver](QSettings &file, QString *reason) {
+    Block *block = blockOf(key);
+    qint64 number = block ? fromBlock(block, passedOver) : 0;
+    const bool taken = number > 0 || withFile(
+        [key, block, &number, &passedOver](QSettings &file, QString *reason) {
             const QString stored = textOf(file.value(QLatin1String(key)));
             const qint64 value = counterValue(stored);
             if (value < 0) {
@@ -533,15 +572,22 @@ QString takeNumber(const char *key, QString *current, QString *error,
             qint64 free = value;
             while (passedOver && free < kLastCounter && passedOver(free))
                 ++free;
-            number = QString::number(free);
-            file.setValue(QLatin1String(key), free + 1);
+            number = free;
+            const qint64 count = block ? std::min(std::max<qint64>(block->wanted, 1), kLastCounter + 1 - free) : 1;
+            if (block) {
+                block->next = free + 1;
+                block->end = free + count;
+            }
+            file.setValue(QLatin1String(key), free + count);
             return true;
         },
         error);
     if (!taken)
         return QString();
-    *current = number;
-    return number;
+    if (block && block->wanted > 0)
+        --block->wanted;
+    *current = QString::number(number);
+    return *current;
 }
 
 // True when the file holds a counter above the kept value (or a number
@@ -636,6 +682,38 @@ bool Settings::saveEdited(const QList<const QString *> &edited, QString *error)
             return true;
         },
         error);
+}
+
+Settings::CCounterBlocks::CCounterBlocks(qint64 edNos, qint64 fileNums)
+{
+    reserved = std::make_unique<Blocks>();
+    reserved->edNo.wanted = edNos;
+    reserved->fileNum.wanted = fileNums;
+}
+
+Settings::CCounterBlocks::~CCounterBlocks()
+{
+    const std::unique_ptr<Blocks> blocks = std::move(reserved);
+    const std::pair<const char *, const Block *> counters[] = {{kEdNoKey, &blocks->edNo},
+                                                               {kFileNumKey, &blocks->fileNum}};
+    const auto unused = [](const std::pair<const char *, const Block *> &counter) {
+        return counter.second->next < counter.second->end;
+    };
+    if (std::none_of(std::begin(counters), std::end(counters), unused))
+        return;
+    withFile(
+        [&](QSettings &file, QString *) {
+            bool back = false;
+            for (const auto &counter : counters) {
+                const QString key = QLatin1String(counter.first);
+                if (unused(counter) && counterValue(textOf(file.value(key))) == counter.second->end) {
+                    file.setValue(key, counter.second->next);
+                    back = true;
+                }
+            }
+            return back;
+        },
+        nullptr);
 }
 
 QStringList Settings::values()

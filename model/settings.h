@@ -68,6 +68,20 @@ QString nextFileName(const QString &prefix, QString *error = nullptr);
 QString nextFreeFileName(const QString &prefix, const std::function<bool(const QString &name)> &taken,
                          QString *error = nullptr);
 
+// While one lives, nextEdNo and the file names hand out the numbers of
+// blocks that it reserves, one write of the file a block, as many numbers
+// as are still wanted of the counter (at least one). At its end the
+// numbers of a block not handed out go back, with one write, when the file
+// still holds the number past the block; those handed out stay used.
+class CCounterBlocks
+{
+public:
+    CCounterBlocks(qint64 edNos, qint64 fileNums);
+    ~CCounterBlocks();
+    CCounterBlocks(const CCounterBlocks &) = delete;
+    CCounterBlocks &operator=(const CCounterBlocks &) = delete;
+};
+
 // The options dialog's write: the values edited as they stand, a counter
 // even below what the file holds (the dialog has asked the user), and the
 // values but the counters that the file lacks; every other key stays as

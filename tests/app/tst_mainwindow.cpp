@@ -233,6 +233,7 @@ private slots:
     void foreignFileAtDrawnName();
     void linksAtFurtherNamesTaken();
     void takenNamesCostOneWrite();
+    void countersDrawnInBlocks();
     void halfFailedSaveNamesEveryFile();
     void totalsPast18Digits_data();
     void totalsPast18Digits();
@@ -893,8 +894,8 @@ void TestMainWindow::takenNamesCostOneWrite()
     w.save(proposal, kSingleFilter);
     QCOMPARE(w.answers.proposedPaths, QStringList{proposal});
     QVERIFY(w.answers.messages.isEmpty());
-    // The proposal, the further name and the two message numbers.
-    QCOMPARE(placements.count(Settings::kIniFileName), 4);
+    // The proposal, the further name and the block of two message numbers.
+    QCOMPARE(placements.count(Settings::kIniFileName), 3);
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("641"));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 601);
     int taken = 0;
@@ -905,6 +906,54 @@ void TestMainWindow::takenNamesCostOneWrite()
         std::unique_ptr<CED> saved(readSaved(dayFile(out.path(), row == 0 ? 340 : 640)));
         QVERIFY(saved);
         QCOMPARE(saved->EDNo, w.node("tableViewEpd", row)->EDNo);
+    }
+}
+
+// Fifty payments of a packet saved singly take their numbers and names as
+// one draw each would give them, the names of files already there passed
+// over; the settings file is written for the proposal and once a block.
+void TestMainWindow::countersDrawnInBlocks()
+{
+    const int count = 50;
+    QTemporaryDir in;
+    QTemporaryDir out;
+    setOutDir(out.path());
+    for (int number : {45, 60})
+        QVERIFY(writeFile(dayFile(out.path(), number), "taken"));
+    {
+        std::unique_ptr<CED> payment(readSaved(paymentFixture("ed101.xml")));
+        QVERIFY(payment);
+        CPacketEPD packet;
+        for (int i = 0; i < count; ++i)
+            packet.appendItem(static_cast<CED *>(payment->clone()));
+        QVERIFY(packet.updateTotals());
+        QVERIFY(packet.saveToFile(in.filePath(QStringLiteral("packet.xml"))));
+    }
+    Window w;
+    w.open({in.filePath(QStringLiteral("packet.xml"))});
+    w.select("tableViewEpdPack", {0});
+    CPlacements placements(appDir.path());
+    w.save(out.filePath(QStringLiteral("first.xml")), kSingleFilter);
+    QVERIFY(w.answers.messages.isEmpty());
+    // The proposal, the message numbers, and the names in two blocks: the
+    // first of 49, two of which were taken, then one of 2.
+    QCOMPARE(placements.count(Settings::kIniFileName), 4);
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("150"));
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("92"));
+    QStringList expected{out.filePath(QStringLiteral("first.xml"))};
+    for (int number = 41; expected.size() < count; ++number) {
+        if (number != 45 && number != 60)
+            expected << dayFile(out.path(), number);
+    }
+    QCOMPARE(expected.last(), dayFile(out.path(), 91));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), count + 2);
+    CED *packet = w.node("tableViewEpdPack", 0);
+    for (int i = 0; i < count; ++i) {
+        CED *item = packet->item(i);
+        QCOMPARE(item->EDNo, QString::number(100 + i));
+        std::unique_ptr<CED> saved(readSaved(expected.at(i)));
+        QVERIFY2(saved, qPrintable(expected.at(i)));
+        QCOMPARE(saved->EDNo, item->EDNo);
     }
 }
 
@@ -919,7 +968,13 @@ void TestMainWindow::halfFailedSaveNamesEveryFile()
     QCOMPARE(w.node("tableViewEpd", 1)->field(Field::Sum), QStringLiteral("1000000000000000000"));
     w.select("tableViewEpd", {0, 1, 2});
     const QString chosen = out.filePath(QStringLiteral("chosen.xml"));
+    CPlacements placements(appDir.path());
     w.save(chosen, kSingleFilter);
+    // The number drawn for the message refused goes back with the last write.
+    QCOMPARE(placements.count(Settings::kIniFileName), 4);
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("102"));
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("43"));
+    QCOMPARE(w.node("tableViewEpd", 2)->EDNo, QStringLiteral("101"));
     QCOMPARE(w.boxTexts(),
              QStringList{kNotWritten + dayFile(out.path(), 41)
                          + QStringLiteral(": ED101: Sum \"1000000000000000000\" — не сумма в копейках (нужно целое "
