@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QHash>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTextCodec>
 #include <QXmlStreamWriter>
@@ -282,27 +281,19 @@ bool CNode::save(QIODevice *device)
 
 bool CNode::saveToFile(const QString &fileName, QString *error)
 {
-    try {
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly)) {
-            setError(error, file.errorString());
-            return false;
-        }
-        if (!writeToFile(&file, error)) {
-            file.cancelWriting();
-            return false;
-        }
-        return commitSaveFile(&file, error);
-    } catch (const std::bad_alloc &) {
-        setError(error, kNoMemory.arg(nodeName));
-        return false;
-    }
+    bool taken = false;
+    return writeNewFile(fileName, CNewFile::Replace, &taken, error);
 }
 
 bool CNode::saveToNewFile(const QString &fileName, bool *taken, QString *error)
 {
+    return writeNewFile(fileName, CNewFile::New, taken, error);
+}
+
+bool CNode::writeNewFile(const QString &fileName, int mode, bool *taken, QString *error)
+{
     try {
-        CNewFile file(fileName);
+        CNewFile file(fileName, CNewFile::Mode(mode));
         if (file.device() && writeToFile(file.device(), error) && file.commit())
             return true;
         *taken = file.isTaken();

@@ -43,7 +43,9 @@ public:
     // cannot be written, the device fails or memory runs out; saveToFile
     // then leaves the file it was to replace as it was.
     bool save(QIODevice *device);
-    // error, when given, says why the file was not written.
+    // Replaces a regular file or a link at the name, never a link's target
+    // nor another kind of node; the name shows the file only once it is
+    // written whole. error, when given, says why the file was not written.
     bool saveToFile(const QString &fileName, QString *error = nullptr);
     // The same to a file that this save creates: false, with taken set,
     // when a file or link has the name; nothing there is ever replaced.
@@ -106,6 +108,8 @@ private:
     bool writeOnto(QIODevice *device, QString *refusal, bool readBack);
     bool writeDocument(QIODevice *device, QString *refusal, bool readBack);
     bool writeToFile(QFileDevice *file, QString *error);
+    // Writes the document as a CNewFile of that mode.
+    bool writeNewFile(const QString &fileName, int mode, bool *taken, QString *error);
     bool writeToBuffer(QByteArray *buffer, QString *error, bool readBack);
     static bool absentIn(quint32 set, const char *attribute);
     static quint32 withAbsent(quint32 set, const char *attribute, bool absent);

@@ -6,10 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// What a file that is not a regular one is.
-QString kindText(mode_t mode)
+QString notRegularFileText(mode_t mode)
 {
     if (S_ISDIR(mode))
         return QStringLiteral("это каталог, а не файл");
@@ -21,6 +18,8 @@ QString kindText(mode_t mode)
         return QStringLiteral("устройство — не обычный файл");
     return QStringLiteral("не обычный файл");
 }
+
+namespace {
 
 // Why the name does not open. Qt and the C library word the usual reasons
 // in English whatever the language, so those are said here.
@@ -58,7 +57,7 @@ bool CRegularFile::open(OpenMode mode)
         return refuse(openFailure(errno));
     struct stat status = {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const QString reason = status.st_mode ? kindText(status.st_mode) : qt_error_string(errno);
+        const QString reason = status.st_mode ? notRegularFileText(status.st_mode) : qt_error_string(errno);
         ::close(fd);
         return refuse(reason);
     }

@@ -2,6 +2,12 @@
 
 #include <QFile>
 
+#include <sys/types.h>
+
+// Why a node of that mode (a directory, a named pipe, a socket, a device)
+// is no regular file, in Russian.
+QString notRegularFileText(mode_t mode);
+
 // A file that is read only when it is a regular file: a named pipe, a
 // socket, a device or a directory is refused at once, with the reason in
 // errorString() (in Russian). The name is opened without blocking and what

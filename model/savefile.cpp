@@ -1,17 +1,33 @@
 #include "model/savefile.h"
 
+#include "model/regularfile.h"
+
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+const QByteArray kHiddenPrefix = QByteArrayLiteral(".pelmora-");
+const QByteArray kHiddenSuffix = QByteArrayLiteral(".tmp");
+const int kHiddenRandom = 10;
+// A hidden file this old is no longer written: its writer was killed.
+const time_t kLeftOverSeconds = 10 * 60;
+// A folder is looked through for them at most this often.
+const qint64 kSweepMs = 60 * 1000;
 
 QString systemError(int code)
 {
@@ -28,6 +44,55 @@ bool flushed(QFileDevice *file, QString *error)
     if (error)
         *error = code ? systemError(code) : file->errorString();
     return false;
+}
+
+bool isHiddenName(const char *name)
+{
+    const QByteArray text = QByteArray::fromRawData(name, int(std::strlen(name)));
+    return text.size() == kHiddenPrefix.size() + kHiddenRandom + kHiddenSuffix.size()
+           && text.startsWith(kHiddenPrefix) && text.endsWith(kHiddenSuffix);
+}
+
+// The hidden files in folder that writers killed meanwhile left there.
+void removeLeftOvers(const QByteArray &folder)
+{
+    static QHash<QByteArray, qint64> swept;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const auto last = swept.constFind(folder);
+    if (last != swept.constEnd() && now - last.value() < kSweepMs)
+        return;
+    swept.insert(folder, now);
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const time_t before = std::time(nullptr) - kLeftOverSeconds;
+    while (const dirent *entry = ::readdir(dir)) {
+        struct stat status;
+        if (isHiddenName(entry->d_name) && ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(status.st_mode) && status.st_mtime < before)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+QByteArray randomText()
+{
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray text(kHiddenRandom, Qt::Uninitialized);
+    for (char &c : text)
+        c = kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
+    return text;
+}
+
+// The errors of a file system that does not do the operation at all.
+bool renameUnsupported(int code)
+{
+    return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP;
+}
+
+bool linkUnsupported(int code)
+{
+    return code == EPERM || code == ENOSYS || code == EOPNOTSUPP;
 }
 
 } // namespace
@@ -50,102 +115,177 @@ bool fileNameTaken(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
-std::function<void(const QString &)> CNewFile::beforeCreate;
-bool CNewFile::unnamedFiles = true;
+std::function<void(const QString &)> CNewFile::afterOpen;
+std::function<void(const QString &)> CNewFile::beforeNaming;
+CNewFile::Naming CNewFile::bestNaming = CNewFile::LinkUnnamed;
+QByteArray CNewFile::descriptorFolder = QByteArrayLiteral("/proc/self/fd");
 
-CNewFile::CNewFile(const QString &path) : path(path)
+CNewFile::CNewFile(const QString &path, Mode mode) : path(path), mode(mode)
 {
-    if (!unnamedFiles || !openUnnamed())
-        holdName();
+    if (mode == Replace && !replaceable())
+        return;
+    if (mode == Replace || bestNaming != LinkUnnamed || !openUnnamed())
+        openHidden();
+    if (file && afterOpen)
+        afterOpen(path);
 }
 
 CNewFile::~CNewFile()
 {
-    if (!held)
-        return;
-    named.reset();
+    file.reset();
     struct stat status;
-    const QByteArray name = QFile::encodeName(path);
-    if (::lstat(name.constData(), &status) == 0 && status.st_dev == device_ && status.st_ino == inode)
-        ::unlink(name.constData());
+    if (!hidden.isEmpty() && ::lstat(hidden.constData(), &status) == 0 && status.st_dev == hiddenDevice
+        && status.st_ino == hiddenInode)
+        ::unlink(hidden.constData());
 }
 
-// False when the file system has no unnamed files; any other failure is
-// the file's.
+// False, with the reason, when a node that is no regular file or link has
+// the name; the permissions of a regular file there are kept.
+bool CNewFile::replaceable()
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISLNK(status.st_mode))
+        return true;
+    if (!S_ISREG(status.st_mode)) {
+        error = notRegularFileText(status.st_mode);
+        return false;
+    }
+    keptPermissions = int(status.st_mode & 0777);
+    return true;
+}
+
+// False when the file system has no unnamed files, or the process cannot
+// name its open files; any other failure is the file's.
 bool CNewFile::openUnnamed()
 {
-    const QByteArray directory = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(directory.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
             return false;
         fail(errno);
         return true;
     }
-    unnamed = std::make_unique<QFile>();
-    if (!unnamed->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    struct stat opened;
+    struct stat named;
+    const QByteArray name = descriptorFolder + '/' + QByteArray::number(fd);
+    if (::fstat(fd, &opened) != 0 || ::stat(name.constData(), &named) != 0 || opened.st_dev != named.st_dev
+        || opened.st_ino != named.st_ino) {
         ::close(fd);
-        error = unnamed->errorString();
-        unnamed.reset();
+        return false;
     }
+    unnamed = adopt(fd);
     return true;
 }
 
-// An empty file holds the name; the file written takes its place.
-void CNewFile::holdName()
+void CNewFile::openHidden()
 {
-    if (beforeCreate)
-        beforeCreate(path);
-    // O_EXCL fails on any name there, a link to nowhere included.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        fail(errno);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    removeLeftOvers(folder);
+    for (;;) {
+        const QByteArray name = folder + '/' + kHiddenPrefix + randomText() + kHiddenSuffix;
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0) {
+            fail(errno);
+            return;
+        }
+        struct stat status;
+        if (::fstat(fd, &status) == 0) {
+            hiddenDevice = status.st_dev;
+            hiddenInode = status.st_ino;
+        }
+        hidden = name;
+        adopt(fd);
         return;
     }
-    struct stat status;
-    if (::fstat(fd, &status) == 0) {
-        device_ = status.st_dev;
-        inode = status.st_ino;
-    }
-    ::close(fd);
-    held = true;
-    named = std::make_unique<QSaveFile>(path);
-    if (!named->open(QIODevice::WriteOnly)) {
-        error = named->errorString();
-        named.reset();
-    }
-}
-
-bool CNewFile::fail(int code)
-{
-    taken = code == EEXIST;
-    error = systemError(code);
-    return false;
 }
 
 QFileDevice *CNewFile::device() const
 {
-    if (unnamed)
-        return unnamed.get();
-    return named.get();
+    return file.get();
+}
+
+bool CNewFile::adopt(int fd)
+{
+    file = std::make_unique<QFile>();
+    if (file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    error = file->errorString();
+    file.reset();
+    return false;
 }
 
 bool CNewFile::commit()
 {
-    if (named) {
-        if (!commitSaveFile(named.get(), &error))
-            return false;
-        held = false;
-        return true;
-    }
-    if (!unnamed || !flushed(unnamed.get(), &error))
+    if (!file || !flushed(file.get(), &error))
         return false;
-    if (::fsync(unnamed->handle()) != 0)
+    if (keptPermissions >= 0 && ::fchmod(file->handle(), mode_t(keptPermissions)) != 0)
         return fail(errno);
-    if (beforeCreate)
-        beforeCreate(path);
-    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(unnamed->handle());
-    if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_FOLLOW) != 0)
+    if (::fdatasync(file->handle()) != 0)
         return fail(errno);
-    return true;
+    if (beforeNaming)
+        beforeNaming(path);
+    const bool named = mode == Replace ? replaceName() : takeName();
+    if (named)
+        hidden.clear();
+    return named;
+}
+
+bool CNewFile::takeName()
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (unnamed) {
+        const QByteArray open = descriptorFolder + '/' + QByteArray::number(file->handle());
+        return ::linkat(AT_FDCWD, open.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 || fail(errno);
+    }
+    if (bestNaming <= RenameNoReplace) {
+        if (::renameat2(AT_FDCWD, hidden.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (!renameUnsupported(errno))
+            return fail(errno);
+    }
+    if (bestNaming <= LinkHidden) {
+        if (::link(hidden.constData(), name.constData()) == 0) {
+            ::unlink(hidden.constData());
+            return true;
+        }
+        if (!linkUnsupported(errno))
+            return fail(errno);
+    }
+    // A short race remains, but never an empty or partial file.
+    if (fileNameTaken(path))
+        return fail(EEXIST);
+    return ::rename(hidden.constData(), name.constData()) == 0 || fail(errno);
+}
+
+// The name is looked at again: a node put there meanwhile that is no
+// regular file or link stays.
+bool CNewFile::replaceName()
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status;
+    if (::lstat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+        error = notRegularFileText(status.st_mode);
+        return false;
+    }
+    return ::rename(hidden.constData(), name.constData()) == 0 || fail(errno);
+}
+
+bool CNewFile::fail(int code)
+{
+    taken = mode == New && code == EEXIST;
+    error = systemError(code);
+    return false;
+}
+
+bool saveBytes(const QString &path, const QByteArray &bytes, QString *error)
+{
+    CNewFile file(path, CNewFile::Replace);
+    if (file.device() && file.device()->write(bytes) == bytes.size() && file.commit())
+        return true;
+    *error = file.errorString().isEmpty() && file.device() ? file.device()->errorString() : file.errorString();
+    return false;
 }

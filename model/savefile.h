@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -21,15 +22,29 @@ bool commitSaveFile(QSaveFile *file, QString *error = nullptr);
 // True when a file, a directory or a link, dangling or not, has the name.
 bool fileNameTaken(const QString &path);
 
-// A file written for one name that nothing has, and given that name only
-// while nothing has it: a file or link there, even one that appeared a
-// moment ago, is never replaced. Where the file system has unnamed files
-// the file is written without a name and linked to it whole; elsewhere
-// an empty file holds the name until the written one takes its place.
+// A file that no name shows until it is written whole and synced. It is
+// written without a name where the file system has unnamed files, else
+// under a hidden name beside its own (".pelmora-XXXXXXXXXX.tmp": a leading
+// dot, and no ".xml" at the end), and only then given its name. A process
+// killed meanwhile leaves at most such a hidden file; a write into the
+// folder removes those left there for longer than ten minutes.
 class CNewFile
 {
 public:
-    explicit CNewFile(const QString &path);
+    // New: the file takes the name only while nothing has it, even what
+    // appeared a moment ago; nothing there is ever replaced.
+    // Replace: a regular file or a link at the name is replaced (the link
+    // itself, never its target); any other node there, a folder, a pipe, a
+    // socket or a device, is refused and stays as it was.
+    enum Mode { New, Replace };
+    // How a new file takes its name, from the best a file system offers
+    // down: its unnamed file is linked to the name; the hidden file is
+    // renamed onto the name unless something has it; it is linked to the
+    // name and its hidden name removed; it is renamed onto the name just
+    // after a look that nothing has it.
+    enum Naming { LinkUnnamed, RenameNoReplace, LinkHidden, CheckedRename };
+
+    explicit CNewFile(const QString &path, Mode mode = New);
     ~CNewFile();
     CNewFile(const CNewFile &) = delete;
     CNewFile &operator=(const CNewFile &) = delete;
@@ -38,28 +53,44 @@ public:
     QFileDevice *device() const;
     // Gives the file written its name; false when that fails.
     bool commit();
-    // Not made or not named because something had the name.
+    // Not named because something had the name (New only).
     bool isTaken() const { return taken; }
     QString errorString() const { return error; }
 
-    // Called with the name just before the file takes it: the moment
-    // another writer may take it first. Tests stand in for one here.
-    static std::function<void(const QString &path)> beforeCreate;
-    // False: files are never written unnamed, as where the file system
-    // has no unnamed files (for tests).
-    static bool unnamedFiles;
+    // For tests. afterOpen is called once the file is open and before a
+    // byte is written, the name still free; beforeNaming just before the
+    // file takes the name, the moment another writer may take it first.
+    static std::function<void(const QString &path)> afterOpen;
+    static std::function<void(const QString &path)> beforeNaming;
+    // The best way of naming tried: a lower one stands for a file system
+    // that lacks the better ones.
+    static Naming bestNaming;
+    // The folder where the process's open files have names.
+    static QByteArray descriptorFolder;
 
 private:
+    bool replaceable();
     bool openUnnamed();
-    void holdName();
+    void openHidden();
+    bool adopt(int fd);
+    bool takeName();
+    bool replaceName();
     bool fail(int code);
 
     QString path;
-    std::unique_ptr<QFile> unnamed;
-    std::unique_ptr<QSaveFile> named;
-    bool held = false;
+    Mode mode;
+    std::unique_ptr<QFile> file;
+    bool unnamed = false;
+    // The hidden name while the file has it.
+    QByteArray hidden;
+    dev_t hiddenDevice = 0;
+    ino_t hiddenInode = 0;
+    // The permissions of the regular file replaced, which the file takes.
+    int keptPermissions = -1;
     bool taken = false;
     QString error;
-    dev_t device_ = 0;
-    ino_t inode = 0;
 };
+
+// Writes bytes to a file at path in place of what is there, as CNewFile
+// replaces; false, with the reason in error, when it is not written.
+bool saveBytes(const QString &path, const QByteArray &bytes, QString *error);

@@ -2,7 +2,6 @@
 
 #include "model/savefile.h"
 
-#include <QSaveFile>
 #include <QTextCodec>
 
 #include <new>
@@ -61,10 +60,9 @@ bool CED501Wrapper::saveAttachment(CED501 *o, const QString &filename)
     if (!usableFileName(filename))
         return false;
     // A write that fails leaves the file as it was.
-    QSaveFile file(filename);
-    const QByteArray bytes = o->proprietoryAttachment();
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && commitSaveFile(&file))
+    QString error;
+    if (saveBytes(filename, o->proprietoryAttachment(), &error))
         return true;
-    scriptWarning(QStringLiteral("Файл \"%1\" не записан.").arg(filename));
+    scriptWarning(QStringLiteral("Файл \"%1\" не записан. %2").arg(filename, error));
     return false;
 }

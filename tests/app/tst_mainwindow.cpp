@@ -9,6 +9,7 @@
 #include "tests/support/fullfilesystem.h"
 #include "tests/support/inifile.h"
 #include "tests/support/pipewatchdog.h"
+#include "tests/support/specialnode.h"
 #include "tests/support/windowtest.h"
 #include "transport/factory.h"
 #include "transport/packetepd.h"
@@ -34,6 +35,7 @@
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+Q_DECLARE_METATYPE(CNewFile::Naming)
 
 namespace {
 
@@ -234,6 +236,10 @@ private slots:
     void linksAtFurtherNamesTaken();
     void takenNamesCostOneWrite();
     void countersDrawnInBlocks();
+    void nodesThatAreNoFilesKept_data();
+    void nodesThatAreNoFilesKept();
+    void linkAtChosenName_data();
+    void linkAtChosenName();
     void halfFailedSaveNamesEveryFile();
     void totalsPast18Digits_data();
     void totalsPast18Digits();
@@ -805,31 +811,36 @@ void TestMainWindow::nameWithoutSuffixAsks()
 
 void TestMainWindow::foreignFileAtDrawnName_data()
 {
-    QTest::addColumn<bool>("unnamed");
-    QTest::newRow("written unnamed, then linked") << true;
-    QTest::newRow("the name held by an empty file") << false;
+    QTest::addColumn<CNewFile::Naming>("naming");
+    QTest::newRow("written unnamed, then linked") << CNewFile::LinkUnnamed;
+    QTest::newRow("written hidden, renamed unless taken") << CNewFile::RenameNoReplace;
+    QTest::newRow("written hidden, linked") << CNewFile::LinkHidden;
+    QTest::newRow("written hidden, renamed after a look") << CNewFile::CheckedRename;
 }
 
 // Another writer takes every other further name between its draw and the
 // write: no file of its is replaced, and each message goes to a free name.
 void TestMainWindow::foreignFileAtDrawnName()
 {
-    QFETCH(bool, unnamed);
-    CNewFile::unnamedFiles = unnamed;
+    QFETCH(CNewFile::Naming, naming);
+    CNewFile::bestNaming = naming;
     QTemporaryDir out;
     setOutDir(out.path());
     Window w;
     w.open({paymentFixture("ed101.xml"), paymentFixture("ed103.xml"), paymentFixture("ed104.xml")});
     w.select("tableViewEpd", {0, 1, 2});
     QStringList drawn;
-    CNewFile::beforeCreate = [&drawn](const QString &path) {
+    // The chosen name is the user's to replace.
+    CNewFile::beforeNaming = [&drawn](const QString &path) {
+        if (path.endsWith(QStringLiteral("/chosen.xml")))
+            return;
         if (drawn.size() % 2 == 0)
             QVERIFY(writeFile(path, "foreign " + path.toUtf8()));
         drawn << path;
     };
     const auto unhook = qScopeGuard([] {
-        CNewFile::beforeCreate = nullptr;
-        CNewFile::unnamedFiles = true;
+        CNewFile::beforeNaming = nullptr;
+        CNewFile::bestNaming = CNewFile::LinkUnnamed;
     });
     w.save(out.filePath(QStringLiteral("chosen.xml")), kSingleFilter);
     QVERIFY(w.answers.messages.isEmpty());
@@ -837,7 +848,7 @@ void TestMainWindow::foreignFileAtDrawnName()
                                  dayFile(out.path(), 44)}));
     for (const QString &path : {dayFile(out.path(), 41), dayFile(out.path(), 43)})
         QCOMPARE(fileBytes(path), "foreign " + path.toUtf8());
-    QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 5);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
     const QString written[] = {out.filePath(QStringLiteral("chosen.xml")), dayFile(out.path(), 42), dayFile(out.path(), 44)};
     for (int row = 0; row < 3; ++row) {
         std::unique_ptr<CED> saved(readSaved(written[row]));
@@ -955,6 +966,83 @@ void TestMainWindow::countersDrawnInBlocks()
         QVERIFY2(saved, qPrintable(expected.at(i)));
         QCOMPARE(saved->EDNo, item->EDNo);
     }
+}
+
+void TestMainWindow::nodesThatAreNoFilesKept_data()
+{
+    addSpecialNodeRows();
+}
+
+// A node that is no regular file at the chosen name is neither replaced
+// nor written into: the save says why, and the node stays what it was.
+void TestMainWindow::nodesThatAreNoFilesKept()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir out;
+    setOutDir(out.path());
+    const QString path = out.filePath(QStringLiteral("node.xml"));
+    MAKE_SPECIAL_NODE(node, path, kind);
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    w.save(path, kSingleFilter);
+    QCOMPARE(w.boxTexts(), QStringList{kNotWritten + path + QStringLiteral(": ") + reason + QLatin1Char('\n') + kNoneWritten});
+    QVERIFY(node.unchanged());
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"node.xml"});
+}
+
+void TestMainWindow::linkAtChosenName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    for (const bool dangling : {true, false}) {
+        const char *const link = dangling ? "to nowhere" : "to a file";
+        // The dialog itself has asked about a name with its suffix.
+        QTest::addRow("link %s, with suffix", link) << "link.xml" << dangling << QMessageBox::NoButton;
+        QTest::addRow("link %s, suffix added, yes", link) << "link" << dangling << QMessageBox::Yes;
+        QTest::addRow("link %s, suffix added, no", link) << "link" << dangling << QMessageBox::No;
+    }
+}
+
+// A link at the chosen name is asked about as a file; "Нет" leaves it and
+// its target as they were, "Да" puts a file in place of the link itself.
+void TestMainWindow::linkAtChosenName()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, dangling);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QTemporaryDir out;
+    QTemporaryDir elsewhere;
+    setOutDir(out.path());
+    const QString target = elsewhere.filePath(QStringLiteral("target.xml"));
+    if (!dangling)
+        QVERIFY(writeFile(target, "target"));
+    const QString path = out.filePath(QStringLiteral("link.xml"));
+    QVERIFY(QFile::link(target, path));
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    if (answer != QMessageBox::NoButton)
+        w.answers.buttons.enqueue(answer);
+    w.save(out.filePath(typed), kSingleFilter);
+    QCOMPARE(w.boxTexts(), answer == QMessageBox::NoButton
+                               ? QStringList()
+                               : QStringList{QStringLiteral("Файл %1 уже существует. Заменить?").arg(path)});
+    QCOMPARE(fileBytes(target), dangling ? QByteArray("no file") : QByteArray("target"));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), dangling ? QStringList() : QStringList{"target.xml"});
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"link.xml"});
+    if (answer == QMessageBox::No) {
+        QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+        return;
+    }
+    QVERIFY(!QFileInfo(path).isSymLink());
+    std::unique_ptr<CED> saved(readSaved(path));
+    QVERIFY(saved);
+    QCOMPARE(saved->EDNo, w.node("tableViewEpd", 0)->EDNo);
 }
 
 // A save of which one message is refused names each file not written with

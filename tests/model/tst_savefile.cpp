@@ -6,6 +6,7 @@
 #include "tests/support/children.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/inifile.h"
+#include "tests/support/specialnode.h"
 #include "transport/factory.h"
 
 #include <QProcess>
@@ -14,34 +15,188 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(CNewFile::Naming)
 
 namespace {
 
 const char kSaveMessages[] = "--save-messages";
+const char kKilledInSeam[] = "--killed-in-seam";
+const char kAtOpen[] = "open";
+
+const QString kDayFile = QStringLiteral("ED_20261215_000071.xml");
+
+// Sets how files take their names, and puts the seams back at the end.
+class CNaming
+{
+public:
+    explicit CNaming(CNewFile::Naming naming) { CNewFile::bestNaming = naming; }
+    ~CNaming()
+    {
+        CNewFile::bestNaming = CNewFile::LinkUnnamed;
+        CNewFile::afterOpen = nullptr;
+        CNewFile::beforeNaming = nullptr;
+        CNewFile::descriptorFolder = QByteArrayLiteral("/proc/self/fd");
+    }
+    CNaming(const CNaming &) = delete;
+    CNaming &operator=(const CNaming &) = delete;
+};
+
+void addNamingRows(const std::function<void(const char *, CNewFile::Naming)> &add)
+{
+    add("unnamed, linked", CNewFile::LinkUnnamed);
+    add("hidden, renamed unless taken", CNewFile::RenameNoReplace);
+    add("hidden, linked", CNewFile::LinkHidden);
+    add("hidden, renamed after a look", CNewFile::CheckedRename);
+}
+
+std::unique_ptr<CED> payment()
+{
+    std::unique_ptr<CED> ed(static_cast<CED *>(createED(QStringLiteral("ED101"))));
+    ed->field(Field::Sum) = QStringLiteral("100");
+    return ed;
+}
+
+// Every name in the folder, hidden ones too.
+QStringList allNames(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The names a program picking files up would see: not hidden.
+QStringList shownNames(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A saved payment, whole: its root element closed at the end.
+bool wholePayment(const QByteArray &bytes)
+{
+    return bytes.startsWith("<?xml") && bytes.trimmed().endsWith("ED101>");
+}
 
 // Child process: with the settings file in appDir, says it is ready, waits
 // for a line on its input, then saves count payments into outDir as the
-// main window saves every file after the first, and prints one line per
-// failure.
+// main window saves every file after the first, its numbers drawn in
+// blocks, and prints one line per failure.
 int saveMessages(const QString &appDir, const QString &outDir, int count)
 {
     Settings::init(appDir);
     Settings::load();
     waitForGo();
     QTextStream out(stdout);
-    std::unique_ptr<CED> payment(static_cast<CED *>(createED(QStringLiteral("ED101"))));
-    payment->field(Field::Sum) = QStringLiteral("100");
+    const std::unique_ptr<CED> ed = payment();
+    const Settings::CCounterBlocks blocks(count, count);
     for (int i = 0; i < count; ++i) {
         QString error;
         QString path = nextEdFilePath(outDir, QStringLiteral("xml"), &error);
-        if (path.isEmpty() || !assignEdIdentity(payment.get(), &error) || !saveToFreeEdFile(payment.get(), &path, &error))
+        if (path.isEmpty() || !assignEdIdentity(ed.get(), &error) || !saveToFreeEdFile(ed.get(), &path, &error))
             out << '!' << error << Qt::endl;
     }
     return 0;
 }
+
+// Child process: saves a payment to a file of the day in outDir and is
+// killed at the seam named, once the file is open or just before it takes
+// its name.
+int killedInSeam(const QString &outDir, const QByteArray &moment)
+{
+    const auto kill = [](const QString &) { ::raise(SIGKILL); };
+    (moment == kAtOpen ? CNewFile::afterOpen : CNewFile::beforeNaming) = kill;
+    bool taken = false;
+    payment()->saveToNewFile(QDir(outDir).filePath(kDayFile), &taken);
+    return 1;
+}
+
+// Reads every *.xml file of a folder as soon as it is made, closed after
+// a write, or moved in, as a program picking files up does, and counts
+// those it finds not whole.
+class CWatcher
+{
+public:
+    explicit CWatcher(const QString &folder) : folder(QFile::encodeName(folder)), fd(inotify_init1(IN_CLOEXEC))
+    {
+        inotify_add_watch(fd, this->folder.constData(), IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO);
+        thread = std::thread([this] { watch(); });
+    }
+    ~CWatcher()
+    {
+        stop();
+        ::close(fd);
+    }
+    CWatcher(const CWatcher &) = delete;
+    CWatcher &operator=(const CWatcher &) = delete;
+
+    // The counts once the watch has ended.
+    int readCount()
+    {
+        stop();
+        return reads;
+    }
+    QStringList notWhole()
+    {
+        stop();
+        return broken;
+    }
+
+private:
+    void stop()
+    {
+        if (!thread.joinable())
+            return;
+        stopping = true;
+        thread.join();
+    }
+    void watch()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        pollfd wanted{fd, POLLIN, 0};
+        // After the stop, what is queued still is read.
+        for (bool last = false; !last;) {
+            last = stopping;
+            if (::poll(&wanted, 1, last ? 0 : 100) <= 0)
+                continue;
+            const ssize_t size = ::read(fd, buffer, sizeof buffer);
+            for (const char *at = buffer; size > 0 && at < buffer + size;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                if (event->len && QByteArray(event->name).endsWith(".xml"))
+                    look(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+            last = last && size <= 0;
+        }
+    }
+    void look(const char *name)
+    {
+        const QString path = QFile::decodeName(folder + '/' + name);
+        const QByteArray bytes = fileBytes(path);
+        if (bytes == "no file")
+            return;
+        ++reads;
+        if (!wholePayment(bytes))
+            broken << QFileInfo(path).fileName() + QStringLiteral(": ") + QString::number(bytes.size());
+    }
+
+    QByteArray folder;
+    int fd;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    int reads = 0;
+    QStringList broken;
+};
 
 } // namespace
 
@@ -53,6 +208,17 @@ private slots:
     void initTestCase();
     void takenNamesKeptAsTheyAre_data();
     void takenNamesKeptAsTheyAre();
+    void nameFreeUntilWritten_data();
+    void nameFreeUntilWritten();
+    void killedSaveLeavesNoFile_data();
+    void killedSaveLeavesNoFile();
+    void leftOversRemovedWhenOld();
+    void withoutDescriptorFolder();
+    void nodesThatAreNoFilesKept_data();
+    void nodesThatAreNoFilesKept();
+    void linksReplacedThemselves_data();
+    void linksReplacedThemselves();
+    void processesNeverReplaceEachOthersFiles_data();
     void processesNeverReplaceEachOthersFiles();
 
 private:
@@ -68,26 +234,25 @@ void TestSaveFile::initTestCase()
 void TestSaveFile::takenNamesKeptAsTheyAre_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("unnamed");
-    for (const bool unnamed : {true, false}) {
-        const char *const how = unnamed ? "unnamed" : "name held";
-        QTest::addRow("file, %s", how) << "file" << unnamed;
-        QTest::addRow("link to nowhere, %s", how) << "dangling" << unnamed;
-        QTest::addRow("link to a file, %s", how) << "link" << unnamed;
-        QTest::addRow("folder, %s", how) << "folder" << unnamed;
-    }
+    QTest::addColumn<CNewFile::Naming>("naming");
+    addNamingRows([](const char *how, CNewFile::Naming naming) {
+        QTest::addRow("file, %s", how) << "file" << naming;
+        QTest::addRow("link to nowhere, %s", how) << "dangling" << naming;
+        QTest::addRow("link to a file, %s", how) << "link" << naming;
+        QTest::addRow("folder, %s", how) << "folder" << naming;
+    });
 }
 
 // Whatever has the name, a file, a link (to nowhere too) or a folder, the
-// name is taken: it stays as it was and nothing is made through it.
+// name is taken: it stays as it was, nothing is made through it, and
+// nothing of the write is left.
 void TestSaveFile::takenNamesKeptAsTheyAre()
 {
     QFETCH(QString, kind);
-    QFETCH(bool, unnamed);
-    CNewFile::unnamedFiles = unnamed;
-    const auto reset = qScopeGuard([] { CNewFile::unnamedFiles = true; });
+    QFETCH(CNewFile::Naming, naming);
+    const CNaming set(naming);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("ED_20261215_000071.xml"));
+    const QString path = dir.filePath(kDayFile);
     const QString target = dir.filePath(QStringLiteral("target"));
     if (kind == QLatin1String("file") || kind == QLatin1String("link")) {
         QFile file(kind == QLatin1String("file") ? path : target);
@@ -97,24 +262,206 @@ void TestSaveFile::takenNamesKeptAsTheyAre()
         QVERIFY(QFile::link(target, path));
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(path));
-    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList before = allNames(dir.path());
     QVERIFY(fileNameTaken(path));
-    std::unique_ptr<CED> payment(static_cast<CED *>(createED(QStringLiteral("ED101"))));
     bool taken = false;
     QString error;
-    QVERIFY(!payment->saveToNewFile(path, &taken, &error));
+    QVERIFY(!payment()->saveToNewFile(path, &taken, &error));
     QVERIFY(taken);
     QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EEXIST)));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), before);
+    QCOMPARE(allNames(dir.path()), before);
     QCOMPARE(fileBytes(kind == QLatin1String("link") ? target : path),
              kind == QLatin1String("folder") || kind == QLatin1String("dangling") ? QByteArray("no file")
                                                                                   : QByteArray("kept"));
 }
 
+void TestSaveFile::nameFreeUntilWritten_data()
+{
+    QTest::addColumn<CNewFile::Naming>("naming");
+    QTest::addColumn<bool>("replace");
+    addNamingRows([](const char *how, CNewFile::Naming naming) {
+        QTest::addRow("new file, %s", how) << naming << false;
+    });
+    QTest::addRow("file replaced") << CNewFile::LinkUnnamed << true;
+}
+
+// From the moment the file is open until it takes its name, no name that
+// a program picks files up by shows it: the name is free (or keeps the
+// file replaced), and the file shows there whole, with nothing left
+// beside it.
+void TestSaveFile::nameFreeUntilWritten()
+{
+    QFETCH(CNewFile::Naming, naming);
+    QFETCH(bool, replace);
+    const CNaming set(naming);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(kDayFile);
+    const QByteArray old("old");
+    if (replace) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    const QStringList shown = shownNames(dir.path());
+    int seams = 0;
+    const auto look = [&](const QString &seamPath) {
+        ++seams;
+        QCOMPARE(seamPath, path);
+        QCOMPARE(shownNames(dir.path()), shown);
+        QCOMPARE(fileBytes(path), replace ? old : QByteArray("no file"));
+    };
+    CNewFile::afterOpen = look;
+    CNewFile::beforeNaming = look;
+    const std::unique_ptr<CED> ed = payment();
+    bool taken = false;
+    QString error;
+    QVERIFY2(replace ? ed->saveToFile(path, &error) : ed->saveToNewFile(path, &taken, &error), qPrintable(error));
+    QCOMPARE(seams, 2);
+    QCOMPARE(allNames(dir.path()), QStringList{kDayFile});
+    QVERIFY(wholePayment(fileBytes(path)));
+}
+
+void TestSaveFile::killedSaveLeavesNoFile_data()
+{
+    QTest::addColumn<CNewFile::Naming>("naming");
+    QTest::addColumn<QByteArray>("moment");
+    addNamingRows([](const char *how, CNewFile::Naming naming) {
+        QTest::addRow("once open, %s", how) << naming << QByteArray(kAtOpen);
+        QTest::addRow("before naming, %s", how) << naming << QByteArray("naming");
+    });
+}
+
+// A save killed between taking a number and giving the file its name
+// leaves no file at any name the program gives or a program picks up:
+// at most a hidden one.
+void TestSaveFile::killedSaveLeavesNoFile()
+{
+    QFETCH(CNewFile::Naming, naming);
+    QFETCH(QByteArray, moment);
+    QTemporaryDir dir;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(kKilledInSeam), dir.path(), QString::number(naming), QString::fromLatin1(moment)});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(shownNames(dir.path()), QStringList());
+    const QStringList left = allNames(dir.path());
+    QVERIFY(left.size() <= 1);
+    for (const QString &name : left)
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\.pelmora-[a-z0-9]{10}\\.tmp$")).match(name).hasMatch(),
+                 qPrintable(name));
+}
+
+// Hidden files that killed writes left go with the next write into the
+// folder once they are ten minutes old; younger ones, and other names,
+// stay: another writer may still be at work.
+void TestSaveFile::leftOversRemovedWhenOld()
+{
+    const CNaming set(CNewFile::RenameNoReplace);
+    QTemporaryDir dir;
+    const QStringList names = {".pelmora-0123456789.tmp", ".pelmora-abcdefghij.tmp", ".pelmora-abc.tmp",
+                               "pelmora-0123456789.tmp", ".pelmora-klmnopqrst.xml"};
+    const timespec old[2] = {{std::time(nullptr) - 11 * 60, 0}, {std::time(nullptr) - 11 * 60, 0}};
+    for (const QString &name : names) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("left") == 4);
+        file.close();
+        // Set once the write is done, which on some file systems is at the close.
+        if (name != QLatin1String(".pelmora-abcdefghij.tmp"))
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file.fileName()).constData(), old, 0), 0);
+    }
+    bool taken = false;
+    QVERIFY(payment()->saveToNewFile(dir.filePath(kDayFile), &taken));
+    QStringList expected = names.mid(1) << kDayFile;
+    expected.sort();
+    QCOMPARE(allNames(dir.path()), expected);
+}
+
+// Where the process cannot name its open files (no /proc), files are
+// written all the same, by a hidden name.
+void TestSaveFile::withoutDescriptorFolder()
+{
+    const CNaming set(CNewFile::LinkUnnamed);
+    CNewFile::descriptorFolder = QByteArrayLiteral("/nonexistent/fd");
+    QTemporaryDir dir;
+    for (int number = 1; number <= 3; ++number) {
+        const QString path = dir.filePath(QStringLiteral("ED_20261215_%1.xml").arg(number, 6, 10, QLatin1Char('0')));
+        bool taken = false;
+        QString error;
+        QVERIFY2(payment()->saveToNewFile(path, &taken, &error), qPrintable(error));
+        QVERIFY(wholePayment(fileBytes(path)));
+    }
+    QCOMPARE(allNames(dir.path()).size(), 3);
+}
+
+void TestSaveFile::nodesThatAreNoFilesKept_data()
+{
+    addSpecialNodeRows();
+}
+
+// Nothing that is no regular file is replaced or written into, by a
+// document or by bytes: the save says why, and the node stays what it was.
+void TestSaveFile::nodesThatAreNoFilesKept()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("node.xml"));
+    MAKE_SPECIAL_NODE(node, path, kind);
+    QString error;
+    QVERIFY(!payment()->saveToFile(path, &error));
+    QCOMPARE(error, reason);
+    QString bytesError;
+    QVERIFY(!saveBytes(path, "bytes", &bytesError));
+    QCOMPARE(bytesError, reason);
+    QVERIFY(node.unchanged());
+    QCOMPARE(allNames(dir.path()), QStringList{"node.xml"});
+}
+
+void TestSaveFile::linksReplacedThemselves_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("link to nowhere") << true;
+    QTest::newRow("link to a file") << false;
+}
+
+// A link at a name replaced gives way to the file itself: its target stays
+// as it was, or missing.
+void TestSaveFile::linksReplacedThemselves()
+{
+    QFETCH(bool, dangling);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("target.xml"));
+    if (!dangling)
+        QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+    const QString path = dir.filePath(QStringLiteral("link.xml"));
+    QVERIFY(QFile::link(target, path));
+    QString error;
+    QVERIFY2(payment()->saveToFile(path, &error), qPrintable(error));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QVERIFY(wholePayment(fileBytes(path)));
+    QCOMPARE(fileBytes(target), dangling ? QByteArray("no file") : QByteArray());
+    QCOMPARE(allNames(elsewhere.path()), dangling ? QStringList() : QStringList{"target.xml"});
+    QCOMPARE(allNames(dir.path()), QStringList{"link.xml"});
+}
+
+void TestSaveFile::processesNeverReplaceEachOthersFiles_data()
+{
+    QTest::addColumn<CNewFile::Naming>("naming");
+    // Renamed after a look, two writers may take a name at once: that
+    // naming is the last resort.
+    addNamingRows([](const char *how, CNewFile::Naming naming) {
+        if (naming != CNewFile::CheckedRename)
+            QTest::addRow("%s", how) << naming;
+    });
+}
+
 // Two programs with settings files of their own save into one folder at
-// once, drawing the same numbers: every file of each survives.
+// once, drawing the same numbers: every file of each survives, and one
+// picking the files up as they come never finds one empty or cut short.
 void TestSaveFile::processesNeverReplaceEachOthersFiles()
 {
+    QFETCH(CNewFile::Naming, naming);
     const int perProcess = 500;
     const QString authors[] = {QStringLiteral("4525000001"), QStringLiteral("4525000002")};
     QTemporaryDir out;
@@ -127,9 +474,11 @@ void TestSaveFile::processesNeverReplaceEachOthersFiles()
         ini.setValue(QStringLiteral("ED/EDAuthor"), authors[i]);
         ini.setValue(QStringLiteral("File/fileNum"), 1);
     }
+    CWatcher watcher(out.path());
     for (int i = 0; i < 2; ++i) {
         children[i].start(QCoreApplication::applicationFilePath(),
-                          {QLatin1String(kSaveMessages), appDirs[i].path(), out.path(), QString::number(perProcess)});
+                          {QLatin1String(kSaveMessages), appDirs[i].path(), out.path(), QString::number(perProcess),
+                           QString::number(naming)});
     }
     letGo(children);
     if (QTest::currentTestFailed())
@@ -139,7 +488,9 @@ void TestSaveFile::processesNeverReplaceEachOthersFiles()
         QCOMPARE(child.exitCode(), 0);
         QCOMPARE(child.readAllStandardOutput(), QByteArray());
     }
-    const QStringList files = QDir(out.path()).entryList(QDir::Files);
+    QCOMPARE(watcher.notWhole(), QStringList());
+    QVERIFY(watcher.readCount() >= 2 * perProcess);
+    const QStringList files = allNames(out.path());
     QCOMPARE(files.size(), 2 * perProcess);
     const QRegularExpression stamp(QStringLiteral("EDNo=\"(\\d+)\".*EDAuthor=\"(\\d+)\""));
     QSet<QString> saved;
@@ -157,9 +508,15 @@ void TestSaveFile::processesNeverReplaceEachOthersFiles()
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc == 5 && qstrcmp(argv[1], kSaveMessages) == 0)
+    if (argc == 6 && qstrcmp(argv[1], kSaveMessages) == 0) {
+        CNewFile::bestNaming = CNewFile::Naming(QByteArray(argv[5]).toInt());
         return saveMessages(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                             QByteArray(argv[4]).toInt());
+    }
+    if (argc == 5 && qstrcmp(argv[1], kKilledInSeam) == 0) {
+        CNewFile::bestNaming = CNewFile::Naming(QByteArray(argv[3]).toInt());
+        return killedInSeam(QString::fromLocal8Bit(argv[2]), argv[4]);
+    }
     TestSaveFile test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

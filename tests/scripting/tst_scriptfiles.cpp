@@ -5,6 +5,7 @@
 #include "tests/support/fullfilesystem.h"
 #include "tests/support/nodeservices.h"
 #include "tests/support/pipewatchdog.h"
+#include "tests/support/specialnode.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -31,6 +32,8 @@ private slots:
     void loadOutOfMemory_data();
     void loadOutOfMemory();
     void saveOnFullDisk();
+    void nodesThatAreNoFilesKept_data();
+    void nodesThatAreNoFilesKept();
     void nulInFileName_data();
     void nulInFileName();
 
@@ -118,7 +121,7 @@ void TestScriptFiles::operations_data()
            "(268435456 байт). Вложение не изменено.\nFalse KEEP";
     QTest::newRow("attachment where nothing can be written")
         << "print(CED501().saveAttachment(os.path.join(d, 'bytes.bin', 'a.bin')))"
-        << "Файл \"%1/bytes.bin/a.bin\" не записан.\nFalse";
+        << "Файл \"%1/bytes.bin/a.bin\" не записан. " + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + "\nFalse";
 }
 
 // The output begins with the expected text.
@@ -230,9 +233,34 @@ void TestScriptFiles::saveOnFullDisk()
                                    "ed.ProprietoryAttachment = ed.ProprietoryAttachment * 40\n"
                                    "print(ed.saveAttachment(os.path.join(d, 'full.xml')))"));
     }
-    QCOMPARE(console.toPlainText(), QStringLiteral("Файл \"%1\" не записан.\nFalse").arg(path));
+    QCOMPARE(console.toPlainText(),
+             QStringLiteral("Файл \"%1\" не записан. %2\nFalse").arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
+}
+
+void TestScriptFiles::nodesThatAreNoFilesKept_data()
+{
+    addSpecialNodeRows();
+}
+
+// A script's save and saveAttachment neither replace nor write into a node
+// that is no regular file: they say why, and the node stays what it was.
+void TestScriptFiles::nodesThatAreNoFilesKept()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("node"));
+    MAKE_SPECIAL_NODE(node, path, kind);
+    gateway.run(QStringLiteral("ed = CED501()\ned.ProprietoryAttachment = 'QUJD'\n"
+                               "print(ed.save(r'%1'), ed.saveAttachment(r'%1'))")
+                    .arg(path));
+    const QString refused = QStringLiteral("Файл \"%1\" не записан. %2\n").arg(path, reason);
+    QCOMPARE(console.toPlainText(), refused + refused + QStringLiteral("-1 False"));
+    QVERIFY(node.unchanged());
+    QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"node"});
 }
 
 QTEST_MAIN(TestScriptFiles)
