@@ -70,12 +70,7 @@ bool replaceConfirmed(QString *fileName)
     if (!QFileInfo(*fileName).suffix().isEmpty())
         return true;
     *fileName += QStringLiteral(".xml");
-    return !fileNameTaken(*fileName)
-           || dialogs().message({QMessageBox::Question, kSaveTitle,
-                                 QStringLiteral("Файл %1 уже существует. Заменить?")
-                                     .arg(QDir::toNativeSeparators(*fileName)),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No})
-                  == QMessageBox::Yes;
+    return !fileNameTaken(*fileName) || confirmReplace(kSaveTitle, *fileName);
 }
 
 // The documents of the rows chosen before a dialog, followed while it is

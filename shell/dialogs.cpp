@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -91,10 +93,28 @@ public:
     {
         if (typed)
             list->selectionModel()->clearSelection();
+        if (acceptMode() == AcceptSave && !linkReplaceConfirmed())
+            return;
         QFileDialog::accept();
     }
 
 private:
+    // Qt asks about a file it finds through a link, and not at all about a
+    // link to nowhere; a link at the chosen name is asked about here, as
+    // the file it is. "Да" leaves the name to be replaced without Qt's
+    // question; a link to a folder opens the folder.
+    bool linkReplaceConfirmed()
+    {
+        const QStringList files = selectedFiles();
+        const QFileInfo chosen(files.value(0));
+        if (files.size() != 1 || !chosen.isSymLink() || chosen.isDir())
+            return true;
+        if (!confirmReplace(windowTitle(), chosen.filePath()))
+            return false;
+        setOption(DontConfirmOverwrite);
+        return true;
+    }
+
     QLineEdit *nameField = nullptr;
     QListView *list = nullptr;
     bool typed = false;
@@ -190,6 +210,14 @@ CDialogs &dialogs()
 void setDialogs(CDialogs *answers)
 {
     installed = answers;
+}
+
+bool confirmReplace(const QString &title, const QString &path)
+{
+    return dialogs().message({QMessageBox::Question, title,
+                              QStringLiteral("Файл %1 уже существует. Заменить?").arg(QDir::toNativeSeparators(path)),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No})
+           == QMessageBox::Yes;
 }
 
 void warningBox(const QString &title, const QString &text)

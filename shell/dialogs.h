@@ -62,7 +62,8 @@ public:
                                       const QString &filter);
     // selectedFilter names the filter to offer first and receives the one
     // chosen. A name chosen without suffix gets defaultSuffix, when given,
-    // before the dialog asks whether to replace the file of that name.
+    // before the dialog asks whether to replace the file of that name; a
+    // link there, dangling or not, is asked about as a file.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &path,
                                  const QString &filter, QString *selectedFilter,
                                  const QString &defaultSuffix = QString());
@@ -80,6 +81,10 @@ CDialogs &dialogs();
 // Installs answers in place of the real dialogs (not owned); null restores
 // Qt's.
 void setDialogs(CDialogs *answers);
+
+// Asks whether to replace what has the name path ("Файл … уже существует.
+// Заменить?"); true for "Да".
+bool confirmReplace(const QString &title, const QString &path);
 
 void warningBox(const QString &title, const QString &text);
 void criticalBox(const QString &title, const QString &text);

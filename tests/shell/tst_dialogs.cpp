@@ -5,12 +5,15 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
 #include <functional>
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
 
@@ -72,6 +75,8 @@ private slots:
     void sizesAndDatesRussian();
     void saveProposesNameAndFilter();
     void saveAsksForNameWithDefaultSuffix();
+    void saveAsksForLink_data();
+    void saveAsksForLink();
     void typedNamesOpened_data();
     void typedNamesOpened();
 };
@@ -138,6 +143,64 @@ void TestDialogs::saveAsksForNameWithDefaultSuffix()
                                     QStringLiteral("Отдельные ЭС (*.xml)"), &filter, QStringLiteral("xml")),
              QString());
     QVERIFY2(box.contains(QStringLiteral("ED_20261214_000001.xml")), qPrintable(box));
+}
+
+void TestDialogs::saveAsksForLink_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    for (const bool dangling : {true, false}) {
+        const char *const link = dangling ? "to nowhere" : "to a file";
+        for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
+            const char *const said = answer == QMessageBox::Yes ? "yes" : "no";
+            QTest::addRow("link %s, %s", link, said) << dangling << "link.xml" << answer;
+            QTest::addRow("link %s, suffix added, %s", link, said) << dangling << "link" << answer;
+        }
+    }
+}
+
+// A link at the name chosen, dangling or not, is asked about once, as a
+// file: "Да" chooses the name, "Нет" leaves the dialog open.
+void TestDialogs::saveAsksForLink()
+{
+    QFETCH(bool, dangling);
+    QFETCH(QString, typed);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("target.xml"));
+    if (!dangling)
+        QVERIFY(writeFile(target, 10, QDateTime::currentDateTime()));
+    const QString link = dir.filePath(QStringLiteral("link.xml"));
+    QVERIFY(QFile::link(target, link));
+    QStringList boxes;
+    // Answers every box while the dialog is open.
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&boxes, answer] {
+        if (auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxes << shown->text();
+            shown->button(boxes.size() == 1 ? answer : QMessageBox::No)->click();
+        }
+    });
+    answering.start(10);
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            QFAIL("no file dialog");
+        // A link to nowhere is not listed.
+        showFiles(dialog, dangling ? 0 : 1);
+        QMetaObject::invokeMethod(dialog, "accept");
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    QString filter;
+    const QString chosen = dialogs().saveFileName(nullptr, QStringLiteral("Сохранить ЭС в файл"), dir.filePath(typed),
+                                                  QStringLiteral("Отдельные ЭС (*.xml)"), &filter, QStringLiteral("xml"));
+    answering.stop();
+    QCOMPARE(boxes, QStringList{QStringLiteral("Файл %1 уже существует. Заменить?").arg(link)});
+    QCOMPARE(chosen, answer == QMessageBox::Yes ? link : QString());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
 }
 
 void TestDialogs::typedNamesOpened_data()
