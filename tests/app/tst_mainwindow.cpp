@@ -9,7 +9,7 @@
 #include "tests/support/fullfilesystem.h"
 #include "tests/support/inifile.h"
 #include "tests/support/pipewatchdog.h"
-#include "tests/support/specialnode.h"
+#include "tests/support/nonregularnode.h"
 #include "tests/support/windowtest.h"
 #include "transport/factory.h"
 #include "transport/packetepd.h"
@@ -970,7 +970,7 @@ void TestMainWindow::countersDrawnInBlocks()
 
 void TestMainWindow::nodesThatAreNoFilesKept_data()
 {
-    addSpecialNodeRows();
+    addNonRegularNodeRows();
 }
 
 // A node that is no regular file at the chosen name is neither replaced
@@ -982,7 +982,7 @@ void TestMainWindow::nodesThatAreNoFilesKept()
     QTemporaryDir out;
     setOutDir(out.path());
     const QString path = out.filePath(QStringLiteral("node.xml"));
-    MAKE_SPECIAL_NODE(node, path, kind);
+    MAKE_NON_REGULAR_NODE(node, path, kind);
     Window w;
     w.open({paymentFixture("ed101.xml")});
     w.select("tableViewEpd", {0});

@@ -6,7 +6,7 @@
 #include "tests/support/children.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/inifile.h"
-#include "tests/support/specialnode.h"
+#include "tests/support/nonregularnode.h"
 #include "transport/factory.h"
 
 #include <QProcess>
@@ -395,7 +395,7 @@ void TestSaveFile::withoutDescriptorFolder()
 
 void TestSaveFile::nodesThatAreNoFilesKept_data()
 {
-    addSpecialNodeRows();
+    addNonRegularNodeRows();
 }
 
 // Nothing that is no regular file is replaced or written into, by a
@@ -406,7 +406,7 @@ void TestSaveFile::nodesThatAreNoFilesKept()
     QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("node.xml"));
-    MAKE_SPECIAL_NODE(node, path, kind);
+    MAKE_NON_REGULAR_NODE(node, path, kind);
     QString error;
     QVERIFY(!payment()->saveToFile(path, &error));
     QCOMPARE(error, reason);

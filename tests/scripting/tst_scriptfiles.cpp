@@ -5,7 +5,7 @@
 #include "tests/support/fullfilesystem.h"
 #include "tests/support/nodeservices.h"
 #include "tests/support/pipewatchdog.h"
-#include "tests/support/specialnode.h"
+#include "tests/support/nonregularnode.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -241,7 +241,7 @@ void TestScriptFiles::saveOnFullDisk()
 
 void TestScriptFiles::nodesThatAreNoFilesKept_data()
 {
-    addSpecialNodeRows();
+    addNonRegularNodeRows();
 }
 
 // A script's save and saveAttachment neither replace nor write into a node
@@ -252,7 +252,7 @@ void TestScriptFiles::nodesThatAreNoFilesKept()
     QFETCH(QString, reason);
     QTemporaryDir scratch;
     const QString path = scratch.filePath(QStringLiteral("node"));
-    MAKE_SPECIAL_NODE(node, path, kind);
+    MAKE_NON_REGULAR_NODE(node, path, kind);
     gateway.run(QStringLiteral("ed = CED501()\ned.ProprietoryAttachment = 'QUJD'\n"
                                "print(ed.save(r'%1'), ed.saveAttachment(r'%1'))")
                     .arg(path));

@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 // The kinds, with the reason a save gives for each, as _data() rows.
-inline void addSpecialNodeRows()
+inline void addNonRegularNodeRows()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
@@ -28,10 +28,10 @@ inline void addSpecialNodeRows()
     QTest::newRow("character device") << "device" << "устройство — не обычный файл";
 }
 
-class CSpecialNode
+class CNonRegularNode
 {
 public:
-    CSpecialNode(const QString &path, const QString &kind) : name(QFile::encodeName(path))
+    CNonRegularNode(const QString &path, const QString &kind) : name(QFile::encodeName(path))
     {
         if (kind == QLatin1String("folder"))
             made = QDir().mkdir(path);
@@ -43,13 +43,13 @@ public:
             made = ::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
         made = made && ::lstat(name.constData(), &status) == 0;
     }
-    ~CSpecialNode()
+    ~CNonRegularNode()
     {
         if (socket >= 0)
             ::close(socket);
     }
-    CSpecialNode(const CSpecialNode &) = delete;
-    CSpecialNode &operator=(const CSpecialNode &) = delete;
+    CNonRegularNode(const CNonRegularNode &) = delete;
+    CNonRegularNode &operator=(const CNonRegularNode &) = delete;
 
     bool isMade() const { return made; }
     // The same node, of the same kind, is at the name.
@@ -81,8 +81,8 @@ private:
 
 // Makes the node of the row at path, or skips the row of a device when the
 // test does not run as root.
-#define MAKE_SPECIAL_NODE(node, path, kind)                                                                           \
-    CSpecialNode node(path, kind);                                                                                    \
+#define MAKE_NON_REGULAR_NODE(node, path, kind)                                                                           \
+    CNonRegularNode node(path, kind);                                                                                    \
     if (!node.isMade() && kind == QLatin1String("device") && ::geteuid() != 0)                                        \
         QSKIP("a device is made only by root");                                                                       \
     QVERIFY(node.isMade())
