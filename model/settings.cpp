@@ -2,6 +2,7 @@
 
 #include "model/regularfile.h"
 #include "model/savefile.h"
+#include "model/settingslines.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -410,7 +411,7 @@ bool readBack(const QString &path, const QVariantMap &values, const QByteArray &
         return false;
     const QSettings file(renamed, QSettings::IniFormat);
     return file.status() == QSettings::NoError && valuesOf(file) == values
-           && (*text == before || text->endsWith('\n'));
+           && (*text == before || text->endsWith('\n') || text->endsWith('\r'));
 }
 
 // What the names of drafts, and of the files made beside them, start with
@@ -430,20 +431,45 @@ void removeLeftDrafts()
         dir.remove(name);
 }
 
+// A draft holding text, closed; false when it cannot be written whole.
+bool writeDraft(QTemporaryFile *draft, const QByteArray &text)
+{
+    if (!draft->open() || draft->write(text) != text.size() || !draft->flush())
+        return false;
+    draft->close();
+    return true;
+}
+
+// The text before, in which QSettings read the values old, with only the
+// lines of the values that changed rewritten, when that reads back whole
+// with the values written; else written, QSettings' own text.
+QByteArray keptLines(const QByteArray &before, const QByteArray &written, const QVariantMap &old,
+                     const QVariantMap &values)
+{
+    const QByteArray spliced = splicedSettingsText(before, written, old, values);
+    if (spliced == written)
+        return written;
+    QTemporaryFile draft(iniPath + kDraftMark + QStringLiteral("XXXXXX"));
+    QByteArray text;
+    return writeDraft(&draft, spliced) && readBack(draft.fileName(), values, before, &text) && text == spliced
+               ? spliced
+               : written;
+}
+
 // QSettings counts a write as done once its last bytes are in a buffer
 // that the disk may still refuse, and puts what reached the disk in place
 // of the file. So work changes a draft, a copy of the settings text under
-// a fresh name beside the file, and text is the draft's new text once it
-// reads back whole.
+// a fresh name beside the file; once that reads back whole, text becomes
+// the text with the lines of the values changed rewritten.
 template <class Work>
 bool draftText(Work work, QByteArray *text, QString *error)
 {
     QTemporaryFile draft(iniPath + kDraftMark + QStringLiteral("XXXXXX"));
-    if (!draft.open() || draft.write(*text) != text->size() || !draft.flush()) {
+    if (!writeDraft(&draft, *text)) {
         setError(error, writeError());
         return false;
     }
-    draft.close();
+    QVariantMap old;
     QVariantMap values;
     {
         QSettings file(draft.fileName(), QSettings::IniFormat);
@@ -451,6 +477,7 @@ bool draftText(Work work, QByteArray *text, QString *error)
             setError(error, statusError(file.status(), false));
             return false;
         }
+        old = valuesOf(file);
         if (!work(file, error))
             return false;
         file.sync();
@@ -465,6 +492,7 @@ bool draftText(Work work, QByteArray *text, QString *error)
         setError(error, writeError());
         return false;
     }
+    *text = keptLines(current, *text, old, values);
     return true;
 }
 

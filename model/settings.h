@@ -4,7 +4,10 @@
 // directory, held process-wide. EDNo and fileNum are counters that live in
 // the file: each use reads, advances and rewrites them there, under a lock,
 // through a draft beside the file; the drafts of a process killed meanwhile
-// go with the next write.
+// go with the next write. A write changes only the lines of the values it
+// changes, and puts a new value after the last line of its group: every
+// other byte of the file stays (when the file so changed would not read
+// back with the values written, QSettings' own text is written instead).
 // A counter that is no whole number from 1, or that cannot be stored, is
 // an error: the operation then fails and says why (error, when given).
 // The file is read only when it is a regular file of at most kMaxIniSize

@@ -89,6 +89,25 @@ void putIniLine(const QByteArray &line)
     QVERIFY(file.write(lines.join('\n')) > 0);
 }
 
+// A settings file as a user may write it: a comment, blank lines, a
+// counter QSettings reads as a list, a timeout that is no number.
+QList<QByteArray> handWritten(const QByteArray &author, const QByteArray &outDir)
+{
+    return {"; Таврик: настройки", "[ED]", "EDNo=1,500", "EDDate=2026-01-30", author, "SystemCode=01",
+            "Encoding=UTF-8", "", "[DB]", "HostName=127.0.0.1", "DatabaseName=./Data/scripts.db3",
+            "UserName=operator", "", "[Uarm]", "SndDir=C:/UARM/sent", "ChkDir=C:/UARM/checked", "", "[File]",
+            "fileNum=70", "inDir=C:/UARM/in", outDir, "", "[Mode]", "execMode=0", "timeout=abc"};
+}
+
+// The lines, each ended by lineBreak.
+QByteArray joined(const QList<QByteArray> &lines, const QByteArray &lineBreak)
+{
+    QByteArray text;
+    for (const QByteArray &line : lines)
+        text += line + lineBreak;
+    return text;
+}
+
 } // namespace
 
 class TestOptionsForm : public QObject
@@ -114,6 +133,8 @@ private slots:
     void wrongValueShownAndKept_data();
     void wrongValueShownAndKept();
     void okKeepsWhatWasNotChanged();
+    void okChangesOnlyItsLines_data();
+    void okChangesOnlyItsLines();
     void handWrittenFile_data();
     void handWrittenFile();
     void badTimeout_data();
@@ -488,6 +509,52 @@ void TestOptionsForm::okKeepsWhatWasNotChanged()
     }
     QSettings(expected, QSettings::IniFormat).setValue(QStringLiteral("DB/UserName"), QStringLiteral("other"));
     QCOMPARE(fileBytes(Settings::iniPath), fileBytes(expected));
+}
+
+void TestOptionsForm::okChangesOnlyItsLines_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after"); // once the output folder is changed
+    const QByteArray out("outDir=C:/UARM/out");
+    const QByteArray other("outDir=D:/other");
+    const QByteArray letters("EDAuthor=БАНК"); // raw UTF-8
+    QTest::newRow("author in letters, CR LF")
+        << joined(handWritten(letters, out), "\r\n") << joined(handWritten(letters, other), "\r\n");
+    const QByteArray digits("EDAuthor=45250000001");
+    QTest::newRow("author of 11 digits, LF")
+        << joined(handWritten(digits, out), "\n") << joined(handWritten(digits, other), "\n");
+    // What the file lacks is written at the end of its group.
+    QTest::newRow("values the file lacks")
+        << joined({"; Таврик: настройки", "[ED]", "EDNo=1,500", "EDDate=2026-01-30", "EDAuthor=БАНК",
+                   "SystemCode=01", "", "[DB]", "HostName=127.0.0.1", "DatabaseName=./Data/scripts.db3",
+                   "UserName=operator", "", "[File]", "fileNum=70", "inDir=C:/UARM/in", out, "", "[Mode]",
+                   "timeout=abc"},
+                  "\r\n")
+        << joined({"; Таврик: настройки", "[ED]", "EDNo=1,500", "EDDate=2026-01-30", "EDAuthor=БАНК",
+                   "SystemCode=01", "Encoding=UTF-8", "", "[DB]", "HostName=127.0.0.1",
+                   "DatabaseName=./Data/scripts.db3", "UserName=operator", "", "[File]", "fileNum=70",
+                   "inDir=C:/UARM/in", other, "", "[Mode]", "timeout=abc", "execMode=0", "", "[Uarm]", "ChkDir=",
+                   "SndDir="},
+                  "\r\n");
+}
+
+// OK rewrites the lines of the values it writes, and adds those of values
+// the file lacks in their groups; every other byte of the file stays.
+void TestOptionsForm::okChangesOnlyItsLines()
+{
+    QFETCH(QByteArray, before);
+    {
+        QFile file(Settings::iniPath);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(before), qint64(before.size()));
+    }
+    CScriptedDialogs answers;
+    Dialog dialog;
+    dialog.type("lineEditOutDir", QStringLiteral("D:/other"));
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(answers.messages.isEmpty());
+    QVERIFY(!dialog.form.isVisible());
+    QTEST(fileBytes(Settings::iniPath), "after");
 }
 
 void TestOptionsForm::handWrittenFile_data()

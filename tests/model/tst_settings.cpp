@@ -141,6 +141,8 @@ private slots:
     void faultyLineRefused_data();
     void faultyLineRefused();
     void valuesEndingOnTheirLineRead();
+    void writeChangesOnlyItsLines_data();
+    void writeChangesOnlyItsLines();
     void unreadableFileKeepsDefaults_data();
     void unreadableFileKeepsDefaults();
     void takenNamesPassedOverInOneWrite();
@@ -710,6 +712,84 @@ void TestSettings::valuesEndingOnTheirLineRead()
     QCOMPARE(Settings::inDir, QStringLiteral("in"));
     QCOMPARE(Settings::nextEdNo(), QStringLiteral("1"));
     QCOMPARE(Settings::nextFileName(QStringLiteral("ED")), QStringLiteral("ED_20260130_000001"));
+}
+
+void TestSettings::writeChangesOnlyItsLines_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("write"); // EDNo, fileNum, a block of EDNo, or the start
+    QTest::addColumn<QString>("handed");
+    QTest::addColumn<QByteArray>("after");
+
+    // As a user may write it: a comment, a blank line, CR LF, raw UTF-8,
+    // blanks around '=', values QSettings reads as lists or holds wrongly.
+    const QByteArray handWritten("; Таврик: настройки\r\n"
+                                 "[ED]\r\n"
+                                 "EDNo = 41 ; следующий номер\r\n"
+                                 "EDDate=2026-01-30\r\n"
+                                 "EDAuthor=БАНК\r\n"
+                                 "\r\n"
+                                 "[DB]\r\n"
+                                 "HostName=127.0.0.1, 127.0.0.2\r\n"
+                                 "[File]\r\n"
+                                 "fileNum=70\r\n"
+                                 "outDir=C:/Отправленные\r\n"
+                                 "[Mode]\r\n"
+                                 "timeout=abc\r\n");
+    const auto with = [&handWritten](const char *line, const char *changed) {
+        return QByteArray(handWritten).replace(line, changed);
+    };
+    QTest::newRow("message number") << handWritten << "EDNo" << "41"
+                                    << with("EDNo = 41 ;", "EDNo = 42 ;");
+    QTest::newRow("file number") << handWritten << "fileNum" << "ED_20260130_000070"
+                                 << with("fileNum=70", "fileNum=71");
+    QTest::newRow("a block of message numbers, the rest given back")
+        << handWritten << "block" << "41" << with("EDNo = 41 ;", "EDNo = 42 ;");
+    QTest::newRow("the last line, without its line break")
+        << QByteArray("[ED]\nEDDate=2026-01-30\n[File]\nfileNum=70") << "fileNum" << "ED_20260130_000070"
+        << QByteArray("[ED]\nEDDate=2026-01-30\n[File]\nfileNum=71\n");
+    // QSettings takes the last line of a key; [General] and a key of the
+    // same name in another group are other keys.
+    QTest::newRow("a key twice, spelled escaped")
+        << QByteArray("[General]\nEDNo=9\n[ED]\nEDNo=5\n[Mode]\nEDNo=7\n[%45D]\n%45DNo=41\n") << "EDNo" << "41"
+        << QByteArray("[General]\nEDNo=9\n[ED]\nEDNo=5\n[Mode]\nEDNo=7\n[%45D]\n%45DNo=42\n");
+    QTest::newRow("counters started in their groups")
+        << QByteArray("[ED]\r\nEDDate=2026-01-30\r\n; end of ED\r\n[Mode]\r\ntimeout=abc\r\n") << "start" << ""
+        << QByteArray("[ED]\r\nEDDate=2026-01-30\r\nEDNo=1\r\n; end of ED\r\n[Mode]\r\ntimeout=abc\r\n\r\n"
+                      "[File]\r\nfileNum=1\r\n");
+    // The section of ED is read after the values of no group, whatever
+    // their order: its line is the one QSettings takes, not the last one.
+    // Changed in the last, the file would not read back; it is written in
+    // QSettings' own form.
+    QTest::newRow("not spliced: the key in no group")
+        << QByteArray("[ED]\nEDNo=7\n[General]\nED\\EDNo=5\n") << "EDNo" << "7" << QByteArray("[ED]\nEDNo=8\n");
+}
+
+// A write of the program changes the lines of the values it changes and
+// adds those of new values in their groups; every other byte stays.
+void TestSettings::writeChangesOnlyItsLines()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, write);
+    QFETCH(QByteArray, after);
+    QVERIFY(writeBytes(Settings::iniPath, before));
+    const auto restore = qScopeGuard([] { writeIni({{"ED/EDNo", "5"}}); });
+    QVERIFY(Settings::load());
+    QString handed;
+    if (write == QLatin1String("start")) {
+        Settings::initCounters();
+    } else if (write == QLatin1String("fileNum")) {
+        handed = Settings::nextFileName(QStringLiteral("ED"));
+    } else {
+        std::unique_ptr<Settings::CCounterBlocks> blocks;
+        if (write == QLatin1String("block"))
+            blocks = std::make_unique<Settings::CCounterBlocks>(5, 0);
+        handed = Settings::nextEdNo();
+    }
+    QTEST(handed, "handed");
+    QCOMPARE(fileBytes(Settings::iniPath), after);
+    const QStringList left = QDir(m_dir.path()).entryList({QStringLiteral("Tavrik.ini*")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(left, QStringList{QStringLiteral("Tavrik.ini")});
 }
 
 void TestSettings::unreadableFileKeepsDefaults_data()
