@@ -3,14 +3,27 @@
 #include "editors/edtreeitem.h"
 #include "messages/service/ed501.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
-// The attachment shows no more of its bytes than this.
+// A content shows no more of its bytes than this.
 const int kShownBytes = 48;
 
-bool isAttachment(const CEdTreeItem *item)
+// The elements whose text is the Base64 of their bytes (ED501's).
+const QLatin1String kBase64Contents[] = {
+    QLatin1String("ProprietoryDocument"),
+    QLatin1String("ProprietoryAttachment"),
+};
+
+bool isBase64Content(const CEdTreeItem *item)
 {
-    return item->kind() == CEdTreeItem::Element && item->data(0).toString() == QLatin1String("ProprietoryAttachment");
+    if (item->kind() != CEdTreeItem::Element)
+        return false;
+    const QString name = item->data(0).toString();
+    return std::any_of(std::begin(kBase64Contents), std::end(kBase64Contents),
+                       [&name](QLatin1String content) { return name == content; });
 }
 
 } // namespace
@@ -86,7 +99,7 @@ QVariant CEdTreeModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     const CEdTreeItem *item = getItem(index);
-    if (role == Qt::DisplayRole && index.column() == 1 && isAttachment(item))
+    if (role == Qt::DisplayRole && index.column() == 1 && isBase64Content(item))
         return shownValue(item);
     return item->data(index.column());
 }

@@ -8,8 +8,9 @@ class QTextCodec;
 
 // The element tree of a message as an item model: two columns, the name
 // and the value; only values can be edited. Every index carries its item.
-// An attachment shows as its first bytes and its size, which a repaint
-// lays out at once; its value (EditRole) is its whole Base64 text.
+// An ED501 content (its document or attachment) shows as its first bytes
+// and its size, which a repaint lays out at once; its value (EditRole) is
+// its whole Base64 text.
 class CEdTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -23,8 +24,8 @@ public:
     void setRoot(CEdTreeItem *root);
     // The item of an index; the root for an invalid one.
     CEdTreeItem *getItem(const QModelIndex &index) const;
-    // The codec of the message shown, for its attachment's first bytes;
-    // not owned.
+    // The codec of the message shown, for its contents' first bytes; not
+    // owned.
     void setCodec(QTextCodec *codec);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
@@ -46,6 +47,6 @@ private:
 
     CEdTreeItem *root = nullptr;
     QTextCodec *textCodec = nullptr;
-    // The shown values of attachment rows, made when first asked for.
+    // The shown values of content rows, made when first asked for.
     mutable QHash<const CEdTreeItem *, QString> shown;
 };

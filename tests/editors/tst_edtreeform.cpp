@@ -177,6 +177,7 @@ private slots:
     void keepsEncoding();
     void documentSurvivesOtherEdits();
     void attachmentShownShort();
+    void documentShownShort();
     void messageRemovedMeanwhile();
     void roundTrip_data();
     void roundTrip();
@@ -679,6 +680,38 @@ void TestEdTreeForm::attachmentShownShort()
     s.tree()->viewport()->repaint();
     s.button("pushButtonSave")->click();
     QCOMPARE(static_cast<CED501 *>(s.message(0))->proprietoryAttachment(), picked);
+}
+
+// A large document's cell shows its first bytes and its size too; its own
+// editor shows it whole, and Save writes it whole.
+void TestEdTreeForm::documentShownShort()
+{
+    Session s({QStringLiteral("../messages/service/harness/ED501.xml")});
+    QByteArray document;
+    for (int line = 0; document.size() < 4 * 1024 * 1024; ++line)
+        document += "<Line n=\"" + QByteArray::number(line) + "\">report text of the participants</Line>\n";
+    auto *ed = static_cast<CED501 *>(s.message(0));
+    const QByteArray base64 = ed->setProprietoryDocument(document);
+    s.edit();
+    const QModelIndex row = s.rowNamed(QStringLiteral("ProprietoryDocument"));
+    const QModelIndex cell = row.siblingAtColumn(1);
+    QCOMPARE(cell.data(Qt::EditRole).toString(), QString::fromLatin1(base64));
+    const QString shown = cell.data().toString();
+    QVERIFY2(shown.startsWith(QStringLiteral("<Line n=\"0\">")) && shown.size() < 100, qPrintable(shown));
+    QVERIFY2(shown.endsWith(QStringLiteral("[Не показано байт: %1 из %2]").arg(document.size() - 48).arg(document.size())),
+             qPrintable(shown));
+    s.tree()->viewport()->repaint();
+
+    s.tree()->setCurrentIndex(row);
+    QTest::keyClick(s.tree(), Qt::Key_Return);
+    auto *editor = s.tree()->viewport()->findChild<QPlainTextEdit *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->toPlainText(), QString::fromLatin1(document));
+    s.type(s.rowNamed(QStringLiteral("ActualReceiver")), QStringLiteral("4525225000"));
+    s.button("pushButtonSave")->click();
+    QCOMPARE(ed->ActualReceiver, QStringLiteral("4525225000"));
+    QCOMPARE(ed->ProprietoryDocument, base64);
+    QVERIFY(saved(*ed).contains("ProprietoryDocument>" + base64 + "</"));
 }
 
 // The table may lose the message while the window is open: Save refuses,
