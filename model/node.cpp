@@ -13,7 +13,6 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <new>
 
@@ -386,13 +385,7 @@ bool declaresNamespace(const QString &text, int equals)
 // Base64 digits and '=' only.
 bool isBase64Text(const QByteArray &text)
 {
-    static const auto digits = [] {
-        std::array<bool, 256> table{};
-        for (const char c : kBase64Chars + '=')
-            table[uchar(c)] = true;
-        return table;
-    }();
-    return std::all_of(text.cbegin(), text.cend(), [](char c) { return digits[uchar(c)]; });
+    return std::all_of(text.cbegin(), text.cend(), [](char c) { return isBase64Char(uchar(c)); });
 }
 
 // Whether written XML holds no attribute with a value and no text; a

@@ -179,5 +179,11 @@ void writeUtf8TextElement(QXmlStreamWriter *writer, const QString &ns, const QSt
 QTextCodec *codecNamed(const QString &name);
 
 extern const QByteArray kBase64Chars;
+// Whether c is one of kBase64Chars or '='.
+inline bool isBase64Char(uint c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/'
+        || c == '=';
+}
 QByteArray base64Encode(const unsigned char *data, unsigned count);
 QByteArray base64Decode(const QByteArray &text);

@@ -5,8 +5,6 @@
 
 #include <QTextCodec>
 
-#include <array>
-
 namespace {
 
 const char kDocumentName[] = "ProprietoryDocument";
@@ -53,13 +51,7 @@ QString printable(QString text)
 
 bool isBase64Digit(uint c)
 {
-    static const auto digits = [] {
-        std::array<bool, 0x80> table{};
-        for (const char d : QByteArrayLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))
-            table[uchar(d)] = true;
-        return table;
-    }();
-    return c < digits.size() && digits[c];
+    return c != '=' && isBase64Char(c);
 }
 
 // The Base64 digits of a text: how many, and where the first `needed` of
