@@ -111,7 +111,7 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
         nameLabel->clear();
         return;
     }
-    setHeldText(textEdit, decodeText(bytes));
+    setHeldText(textEdit, contentLines.wrap(decodeText(bytes)));
     nameLabel->setText(document->nodeName);
     bringUp();
 }
@@ -211,9 +211,12 @@ void ViewForm::saveXmlSlot()
 
 bool ViewForm::saveXml()
 {
+    const QString shown = heldText(textEdit);
     QString uncarried;
-    QByteArray data = encodeText(heldText(textEdit), &uncarried);
+    QByteArray data = encodeText(contentLines.unwrap(shown), &uncarried);
     if (!uncarried.isEmpty()) {
+        // Named where the text shows it.
+        encodeText(shown, &uncarried);
         criticalBox(kSaveTitle, QStringLiteral("ЭС не сохранён. %1.\nЗамените символ или объявите в тексте "
                                                "кодировку, в которой он есть (например, UTF-8).")
                                     .arg(uncarried));
@@ -222,7 +225,7 @@ bool ViewForm::saveXml()
     CUfebsReader reader(true);
     std::unique_ptr<CNode> document(reader.readData(&data, false));
     if (!document) {
-        criticalBox(kSaveTitle, reader.errorString());
+        criticalBox(kSaveTitle, readError(shown, reader.errorString()));
         return false;
     }
     const QString why = refusal(document.get());
@@ -236,6 +239,19 @@ bool ViewForm::saveXml()
     // The edited document's row now: rows may have moved meanwhile.
     emit edChanged(edited.table(), document.release(), edited.row());
     return true;
+}
+
+// The lines and columns of a reader's error are those of the text it read:
+// the text shown, read again, has them where the user sees them.
+QString ViewForm::readError(const QString &shown, const QString &error) const
+{
+    if (contentLines.width() == 0)
+        return error;
+    QString uncarried;
+    QByteArray data = encodeText(shown, &uncarried);
+    CUfebsReader reader(true);
+    const std::unique_ptr<CNode> document(reader.readData(&data, false));
+    return document ? error : reader.errorString();
 }
 
 void ViewForm::onCursorPositionChangedSlot()

@@ -2,6 +2,7 @@
 #include "model/formatting.h"
 #include "shell/textprint.h"
 #include "shell/viewform.h"
+#include "shell/workdata.h"
 #include "shell/workdatamodel.h"
 #include "tests/support/allocfailure.h"
 #include "tests/support/documents.h"
@@ -92,6 +93,38 @@ struct EditSession
     QTableView messageTable;
     Window window;
     bool replaced = false;
+};
+
+// The service tables with an ED501 whose attachment is of size bytes, not
+// all alike; the view window edits its XML, and a save replaces its row.
+struct ContentSession
+{
+    explicit ContentSession(int size)
+    {
+        auto *message = readFixture<CED501>(QStringLiteral("../messages/service/harness/ED501.xml"));
+        QByteArray bytes(size, Qt::Uninitialized);
+        quint32 state = 1;
+        for (char &byte : bytes) {
+            state = state * 1664525u + 1013904223u;
+            byte = char(state >> 24);
+        }
+        base64 = message->setProprietoryAttachment(bytes);
+        store.add(message, false);
+        table.setModel(&messages);
+        QObject::connect(&window.view, &ViewForm::edChanged, [this](QTableView *, CNode *ed, int row) {
+            if (!messages.replace(row, static_cast<CED *>(ed)))
+                delete ed;
+        });
+    }
+
+    CED *message() const { return store.rows.at(0).document; }
+    void edit() { window.view.showEd(&table, message(), 0); }
+
+    QByteArray base64;
+    CWorkData store;
+    CESIDModel messages{&store, nullptr};
+    QTableView table;
+    Window window;
 };
 
 QString changed(QString text, const char *from, const char *to)
@@ -212,6 +245,9 @@ private slots:
     void saveAsksBeforeReplacingNewerMessage();
     void saveAsksBeforePassingOver_data();
     void saveAsksBeforePassingOver();
+    void largeContentInLines();
+    void largeContentErrorsWhereShown_data();
+    void largeContentErrorsWhereShown();
     void printWritesPdf();
     void printRefusedIsReported();
     void printFontFitsWidestLine_data();
@@ -707,6 +743,80 @@ void TestViewForm::saveAsksBeforePassingOver()
     QCOMPARE(session.messages.index(4, 4).data().toString(), saved ? shown : QStringLiteral("12345-67"));
 }
 
+// A 1 MiB attachment shows on short lines. Saved untouched, the message
+// keeps its bytes; a digit changed inside it is saved changed, and nothing
+// else.
+void TestViewForm::largeContentInLines()
+{
+    CScriptedDialogs answers;
+    ContentSession session(1024 * 1024);
+    const QByteArray before = saved(*session.message());
+    session.edit();
+    QPlainTextEdit *text = session.window.text();
+    int longest = 0;
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+        longest = std::max(longest, block.length());
+    QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
+    QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+    text->viewport()->repaint();
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QVERIFY(answers.messages.isEmpty());
+    QCOMPARE(saved(*session.message()), before);
+
+    session.edit();
+    const QTextBlock middle = text->document()->findBlockByNumber(text->document()->blockCount() / 2);
+    const int at = int(session.base64.indexOf(middle.text().toLatin1())) + 10;
+    QVERIFY(at >= 10);
+    QTextCursor cursor(middle);
+    cursor.setPosition(middle.position() + 10);
+    cursor.setPosition(middle.position() + 11, QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+    text->setFocus();
+    const char digit = session.base64.at(at) == 'Q' ? 'R' : 'Q';
+    typeAtCursor(text, QString(QLatin1Char(digit)));
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QVERIFY(answers.messages.isEmpty());
+    QByteArray changedBase64 = session.base64;
+    changedBase64[at] = digit;
+    QCOMPARE(saved(*session.message()), QByteArray(before).replace(session.base64, changedBase64));
+}
+
+void TestViewForm::largeContentErrorsWhereShown_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    // The error names the line of to as "<words> <line>,".
+    QTest::addColumn<QString>("words");
+    QTest::newRow("not well formed") << "</ed:ED501>"
+                                     << "</ed:ED50>"
+                                     << "в строке";
+    QTest::newRow("beyond the encoding") << "</ed:ED501>"
+                                         << "<!-- Ω --></ed:ED501>"
+                                         << "строка";
+}
+
+// Past a content shown on lines, the box names the line where the text
+// shows the fault.
+void TestViewForm::largeContentErrorsWhereShown()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, words);
+    CScriptedDialogs answers;
+    ContentSession session(64 * 1024);
+    session.edit();
+    QPlainTextEdit *text = session.window.text();
+    QTextCursor found = text->document()->find(from);
+    QVERIFY(!found.isNull());
+    found.insertText(to);
+    const int line = found.blockNumber() + 1;
+    QVERIFY(line > 800);
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(answers.messages.size(), 1);
+    const QString box = answers.messages.first().text;
+    QVERIFY2(box.contains(QStringLiteral("%1 %2,").arg(words).arg(line)), qPrintable(box));
+}
+
 void TestViewForm::printWritesPdf()
 {
     CScriptedDialogs answers;
@@ -790,7 +900,7 @@ void TestViewForm::printHoldsEveryLine_data()
     QTest::newRow("line of 1,000,000 characters") << QString() << 1 << 1000000 << QByteArray();
     const QString ed501 = QStringLiteral("../messages/service/harness/ED501.xml");
     QTest::newRow("ED501 with a 12 KB attachment in F4") << ed501 << 0 << 12 * 1024 << QByteArray("1 22 333 ");
-    // Its Base64 text is one run of letters.
+    // Its Base64 text is one run of letters, which F4 shows on lines.
     QTest::newRow("ED501 with a 400 KiB attachment in F4") << ed501 << 0 << 400 * 1024 << QByteArray(3, '\0');
     QTest::newRow("ED101 as XML") << QStringLiteral("../messages/payment/ed101.xml") << 0 << 0 << QByteArray();
     // Past about 613 pages the pages came out blank, past about 2,400 the whole copy.
@@ -818,7 +928,8 @@ void TestViewForm::printHoldsEveryLine()
         QVERIFY(attached);
         attached->setProprietoryAttachment(piece.repeated(length / piece.size()));
         window.view.showEd(nullptr, attached.get(), 0);
-        QVERIFY(window.text()->toPlainText().contains(QString::fromLatin1(attached->ProprietoryAttachment)));
+        const QString shown = window.text()->toPlainText().remove(QLatin1Char('\n'));
+        QVERIFY(shown.contains(QString::fromLatin1(attached->ProprietoryAttachment)));
     } else if (!fixture.isEmpty()) {
         message.reset(readFixture(fixture));
         QVERIFY(message);
