@@ -175,28 +175,15 @@ void MainWindow::removeEdSlot()
     QTableView *table = currentTable();
     if (!table)
         return;
-    QModelIndexList selected = selectedRows(table);
+    const QModelIndexList selected = selectedRows(table);
     if (selected.isEmpty())
         return;
+    QList<int> rows;
+    for (const QModelIndex &index : selected)
+        rows << index.row();
     CWorkDataModel *model = modelOf(table);
-    int first = selected.first().row();
-    while (!selected.isEmpty()) {
-        // The leading entries that together form one run of rows.
-        int low = selected.first().row();
-        int high = low;
-        for (int i = 1; i < selected.size(); ++i) {
-            const int row = selected.at(i).row();
-            if (std::max(high, row) - std::min(low, row) != i)
-                break;
-            low = std::min(low, row);
-            high = std::max(high, row);
-        }
-        if (!model->removeRows(low, high - low + 1))
-            break;
-        first = std::min(first, low);
-        selected = selectedRows(table);
-    }
-    selectRow(table, std::min(first, model->rowCount() - 1));
+    model->removeRowList(rows);
+    selectRow(table, std::min(*std::min_element(rows.cbegin(), rows.cend()), model->rowCount() - 1));
 }
 
 void MainWindow::removeAllSlot()
@@ -251,8 +238,7 @@ void MainWindow::unbindEdSlot()
                    QStringLiteral("Выделите ЭС, которые необходимо исключить из пакетов."));
         return;
     }
-    for (const QModelIndex &row : rows)
-        pair.detailModel->unbind(pair.detailModel->index(row.row(), 0));
+    pair.detailModel->unbind(rows);
     updateEdActions();
 }
 

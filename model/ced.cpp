@@ -152,6 +152,11 @@ CED *CED::takeItem(int)
     return nullptr;
 }
 
+QList<CED *> CED::takeItems(const QSet<CED *> &)
+{
+    return {};
+}
+
 bool CED::canTake(CED *, QString *error, bool)
 {
     if (itemCount() < kMaxItems)

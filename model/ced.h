@@ -7,6 +7,9 @@
 #include "model/limits.h"
 #include "model/node.h"
 
+#include <QList>
+#include <QSet>
+
 #include <algorithm>
 
 // The identification triple; also the class of every reference element.
@@ -51,6 +54,10 @@ public:
     // Takes the item at index out of a packet without deleting it; the
     // caller owns it then. Null for an index out of range or a message.
     virtual CED *takeItem(int index);
+    // Takes the items that are among leaving out of a packet in one pass,
+    // without deleting them; the others keep their order. Those taken, in
+    // the packet's order, owned by the caller then; none for a message.
+    virtual QList<CED *> takeItems(const QSet<CED *> &leaving);
     // Whether one more message may join the items: fewer than kMaxItems
     // are there, and a total kept of them can be counted and stays within
     // 18 digits. False, with error saying why, otherwise. counted: the

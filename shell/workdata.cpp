@@ -2,7 +2,9 @@
 
 #include "model/ced.h"
 
+#include <QHash>
 #include <QSet>
+#include <QVector>
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,6 +21,39 @@ bool isMessage(int docType)
 {
     return docType == 4 || docType == 5;
 }
+
+// Messages leaving their packets, gathered by packet, and taken out of
+// each in one pass.
+class CLeaving
+{
+public:
+    void add(CED *packet, CED *message)
+    {
+        auto found = messages.find(packet);
+        if (found == messages.end()) {
+            packets << packet;
+            found = messages.insert(packet, {});
+        }
+        found->insert(message);
+    }
+    // The packets in the order they first came.
+    const QList<CED *> &packetList() const { return packets; }
+    // Takes the messages out of each packet, which then counts its totals
+    // once; taken receives those taken.
+    template <class Taken>
+    void takeOut(Taken taken) const
+    {
+        for (CED *packet : packets) {
+            taken(packet->takeItems(messages.value(packet)));
+            packet->updateTotals();
+            packet->noteChange();
+        }
+    }
+
+private:
+    QList<CED *> packets;
+    QHash<CED *, QSet<CED *>> messages;
+};
 
 } // namespace
 
@@ -67,16 +102,24 @@ bool CWorkData::isBound(int row) const
 
 int CWorkData::unbind(int row)
 {
-    if (!isBound(row))
-        return -1;
-    WorkItem &item = rows[row];
-    CED *packet = item.packet;
-    item.packet = nullptr;
-    if (CED *message = packet->takeItem(packet->indexOfItem(item.document)))
-        documents.append(message);
-    packet->updateTotals();
-    packet->noteChange();
-    return packets.indexOf(packet);
+    return unbind(QList<int>{row}).value(0, -1);
+}
+
+QList<int> CWorkData::unbind(const QList<int> &rowList)
+{
+    CLeaving leaving;
+    for (int row : rowList) {
+        if (!isBound(row))
+            continue;
+        WorkItem &item = rows[row];
+        leaving.add(item.packet, item.document);
+        item.packet = nullptr;
+    }
+    leaving.takeOut([this](const QList<CED *> &taken) { documents += taken; });
+    QList<int> packetRows;
+    for (CED *packet : leaving.packetList())
+        packetRows << packets.indexOf(packet);
+    return packetRows;
 }
 
 int CWorkData::bind(int packetRow, int row, QString *error)
@@ -94,7 +137,8 @@ int CWorkData::bind(int packetRow, const QList<int> &rowList, QString *error)
     rowOf.reserve(rows.size());
     for (int i = 0; i < rows.size(); ++i)
         rowOf.insert(rows.at(i).document, i);
-    QSet<CED *> left;
+    // Messages from other packets leave them once the batch is bound.
+    CLeaving left;
     QSet<CED *> joined;
     bool counted = false;
     int bound = 0;
@@ -108,20 +152,17 @@ int CWorkData::bind(int packetRow, const QList<int> &rowList, QString *error)
                 break;
             counted = true;
         }
-        if (from) {
-            from->takeItem(from->indexOfItem(message));
-            left.insert(from);
-        } else {
+        if (from == packet)
+            packet->takeItem(packet->indexOfItem(message));
+        else if (from)
+            left.add(from, message);
+        else
             joined.insert(message);
-        }
         packet->insertItem(insertPosition(packet, row, rowOf), message);
         rows[row].packet = packet;
         ++bound;
     }
-    for (CED *from : qAsConst(left)) {
-        from->updateTotals();
-        from->noteChange();
-    }
+    left.takeOut([](const QList<CED *> &) {});
     if (bound > 0) {
         packet->updateTotals();
         packet->noteChange();
@@ -183,33 +224,60 @@ int CWorkData::move(int row, int step)
     return at - row;
 }
 
-void CWorkData::remove(int row, int kind)
+void CWorkData::remove(const QList<int> &rowList, int kind)
 {
-    if (isPacket(kind)) {
-        if (row < 0 || row >= packets.size())
-            return;
-        CED *packet = packets.takeAt(row);
-        for (int i = 0; i < rows.size();) {
-            if (rows.at(i).packet == packet)
-                rows.removeAt(i);
-            else
-                ++i;
-        }
-        documents.removeOne(packet);
-        delete packet;
-    } else if (isMessage(kind)) {
-        if (row < 0 || row >= rows.size())
-            return;
-        const WorkItem item = rows.takeAt(row);
-        if (item.packet) {
-            item.packet->removeItem(item.document);
-            item.packet->updateTotals();
-            item.packet->noteChange();
-        } else {
-            documents.removeOne(item.document);
-            delete item.document;
-        }
+    if (isPacket(kind))
+        removePackets(rowList);
+    else if (isMessage(kind))
+        removeMessages(rowList);
+}
+
+template <class Keep>
+void CWorkData::keepRows(Keep keep)
+{
+    int kept = 0;
+    for (int row = 0; row < rows.size(); ++row) {
+        if (keep(row))
+            rows[kept++] = rows.at(row);
     }
+    rows.erase(rows.begin() + kept, rows.end());
+}
+
+void CWorkData::removePackets(const QList<int> &rowList)
+{
+    QSet<CED *> gone;
+    for (int row : rowList) {
+        if (row >= 0 && row < packets.size())
+            gone.insert(packets.at(row));
+    }
+    const auto isGone = [&gone](CED *document) { return gone.contains(document); };
+    packets.erase(std::remove_if(packets.begin(), packets.end(), isGone), packets.end());
+    documents.erase(std::remove_if(documents.begin(), documents.end(), isGone), documents.end());
+    keepRows([this, &gone](int row) { return !gone.contains(rows.at(row).packet); });
+    qDeleteAll(gone);
+}
+
+void CWorkData::removeMessages(const QList<int> &rowList)
+{
+    QVector<bool> removed(rows.size());
+    CLeaving leaving;
+    QSet<CED *> singles;
+    for (int row : rowList) {
+        if (row < 0 || row >= rows.size() || removed.at(row))
+            continue;
+        removed[row] = true;
+        const WorkItem &item = rows.at(row);
+        if (item.packet)
+            leaving.add(item.packet, item.document);
+        else
+            singles.insert(item.document);
+    }
+    keepRows([&removed](int row) { return !removed.at(row); });
+    leaving.takeOut([](const QList<CED *> &taken) { qDeleteAll(taken); });
+    documents.erase(std::remove_if(documents.begin(), documents.end(),
+                                   [&singles](CED *document) { return singles.contains(document); }),
+                    documents.end());
+    qDeleteAll(singles);
 }
 
 bool CWorkData::replace(int row, CED *ed)

@@ -35,6 +35,9 @@ public:
     bool isBound(int row) const;
     // Takes a row's message out of its packet; the packet's row, or -1.
     int unbind(int row);
+    // Takes the messages of rows out of their packets, each packet counting
+    // its totals once; the rows of the packets they left.
+    QList<int> unbind(const QList<int> &rowList);
     // Puts a row's message into a packet where its row stands among the
     // packet's rows; the packet's row, or -1 for an index out of range or a
     // packet that cannot take it (error says why: it is full, or its total
@@ -49,7 +52,10 @@ public:
     // rows its row moved.
     int move(int row, int step);
     // kind 1 to 3: row is a packet row; 4 or 5: a message row.
-    void remove(int row, int kind);
+    void remove(int row, int kind) { remove(QList<int>{row}, kind); }
+    // Removes the rows, each given once in any order, as remove() does one;
+    // a packet that loses messages counts its totals once.
+    void remove(const QList<int> &rowList, int kind);
     // Puts ed in place of the packet (a packet given) or the row's message
     // (a message given) and deletes the old one. False, with ed not taken
     // and nothing signalled, when the row is out of range or ed is neither.
@@ -63,6 +69,11 @@ signals:
     void dataChanged();
 
 private:
+    void removePackets(const QList<int> &rowList);
+    void removeMessages(const QList<int> &rowList);
+    // Keeps the rows that keep says so of, in their order.
+    template <class Keep>
+    void keepRows(Keep keep);
     bool replacePacket(int row, CED *ed);
     bool replaceMessage(int row, CED *ed);
     // Where a message whose row stands at row goes among the packet's

@@ -126,7 +126,7 @@ CWorkDataModel::CWorkDataModel(CWorkData *store, int kind, QObject *parent)
     connect(store, &CWorkData::dataChanged, this, &CWorkDataModel::resetModelSlot);
 }
 
-void CWorkDataModel::unbind(const QModelIndex &)
+void CWorkDataModel::unbind(const QModelIndexList &)
 {
 }
 
@@ -192,13 +192,34 @@ bool CWorkDataModel::removeRows(int row, int count, const QModelIndex &parent)
 {
     if (count <= 0 || row < 0 || row + count > rowCount(parent) || parent.isValid())
         return false;
+    QList<int> rowList;
+    rowList.reserve(count);
+    for (int i = row; i < row + count; ++i)
+        rowList << i;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     emit masterBeginRemove();
-    for (int i = 0; i < count; ++i)
-        store->remove(row, tableKind);
+    store->remove(rowList, tableKind);
     emit masterEndRemove();
     endRemoveRows();
     return true;
+}
+
+void CWorkDataModel::removeRowList(const QList<int> &rowList)
+{
+    QList<int> sorted = rowList;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    if (sorted.isEmpty() || sorted.first() < 0 || sorted.last() >= rowCount())
+        return;
+    if (sorted.last() - sorted.first() + 1 == sorted.size()) {
+        removeRows(sorted.first(), sorted.size());
+        return;
+    }
+    beginResetModel();
+    emit masterBeginRemove();
+    store->remove(sorted, tableKind);
+    emit masterEndRemove();
+    endResetModel();
 }
 
 void CWorkDataModel::resetModelSlot()
@@ -307,10 +328,20 @@ QModelIndex CMessageModel::indexOf(CED *node) const
     return row < 0 ? QModelIndex() : index(row, 0);
 }
 
-void CMessageModel::unbind(const QModelIndex &index)
+void CMessageModel::unbind(const QModelIndexList &indexes)
 {
-    if (index.isValid())
-        bindingChanged(index.row(), store->unbind(index.row()));
+    QList<int> rowList;
+    for (const QModelIndex &index : indexes) {
+        if (index.isValid())
+            rowList << index.row();
+    }
+    if (rowList.isEmpty())
+        return;
+    const QList<int> packetRows = store->unbind(rowList);
+    const auto [first, last] = std::minmax_element(rowList.cbegin(), rowList.cend());
+    rowsChanged(*first, *last);
+    for (int packetRow : packetRows)
+        emit rowChanged(packetRow);
 }
 
 bool CMessageModel::bind(const QModelIndex &packetIndex, const QModelIndexList &indexes, QString *error)
@@ -342,13 +373,6 @@ bool CMessageModel::bind(const QModelIndex &packetIndex, const QModelIndexList &
     if (error)
         *error = refusal;
     return false;
-}
-
-void CMessageModel::bindingChanged(int row, int packetRow)
-{
-    rowsChanged(row, row);
-    if (packetRow >= 0)
-        emit rowChanged(packetRow);
 }
 
 int CMessageModel::move(const QModelIndex &index, int step)

@@ -35,7 +35,10 @@ public:
 
     virtual CED *nodeAt(const QModelIndex &index) const = 0;
     virtual QModelIndex indexOf(CED *node) const = 0;
-    virtual void unbind(const QModelIndex &index);
+    // Takes the rows' messages out of their packets, each packet counting
+    // its totals once.
+    virtual void unbind(const QModelIndexList &indexes);
+    void unbind(const QModelIndex &index) { unbind(QModelIndexList{index}); }
     // Binds the rows' messages in the order given; false when the packet
     // refuses one (error says why), those before it staying bound.
     virtual bool bind(const QModelIndex &packetIndex, const QModelIndexList &indexes, QString *error = nullptr);
@@ -60,6 +63,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
+    // Removes the rows given, each once in any order, with one change of
+    // the store: a run of rows is announced as removed, rows apart reset
+    // the table.
+    void removeRowList(const QList<int> &rowList);
 
 signals:
     void masterBeginRemove();
@@ -131,7 +138,8 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     CED *nodeAt(const QModelIndex &index) const override;
     QModelIndex indexOf(CED *node) const override;
-    void unbind(const QModelIndex &index) override;
+    using CWorkDataModel::unbind;
+    void unbind(const QModelIndexList &indexes) override;
     using CWorkDataModel::bind;
     bool bind(const QModelIndex &packetIndex, const QModelIndexList &indexes, QString *error = nullptr) override;
     int move(const QModelIndex &index, int step) override;
@@ -140,10 +148,6 @@ public:
 protected:
     CED *packetAt(int row) const override;
     bool isMarked(int row) const override;
-
-private:
-    // Repaints a message row and, when its packet changed, the packet row.
-    void bindingChanged(int row, int packetRow);
 };
 
 class CPacketEPDModel : public CPacketModel

@@ -73,8 +73,24 @@ public:
         if (index < 0 || index >= items.size())
             return nullptr;
         CED *ed = items.takeAt(index);
-        itemRemoved(ed);
+        itemsRemoved({ed});
         return ed;
+    }
+    QList<CED *> takeItems(const QSet<CED *> &leaving) override
+    {
+        QList<CED *> taken;
+        int kept = 0;
+        for (int i = 0; i < items.size(); ++i) {
+            CED *ed = items.at(i);
+            if (leaving.contains(ed))
+                taken.append(ed);
+            else
+                items[kept++] = ed;
+        }
+        items.erase(items.begin() + kept, items.end());
+        if (!taken.isEmpty())
+            itemsRemoved(taken);
+        return taken;
     }
     void clearItems(bool deleteItems) override
     {
@@ -87,9 +103,10 @@ public:
 
 protected:
     // Called after a message joined the items through the item interface,
-    // after one left them (it is still alive), and after they were emptied.
+    // after some left them (they are still alive), and after they were
+    // emptied.
     virtual void itemAdded(CED *) {}
-    virtual void itemRemoved(CED *) {}
+    virtual void itemsRemoved(const QList<CED *> &) {}
     virtual void itemsCleared() {}
 
     // A new message for a child element whose name has one of the prefixes,

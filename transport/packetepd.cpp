@@ -229,12 +229,12 @@ void CPacketEPD::insertKeepingTotals(int index, CED *ed)
 // counted again when the totals are next asked for).
 void CPacketEPD::itemAdded(CED *ed)
 {
-    itemsChanged(ed, 1);
+    itemsChanged({ed}, 1);
 }
 
-void CPacketEPD::itemRemoved(CED *ed)
+void CPacketEPD::itemsRemoved(const QList<CED *> &eds)
 {
-    itemsChanged(ed, -1);
+    itemsChanged(eds, -1);
 }
 
 void CPacketEPD::itemsCleared()
@@ -242,17 +242,20 @@ void CPacketEPD::itemsCleared()
     running = 0;
     badItem = -1;
     runningKnown = true;
-    itemsChanged(nullptr, 0);
+    itemsChanged({}, 0);
 }
 
 // An item that is no amount, or one among items that could not be counted,
-// has them all counted again.
-void CPacketEPD::itemsChanged(CED *ed, int sign)
+// has them all counted again, once for all that changed.
+void CPacketEPD::itemsChanged(const QList<CED *> &eds, int sign)
 {
     standing = false;
-    qint64 amount = 0;
-    if (!runningKnown || running == kNoTotal || (ed && !readAmount(amountOf(ed), &amount))
-        || !addAmount(&running, sign * amount))
+    bool counted = runningKnown && running != kNoTotal;
+    for (int i = 0; counted && i < eds.size(); ++i) {
+        qint64 amount = 0;
+        counted = readAmount(amountOf(eds.at(i)), &amount) && addAmount(&running, sign * amount);
+    }
+    if (!counted)
         recount();
     publishTotals();
 }

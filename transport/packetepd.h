@@ -41,7 +41,7 @@ public:
 
 protected:
     void itemAdded(CED *ed) override;
-    void itemRemoved(CED *ed) override;
+    void itemsRemoved(const QList<CED *> &eds) override;
     void itemsCleared() override;
 
 private:
@@ -55,8 +55,8 @@ private:
     void syncTotals();
     // Totals assigned since the packet last set them stand from now on.
     void takeAssigned();
-    // ed, when given, joined the items (sign 1) or left them (sign -1).
-    void itemsChanged(CED *ed, int sign);
+    // eds joined the items (sign 1) or left them (sign -1).
+    void itemsChanged(const QList<CED *> &eds, int sign);
     void recount();
     // Why the items' total is not counted: a message's Sum is no amount, or
     // the total passes 18 digits.

@@ -4,6 +4,7 @@
 #include "shell/workdatamodel.h"
 #include "tests/app/mainwindowtest.h"
 #include "tests/support/allocfailure.h"
+#include "tests/support/documents.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/fullfilesystem.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <sys/inotify.h>
@@ -45,13 +47,69 @@ const QString kNotWritten = QStringLiteral("Не удалось записать
 const QString kNoneWritten = QStringLiteral("Ни один файл не записан.");
 
 int deletedPayments = 0;
+int amountReads = 0;
+int itemSearches = 0;
 
-// A payment order that counts its deletion.
+// A payment order that counts its deletion and the reads of its amount.
 class CCountedED101 : public CED101
 {
 public:
     ~CCountedED101() override { ++deletedPayments; }
+    QString &field(int id) override
+    {
+        amountReads += id == Field::Sum;
+        return CED101::field(id);
+    }
 };
+
+// A payment packet that counts its searches for a message.
+class CCountedPacket : public CPacketEPD
+{
+public:
+    int indexOfItem(CED *ed) override
+    {
+        ++itemSearches;
+        return CPacketEPD::indexOfItem(ed);
+    }
+};
+
+// Payment packets A of count orders, the last one's amount "abc" when bad,
+// and B empty, among single orders; numbered and with amounts of their own.
+void fillPackets(const std::function<void(CED *)> &add, int count, bool bad)
+{
+    int number = 0;
+    auto document = [&number](CED *ed) {
+        ed->EDNo = QString::number(++number);
+        ed->EDDate = QStringLiteral("2014-03-07");
+        ed->EDAuthor = QStringLiteral("4525000000");
+        return ed;
+    };
+    auto order = [&](qint64 kopecks) {
+        CED *ed = document(new CCountedED101);
+        ed->field(Field::Sum) = QString::number(kopecks);
+        return ed;
+    };
+    add(order(5));
+    CED *a = document(new CCountedPacket);
+    for (int i = 0; i < count; ++i)
+        a->appendItem(order(100 + 7 * i));
+    if (bad)
+        a->item(count - 1)->field(Field::Sum) = QStringLiteral("abc");
+    add(a);
+    add(order(9));
+    add(document(new CCountedPacket));
+}
+
+// Each message row as "packet:message" and each packet as
+// "packet:quantity:sum".
+QStringList contentsOf(const CWorkData &store)
+{
+    QStringList contents = rowsOf(store);
+    for (CED *packet : store.packets)
+        contents << packet->EDNo + QLatin1Char(':') + packet->field(Field::EDQuantity) + QLatin1Char(':')
+                        + packet->field(Field::Sum);
+    return contents;
+}
 
 QString paymentFixture(const char *name)
 {
@@ -252,6 +310,8 @@ private slots:
     void editedDocument();
     void newDocuments();
     void removeRuns();
+    void manyRowsInOneAction_data();
+    void manyRowsInOneAction();
     void bindingWarnings();
     void actionStates();
     void focusAndStatus();
@@ -1329,6 +1389,79 @@ void TestMainWindow::removeRuns()
     QVERIFY(!w.table("tableViewEpd")->currentIndex().isValid());
     // The packet lost its messages, not itself.
     QCOMPARE(w.model("tableViewEpdPack")->rowCount(), 1);
+}
+
+void TestMainWindow::manyRowsInOneAction_data()
+{
+    QTest::addColumn<QString>("action");
+    // Every step-th message of packet A is selected, 2,000 in all.
+    QTest::addColumn<int>("step");
+    QTest::newRow("unbind a run") << "actionUnbindEd" << 1;
+    QTest::newRow("unbind rows apart") << "actionUnbindEd" << 3;
+    QTest::newRow("remove a run") << "actionRemoveEd" << 1;
+    QTest::newRow("remove rows apart") << "actionRemoveEd" << 3;
+    QTest::newRow("move out of a packet with an amount that is none") << "actionBindEd" << 1;
+}
+
+// Thousands of selected rows change in one action as they would one by one
+// through the store; their packets count their totals once, without a
+// search for each message.
+void TestMainWindow::manyRowsInOneAction()
+{
+    QFETCH(QString, action);
+    QFETCH(int, step);
+    const int selected = 2000;
+    const int count = selected * step;
+    const bool moving = action == QLatin1String("actionBindEd");
+    Window w;
+    fillPackets([&w](CED *ed) { QVERIFY(w.window.addEd(ed, false)); }, count, moving);
+    CWorkData expected;
+    fillPackets([&expected](CED *ed) { expected.add(ed, false); }, count, moving);
+    QList<int> rows;
+    for (int i = 0; i < count; i += step)
+        rows << 1 + i;
+
+    QString refusal;
+    if (moving) {
+        for (int row : qAsConst(rows)) {
+            if (expected.bind(1, row, &refusal) < 0)
+                break;
+        }
+    } else if (action == QLatin1String("actionUnbindEd")) {
+        for (int row : qAsConst(rows))
+            expected.unbind(row);
+    } else {
+        for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+            expected.remove(*row, 4);
+    }
+    QVERIFY(refusal.contains(QStringLiteral("Sum \"abc\"")) == moving);
+
+    if (moving)
+        w.select("tableViewEpdPack", {1});
+    w.focus("tableViewEpd");
+    QItemSelection selection;
+    for (int row : qAsConst(rows))
+        selection.select(w.model("tableViewEpd")->index(row, 0), w.model("tableViewEpd")->index(row, 0));
+    w.table("tableViewEpd")->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect
+                                                                      | QItemSelectionModel::Rows);
+    w.answers.messages.clear();
+    amountReads = 0;
+    itemSearches = 0;
+    w.action(qPrintable(action))->trigger();
+    QVERIFY2(amountReads <= 10 * (count + 2), qPrintable(QString::number(amountReads)));
+    QCOMPARE(itemSearches, 0);
+
+    QCOMPARE(w.boxTexts(), moving ? QStringList{refusal} : QStringList());
+    QStringList contents;
+    auto *messages = w.model("tableViewEpd");
+    for (int row = 0; row < messages->rowCount(); ++row)
+        contents << messages->index(row, 0).data().toString() + QLatin1Char(':') + w.node("tableViewEpd", row)->EDNo;
+    for (int row = 0; row < w.model("tableViewEpdPack")->rowCount(); ++row) {
+        CED *packet = w.node("tableViewEpdPack", row);
+        contents << packet->EDNo + QLatin1Char(':') + packet->field(Field::EDQuantity) + QLatin1Char(':')
+                        + packet->field(Field::Sum);
+    }
+    QCOMPARE(contents, contentsOf(expected));
 }
 
 void TestMainWindow::bindingWarnings()
