@@ -1,4 +1,4 @@
-// Times the element tree editor with a large ED501 attachment: opening the
+// Times the element tree editor with a large ED501 content: opening the
 // message, repainting the tree, and picking a new attachment file of the
 // same size, as a user does them.
 //
@@ -8,8 +8,9 @@
 // that many bytes is opened in the editor and its tree painted; then the
 // tree is repainted three times (the median counts); then the attachment
 // cell is edited, the file picked through the dialog seam, and the tree
-// painted again. Each phase prints its time (and the processor time of
-// opening and picking); the picked attachment must be
+// painted again. Then an ED501 carrying a document (text) of that size is
+// opened and repainted the same way. Each phase prints its time (and the
+// processor time of opening and picking); the picked attachment must be
 // the whole file. The window is offscreen unless QT_QPA_PLATFORM names
 // another platform.
 
@@ -57,6 +58,17 @@ QByteArray content(int mib, char seed)
     return bytes;
 }
 
+// A document of text lines.
+QByteArray document(int mib)
+{
+    QByteArray text;
+    text.reserve(mib * 1024 * 1024);
+    for (int line = 0; text.size() < mib * 1024 * 1024; ++line)
+        text += "<Line n=\"" + QByteArray::number(line) + "\">report text of the participants</Line>\r\n";
+    text.truncate(mib * 1024 * 1024);
+    return text;
+}
+
 QModelIndex attachmentCell(const QAbstractItemModel *model)
 {
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -67,28 +79,67 @@ QModelIndex attachmentCell(const QAbstractItemModel *model)
     return QModelIndex();
 }
 
-bool run(int mib, CPickedFile *dialogs, QTextStream &out)
+std::unique_ptr<CED501> ed501()
 {
     auto message = std::make_unique<CED501>();
     message->EDNo = QStringLiteral("1");
     message->EDDate = QStringLiteral("2014-03-07");
     message->EDAuthor = QStringLiteral("4525000000");
-    message->setProprietoryAttachment(content(mib, 'a'));
-    EdTreeForm form(nullptr);
-    form.resize(800, 600);
-    auto *view = form.findChild<QTreeView *>(QStringLiteral("treeView"));
+    return message;
+}
 
+// The open's time and processor time, and the median repaint.
+struct COpened
+{
+    qint64 openNs;
+    qint64 openCpuNs;
+    qint64 repaintNs;
+};
+
+// Opens message in form, with the tree painted; then repaints it three
+// times.
+COpened openAndRepaint(EdTreeForm &form, CED501 *message)
+{
+    auto *view = form.findChild<QTreeView *>(QStringLiteral("treeView"));
+    COpened opened{};
     const qint64 openCpu = cpuNs();
-    const qint64 openNs = timed([&] {
-        form.setEd(nullptr, message.get(), 0);
+    opened.openNs = timed([&] {
+        form.setEd(nullptr, message, 0);
         QCoreApplication::processEvents();
         view->viewport()->repaint();
     });
-    const qint64 openCpuNs = cpuNs() - openCpu;
+    opened.openCpuNs = cpuNs() - openCpu;
     qint64 repaints[3];
     for (qint64 &ns : repaints)
         ns = timed([&] { view->viewport()->repaint(); });
     std::sort(std::begin(repaints), std::end(repaints));
+    opened.repaintNs = repaints[1];
+    return opened;
+}
+
+void runDocument(int mib, QTextStream &out)
+{
+    auto message = ed501();
+    message->setProprietoryDocument(document(mib));
+    EdTreeForm form(nullptr);
+    form.resize(800, 600);
+    const COpened opened = openAndRepaint(form, message.get());
+    out << QStringLiteral("%1 MiB document: open %2 ms (processor %3 ms), repaint %4 ms (median of 3)\n")
+               .arg(mib)
+               .arg(milliseconds(opened.openNs), 0, 'f', 1)
+               .arg(milliseconds(opened.openCpuNs), 0, 'f', 1)
+               .arg(milliseconds(opened.repaintNs), 0, 'f', 1);
+    out.flush();
+}
+
+bool run(int mib, CPickedFile *dialogs, QTextStream &out)
+{
+    auto message = ed501();
+    message->setProprietoryAttachment(content(mib, 'a'));
+    EdTreeForm form(nullptr);
+    form.resize(800, 600);
+    auto *view = form.findChild<QTreeView *>(QStringLiteral("treeView"));
+    const COpened opened = openAndRepaint(form, message.get());
 
     QTemporaryDir dir;
     const QByteArray picked = content(mib, 'b');
@@ -113,12 +164,12 @@ bool run(int mib, CPickedFile *dialogs, QTextStream &out)
     });
     const qint64 pickCpuNs = cpuNs() - pickCpu;
     const bool whole = cell.data(Qt::EditRole).toString() == QString::fromLatin1(picked.toBase64());
-    out << QStringLiteral("%1 MiB: open %2 ms (processor %3 ms), repaint %4 ms (median of 3), pick %5 ms "
+    out << QStringLiteral("%1 MiB attachment: open %2 ms (processor %3 ms), repaint %4 ms (median of 3), pick %5 ms "
                           "(processor %6 ms)%7\n")
                .arg(mib)
-               .arg(milliseconds(openNs), 0, 'f', 1)
-               .arg(milliseconds(openCpuNs), 0, 'f', 1)
-               .arg(milliseconds(repaints[1]), 0, 'f', 1)
+               .arg(milliseconds(opened.openNs), 0, 'f', 1)
+               .arg(milliseconds(opened.openCpuNs), 0, 'f', 1)
+               .arg(milliseconds(opened.repaintNs), 0, 'f', 1)
                .arg(milliseconds(pickNs), 0, 'f', 1)
                .arg(milliseconds(pickCpuNs), 0, 'f', 1)
                .arg(whole ? QString() : QStringLiteral(", NOT TAKEN WHOLE"));
@@ -141,10 +192,12 @@ int main(int argc, char **argv)
     }
     CPickedFile dialogs;
     setDialogs(&dialogs);
-    out << "ED501 attachment in the tree editor, platform " << QGuiApplication::platformName() << "\n";
+    out << "ED501 contents in the tree editor, platform " << QGuiApplication::platformName() << "\n";
     bool ok = true;
-    for (int mib : sizes)
+    for (int mib : sizes) {
         ok = run(mib, &dialogs, out) && ok;
+        runDocument(mib, out);
+    }
     setDialogs(nullptr);
     return ok ? 0 : 1;
 }

@@ -1,16 +1,22 @@
-// Times binding many single payments into one packet in the shown main
-// window, as a user does it: all rows of the payment table selected, then
-// "Включить в пакет".
+// Times binding many payments into a packet, taking them out again and
+// removing them in the shown main window, as a user does it: the rows
+// selected, then one action.
 //
 //   bind_bench [N ...]
 //
-// For each N (default 10000 and 50000) the window files an empty payment
-// packet and N payment orders, each with a number and an amount of its own
-// (not timed); then it binds them all with one action and processes the
-// events that follow (the painting, the fitting of the columns). It prints
-// the time, the processor time, and the packet's count and total, which
-// must be N and the sum of the amounts. The window is offscreen unless
-// QT_QPA_PLATFORM names another platform.
+// For each N (default 10000 and 40000), in a window of its own each (their
+// setting up not timed):
+// - bind: an empty payment packet and N payment orders, each with a number
+//   and an amount of its own; all rows bound with "Включить в пакет";
+// - unbind: the packet of those N orders; all rows taken out with
+//   "Исключить ЭС из пакета";
+// - remove: the same packet; all its rows removed with "Удалить";
+// - move: a packet A of the N orders, the last with the amount "abc", and
+//   an empty packet B; all of A's rows bound into B, which refuses the last.
+// Each action is followed by the events it leaves (the painting, the
+// fitting of the columns). Printed: the time, the processor time, and the
+// packets' count and total, which must be what the action leaves. The
+// window is offscreen unless QT_QPA_PLATFORM names another platform.
 
 #include "app/mainwindow.h"
 #include "bench/bench.h"
@@ -23,6 +29,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,71 +47,154 @@ qint64 amountOf(int i)
     return 100 + qint64(i) * 7919;
 }
 
+qint64 totalOf(int count)
+{
+    qint64 total = 0;
+    for (int i = 0; i < count; ++i)
+        total += amountOf(i);
+    return total;
+}
+
 // The i-th payment: the bench payment with its own number and amount.
-CNode *payment(int i)
+CED *payment(int i)
 {
     QByteArray text(kBenchPayment);
     text.replace("EDNo=\"1\"", "EDNo=\"" + QByteArray::number(i + 1) + '"');
     text.replace("Sum=\"1234567\"", "Sum=\"" + QByteArray::number(amountOf(i)) + '"');
-    return readText(text);
+    return static_cast<CED *>(readText(text));
 }
 
-CNode *emptyPacket()
+CED *emptyPacket()
 {
-    return readText(R"(<?xml version="1.0" encoding="UTF-8"?>
+    return static_cast<CED *>(readText(R"(<?xml version="1.0" encoding="UTF-8"?>
 <ed:PacketEPD xmlns:ed="urn:cbr-ru:ed:v2.0" EDNo="1" EDDate="2014-03-07" EDAuthor="4525000000" EDQuantity="0" Sum="0" SystemCode="01"/>
-)");
+)"));
 }
 
-// Selects a table's rows, as a click on the first and a shift-click on the
-// last would, with the focus on it.
-void selectAll(MainWindow &window, const char *name)
+CED *packetOf(int count)
 {
-    auto *view = window.findChild<QTableView *>(QLatin1String(name));
-    window.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(0);
-    view->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-    view->selectAll();
-    view->selectionModel()->setCurrentIndex(view->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    CED *packet = emptyPacket();
+    for (int i = 0; i < count; ++i)
+        packet->appendItem(payment(i));
+    packet->updateTotals();
+    return packet;
 }
 
-// Binds count payments into one packet; false when they were not bound.
-bool run(int count, QTextStream &out)
+// The main window shown, with a table's rows selected as a click on the
+// first and a shift-click on the last would.
+struct CShownWindow
 {
+    CShownWindow()
+    {
+        window.resize(1000, 600);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QCoreApplication::processEvents();
+    }
+
+    bool add(CED *ed) { return ed && window.addEd(ed, false); }
+
+    // All rows of the table, or only row when one is given.
+    void select(const char *name, int row = -1)
+    {
+        auto *view = window.findChild<QTableView *>(QLatin1String(name));
+        window.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(0);
+        view->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        if (row < 0)
+            view->selectAll();
+        else
+            view->selectRow(row);
+        view->selectionModel()->setCurrentIndex(view->model()->index(std::max(row, 0), 0),
+                                                QItemSelectionModel::NoUpdate);
+    }
+
+    // Runs the action and the events after it; prints its times.
+    void act(const char *action, const QString &what, QTextStream &out)
+    {
+        const qint64 cpuStart = cpuNs();
+        const qint64 ns = timed([&] {
+            window.findChild<QAction *>(QLatin1String(action))->trigger();
+            QCoreApplication::processEvents();
+        });
+        const qint64 cpu = cpuNs() - cpuStart;
+        out << QStringLiteral("%1: %2 ms, processor %3 ms").arg(what).arg(milliseconds(ns), 0, 'f', 1)
+                   .arg(milliseconds(cpu), 0, 'f', 1);
+    }
+
     MainWindow window;
-    window.resize(1000, 600);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    QCoreApplication::processEvents();
-    CNode *packet = emptyPacket();
-    if (!packet || !window.addEd(packet, false))
+};
+
+// Prints a packet's count and total; whether they are those given.
+bool totals(CED *packet, int quantity, const QString &sum, QTextStream &out)
+{
+    const QString edQuantity = packet->field(Field::EDQuantity);
+    const QString edSum = packet->field(Field::Sum);
+    out << QStringLiteral("; packet %1: EDQuantity %2, Sum %3").arg(packet->EDNo, edQuantity, edSum);
+    return edQuantity == QString::number(quantity) && edSum == sum;
+}
+
+bool bind(int count, QTextStream &out)
+{
+    CShownWindow w;
+    CED *packet = emptyPacket();
+    if (!w.add(packet))
         return false;
-    qint64 total = 0;
     for (int i = 0; i < count; ++i) {
-        if (!window.addEd(payment(i), false))
+        if (!w.add(payment(i)))
             return false;
-        total += amountOf(i);
     }
     QCoreApplication::processEvents();
-    selectAll(window, "tableViewEpdPack");
-    selectAll(window, "tableViewEpd");
+    w.select("tableViewEpdPack");
+    w.select("tableViewEpd");
+    w.act("actionBindEd", QStringLiteral("bind %1 payments").arg(count), out);
+    return totals(packet, count, QString::number(totalOf(count)), out);
+}
 
-    const qint64 cpuStart = cpuNs();
-    const qint64 ns = timed([&] {
-        window.findChild<QAction *>(QStringLiteral("actionBindEd"))->trigger();
-        QCoreApplication::processEvents();
-    });
-    const qint64 cpu = cpuNs() - cpuStart;
-    auto *ed = static_cast<CED *>(packet);
-    const QString quantity = ed->field(Field::EDQuantity);
-    const QString sum = ed->field(Field::Sum);
-    out << QStringLiteral("%1 payments: %2 ms, processor %3 ms; EDQuantity %4, Sum %5\n")
-               .arg(count)
-               .arg(milliseconds(ns), 0, 'f', 1)
-               .arg(milliseconds(cpu), 0, 'f', 1)
-               .arg(quantity, sum);
+// Unbinds or removes all rows of a packet of count payments.
+bool takeOut(const char *action, const char *what, int count, QTextStream &out)
+{
+    CShownWindow w;
+    CED *packet = packetOf(count);
+    if (!w.add(packet))
+        return false;
+    QCoreApplication::processEvents();
+    w.select("tableViewEpd");
+    w.act(action, QStringLiteral("%1 %2 payments").arg(QLatin1String(what)).arg(count), out);
+    return totals(packet, 0, QStringLiteral("0"), out);
+}
+
+bool move(int count, QTextStream &out)
+{
+    CShownWindow w;
+    CED *from = packetOf(count);
+    from->item(count - 1)->field(Field::Sum) = QStringLiteral("abc");
+    CED *to = emptyPacket();
+    to->EDNo = QStringLiteral("2");
+    if (!w.add(from) || !w.add(to))
+        return false;
+    QCoreApplication::processEvents();
+    w.select("tableViewEpdPack", 1);
+    w.select("tableViewEpd");
+    w.act("actionBindEd", QStringLiteral("move %1 payments, the last no amount").arg(count), out);
+    const bool moved = totals(to, count - 1, QString::number(totalOf(count - 1)), out);
+    return totals(from, 1, QString(), out) && moved;
+}
+
+// Ends a phase's line; whether it left what it should.
+bool ended(bool ok, QTextStream &out)
+{
+    out << (ok ? "\n" : ", NOT AS EXPECTED\n");
     out.flush();
-    return quantity == QString::number(count) && sum == QString::number(total);
+    return ok;
+}
+
+bool run(int count, QTextStream &out)
+{
+    bool ok = ended(bind(count, out), out);
+    ok = ended(takeOut("actionUnbindEd", "unbind", count, out), out) && ok;
+    ok = ended(takeOut("actionRemoveEd", "remove", count, out), out) && ok;
+    return ended(move(count, out), out) && ok;
 }
 
 } // namespace
@@ -113,7 +204,7 @@ int main(int argc, char **argv)
     chooseBenchPlatform();
     QApplication app(argc, argv);
     startLikeProgram(&app);
-    const QList<int> counts = benchSizes(app.arguments(), {10000, 50000}, kMaxCount);
+    const QList<int> counts = benchSizes(app.arguments(), {10000, 40000}, kMaxCount);
     QTextStream out(stdout);
     if (counts.isEmpty()) {
         out << "usage: bind_bench [N ...]\n";
@@ -123,13 +214,11 @@ int main(int argc, char **argv)
     setUpBenchSettings(appDir.path(), {{"ED/EDDate", "2014-03-07"}, {"Mode/execMode", "0"}});
     CPrintedBoxes boxes;
     setDialogs(&boxes);
-    out << "binding payments into one packet, platform " << QGuiApplication::platformName() << "\n";
-    bool bound = true;
-    for (int count : counts) {
-        bound = run(count, out) && bound;
-        if (!bound)
-            out << "the payments were not all bound\n";
-    }
+    out << "binding, unbinding, removing and moving payments, platform " << QGuiApplication::platformName()
+        << "\n";
+    bool ok = true;
+    for (int count : counts)
+        ok = run(count, out) && ok;
     setDialogs(nullptr);
-    return bound ? 0 : 1;
+    return ok ? 0 : 1;
 }

@@ -1,15 +1,22 @@
-// Times the XML edit of a payment packet: opening its text in the view
-// window and saving the text back into the packet table.
+// Times the XML edit in the view window: opening the text of a payment
+// packet and saving it back into the packet table; and opening, repainting,
+// scrolling to the end of and saving the text of an ED501 with a large
+// attachment.
 //
-//   xmledit_bench [N ...]
+//   xmledit_bench [N ...] [attachment [MiB ...]]
 //
 // For each N (default 10000 and 100000) a packet of N payment orders ED101
 // is put into a store shown by a packet table; its text is opened for
 // editing and saved unchanged, which replaces the packet, five times.
 // Printed per run: the time and the processor time of the open and of the
-// save; then the median times of the size; at the end the process's peak
-// memory. Runs offscreen unless
-// QT_QPA_PLATFORM says otherwise.
+// save; then the median times of the size. For each MiB after "attachment"
+// (default 1 and 16) an ED501 with an attachment of that many bytes is
+// opened in the shown window, repainted (median of three), scrolled to its
+// end with Ctrl+End and saved unchanged, three times; the saved message
+// must keep its bytes. Without arguments both parts run with their
+// defaults; with sizes before "attachment" only, the packets alone. At the
+// end the process's peak memory. Runs offscreen unless QT_QPA_PLATFORM says
+// otherwise.
 
 #include "bench/bench.h"
 #include "bench/windowbench.h"
@@ -17,7 +24,11 @@
 #include "shell/workdata.h"
 #include "shell/workdatamodel.h"
 
+#include "messages/service/ed501.h"
+
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTextStream>
 
@@ -29,6 +40,9 @@ namespace {
 const QList<int> kDefaultSizes = {10000, 100000};
 const int kMaxSize = 200000;
 const int kRuns = 5;
+const QList<int> kDefaultMiB = {1, 16};
+const int kMaxMiB = 256;
+const int kAttachmentRuns = 3;
 
 // The phase's time and processor time, in milliseconds; its time is added
 // to times.
@@ -79,6 +93,108 @@ bool benchSize(int count, QTextStream &out)
     return true;
 }
 
+// Bytes of an attachment, not all alike.
+QByteArray content(int mib)
+{
+    QByteArray bytes(mib * 1024 * 1024, Qt::Uninitialized);
+    quint32 state = 1;
+    for (char &byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    return bytes;
+}
+
+void pressCtrlEnd(QWidget *widget)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
+
+bool benchAttachment(int mib, QTextStream &out)
+{
+    CWorkData store;
+    auto *message = new CED501;
+    message->EDNo = QStringLiteral("1");
+    message->EDDate = QStringLiteral("2014-03-07");
+    message->EDAuthor = QStringLiteral("4525000000");
+    message->setProprietoryAttachment(content(mib));
+    QByteArray before;
+    if (!message->saveToBuffer(&before) || !store.add(message, false))
+        return false;
+    CESIDModel messages(&store, nullptr);
+    QTableView table;
+    table.setModel(&messages);
+    ViewForm view;
+    view.resize(900, 700);
+    auto *text = view.findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+    bool saved = false;
+    QObject::connect(&view, &ViewForm::edChanged, [&](QTableView *, CNode *ed, int row) {
+        saved = messages.replace(row, static_cast<CED *>(ed));
+        if (!saved)
+            delete ed;
+    });
+    QList<qint64> opens;
+    QList<qint64> repaints;
+    QList<qint64> ends;
+    QList<qint64> saves;
+    for (int run = 1; run <= kAttachmentRuns; ++run) {
+        saved = false;
+        const QString open = measured(
+            [&] {
+                view.showEd(&table, messages.nodeAt(messages.index(0, 0)), 0);
+                QCoreApplication::processEvents();
+                text->viewport()->repaint();
+            },
+            &opens);
+        QList<qint64> three;
+        for (int i = 0; i < 3; ++i)
+            measured([&] { text->viewport()->repaint(); }, &three);
+        repaints << three;
+        const QString end = measured(
+            [&] {
+                pressCtrlEnd(text);
+                QCoreApplication::processEvents();
+                text->viewport()->repaint();
+            },
+            &ends);
+        const QString save = measured([&] { view.saveXmlSlot(); }, &saves);
+        QByteArray after;
+        if (!saved || !messages.nodeAt(messages.index(0, 0))->saveToBuffer(&after) || after != before)
+            return false;
+        out << mib << " MiB attachment, run " << run << ": open " << open << ", repaint " << median(three)
+            << " ms (median of 3), Ctrl+End " << end << ", save " << save << '\n';
+        out.flush();
+    }
+    out << mib << " MiB attachment, median: open " << median(opens) << " ms, repaint " << median(repaints)
+        << " ms, Ctrl+End " << median(ends) << " ms, save " << median(saves) << " ms\n";
+    return true;
+}
+
+// The sizes of the two parts, from the arguments; false when one is not a
+// whole number in its range.
+bool partSizes(const QStringList &arguments, QList<int> *packets, QList<int> *attachments)
+{
+    const QStringList given = arguments.mid(1);
+    const int split = given.indexOf(QStringLiteral("attachment"));
+    const QStringList packetSizes = given.mid(0, split);
+    // benchSizes() passes over the program's name.
+    if (split < 0 || !packetSizes.isEmpty()) {
+        *packets = benchSizes(QStringList{QString()} + packetSizes, kDefaultSizes, kMaxSize);
+        if (packets->isEmpty())
+            return false;
+    }
+    if (split >= 0 || given.isEmpty()) {
+        const QStringList mibSizes = split < 0 ? QStringList() : given.mid(split + 1);
+        *attachments = benchSizes(QStringList{QString()} + mibSizes, kDefaultMiB, kMaxMiB);
+        if (attachments->isEmpty())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -87,14 +203,22 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     startLikeProgram(&app);
     QTextStream out(stdout);
-    const QList<int> sizes = benchSizes(app.arguments(), kDefaultSizes, kMaxSize);
-    if (sizes.isEmpty()) {
-        out << "usage: xmledit_bench [N ...], N from 1 to " << kMaxSize << '\n';
+    QList<int> sizes;
+    QList<int> mibs;
+    if (!partSizes(app.arguments(), &sizes, &mibs)) {
+        out << "usage: xmledit_bench [N ...] [attachment [MiB ...]], N from 1 to " << kMaxSize << ", MiB from 1 to "
+            << kMaxMiB << '\n';
         return 2;
     }
     for (int count : sizes) {
         if (!benchSize(count, out)) {
             out << count << " messages: the text was not saved\n";
+            return 1;
+        }
+    }
+    for (int mib : mibs) {
+        if (!benchAttachment(mib, out)) {
+            out << mib << " MiB attachment: the text was not saved as it was\n";
             return 1;
         }
     }
