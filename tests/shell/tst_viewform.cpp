@@ -757,6 +757,8 @@ void TestViewForm::largeContentInLines()
     for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
         longest = std::max(longest, block.length());
     QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
+    text->setTextCursor(text->document()->find(QStringLiteral("<ed:ProprietoryAttachment>")));
+    QVERIFY(saveScreenshot(&session.window.view, QStringLiteral("viewform_content_lines")));
     QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
     text->viewport()->repaint();
     session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
