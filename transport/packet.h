@@ -9,8 +9,6 @@
 #include <QList>
 #include <QXmlStreamWriter>
 
-#include <initializer_list>
-
 // Owned messages; a copy holds clones, without those the factory cannot make.
 class CItemList : public QList<CED *>
 {
@@ -45,6 +43,13 @@ private:
         }
     }
 };
+
+// The service and information messages, those a PacketESID or a PacketEID
+// takes: ED2xx and ED3xx.
+inline bool serviceKind(const QString &name)
+{
+    return name.startsWith(QLatin1String("ED2")) || name.startsWith(QLatin1String("ED3"));
+}
 
 template <class Base>
 class CPacket : public Base
@@ -101,7 +106,40 @@ public:
         itemsCleared();
     }
 
+    // A packet takes, and writes, only the messages its reader takes back.
+    bool canTake(CED *ed, QString *error, bool counted = false) override
+    {
+        const QString refusal = kindRefusal(ed);
+        if (refusal.isEmpty())
+            return Base::canTake(ed, error, counted);
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    QString writeRefusal() override
+    {
+        for (CED *ed : qAsConst(items)) {
+            const QString refusal = kindRefusal(ed);
+            if (!refusal.isEmpty())
+                return refusal;
+        }
+        return Base::writeRefusal();
+    }
+
 protected:
+    // Whether the reader takes a message of this name among the items
+    // (when the factory makes it).
+    virtual bool takesKind(const QString &name) const = 0;
+    // The packet as a reason names it: "пакет ЭСИС".
+    virtual QString packetTitle() const = 0;
+
+    QString kindRefusal(CED *ed) const
+    {
+        if (!ed || takesKind(ed->nodeName))
+            return QString();
+        return QStringLiteral("ЭС %1 не может входить в %2").arg(ed->nodeName, packetTitle());
+    }
+
     // Called after a message joined the items through the item interface,
     // after some left them (they are still alive), and after they were
     // emptied.
@@ -109,22 +147,19 @@ protected:
     virtual void itemsRemoved(const QList<CED *> &) {}
     virtual void itemsCleared() {}
 
-    // A new message for a child element whose name has one of the prefixes,
+    // A new message for a child element of a kind the packet takes,
     // appended to the items; nullptr for any other name.
-    CNode *newItem(const QString &name, std::initializer_list<const char *> prefixes)
+    CNode *newItem(const QString &name)
     {
-        for (const char *prefix : prefixes) {
-            if (!name.startsWith(QLatin1String(prefix)))
-                continue;
-            CNode *node = createED(name);
-            auto *ed = dynamic_cast<CED *>(node);
-            if (ed)
-                items.append(ed);
-            else
-                delete node;
-            return ed;
-        }
-        return nullptr;
+        if (!takesKind(name))
+            return nullptr;
+        CNode *node = createED(name);
+        auto *ed = dynamic_cast<CED *>(node);
+        if (ed)
+            items.append(ed);
+        else
+            delete node;
+        return ed;
     }
 
     void writeItems(QXmlStreamWriter *writer, const QString &ns)

@@ -26,7 +26,7 @@ void CPacketEID::readAttributes(const QString &name, const CXmlAttributes &attri
 
 CNode *CPacketEID::getChild(const QString &name)
 {
-    return name == nodeName ? this : newItem(name, {"ED2", "ED3"});
+    return name == nodeName ? this : newItem(name);
 }
 
 bool CPacketEID::writeXml(QXmlStreamWriter *writer, const QString &ns)

@@ -16,4 +16,8 @@ public:
     QString &field(int id) override;
 
     QString EDCreationTime;
+
+protected:
+    bool takesKind(const QString &name) const override { return serviceKind(name); }
+    QString packetTitle() const override { return QStringLiteral("пакет информационных ЭС"); }
 };

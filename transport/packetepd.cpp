@@ -77,7 +77,7 @@ CNode *CPacketEPD::getChild(const QString &name)
     // Still reading: the items are not complete yet.
     baselineKnown = false;
     runningKnown = false;
-    return newItem(name, {"ED1"});
+    return newItem(name);
 }
 
 bool CPacketEPD::writeXml(QXmlStreamWriter *writer, const QString &ns)

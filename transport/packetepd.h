@@ -40,6 +40,8 @@ public:
     QString SessionID;
 
 protected:
+    bool takesKind(const QString &name) const override { return name.startsWith(QLatin1String("ED1")); }
+    QString packetTitle() const override { return QStringLiteral("пакет ЭПС"); }
     void itemAdded(CED *ed) override;
     void itemsRemoved(const QList<CED *> &eds) override;
     void itemsCleared() override;

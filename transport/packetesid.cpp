@@ -36,7 +36,7 @@ CNode *CPacketESID::getChild(const QString &name)
         return this;
     if (name == InitialPacketED.nodeName)
         return &InitialPacketED;
-    return newItem(name, {"ED2", "ED3"});
+    return newItem(name);
 }
 
 bool CPacketESID::writeXml(QXmlStreamWriter *writer, const QString &ns)

@@ -18,4 +18,8 @@ public:
 
     QString EDCreationTime;
     QString SessionID;
+
+protected:
+    bool takesKind(const QString &name) const override { return serviceKind(name); }
+    QString packetTitle() const override { return QStringLiteral("пакет ЭСИС"); }
 };

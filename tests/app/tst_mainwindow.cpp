@@ -121,6 +121,12 @@ QString shellFixture(const char *name)
     return fixturePath(QStringLiteral("../shell/") + QLatin1String(name));
 }
 
+QString harnessFixture(const QString &kind)
+{
+    const QString folder = kind == QLatin1String("ED206") ? QStringLiteral("statement") : QStringLiteral("service");
+    return fixturePath(QStringLiteral("../messages/%1/harness/%2.xml").arg(folder, kind));
+}
+
 // A saved file read back as a T; null when it cannot be read as one.
 template <class T = CED>
 T *readSaved(const QString &path)
@@ -313,6 +319,8 @@ private slots:
     void manyRowsInOneAction_data();
     void manyRowsInOneAction();
     void bindingWarnings();
+    void packetRefusesKinds_data();
+    void packetRefusesKinds();
     void actionStates();
     void focusAndStatus();
     void columnsFitted_data();
@@ -1487,6 +1495,69 @@ void TestMainWindow::bindingWarnings()
     w.select("tableViewEpd", {0, 1});
     QCOMPARE(lastBox("moveUpSlot"), QStringLiteral("Допускается перемещение только одного документа."));
     QCOMPARE(w.answers.messages.first().title, QStringLiteral("Перемещение документа в пакете"));
+}
+
+void TestMainWindow::packetRefusesKinds_data()
+{
+    QTest::addColumn<bool>("bind"); // else saved as one packet
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"ED501", "ED999", "ED499"}) {
+        QTest::addRow("bind %s", kind) << true << kind;
+        QTest::addRow("save %s in one packet", kind) << false << kind;
+    }
+}
+
+// A service packet takes only the kinds it reads back: another is refused
+// when bound and when saved in one packet, naming it, and nothing of it is
+// written or numbered. The kinds it takes save and read back whole.
+void TestMainWindow::packetRefusesKinds()
+{
+    QFETCH(bool, bind);
+    QFETCH(QString, kind);
+    Window w;
+    w.open({harnessFixture("ED206"), harnessFixture("ED201"), harnessFixture(kind)});
+    QCOMPARE(w.names("tableViewEsid"), (QStringList{"ED206", "ED201", kind}));
+    QCOMPARE(w.boxTexts(), QStringList());
+    const QString reason = QStringLiteral("ЭС %1 не может входить в пакет ЭСИС").arg(kind);
+    const QString edNo = readIni("ED/EDNo");
+    if (bind) {
+        w.focus("tableViewEsidPack");
+        w.action("actionNewEd")->trigger();
+        CED *packet = w.node("tableViewEsidPack", 0);
+        w.select("tableViewEsid", {2});
+        w.action("actionBindEd")->trigger();
+        QCOMPARE(w.boxTexts(), QStringList{reason});
+        w.answers.messages.clear();
+        QCOMPARE(packet->itemCount(), 0);
+        QVERIFY(!w.model("tableViewEsid")->isBound(w.model("tableViewEsid")->index(2, 0)));
+        w.select("tableViewEsid", {0, 1});
+        w.action("actionBindEd")->trigger();
+        QCOMPARE(packet->itemCount(), 2);
+        w.select("tableViewEsidPack", {0});
+        w.save(outDir() + QStringLiteral("/packet.xml"), kPacketFilter);
+    } else {
+        w.select("tableViewEsid", {0, 1, 2});
+        const QString path = outDir() + QStringLiteral("/refused.xml");
+        w.save(path, kPacketFilter);
+        QCOMPARE(w.boxTexts(),
+                 QStringList{kNotWritten + QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason + '\n'
+                             + kNoneWritten});
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(readIni("ED/EDNo"), edNo);
+        w.answers.messages.clear();
+        w.select("tableViewEsid", {0, 1});
+        w.save(outDir() + QStringLiteral("/packet.xml"), kPacketFilter);
+    }
+    QCOMPARE(w.boxTexts(), QStringList());
+    std::unique_ptr<CED> back(readSaved(outDir() + QStringLiteral("/packet.xml")));
+    QVERIFY(back);
+    QCOMPARE(back->nodeName, QStringLiteral("PacketESID"));
+    QCOMPARE(back->itemCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        CED *message = w.node("tableViewEsid", i);
+        QCOMPARE(back->item(i)->nodeName, message->nodeName);
+        QCOMPARE(saved(*back->item(i)), saved(*message));
+    }
 }
 
 void TestMainWindow::actionStates()

@@ -97,6 +97,11 @@ void TestDecoratorPackets::scripts_data()
            "print(p.type(0), p.type(1), p.count(), m.EDDefineRequestCode, k.EDNo, r.ResultCode, p.EDCreationTime)\n"
            "p.load()\np.clear()\nprint(p.count(), n.ResultCode, m.nodeName)"
         << QStringList{"ED243 ED208 2 04 5 1 10:16:00", "0 2 ED243"};
+    QTest::newRow("a service packet refuses what it does not read back")
+        << "p = CPacketESID()\nfor m in (CED501(), CED999(), CED499()):\n    try:\n        p.append(m)\n"
+           "    except TypeError as e:\n        print(str(e).split(';')[0], 'CPacketESID*' in str(e))\nprint(p.count())"
+        << QStringList{"append(CED501): no overload fits True", "append(CED999): no overload fits True",
+                       "append(CED499): no overload fits True", "0"};
     QTest::newRow("information packet classes only")
         << "try:\n    CPacketEID().append(CED201())\nexcept TypeError:\n    print('refused')"
         << QStringList{"refused"};

@@ -1,15 +1,23 @@
 #include "tests/support/amounts.h"
 #include "tests/support/fixtures.h"
 
+#include "messages/besp/makers.h"
 #include "messages/payment/ed101.h"
+#include "messages/payment/makers.h"
+#include "messages/service/makers.h"
+#include "messages/statement/makers.h"
 #include "model/limits.h"
+#include "transport/factory.h"
 #include "transport/packeteid.h"
 #include "transport/packetepd.h"
 #include "transport/packetesid.h"
+#include "transport/ufebsreader.h"
 
 #include <QTemporaryDir>
 
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -58,6 +66,8 @@ private slots:
     void wrongTotalsKeptFromFile();
     void foreignItemsSkipped_data();
     void foreignItemsSkipped();
+    void packetTakesWhatItsReaderTakes_data();
+    void packetTakesWhatItsReaderTakes();
     void itemInterface();
     void serviceItemsWithoutTotals();
     void copyIsDeepAndSkipsUncloneable();
@@ -386,6 +396,86 @@ void TestPacket::foreignItemsSkipped()
     QVERIFY(reader.warnings().isEmpty());
 }
 
+void TestPacket::packetTakesWhatItsReaderTakes_data()
+{
+    QTest::addColumn<QString>("packet");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("refused");
+
+    const QStringList payments{"ED101", "ED103", "ED104", "ED105", "ED107",
+                               "ED108", "ED110", "ED111", "ED113", "ED114"};
+    const QStringList others{"ED499", "ED501", "ED999"};
+    QStringList services;
+    for (const CMakerList *list : {&serviceMakers(), &statementMakers(), &bespMakers()})
+        for (const CMaker &maker : *list)
+            services << QLatin1String(maker.name);
+    services.sort();
+    for (const QString &other : others)
+        services.removeOne(other);
+    QTest::newRow("PacketEPD") << "PacketEPD" << "пакет ЭПС" << services + others;
+    QTest::newRow("PacketESID") << "PacketESID" << "пакет ЭСИС" << payments + others;
+    QTest::newRow("PacketEID") << "PacketEID" << "пакет информационных ЭС" << payments + others;
+}
+
+// Every kind the program makes: a packet takes it exactly when its reader
+// takes it back, and refuses the others by name, in binding and in
+// writing. A packet of one of each kind it takes reads back whole.
+void TestPacket::packetTakesWhatItsReaderTakes()
+{
+    QFETCH(QString, packet);
+    QFETCH(QString, title);
+    QFETCH(QStringList, refused);
+    QStringList names;
+    for (const CMakerList *list : {&paymentMakers(), &serviceMakers(), &statementMakers(), &bespMakers()})
+        for (const CMaker &maker : *list)
+            names << QLatin1String(maker.name);
+    names.sort();
+    const auto make = [](const QString &name) { return static_cast<CED *>(createED(name)); };
+    std::unique_ptr<CED> whole(make(packet));
+    QStringList taken;
+    QStringList notTaken;
+    for (const QString &name : qAsConst(names)) {
+        CED *ed = make(name);
+        QVERIFY2(ed, qPrintable(name));
+        ed->EDNo = QString::number(names.indexOf(name) + 1);
+        QString error;
+        if (whole->canTake(ed, &error)) {
+            QVERIFY(error.isEmpty());
+            taken << name;
+            whole->appendItem(ed);
+            continue;
+        }
+        QCOMPARE(error, QStringLiteral("ЭС %1 не может входить в %2").arg(name, title));
+        notTaken << name;
+        delete ed;
+    }
+    QCOMPARE(notTaken, refused);
+
+    QByteArray bytes;
+    QVERIFY(whole->saveToBuffer(&bytes));
+    CUfebsReader reader(true);
+    std::unique_ptr<CNode> node(reader.readData(&bytes, false));
+    auto *back = dynamic_cast<CED *>(node.get());
+    QVERIFY(back);
+    QStringList read;
+    for (int i = 0; i < back->itemCount(); ++i)
+        read << back->item(i)->nodeName + QLatin1Char(' ') + back->item(i)->EDNo;
+    QStringList written;
+    for (int i = 0; i < whole->itemCount(); ++i)
+        written << whole->item(i)->nodeName + QLatin1Char(' ') + whole->item(i)->EDNo;
+    QCOMPARE(read, written);
+    QCOMPARE(reader.warnings(), QStringList());
+
+    // A kind it refuses, put among the items past the check: nothing is
+    // written, and the reason names it.
+    whole->insertItem(1, make(refused.last()));
+    QByteArray kept("kept");
+    QString error;
+    QVERIFY(!whole->saveToBuffer(&kept, &error));
+    QCOMPARE(kept, QByteArray("kept"));
+    QCOMPARE(error, QStringLiteral("ЭС %1 не может входить в %2").arg(refused.last(), title));
+}
+
 void TestPacket::itemInterface()
 {
     CPacketESID packet;
@@ -442,11 +532,15 @@ void TestPacket::copyIsDeepAndSkipsUncloneable()
     QVERIFY(packet);
     QCOMPARE(packet->itemCount(), 1);
     QVERIFY(packet->item(0) != inner);
-    const QByteArray written = saved(*packet);
     source.reset();
-    QCOMPARE(saved(*packet), written);
-    QVERIFY(written.contains("<ed:InitialPacketED EDNo=\"7\""));
-    QVERIFY(written.contains("<ed:PacketEID EDNo=\"77\""));
+    QCOMPARE(packet->InitialPacketED.EDNo, QString("7"));
+    QCOMPARE(packet->item(0)->nodeName, QString("PacketEID"));
+    QCOMPARE(packet->item(0)->EDNo, QString("77"));
+    // A packet among the items is no kind the reader takes.
+    QByteArray bytes;
+    QString error;
+    QVERIFY(!packet->saveToBuffer(&bytes, &error));
+    QCOMPARE(error, QString("ЭС PacketEID не может входить в пакет ЭСИС"));
 
     // The payment packet's copy counts what it holds.
     CPacketEPD payments;
