@@ -63,15 +63,15 @@ QString correspAccount(const QString &bic, const CKsnpMap &ksnp)
     return calcAccountKey(bic, account, true);
 }
 
-// Why a participant with a BIC gets no payment: its BIC, or an account
-// made from it, is not all digits of the length due. Empty when it gets one.
-QString payeeFault(const CPayee &payee)
+// Why no payment goes to a payee bank and accounts: the bank's BIC (named
+// bicName) is not 9 digits, or an account not 20. Empty when it goes.
+QString payeeFault(const QString &bic, const QString &bicName, const QStringList &accounts)
 {
-    if (!digits(payee.bic, kBicDigits))
-        return QStringLiteral("БИК должен состоять из %1 цифр").arg(kBicDigits);
-    for (const QString &account : {payee.correspAcc, payee.account}) {
+    if (!digits(bic, kBicDigits))
+        return QStringLiteral("%1 должен состоять из %2 цифр").arg(bicName, QString::number(kBicDigits));
+    for (const QString &account : accounts) {
         if (!digits(account, kAccountDigits))
-            return QStringLiteral("счёт \"%1\" не из %2 цифр").arg(account).arg(kAccountDigits);
+            return QStringLiteral("счёт \"%1\" не из %2 цифр").arg(account, QString::number(kAccountDigits));
     }
     return QString();
 }
@@ -82,35 +82,88 @@ QString participantText(const CTUInfo &tu, const CRTGSCustomerInfo &customer)
 }
 
 // The payees of a participant: one per account listed for it when it has
-// no BIC. One with a BIC whose payee is faulty has none, and is named in
-// *skipped.
+// no BIC, its OCBIC the bank. A payee whose bank or account is faulty is
+// none, and the participant is named in *skipped, once for its bank.
 QList<CPayee> payeesOf(const CTUInfo &tu, const CRTGSCustomerInfo &customer, const CKsnpMap &ksnp,
                        QStringList *skipped)
 {
     QList<CPayee> payees;
+    const auto take = [&](const CPayee &payee, const QString &fault) {
+        if (fault.isEmpty())
+            payees << payee;
+        else if (skipped)
+            *skipped << QStringLiteral("Ошибка: %1: %2. Срочный платёж ему не создан.")
+                            .arg(participantText(tu, customer), fault);
+    };
     if (customer.BIC.isEmpty()) {
-        for (const CListAcc *acc : customer.ListAcc)
-            if (acc)
-                payees << CPayee{customer.OCBIC, QString(), acc->Acc};
+        const QString bicName = QStringLiteral("OCBIC \"%1\"").arg(customer.OCBIC);
+        for (const CListAcc *acc : customer.ListAcc) {
+            if (!acc)
+                continue;
+            take(CPayee{customer.OCBIC, QString(), acc->Acc}, payeeFault(customer.OCBIC, bicName, {acc->Acc}));
+            if (!digits(customer.OCBIC, kBicDigits))
+                break;
+        }
         return payees;
     }
     const bool bic = digits(customer.BIC, kBicDigits);
     const CPayee payee{customer.BIC, bic ? correspAccount(customer.BIC, ksnp) : QString(),
                        bic ? calcAccountKey(customer.BIC, kPayeeAccount, false) : QString()};
-    const QString fault = payeeFault(payee);
-    if (fault.isEmpty())
-        payees << payee;
-    else if (skipped)
-        *skipped << QStringLiteral("Ошибка: %1: %2. Срочный платёж ему не создан.")
-                        .arg(participantText(tu, customer), fault);
+    take(payee, payeeFault(payee.bic, QStringLiteral("БИК"), {payee.correspAcc, payee.account}));
     return payees;
 }
 
-// A line of "ksnp.txt" that is not a pair, named.
-QString notPairText(const QString &path, int line, const QString &text)
+// The pairs of "ksnp.txt", given word by word: a BIC takes the account
+// that is the next word, on its line or a later one. A BIC with no account
+// next, an account with no BIC before it and any other word are named.
+class CKsnpPairs
 {
-    return QStringLiteral("%1, строка %2: не пара «БИК счёт»: %3").arg(QFileInfo(path).fileName()).arg(line).arg(text);
-}
+public:
+    CKsnpPairs(CKsnpMap &map, const QString &path, QStringList *skipped)
+        : map(map), file(QFileInfo(path).fileName()), skipped(skipped)
+    {
+    }
+
+    void word(int line, const QString &word)
+    {
+        if (digits(word, kAccountDigits) && !bic.isEmpty()) {
+            map[bic] = word;
+            bic.clear();
+            return;
+        }
+        end();
+        if (digits(word, kBicDigits)) {
+            bic = word;
+            bicLine = line;
+        } else if (digits(word, kAccountDigits)) {
+            name(line, QStringLiteral("счёт %1 без БИК перед ним").arg(word));
+        } else {
+            name(line, QStringLiteral("«%1» — не БИК из %2 цифр и не счёт из %3 цифр")
+                           .arg(word, QString::number(kBicDigits), QString::number(kAccountDigits)));
+        }
+    }
+
+    // No more words: a BIC still waiting has no account.
+    void end()
+    {
+        if (!bic.isEmpty())
+            name(bicLine, QStringLiteral("БИК %1 без счёта после него").arg(bic));
+        bic.clear();
+    }
+
+private:
+    void name(int line, const QString &text)
+    {
+        if (skipped)
+            *skipped << QStringLiteral("%1, строка %2: ").arg(file).arg(line) + text;
+    }
+
+    CKsnpMap &map;
+    const QString file;
+    QStringList *skipped;
+    QString bic;
+    int bicLine = 0;
+};
 
 // Why no payment follows the first made: its Sum would pass 18 digits.
 QString nextPastLimitText(int made)
@@ -142,20 +195,17 @@ bool readKsnp(CKsnpMap &map, const QString &path, QString *error, QStringList *s
         return false;
     }
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    static const QRegularExpression pair(
-        QStringLiteral("^([0-9]{%1})\\s+([0-9]{%2})$").arg(kBicDigits).arg(kAccountDigits));
+    static const QRegularExpression comment(QStringLiteral("[#;].*"));
+    static const QRegularExpression space(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     QTextStream stream(content);
     const QStringList lines = stream.readAll().split(lineEnd);
+    CKsnpPairs pairs(map, path, skipped);
     for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines.at(i).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
-            continue;
-        const QRegularExpressionMatch match = pair.match(line);
-        if (match.hasMatch())
-            map[match.captured(1)] = match.captured(2);
-        else if (skipped)
-            *skipped << notPairText(path, i + 1, lines.at(i));
+        const QStringList words = QString(lines.at(i)).remove(comment).split(space, Qt::SkipEmptyParts);
+        for (const QString &word : words)
+            pairs.word(i + 1, word);
     }
+    pairs.end();
     return true;
 }
 

@@ -93,6 +93,8 @@ private slots:
     void amountsWithin18Digits();
     void participantWithoutValidBic_data();
     void participantWithoutValidBic();
+    void participantWithoutBic_data();
+    void participantWithoutBic();
     void readKsnp_data();
     void readKsnp();
     void gatewayNeedsCurrentED374_data();
@@ -293,16 +295,75 @@ void TestBespGenerator::participantWithoutValidBic()
     qDeleteAll(payments);
 }
 
+void TestBespGenerator::participantWithoutBic_data()
+{
+    QTest::addColumn<QString>("ocbic");
+    QTest::addColumn<QString>("account"); // in place of the second of the three
+    QTest::addColumn<QStringList>("made");
+    QTest::addColumn<QStringList>("skipped");
+
+    const QString payee = QStringLiteral("Ошибка: участник ED374 «Федеральное казначейство» (ТУ 45, БИК \"\"): %1. "
+                                         "Срочный платёж ему не создан.");
+    const QStringList others{"11 501 044525974 30101810900000000974 40504810000000000000",
+                             "12 502 046577001 30101810500000000001 40504810300000000000"};
+    QTest::newRow("9-digit OCBIC, 20-digit account")
+        << "044525000" << "40302810045250000001" << kAllPayments << QStringList();
+    QTest::newRow("no OCBIC") << "" << "40302810045250000001" << others
+                              << QStringList{payee.arg("OCBIC \"\" должен состоять из 9 цифр")};
+    QTest::newRow("10-digit OCBIC") << "0445250001" << "40302810045250000001" << others
+                                    << QStringList{payee.arg("OCBIC \"0445250001\" должен состоять из 9 цифр")};
+    const QStringList twoOfThree{"11 501 044525974 30101810900000000974 40504810000000000000",
+                                 "12 502 044525000  40101810045250010041",
+                                 "13 503 044525000  40105810045250010042",
+                                 "14 504 046577001 30101810500000000001 40504810300000000000"};
+    QTest::newRow("19-digit account") << "044525000" << "4030281004525000000" << twoOfThree
+                                      << QStringList{payee.arg("счёт \"4030281004525000000\" не из 20 цифр")};
+    QTest::newRow("no account") << "044525000" << "" << twoOfThree
+                                << QStringList{payee.arg("счёт \"\" не из 20 цифр")};
+}
+
+// A participant without a BIC pays through its OCBIC to each of its
+// accounts; a bank or an account that is not of its length takes none.
+void TestBespGenerator::participantWithoutBic()
+{
+    QFETCH(QString, ocbic);
+    QFETCH(QString, account);
+    QFETCH(QStringList, made);
+    QFETCH(QStringList, skipped);
+    std::unique_ptr<CED374> list(readFixture<CED374>(QStringLiteral("ed374_participants.xml")));
+    QVERIFY(list);
+    CRTGSCustomerInfo *customer = list->TUInfo.first()->CustomerInfo.at(1);
+    customer->OCBIC = ocbic;
+    customer->ListAcc.at(1)->Acc = account;
+    const std::unique_ptr<CED> epd = paymentTemplate(new CED101);
+    QString error;
+    QStringList named;
+    const QList<CED *> payments = makeBespPayments(*list, *epd, {}, {}, {}, &error, &named);
+    QCOMPARE(error, QString());
+    QCOMPARE(payeeLines(payments), made);
+    QCOMPARE(named, skipped);
+    qDeleteAll(payments);
+}
+
 void TestBespGenerator::readKsnp_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<QStringList>("skipped"); // the lines named
+    QTest::addColumn<QStringList>("skipped"); // the words named
 
     const QByteArray first("044525974 30101810400000000974");
     const QByteArray second("046577001 30101810100000000001");
     const QStringList both{"044525974=30101810400000000974", "046577001=30101810100000000001"};
-    const QString notPair = QStringLiteral("ksnp.txt, строка %1: не пара «БИК счёт»: %2");
+    const QString at = QStringLiteral("ksnp.txt, строка %1: ");
+    const auto bicAlone = [&at](int line, const char *bic) {
+        return at.arg(line) + QStringLiteral("БИК %1 без счёта после него").arg(QLatin1String(bic));
+    };
+    const auto accountAlone = [&at](int line, const char *account) {
+        return at.arg(line) + QStringLiteral("счёт %1 без БИК перед ним").arg(QLatin1String(account));
+    };
+    const auto otherWord = [&at](int line, const QString &word) {
+        return at.arg(line) + QStringLiteral("«%1» — не БИК из 9 цифр и не счёт из 20 цифр").arg(word);
+    };
     QTest::newRow("LF") << first + '\n' + second + '\n' << both << QStringList();
     QTest::newRow("CR LF") << first + "\r\n" + second << both << QStringList();
     QTest::newRow("CR") << first + '\r' + second + '\r' << both << QStringList();
@@ -313,30 +374,48 @@ void TestBespGenerator::readKsnp_data()
     QTest::newRow("tabs and blanks")
         << QByteArray("044525974\t30101810400000000974\n \t046577001 \t 30101810100000000001\t\n") << both
         << QStringList();
+    QTest::newRow("no-break space and form feed")
+        << QByteArray("044525974\xC2\xA0" "30101810400000000974\f046577001 30101810100000000001") << both
+        << QStringList();
     QTest::newRow("header line") << "BIC\tCorrespAcc\n" + first + '\n' + second << both
-                                 << QStringList{notPair.arg(1).arg("BIC\tCorrespAcc")};
+                                 << QStringList{otherWord(1, "BIC"), otherWord(1, "CorrespAcc")};
     QTest::newRow("a later pair replaces") << first + "\n044525974 30101810000000000001\n"
                                            << QStringList{"044525974=30101810000000000001"} << QStringList();
     QTest::newRow("comments and empty lines")
         << "# correspondent accounts\n\n; by BIC\n  \n" + first + "\n  # " + second << QStringList{both.first()}
         << QStringList();
+    QTest::newRow("a comment after a pair")
+        << first + " # Тинькофф\n" + second + "; Уральский банк 046577002 30101810100000000002" << both
+        << QStringList();
+    QTest::newRow("two pairs on a line") << first + ' ' + second << both << QStringList();
+    QTest::newRow("a pair over two lines") << QByteArray("044525974\n30101810400000000974 046577001\n\n"
+                                                         "# its account:\n30101810100000000001\n")
+                                           << both << QStringList();
     // Today's pairs of words would shift every account after these.
-    QTest::newRow("a BIC without its account")
+    QTest::newRow("a BIC followed by a BIC")
         << "040000001\n040000002 30101810000000000002\n" + first
-        << QStringList{"040000002=30101810000000000002", both.first()} << QStringList{notPair.arg(1).arg("040000001")};
+        << QStringList{"040000002=30101810000000000002", both.first()} << QStringList{bicAlone(1, "040000001")};
     QTest::newRow("a lone account") << first + "\n30101810000000000002\n" + second << both
-                                    << QStringList{notPair.arg(2).arg("30101810000000000002")};
+                                    << QStringList{accountAlone(2, "30101810000000000002")};
+    QTest::newRow("a BIC at the end") << first + "\n040000001\n\n" << QStringList{both.first()}
+                                      << QStringList{bicAlone(2, "040000001")};
+    QTest::newRow("a word between a BIC and an account")
+        << "044525974 № 30101810400000000974\n" + second << QStringList{both.last()}
+        << QStringList{bicAlone(1, "044525974"), otherWord(1, "№"), accountAlone(1, "30101810400000000974")};
     QTest::newRow("semicolon between") << "044525974;30101810400000000974\r\n" + second << QStringList{both.last()}
-                                       << QStringList{notPair.arg(1).arg("044525974;30101810400000000974")};
-    QTest::newRow("two pairs on a line") << first + ' ' + second << QStringList()
-                                         << QStringList{notPair.arg(1).arg(QString::fromLatin1(first + ' ' + second))};
-    QTest::newRow("an account of 19 digits") << QByteArray("044525974 3010181040000000097\n") << QStringList()
-                                             << QStringList{notPair.arg(1).arg("044525974 3010181040000000097")};
+                                       << QStringList{bicAlone(1, "044525974")};
+    QTest::newRow("an account of 19 digits")
+        << QByteArray("044525974 3010181040000000097\n") << QStringList()
+        << QStringList{bicAlone(1, "044525974"), otherWord(1, "3010181040000000097")};
     QTest::newRow("a BIC of 8 digits") << QByteArray("04452597 30101810400000000974") << QStringList()
-                                       << QStringList{notPair.arg(1).arg("04452597 30101810400000000974")};
+                                       << QStringList{otherWord(1, "04452597"),
+                                                      accountAlone(1, "30101810400000000974")};
+    QTest::newRow("a word with %2") << QByteArray("%2 %1") << QStringList()
+                                    << QStringList{otherWord(1, "%2"), otherWord(1, "%1")};
 }
 
-// One pair a line; a line that is none is named and changes no other pair.
+// Words told by their shape: a BIC takes the account that is the next
+// word; any word that makes no pair is named and changes no other pair.
 void TestBespGenerator::readKsnp()
 {
     QFETCH(QByteArray, content);
@@ -409,15 +488,17 @@ void TestBespGenerator::gatewayNamesWhatItPassesOver()
     list->TUInfo.last()->CustomerInfo.first()->BIC = QStringLiteral("ABCDEFGHI");
     list->TUInfo.first()->CustomerInfo.first()->Name = QStringLiteral("Банк с БИК из 8 цифр");
     list->TUInfo.first()->CustomerInfo.first()->BIC = QStringLiteral("04452597");
+    list->TUInfo.first()->CustomerInfo.at(1)->ListAcc.at(1)->Acc = QStringLiteral("4030281004525000000");
     serviceTables.currentByKind[5] = list.get();
     const std::unique_ptr<CED> epd = paymentTemplate(new CED101);
     gateway->genBesp(static_cast<CED101 *>(epd.get()), {}, {});
     QCOMPARE(payeeLines(outList), (QStringList{"11 501 044525000  40101810045250010041",
-                                               "12 502 044525000  40302810045250000001",
-                                               "13 503 044525000  40105810045250010042"}));
+                                               "12 502 044525000  40105810045250010042"}));
     QCOMPARE(console.toPlainText().split(QLatin1Char('\n')),
-             (QStringList{QStringLiteral("ksnp.txt, строка 1: не пара «БИК счёт»: 046577001"),
+             (QStringList{QStringLiteral("ksnp.txt, строка 1: БИК 046577001 без счёта после него"),
                           noBicText(QStringLiteral("Банк с БИК из 8 цифр"), "45", "04452597"),
+                          QStringLiteral("Ошибка: участник ED374 «Федеральное казначейство» (ТУ 45, БИК \"\"): "
+                                         "счёт \"4030281004525000000\" не из 20 цифр. Срочный платёж ему не создан."),
                           noBicText(QStringLiteral("ПАО \"Уральский банк\""), "65", "ABCDEFGHI")}));
 }
 
