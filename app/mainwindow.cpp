@@ -113,6 +113,9 @@ MainWindow::MainWindow(QWidget *parent)
     if (!Settings::load(&settingsError))
         warningBox(QStringLiteral("Настройки"), settingsError);
     updateStatus();
+    // Whoever reads the settings again, the status bar shows what the next
+    // save takes.
+    connect(Settings::notifier(), &Settings::CNotifier::reloaded, this, &MainWindow::updateStatus);
     setupModels();
 
     updateScriptActions({}, {});
@@ -363,7 +366,8 @@ void MainWindow::updateStatus()
         checkExecMode();
     actionExecScript->setCheckable(automatic);
     // setInterval restarts a running timer with the new interval.
-    timer.setInterval(Settings::timeoutInterval());
+    if (timer.interval() != Settings::timeoutInterval())
+        timer.setInterval(Settings::timeoutInterval());
 }
 
 void MainWindow::onFocusChangedSlot()

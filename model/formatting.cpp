@@ -179,15 +179,15 @@ QString calcAccountKey(QString bic, QString account, bool isUbr)
 
 namespace {
 
-// A fresh EDNo and the settings' EDDate and EDAuthor.
+// A fresh EDNo with the EDDate and EDAuthor it was drawn under.
 bool stamp(CED *ed, QString *error)
 {
-    const QString number = Settings::nextEdNo(error);
-    if (number.isEmpty())
+    Settings::CEdIdentity identity;
+    if (!Settings::nextEdIdentity(&identity, error))
         return false;
-    ed->EDNo = number;
-    ed->EDDate = Settings::EDDate;
-    ed->EDAuthor = Settings::EDAuthor;
+    ed->EDNo = identity.number;
+    ed->EDDate = identity.day;
+    ed->EDAuthor = identity.author;
     ed->noteChange();
     return true;
 }
@@ -203,13 +203,7 @@ bool assignEdIdentity(CED *ed, QString *error)
             *error = refusal;
         return false;
     }
-    // Nor a day that is no date.
-    const QString dayError = Settings::edDateError();
-    if (!dayError.isEmpty()) {
-        if (error)
-            *error = dayError;
-        return false;
-    }
+    // Nor one under a day that is no date: the draw refuses it.
     if (!stamp(ed, error))
         return false;
     ed->setSystemCode(Settings::SystemCode);

@@ -38,17 +38,17 @@ QString paytKindText(const QString &value, bool urgentIsSrochno);
 QString calcAccountKey(QString bic, QString account, bool isUbr);
 
 // Stamps a message or packet and each of its items with a fresh EDNo and
-// the EDDate and EDAuthor of the settings; the message also gets the
-// settings' SystemCode and recomputes its totals. False when it holds
-// more than kMaxItems messages, the settings' EDDate is no date, a number
+// the EDDate and EDAuthor the settings file holds with it; the message
+// also gets the settings' SystemCode and recomputes its totals. False when
+// it would not be read back whole, the file's EDDate is no date, a number
 // cannot be drawn or a total would pass 18 digits (error, when given, says
 // why): the message is then not to be saved.
 bool assignEdIdentity(CED *ed, QString *error = nullptr);
 
 // directory/ED_<date>_<number>.<suffix> with the next file number that
 // no file or link there has; the counter moves past the names taken in
-// one write. Empty when EDDate is no date or the number cannot be drawn
-// (error, when given, says why).
+// one write. Empty when the file's EDDate is no date or the number cannot
+// be drawn (error, when given, says why).
 QString nextEdFilePath(const QString &directory, const QString &suffix, QString *error = nullptr);
 // Writes node to path, a name that nextEdFilePath gave, as a file that
 // this save creates: when another writer took the name meanwhile, under

@@ -67,12 +67,14 @@ struct Key
 
 const char kEdNoKey[] = "ED/EDNo";
 const char kFileNumKey[] = "File/fileNum";
+const char kDayKey[] = "ED/EDDate";
+const char kAuthorKey[] = "ED/EDAuthor";
 
 // In the order the file is read and written.
 const Key kKeys[] = {
     {kEdNoKey, "", &EDNo, true},
-    {"ED/EDDate", "", &EDDate, false},
-    {"ED/EDAuthor", "", &EDAuthor, false},
+    {kDayKey, "", &EDDate, false},
+    {kAuthorKey, "", &EDAuthor, false},
     {"ED/SystemCode", "01", &SystemCode, false},
     {"ED/Encoding", "UTF-8", &Encoding, false},
     {"DB/HostName", "127.0.0.1", &HostName, false},
@@ -528,6 +530,7 @@ bool withFile(Work work, QString *error)
 }
 
 const qint64 kLastCounter = std::numeric_limits<qint64>::max() - 1;
+const QString kXmlDate = QStringLiteral("yyyy-MM-dd");
 
 // A value as the file holds it: QSettings reads one holding a comma as a
 // list, which is joined again.
@@ -550,6 +553,8 @@ struct Block
     qint64 next = 0;
     qint64 end = 0;
     qint64 wanted = 0;
+    QString day;
+    QString author;
 };
 
 struct Blocks
@@ -567,28 +572,85 @@ Block *blockOf(const char *key)
     return key == kEdNoKey ? &reserved->edNo : &reserved->fileNum;
 }
 
+// Whether a number is passed over, given with the day it would belong to.
+using PassedOver = std::function<bool(qint64 number, const QString &day)>;
+
+// A number drawn, with the day and author the file held for it.
+struct Drawn
+{
+    qint64 number = 0;
+    QString day;
+    QString author;
+};
+
 // The next number of block for which passedOver (when given) is false;
 // 0 when the block has none left.
-qint64 fromBlock(Block *block, const std::function<bool(qint64)> &passedOver)
+qint64 fromBlock(Block *block, const PassedOver &passedOver)
 {
     while (block->next < block->end) {
         const qint64 number = block->next++;
-        if (!passedOver || !passedOver(number))
+        if (!passedOver || !passedOver(number, block->day))
             return number;
     }
     return 0;
 }
 
+// Why a day cannot be the operational day of messages and file names;
+// empty when it is a date written YYYY-MM-DD.
+QString dayError(const QString &day)
+{
+    static const QRegularExpression layout(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    if (layout.match(day).hasMatch() && QDate::fromString(day, kXmlDate).isValid())
+        return QString();
+    if (day.isEmpty())
+        return QStringLiteral("Операционный день (EDDate) не задан в файле настроек %1. Задайте его в настройках.")
+            .arg(iniPath);
+    return QStringLiteral("Операционный день (EDDate) \"%1\" в файле настроек %2 не является датой вида ГГГГ-ММ-ДД. "
+                          "Задайте его в настройках.")
+        .arg(day, iniPath);
+}
+
+// The day and author of the file become those held; a change is told.
+void adopt(const QString &day, const QString &author)
+{
+    if (EDDate == day && EDAuthor == author)
+        return;
+    EDDate = day;
+    EDAuthor = author;
+    emit notifier()->reloaded();
+}
+
 // The counter's number, or past it the first for which passedOver (when
-// given) is false; the file keeps the one after that, or, while blocks are
-// reserved, the one after the block that it begins.
-QString takeNumber(const char *key, QString *current, QString *error,
-                   const std::function<bool(qint64)> &passedOver = nullptr)
+// given) is false, with the file's day and author; the file keeps the
+// number after it, or, while blocks are reserved, the one after the block
+// that it begins. When dayWanted, a day that is no date draws nothing. The
+// day and author read become those held, drawn or not.
+bool draw(const char *key, bool dayWanted, Drawn *drawn, QString *error, const PassedOver &passedOver = nullptr)
 {
     Block *block = blockOf(key);
-    qint64 number = block ? fromBlock(block, passedOver) : 0;
-    const bool taken = number > 0 || withFile(
-        [key, block, &number, &passedOver](QSettings &file, QString *reason) {
+    const auto handedOut = [block] {
+        if (block && block->wanted > 0)
+            --block->wanted;
+    };
+    if (block && (!dayWanted || dayError(block->day).isEmpty()))
+        drawn->number = fromBlock(block, passedOver);
+    if (drawn->number > 0) {
+        *drawn = {drawn->number, block->day, block->author};
+        adopt(drawn->day, drawn->author);
+        handedOut();
+        return true;
+    }
+    bool read = false;
+    qint64 count = 1;
+    const bool taken = withFile(
+        [&](QSettings &file, QString *reason) {
+            read = true;
+            drawn->day = textOf(file.value(QLatin1String(kDayKey)));
+            drawn->author = textOf(file.value(QLatin1String(kAuthorKey)));
+            if (dayWanted && !dayError(drawn->day).isEmpty()) {
+                setError(reason, dayError(drawn->day));
+                return false;
+            }
             const QString stored = textOf(file.value(QLatin1String(key)));
             const qint64 value = counterValue(stored);
             if (value < 0) {
@@ -598,24 +660,24 @@ QString takeNumber(const char *key, QString *current, QString *error,
                 return false;
             }
             qint64 free = value;
-            while (passedOver && free < kLastCounter && passedOver(free))
+            while (passedOver && free < kLastCounter && passedOver(free, drawn->day))
                 ++free;
-            number = free;
-            const qint64 count = block ? std::min(std::max<qint64>(block->wanted, 1), kLastCounter + 1 - free) : 1;
-            if (block) {
-                block->next = free + 1;
-                block->end = free + count;
-            }
+            drawn->number = free;
+            if (block)
+                count = std::min(std::max<qint64>(block->wanted, 1), kLastCounter + 1 - free);
             file.setValue(QLatin1String(key), free + count);
             return true;
         },
         error);
+    if (read)
+        adopt(drawn->day, drawn->author);
     if (!taken)
-        return QString();
-    if (block && block->wanted > 0)
-        --block->wanted;
-    *current = QString::number(number);
-    return *current;
+        return false;
+    // Reserved only once the file holds the number past the block.
+    if (block)
+        *block = {drawn->number + 1, drawn->number + count, block->wanted, drawn->day, drawn->author};
+    handedOut();
+    return true;
 }
 
 // True when the file holds a counter above the kept value (or a number
@@ -629,8 +691,6 @@ bool counterAhead(const QSettings &file, const char *key, const QString &kept)
     const qint64 value = kept.toLongLong(&valid);
     return stored && (!valid || value < inFile);
 }
-
-const QString kXmlDate = QStringLiteral("yyyy-MM-dd");
 
 } // namespace
 
@@ -677,12 +737,37 @@ void Settings::initCounters()
 
 bool Settings::load(QString *error)
 {
-    return readSettings(
+    const bool read = readSettings(
         [](const QSettings &file) {
             for (const Key &key : kKeys)
                 *key.value = textOf(file.value(QLatin1String(key.path), QLatin1String(key.fallback)));
         },
         error);
+    if (read)
+        emit notifier()->reloaded();
+    return read;
+}
+
+bool Settings::reloadIdentity(QString *error)
+{
+    QString day;
+    QString author;
+    const bool read = readSettings(
+        [&day, &author](const QSettings &file) {
+            day = textOf(file.value(QLatin1String(kDayKey)));
+            author = textOf(file.value(QLatin1String(kAuthorKey)));
+        },
+        error);
+    if (read)
+        adopt(day, author);
+    return read;
+}
+
+// Lives to the program's end, past the application object.
+Settings::CNotifier *Settings::notifier()
+{
+    static CNotifier *const notifier = new CNotifier;
+    return notifier;
 }
 
 bool Settings::save(QString *error)
@@ -734,7 +819,9 @@ Settings::CCounterBlocks::~CCounterBlocks()
             bool back = false;
             for (const auto &counter : counters) {
                 const QString key = QLatin1String(counter.first);
-                if (unused(counter) && counterValue(textOf(file.value(key))) == counter.second->end) {
+                // The day moved on meanwhile: the numbers are the new day's.
+                if (unused(counter) && counterValue(textOf(file.value(key))) == counter.second->end
+                    && textOf(file.value(QLatin1String(kDayKey))) == counter.second->day) {
                     file.setValue(key, counter.second->next);
                     back = true;
                 }
@@ -781,20 +868,13 @@ qint64 Settings::counterValue(const QString &text)
 
 QString Settings::edDateError()
 {
-    static const QRegularExpression layout(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
-    if (layout.match(EDDate).hasMatch() && QDate::fromString(EDDate, kXmlDate).isValid())
-        return QString();
+    const QString error = dayError(EDDate);
+    if (error.isEmpty())
+        return error;
     // The day of a file that cannot be read is none of the file's.
     QByteArray text;
     QString reason;
-    if (!readText(iniPath, &text, &reason))
-        return readError(reason);
-    if (EDDate.isEmpty())
-        return QStringLiteral("Операционный день (EDDate) не задан в файле настроек %1. Задайте его в настройках.")
-            .arg(iniPath);
-    return QStringLiteral("Операционный день (EDDate) \"%1\" в файле настроек %2 не является датой вида ГГГГ-ММ-ДД. "
-                          "Задайте его в настройках.")
-        .arg(EDDate, iniPath);
+    return readText(iniPath, &text, &reason) ? error : readError(reason);
 }
 
 int Settings::timeoutInterval()
@@ -804,9 +884,23 @@ int Settings::timeoutInterval()
     return whole && interval > 0 ? interval : 1000;
 }
 
+bool Settings::nextEdIdentity(CEdIdentity *identity, QString *error)
+{
+    Drawn drawn;
+    if (!draw(kEdNoKey, true, &drawn, error))
+        return false;
+    EDNo = QString::number(drawn.number);
+    *identity = {EDNo, drawn.day, drawn.author};
+    return true;
+}
+
 QString Settings::nextEdNo(QString *error)
 {
-    return takeNumber(kEdNoKey, &EDNo, error);
+    Drawn drawn;
+    if (!draw(kEdNoKey, false, &drawn, error))
+        return QString();
+    EDNo = QString::number(drawn.number);
+    return EDNo;
 }
 
 QString Settings::nextFileName(const QString &prefix, QString *error)
@@ -817,20 +911,19 @@ QString Settings::nextFileName(const QString &prefix, QString *error)
 QString Settings::nextFreeFileName(const QString &prefix, const std::function<bool(const QString &)> &taken,
                                    QString *error)
 {
-    const QString dayError = edDateError();
-    if (!dayError.isEmpty()) {
-        setError(error, dayError);
-        return QString();
-    }
-    const QString date = QDate::fromString(EDDate, kXmlDate).toString(QStringLiteral("yyyyMMdd"));
-    const auto name = [&prefix, &date](const QString &number) {
-        return QStringLiteral("%1_%2_%3").arg(prefix, date, number.rightJustified(6, QLatin1Char('0')));
+    const auto name = [&prefix](qint64 number, const QString &day) {
+        return QStringLiteral("%1_%2_%3")
+            .arg(prefix, QDate::fromString(day, kXmlDate).toString(QStringLiteral("yyyyMMdd")),
+                 QString::number(number).rightJustified(6, QLatin1Char('0')));
     };
-    std::function<bool(qint64)> passedOver;
+    PassedOver passedOver;
     if (taken)
-        passedOver = [&taken, &name](qint64 number) { return taken(name(QString::number(number))); };
-    const QString number = takeNumber(kFileNumKey, &fileNum, error, passedOver);
-    return number.isEmpty() ? QString() : name(number);
+        passedOver = [&taken, &name](qint64 number, const QString &day) { return taken(name(number, day)); };
+    Drawn drawn;
+    if (!draw(kFileNumKey, true, &drawn, error, passedOver))
+        return QString();
+    fileNum = QString::number(drawn.number);
+    return name(drawn.number, drawn.day);
 }
 
 QString Settings::absolutePath(const QString &path)

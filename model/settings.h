@@ -16,6 +16,7 @@
 // Until it is read the values are the defaults. A value holding a comma,
 // which QSettings reads as a list, is taken as its text.
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -61,21 +62,52 @@ bool load(QString *error = nullptr);
 // False when the file cannot be written.
 bool save(QString *error = nullptr);
 
-// The number to use now; the file keeps the next one. Empty on failure.
+// Every number is drawn together with the EDDate and EDAuthor the file
+// holds at that moment, under the same lock: those that differ from the
+// values held become them, and notifier() says so.
+
+// A message number with the operational day and author it belongs to.
+struct CEdIdentity
+{
+    QString number;
+    QString day;
+    QString author;
+};
+// The identity to give a message now; the file keeps the next number.
+// False on failure, and when the file's EDDate is no date: then no number
+// is drawn.
+bool nextEdIdentity(CEdIdentity *identity, QString *error = nullptr);
+// The number alone, whatever the day. Empty on failure.
 QString nextEdNo(QString *error = nullptr);
-// prefix_YYYYMMDD_NNNNNN from EDDate and the file counter, which advances.
-// Empty on failure, and when EDDate is no date: then no number is drawn.
+// prefix_YYYYMMDD_NNNNNN from the file's EDDate and the file counter, which
+// advances. Empty on failure, and when EDDate is no date: then no number is
+// drawn.
 QString nextFileName(const QString &prefix, QString *error = nullptr);
 // The same, passing over the names for which taken is true: the counter
 // is written once, past the name handed out.
 QString nextFreeFileName(const QString &prefix, const std::function<bool(const QString &name)> &taken,
                          QString *error = nullptr);
+// Takes the file's EDDate and EDAuthor as a draw does, without drawing.
+// False when the file cannot be read.
+bool reloadIdentity(QString *error = nullptr);
 
-// While one lives, nextEdNo and the file names hand out the numbers of
-// blocks that it reserves, one write of the file a block, as many numbers
-// as are still wanted of the counter (at least one). At its end the
-// numbers of a block not handed out go back, with one write, when the file
-// still holds the number past the block; those handed out stay used.
+// Says when values held were read again from the file: by load, or by a
+// draw or reloadIdentity that found another day or author there.
+class CNotifier : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void reloaded();
+};
+CNotifier *notifier();
+
+// While one lives, the draws hand out the numbers of blocks that it
+// reserves, one write of the file a block, as many numbers as are still
+// wanted of the counter (at least one), each with the day and author of
+// its block. At its end the numbers of a block not handed out go back,
+// with one write, when the file still holds the number past the block and
+// the block's day; those handed out stay used.
 class CCounterBlocks
 {
 public:

@@ -421,9 +421,12 @@ QString CScriptGateway::getEdNo()
     return counterValue(number, error);
 }
 
+// The day and author are those a number drawn now would take.
 QString CScriptGateway::getEdDate()
 {
-    const QString error = Settings::edDateError();
+    QString error;
+    if (Settings::reloadIdentity(&error))
+        error = Settings::edDateError();
     if (error.isEmpty())
         return Settings::EDDate;
     scriptWarning(QStringLiteral("Ошибка: операционный день не получен: %1").arg(error));
@@ -432,6 +435,7 @@ QString CScriptGateway::getEdDate()
 
 QString CScriptGateway::getEdAuthor()
 {
+    Settings::reloadIdentity();
     return Settings::EDAuthor;
 }
 

@@ -1,4 +1,6 @@
+#include "app/optionsform.h"
 #include "messages/payment/ed101.h"
+#include "model/formatting.h"
 #include "model/savefile.h"
 #include "shell/viewform.h"
 #include "shell/workdatamodel.h"
@@ -15,10 +17,13 @@
 #include "transport/factory.h"
 #include "transport/packetepd.h"
 
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextBlock>
@@ -125,6 +130,24 @@ QString harnessFixture(const QString &kind)
 {
     const QString folder = kind == QLatin1String("ED206") ? QStringLiteral("statement") : QStringLiteral("service");
     return fixturePath(QStringLiteral("../messages/%1/harness/%2.xml").arg(folder, kind));
+}
+
+const char kSaveOptions[] = "--save-options";
+
+// Child process: another copy of the program whose options dialog sets
+// the operational day and the message number in the settings file of
+// directory, answering yes to the question about repeated numbers.
+int saveOptions(const QString &directory, const QString &day, const QString &edNo)
+{
+    Settings::init(directory);
+    CScriptedDialogs answers;
+    answers.buttons.enqueue(QMessageBox::Yes);
+    OptionsForm form;
+    form.load(0);
+    form.findChild<QDateEdit *>(QStringLiteral("dateEditEdDate"))->setDate(QDate::fromString(day, Qt::ISODate));
+    form.findChild<QLineEdit *>(QStringLiteral("lineEditEdNo"))->setText(edNo);
+    form.accept();
+    return form.result() == QDialog::Accepted && answers.messages.size() == 1 ? 0 : 1;
 }
 
 // A saved file read back as a T; null when it cannot be read as one.
@@ -321,6 +344,10 @@ private slots:
     void bindingWarnings();
     void packetRefusesKinds_data();
     void packetRefusesKinds();
+    void dayChangedElsewhere_data();
+    void dayChangedElsewhere();
+    void statusFollowsReloads_data();
+    void statusFollowsReloads();
     void actionStates();
     void focusAndStatus();
     void columnsFitted_data();
@@ -661,13 +688,13 @@ void TestMainWindow::counterFailuresReported()
     w.select("tableViewEpd", {0});
     const QString counterError = QStringLiteral("Счётчик %1 в файле настроек %2 должен быть положительным "
                                                 "целым числом, а не \"%3\"");
-    writeIni({{"ED/EDNo", "abc"}, {"File/fileNum", "40"}, {"File/outDir", "out"}});
+    writeIni({{"ED/EDNo", "abc"}, {"ED/EDDate", "2014-05-06"}, {"File/fileNum", "40"}, {"File/outDir", "out"}});
     w.action("actionNewEd")->trigger();
     QCOMPARE(w.names("tableViewEpd"), QStringList{"ED101"});
     w.save(outDir() + QStringLiteral("/first.xml"), kSingleFilter);
     QVERIFY(!QFileInfo::exists(outDir() + QStringLiteral("/first.xml")));
 
-    writeIni({{"ED/EDNo", "100"}, {"File/fileNum", "-5"}, {"File/outDir", "out"}});
+    writeIni({{"ED/EDNo", "100"}, {"ED/EDDate", "2014-05-06"}, {"File/fileNum", "-5"}, {"File/outDir", "out"}});
     w.answers.files.clear();
     w.answers.filters.clear();
     w.save(outDir() + QStringLiteral("/second.xml"), kSingleFilter);
@@ -1560,6 +1587,99 @@ void TestMainWindow::packetRefusesKinds()
     }
 }
 
+void TestMainWindow::dayChangedElsewhere_data()
+{
+    QTest::addColumn<bool>("otherCopy"); // else by hand
+    QTest::newRow("by hand") << false;
+    QTest::newRow("another copy's options") << true;
+}
+
+// The operational day moved on in the settings file and the message number
+// set back to where the first save began: the running window stamps the
+// file's day with each number, so no identity is given twice, and its
+// status bar shows the day it used.
+void TestMainWindow::dayChangedElsewhere()
+{
+    QFETCH(bool, otherCopy);
+    Window w;
+    w.open({paymentFixture("ed101.xml"), paymentFixture("ed103.xml"), paymentFixture("ed104.xml")});
+    const QTemporaryDir folder(outDir() + QStringLiteral("/day-XXXXXX"));
+    QStringList identities;
+    const auto saveAll = [&](const char *name) {
+        w.select("tableViewEpd", {0, 1, 2});
+        w.save(folder.filePath(QLatin1String(name)), kSingleFilter);
+        for (int row = 0; row < 3; ++row) {
+            CED *ed = w.node("tableViewEpd", row);
+            identities << ed->EDNo + QLatin1Char(' ') + ed->EDDate + QLatin1Char(' ') + ed->EDAuthor;
+        }
+    };
+    saveAll("first.xml");
+    QCOMPARE(identities.first(), QStringLiteral("100 2014-05-06 4525225000"));
+    if (otherCopy) {
+        QProcess copy;
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {QLatin1String(kSaveOptions), appDir.path(), QStringLiteral("2014-05-07"), QStringLiteral("100")});
+        QVERIFY(copy.waitForFinished(60000));
+        QCOMPARE(copy.exitCode(), 0);
+    } else {
+        QSettings file(Settings::iniPath, QSettings::IniFormat);
+        file.setValue(QStringLiteral("ED/EDDate"), QStringLiteral("2014-05-07"));
+        file.setValue(QStringLiteral("ED/EDNo"), 100);
+    }
+    QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2014-05-07"));
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
+    QCOMPARE(w.label(0), QStringLiteral("ОД: 06.05.2014"));
+    saveAll("second.xml");
+    QCOMPARE(w.boxTexts(), QStringList());
+    QCOMPARE(identities.mid(3), (QStringList{"100 2014-05-07 4525225000", "101 2014-05-07 4525225000",
+                                             "102 2014-05-07 4525225000"}));
+    QCOMPARE(QSet<QString>(identities.begin(), identities.end()).size(), 6);
+    QCOMPARE(w.label(0), QStringLiteral("ОД: 07.05.2014"));
+    QVERIFY(saveScreenshot(w.window.statusBar(), QStringLiteral("mainwindow-status-day-taken")));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+             (QStringList{"ED_20140506_000041.xml", "ED_20140506_000042.xml", "ED_20140507_000044.xml",
+                          "ED_20140507_000045.xml", "first.xml", "second.xml"}));
+}
+
+void TestMainWindow::statusFollowsReloads_data()
+{
+    QTest::addColumn<QString>("reload");
+    QTest::newRow("options dialog cancelled") << "options";
+    QTest::newRow("reconciliation run") << "reconciliation";
+}
+
+// Whatever reads the settings again, the status bar then shows the day
+// and settings that the next save takes.
+void TestMainWindow::statusFollowsReloads()
+{
+    QFETCH(QString, reload);
+    Window w;
+    QCOMPARE(w.label(0), QStringLiteral("ОД: 06.05.2014"));
+    QCOMPARE(w.label(1), QStringLiteral("Система: 01-НОП"));
+    {
+        QSettings file(Settings::iniPath, QSettings::IniFormat);
+        file.setValue(QStringLiteral("ED/EDDate"), QStringLiteral("2014-05-07"));
+        file.setValue(QStringLiteral("ED/SystemCode"), QStringLiteral("05"));
+    }
+    if (reload == QLatin1String("options")) {
+        w.action("actionOptions")->trigger();
+        auto *options = w.window.findChild<OptionsForm *>();
+        QVERIFY(options && options->isVisible());
+        options->reject();
+    } else {
+        w.action("actionAbstract")->trigger();
+        auto *reconciliation = w.window.findChild<QMainWindow *>(QStringLiteral("AbstractForm"));
+        QVERIFY(reconciliation);
+        reconciliation->findChild<QAction *>(QStringLiteral("actionExec"))->trigger();
+        reconciliation->close();
+    }
+    QCOMPARE(w.label(0), QStringLiteral("ОД: 07.05.2014"));
+    QCOMPARE(w.label(1), QStringLiteral("Система: 05-БЭСП"));
+    CED101 payment;
+    QVERIFY(assignEdIdentity(&payment));
+    QCOMPARE(payment.EDDate, QStringLiteral("2014-05-07"));
+}
+
 void TestMainWindow::actionStates()
 {
     Window w;
@@ -1689,5 +1809,16 @@ void TestMainWindow::columnsFitted()
     }
 }
 
-QTEST_MAIN(TestMainWindow)
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (argc == 5 && qstrcmp(argv[1], kSaveOptions) == 0)
+        return saveOptions(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]),
+                           QString::fromLatin1(argv[4]));
+    TestMainWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_mainwindow.moc"

@@ -1,6 +1,7 @@
 #include "model/ced.h"
 #include "model/formatting.h"
 #include "model/settings.h"
+#include "tests/support/inifile.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -239,8 +240,7 @@ void TestFormatting::sumInWords()
 void TestFormatting::assignEdIdentityOnMessage()
 {
     setEdNo(41);
-    Settings::EDDate = QStringLiteral("2013-01-15");
-    Settings::EDAuthor = QStringLiteral("4525000000");
+    setIni({{"ED/EDDate", "2013-01-15"}, {"ED/EDAuthor", "4525000000"}});
     Settings::SystemCode = QStringLiteral("05");
     RecordingPacket message;
     assignEdIdentity(&message);
@@ -254,8 +254,7 @@ void TestFormatting::assignEdIdentityOnMessage()
 void TestFormatting::assignEdIdentityOnItems()
 {
     setEdNo(7);
-    Settings::EDDate = QStringLiteral("2020-02-29");
-    Settings::EDAuthor = QStringLiteral("1234567890");
+    setIni({{"ED/EDDate", "2020-02-29"}, {"ED/EDAuthor", "1234567890"}});
     Settings::SystemCode = QStringLiteral("01");
     RecordingPacket packet;
     RecordingPacket first;
@@ -308,15 +307,15 @@ void TestFormatting::dayThatIsNoDateStampsNothing_data()
     QTest::newRow("slashes at date positions") << "a/b/c/d/ef" << "";
 }
 
-// The settings' EDDate goes into a message and a file name only when it is
-// a date: else neither number is drawn, and the caller learns why.
+// The settings file's EDDate goes into a message and a file name only when
+// it is a date: else neither number is drawn, and the caller learns why.
 void TestFormatting::dayThatIsNoDateStampsNothing()
 {
     QFETCH(QString, edDate);
     QFETCH(QString, fileName);
     setEdNo(5);
     QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("File/fileNum"), 1);
-    Settings::EDDate = edDate;
+    QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("ED/EDDate"), edDate);
     RecordingPacket message;
     message.EDNo = QStringLiteral("old");
     QString stampError, pathError;

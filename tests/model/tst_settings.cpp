@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -146,6 +147,10 @@ private slots:
     void unreadableFileKeepsDefaults_data();
     void unreadableFileKeepsDefaults();
     void takenNamesPassedOverInOneWrite();
+    void numberDrawnWithItsDay_data();
+    void numberDrawnWithItsDay();
+    void blockKeepsItsDay();
+    void blockNotWrittenNotReserved();
     void displayNames_data();
     void displayNames();
     void absolutePath_data();
@@ -198,7 +203,7 @@ void TestSettings::firstStart()
     QCOMPARE(error, QStringLiteral("Операционный день (EDDate) не задан в файле настроек %1. Задайте его в "
                                    "настройках.")
                         .arg(Settings::iniPath));
-    Settings::EDDate = QStringLiteral("2013-01-15");
+    QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("ED/EDDate"), "2013-01-15");
     QCOMPARE(Settings::nextFileName(QStringLiteral("ED")), QStringLiteral("ED_20130115_000001"));
 }
 
@@ -264,9 +269,8 @@ void TestSettings::counters()
     QFETCH(QString, handed);
     QFETCH(QString, next);
     const QByteArray text = stored.toUtf8();
-    writeIni({{"ED/EDNo", text.constData()}, {"File/fileNum", text.constData()}});
+    writeIni({{"ED/EDNo", text.constData()}, {"ED/EDDate", "2014-02-03"}, {"File/fileNum", text.constData()}});
     Settings::EDNo = Settings::fileNum = QStringLiteral("kept");
-    Settings::EDDate = QStringLiteral("2014-02-03");
     QString edError, fileError;
     QCOMPARE(Settings::nextEdNo(&edError), handed);
     const QString name = Settings::nextFileName(QStringLiteral("ED"), &fileError);
@@ -325,7 +329,7 @@ void TestSettings::readOnlyFileFailsInWriting()
 {
     // The file reads fine: every use says that writing failed, and none
     // leaves a change behind for a later one.
-    writeIni({{"ED/EDNo", "5"}, {"File/fileNum", "7"}});
+    writeIni({{"ED/EDNo", "5"}, {"ED/EDDate", "2013-01-15"}, {"File/fileNum", "7"}});
     {
         const CReadOnlyFile readOnly(Settings::iniPath);
         if (!readOnly.isReadOnly())
@@ -465,11 +469,10 @@ void TestSettings::saveNeverMovesCounterBack()
 void TestSettings::fileNameFromDateAndCounter()
 {
     const QString prefix = QStringLiteral("ED");
-    writeIni({{"File/fileNum", "7"}});
-    Settings::EDDate = QStringLiteral("2013-01-15");
+    writeIni({{"ED/EDDate", "2013-01-15"}, {"File/fileNum", "7"}});
     QCOMPARE(Settings::nextFileName(prefix), QStringLiteral("ED_20130115_000007"));
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("8"));
-    writeIni({{"File/fileNum", "1234567"}});
+    writeIni({{"ED/EDDate", "2013-01-15"}, {"File/fileNum", "1234567"}});
     QCOMPARE(Settings::nextFileName(prefix), QStringLiteral("ED_20130115_1234567"));
 }
 
@@ -853,6 +856,99 @@ void TestSettings::takenNamesPassedOverInOneWrite()
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("20006"));
     QCOMPARE(Settings::fileNum, QStringLiteral("20005"));
     QCOMPARE(Settings::nextFileName(QStringLiteral("ED")), QStringLiteral("ED_20130115_020006"));
+}
+
+void TestSettings::numberDrawnWithItsDay_data()
+{
+    QTest::addColumn<QByteArray>("day");    // the file's, at the draw
+    QTest::addColumn<QByteArray>("author"); // the same
+    QTest::addColumn<QString>("error");     // empty: drawn
+
+    QTest::newRow("the day held") << QByteArray("2013-01-15") << QByteArray("4525225000") << "";
+    QTest::newRow("the day moved on") << QByteArray("2013-01-16") << QByteArray("4525225000") << "";
+    QTest::newRow("another author") << QByteArray("2013-01-15") << QByteArray("4525593000") << "";
+    QTest::newRow("no day") << QByteArray() << QByteArray("4525225000")
+                            << "Операционный день (EDDate) не задан в файле настроек %1. Задайте его в настройках.";
+    QTest::newRow("a day that is no date")
+        << QByteArray("16.01.2013") << QByteArray("4525225000")
+        << "Операционный день (EDDate) \"16.01.2013\" в файле настроек %1 не является датой вида ГГГГ-ММ-ДД. "
+           "Задайте его в настройках.";
+}
+
+// A number comes with the day and author the file holds beside it, under
+// one lock; those held become them, and the change is told. A day that is
+// no date draws no number, and is held as the file has it.
+void TestSettings::numberDrawnWithItsDay()
+{
+    QFETCH(QByteArray, day);
+    QFETCH(QByteArray, author);
+    QFETCH(QString, error);
+    writeIni({{"ED/EDNo", "5"}, {"ED/EDDate", "2013-01-15"}, {"ED/EDAuthor", "4525225000"}, {"File/fileNum", "7"}});
+    QVERIFY(Settings::load());
+    writeIni({{"ED/EDNo", "5"}, {"ED/EDDate", day.constData()}, {"ED/EDAuthor", author.constData()},
+              {"File/fileNum", "7"}});
+    const bool changed = day != "2013-01-15" || author != "4525225000";
+    QSignalSpy told(Settings::notifier(), &Settings::CNotifier::reloaded);
+    Settings::CEdIdentity identity;
+    QString reason;
+    const QString name = Settings::nextFileName(QStringLiteral("ED"), &reason);
+    QCOMPARE(Settings::nextEdIdentity(&identity, &reason), error.isEmpty());
+    if (!error.isEmpty()) {
+        QCOMPARE(reason, error.arg(Settings::iniPath));
+        QVERIFY(name.isEmpty());
+        QCOMPARE(readIni("ED/EDNo"), QStringLiteral("5"));
+        QCOMPARE(readIni("File/fileNum"), QStringLiteral("7"));
+        QCOMPARE(Settings::EDDate, QString::fromLatin1(day));
+        QCOMPARE(Settings::edDateError(), reason);
+        QCOMPARE(told.count(), 1);
+        return;
+    }
+    QCOMPARE(name, "ED_" + QString::fromLatin1(day).remove(QLatin1Char('-')) + "_000007");
+    QCOMPARE(identity.number, QStringLiteral("5"));
+    QCOMPARE(identity.day, QString::fromLatin1(day));
+    QCOMPARE(identity.author, QString::fromLatin1(author));
+    QCOMPARE(Settings::EDDate, identity.day);
+    QCOMPARE(Settings::EDAuthor, identity.author);
+    QCOMPARE(told.count(), changed ? 1 : 0);
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("6"));
+}
+
+// Numbers of a block belong to the day they were reserved under; when the
+// day moves on meanwhile, those not handed out stay with the old day.
+void TestSettings::blockKeepsItsDay()
+{
+    writeIni({{"ED/EDNo", "5"}, {"ED/EDDate", "2013-01-15"}, {"ED/EDAuthor", "4525225000"}});
+    QVERIFY(Settings::load());
+    Settings::CEdIdentity first;
+    Settings::CEdIdentity second;
+    {
+        const Settings::CCounterBlocks blocks(4, 0);
+        QVERIFY(Settings::nextEdIdentity(&first));
+        QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("ED/EDDate"), "2013-01-16");
+        QVERIFY(Settings::nextEdIdentity(&second));
+    }
+    QCOMPARE(first.number + ' ' + first.day, QStringLiteral("5 2013-01-15"));
+    QCOMPARE(second.number + ' ' + second.day, QStringLiteral("6 2013-01-15"));
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("9"));
+    QVERIFY(Settings::nextEdIdentity(&first));
+    QCOMPARE(first.number + ' ' + first.day, QStringLiteral("9 2013-01-16"));
+}
+
+// A block whose write failed is no block: its numbers are not handed out
+// until the file holds the number past them.
+void TestSettings::blockNotWrittenNotReserved()
+{
+    writeIni({{"ED/EDNo", "5"}, {"ED/EDDate", "2013-01-15"}});
+    const Settings::CCounterBlocks blocks(3, 0);
+    {
+        const CReadOnlyFile readOnly(Settings::iniPath);
+        if (!readOnly.isReadOnly())
+            QSKIP("no way to make a file read-only here");
+        QVERIFY(Settings::nextEdNo().isEmpty());
+        QCOMPARE(Settings::nextEdNo(), QString());
+    }
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("8"));
 }
 
 void TestSettings::displayNames_data()

@@ -2,6 +2,7 @@
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptgateway.h"
 #include "tests/scripting/fakedocuments.h"
+#include "tests/support/inifile.h"
 #include "tests/support/windowtest.h"
 
 #include <QMetaMethod>
@@ -48,6 +49,7 @@ private slots:
     void dayThatIsNoDate();
     void settingsValues_data();
     void settingsValues();
+    void dayAndAuthorOfTheFile();
     void attributesAreReadOnly();
     void conversions_data();
     void conversions();
@@ -79,6 +81,7 @@ void TestScriptGate::initTestCase()
 {
     Settings::init(appDir.path());
     Settings::load();
+    setIni({{"ED/EDDate", "2015-06-15"}, {"ED/EDAuthor", "4525593000"}});
     Settings::EDDate = QStringLiteral("2015-06-15");
     Settings::EDAuthor = QStringLiteral("4525593000");
     Settings::SystemCode = QStringLiteral("05");
@@ -197,9 +200,11 @@ void TestScriptGate::dayThatIsNoDate()
     QFETCH(QString, expression);
     QFETCH(QString, error);
     const QString fileNum = iniValue("File/fileNum");
+    setIni({{"ED/EDDate", "2026-02-30"}});
     Settings::EDDate = QStringLiteral("2026-02-30");
     const QString reason = Settings::edDateError();
     const QStringList lines = run(QStringLiteral("print(repr(%1))").arg(expression));
+    setIni({{"ED/EDDate", "2015-06-15"}});
     Settings::EDDate = QStringLiteral("2015-06-15");
     QVERIFY(reason.contains(QLatin1String("\"2026-02-30\"")));
     QCOMPARE(lines, QStringList({error + reason, "''"}));
@@ -226,6 +231,22 @@ void TestScriptGate::settingsValues()
     QFETCH(QString, value);
     const QString script = QStringLiteral("print(gate.%1)\nprint(gate.%2())\nprint(gate.py_get_%1(gate))");
     QCOMPARE(run(script.arg(attribute, method)), QStringList({value, value, value}));
+}
+
+// The day and author a script reads are those its next number takes: the
+// settings file's, also when they changed there since they were read.
+void TestScriptGate::dayAndAuthorOfTheFile()
+{
+    setIni({{"ED/EDDate", "2015-06-16"}, {"ED/EDAuthor", "4525000000"}, {"ED/EDNo", "1"}});
+    const QStringList lines = run(QStringLiteral("print(gate.edDate, gate.edAuthor)\nprint(gate.edNo)"));
+    const QString day = Settings::EDDate;
+    const QString author = Settings::EDAuthor;
+    setIni({{"ED/EDDate", "2015-06-15"}, {"ED/EDAuthor", "4525593000"}});
+    Settings::EDDate = QStringLiteral("2015-06-15");
+    Settings::EDAuthor = QStringLiteral("4525593000");
+    QCOMPARE(lines, (QStringList{"2015-06-16 4525000000", "1"}));
+    QCOMPARE(day, QStringLiteral("2015-06-16"));
+    QCOMPARE(author, QStringLiteral("4525000000"));
 }
 
 void TestScriptGate::attributesAreReadOnly()

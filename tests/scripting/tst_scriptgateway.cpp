@@ -4,6 +4,7 @@
 #include "scripting/scriptdatabase.h"
 #include "scripting/scriptgateway.h"
 #include "scripting/scriptinterpreter.h"
+#include "tests/support/inifile.h"
 #include "tests/support/windowtest.h"
 
 #include <QFileInfo>
@@ -104,6 +105,7 @@ void TestScriptGateway::initTestCase()
 {
     Settings::init(appDir.path());
     Settings::load();
+    setIni({{"ED/EDDate", "2015-06-15"}});
     Settings::EDDate = QStringLiteral("2015-06-15");
 }
 

@@ -8,6 +8,7 @@
 #include "tests/support/allocfailure.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/hungrymessage.h"
+#include "tests/support/inifile.h"
 #include "transport/factory.h"
 #include "transport/packeteid.h"
 
@@ -177,6 +178,7 @@ void TestScriptRoundTrip::initTestCase()
     Settings::init(appDir.path());
     Settings::load();
     Settings::EDDate = kOperationalDay;
+    QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("ED/EDDate"), kOperationalDay);
 }
 
 void TestScriptRoundTrip::init()

@@ -21,6 +21,14 @@ inline void writeIni(Entries entries)
         file.setValue(QLatin1String(entry.first), QString::fromUtf8(entry.second));
 }
 
+// Sets the given keys of the settings file, leaving the others.
+inline void setIni(Entries entries)
+{
+    QSettings file(Settings::iniPath, QSettings::IniFormat);
+    for (const auto &entry : entries)
+        file.setValue(QLatin1String(entry.first), QString::fromUtf8(entry.second));
+}
+
 inline QString readIni(const char *key)
 {
     return QSettings(Settings::iniPath, QSettings::IniFormat).value(QLatin1String(key)).toString();

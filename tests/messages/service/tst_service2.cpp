@@ -1,4 +1,5 @@
 #include "tests/support/fixtures.h"
+#include "tests/support/inifile.h"
 
 #include "messages/service/ed241.h"
 #include "messages/service/ed242.h"
@@ -419,8 +420,7 @@ void TestService2::documentsOfCollectionOrdersMessage()
 void TestService2::identityStamping()
 {
     QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("ED/EDNo"), 500);
-    Settings::EDDate = QStringLiteral("2013-02-07");
-    Settings::EDAuthor = QStringLiteral("4525545000");
+    setIni({{"ED/EDDate", "2013-02-07"}, {"ED/EDAuthor", "4525545000"}});
     Settings::SystemCode = QStringLiteral("01");
 
     QScopedPointer<CED273> orders(readFixture<CED273>(QStringLiteral("harness/ED273.xml")));
