@@ -53,7 +53,6 @@ void CSimpleRep::reset()
     flowingWrap = false;
     blockLines.clear();
     tailCount = 0;
-    extraLines = 0;
     grown = Grown();
     rawMode = false;
 }
@@ -79,15 +78,19 @@ void CSimpleRep::setValue(const QString &key, QString value, bool wrap, int alig
         flowValue(key, value, align);
         return;
     }
-    Range range = currentRange();
-    int count = 0;
+    const int start = currentRange().start;
+    const QString rowLine = wrap ? blockLineWith(key) : QString();
     int offset = 0;
+    // The line of the placeholder the value is in.
+    int home = -1;
     Placeholder current;
-    for (int i = range.start; i < range.end; ++i) {
+    // The range grows with the lines inserted below.
+    for (int i = start; i < currentRange().end; ++i) {
         const Placeholder found = placeholderIn(i, key);
         if (found.pos >= 0) {
             blankPlaceholder(i, found);
             current = found;
+            home = i;
         }
         if (current.pos < 0)
             continue;
@@ -96,14 +99,12 @@ void CSimpleRep::setValue(const QString &key, QString value, bool wrap, int alig
         Chunk chunk = takeChunk(value, offset, current.width);
         QString shown = alignChunk(chunk.text, current.width, align, wrap);
         // The template's own lines for the key are used before new ones.
-        const bool nextHoldsKey = i + 1 < range.end && hasPlaceholder(i + 1, key);
+        const bool nextHoldsKey = i + 1 < currentRange().end && hasPlaceholder(i + 1, key);
         if (wrap && (chunk.more || chunk.cutAtNewline) && !nextHoldsKey) {
-            const QString continuation = blockLineWith(key);
-            if (!continuation.isEmpty() && ++count > extraLines) {
-                insertLine(i + 1, continuation);
-                blankAllPlaceholders(i + 1);
-                ++range.end;
-            }
+            if (!rowLine.isEmpty())
+                lineBelow(home, i + 1 - home, rowLine, false);
+            else if (!hasRoom(i + 1, current) && (chunk.more || offset + chunk.taken + 1 < value.size()))
+                growBelow(i);
         }
         if (wordWrap && chunk.more && !chunk.blankFollows) {
             // A chunk with more to come fills its field, so it was not aligned.
@@ -119,7 +120,6 @@ void CSimpleRep::setValue(const QString &key, QString value, bool wrap, int alig
         if (chunk.cutAtNewline || chunk.blankFollows)
             ++offset;
     }
-    extraLines = qMax(extraLines, count);
 }
 
 void CSimpleRep::setBlockRange(int first, int last)
@@ -130,7 +130,6 @@ void CSimpleRep::setBlockRange(int first, int last)
         blockLines << templateLines.at(i);
     // A range past the template would reach past the report.
     tailCount = qBound(0, count - 1 - last, count);
-    extraLines = 0;
     grown = Grown();
 }
 
@@ -138,7 +137,6 @@ void CSimpleRep::insertBlock()
 {
     for (const QString &blockLine : qAsConst(blockLines))
         insertLine(lines.size() - tailCount, blockLine);
-    extraLines = 0;
     // The new copy lies at the end of the range: lines that values flowed
     // into above it need no longer be reached.
     flowedLines = 0;
@@ -154,7 +152,6 @@ void CSimpleRep::resetBlock()
 {
     blockLines.clear();
     tailCount = 0;
-    extraLines = 0;
     grown = Grown();
 }
 
@@ -198,8 +195,8 @@ void CSimpleRep::addLine(int index, const QString &text)
 }
 
 // The lines filling works on: as many as the template has without its
-// tail, ending just before the tail; lines inserted by flowing values count
-// as lines of the template.
+// tail, ending just before the tail; lines inserted below values outside
+// row blocks count as lines of the template.
 CSimpleRep::Range CSimpleRep::currentRange() const
 {
     return {qMax(0, lines.size() - flowedLines - templateLines.size()),
@@ -382,7 +379,7 @@ void CSimpleRep::flowValue(const QString &key, const QString &value, int align)
         return;
     const QString rules = columnRules(templateLineWith(key));
     for (int n = 1; more; ++n)
-        offset = flowPiece(flowLine(i, n, rules), current, value, offset, align, &more);
+        offset = flowPiece(lineBelow(i, n, rules, true), current, value, offset, align, &more);
 }
 
 // Writes the piece of the value from offset on that fits the placeholder on
@@ -403,18 +400,54 @@ int CSimpleRep::flowPiece(int i, const Placeholder &placeholder, const QString &
     return offset + chunk.taken + (skipped ? 1 : 0);
 }
 
-// The index of the n-th line below a key's last line, inserted from its
-// rules unless an earlier value of that line inserted it already.
-int CSimpleRep::flowLine(int line, int n, const QString &rules)
+// The index of the n-th line below line: one that an earlier value of that
+// line inserted, else text inserted there with its brackets blanked. A line
+// of the template when ofTemplate is set: it keeps the range's start.
+int CSimpleRep::lineBelow(int line, int n, const QString &text, bool ofTemplate)
 {
     if (grown.line != line)
         grown = {line, 0};
     if (n > grown.count) {
-        addLine(line + n, rules);
-        ++flowedLines;
+        addLine(line + n, text);
+        blankAllPlaceholders(line + n);
+        if (ofTemplate)
+            ++flowedLines;
         grown.count = n;
     }
     return line + n;
+}
+
+// A line of the template below line i, blank but for the frame ('|') that
+// the template has on line i.
+void CSimpleRep::growBelow(int i)
+{
+    const QString &line = lines.at(i);
+    const QByteArray &mask = filled.at(i);
+    QString frame(line.size(), QLatin1Char(' '));
+    for (int c = 0; c < line.size(); ++c)
+        if (line.at(c) == QLatin1Char('|') && (c >= mask.size() || !mask.at(c)))
+            frame[c] = QLatin1Char('|');
+    while (frame.endsWith(QLatin1Char(' ')))
+        frame.chop(1);
+    grown = Grown();
+    lineBelow(i, 1, frame, true);
+}
+
+// Whether line i is there and holds nothing at the placeholder's column and
+// width: no template text but blanks, no value, no bracket around them.
+bool CSimpleRep::hasRoom(int i, const Placeholder &placeholder) const
+{
+    if (i >= currentRange().end)
+        return false;
+    const QString &line = lines.at(i);
+    const QByteArray &mask = filled.at(i);
+    const int end = qMin(line.size(), placeholder.pos + placeholder.width);
+    for (int c = placeholder.pos; c < end; ++c)
+        if (line.at(c) != QLatin1Char(' ') || (c < mask.size() && mask.at(c)))
+            return false;
+    Placeholder around;
+    const int open = placeholder.pos > 0 ? line.lastIndexOf(QLatin1Char('<'), placeholder.pos - 1) : -1;
+    return open < 0 || !takeBracket(line, mask, open, placeholder.pos, &around);
 }
 
 // The last template line that holds the key.

@@ -9,8 +9,11 @@
 // padded or cut to their width; a block of row lines can be repeated once
 // per list element. A value written into a line is text, never template: a
 // key reaches the first placeholder of the template not yet filled, and a
-// bracket starts at a '<' the template put there. Lines count from 0; the
-// text is joined with CR LF.
+// bracket starts at a '<' the template put there. A value set with wrap on
+// goes on over the lines below that are blank at its column and width, and
+// where the next line is not, over a line inserted for it: it never writes
+// over the template's text or another key's bracket or value. Lines count
+// from 0; the text is joined with CR LF.
 class CSimpleRep
 {
 public:
@@ -70,7 +73,7 @@ private:
         int end;
     };
 
-    // The lines inserted below a line by the last value that flowed there.
+    // The lines inserted below a line by the last value that went on there.
     struct Grown
     {
         int line = -1;
@@ -81,7 +84,9 @@ private:
     void flowValue(const QString &key, const QString &value, int align);
     int flowPiece(int i, const Placeholder &placeholder, const QString &value, int offset,
                   int align, bool *more);
-    int flowLine(int line, int n, const QString &rules);
+    int lineBelow(int line, int n, const QString &text, bool ofTemplate);
+    void growBelow(int i);
+    bool hasRoom(int i, const Placeholder &placeholder) const;
     Chunk takeChunk(const QString &value, int offset, int width) const;
     static Placeholder findPlaceholder(const QString &line, const QByteArray &mask, const QString &key);
     static bool takeBracket(const QString &line, const QByteArray &mask, int open, int from,
@@ -110,7 +115,6 @@ private:
     QStringList blockLines;
     int tailCount = 0;
     bool rawMode = false;
-    int extraLines = 0;
     Grown grown;
     int flowedLines = 0;
 };

@@ -14,6 +14,21 @@ QString blanks(int count)
     return QString(count, QLatin1Char(' '));
 }
 
+// Steps: "key=value" fills, "+" inserts the block, "!" clears what is
+// unfilled; a key "Num" is aligned right.
+void fill(CSimpleRep &rep, const QStringList &steps, bool wrap)
+{
+    for (const QString &step : steps) {
+        if (step == QLatin1String("+"))
+            rep.insertBlock();
+        else if (step == QLatin1String("!"))
+            rep.clearUnfilled();
+        else
+            rep.setValue(step.section(QLatin1Char('='), 0, 0), step.section(QLatin1Char('='), 1), wrap,
+                         step.startsWith(QLatin1String("Num")) ? 2 : 0);
+    }
+}
+
 } // namespace
 
 class TestSimpleRep : public QObject
@@ -25,6 +40,8 @@ private slots:
     void secondCallFillsNextPlaceholder();
     void valuesAreNeverPlaceholders_data();
     void valuesAreNeverPlaceholders();
+    void wrappedValuesWriteOverNothing_data();
+    void wrappedValuesWriteOverNothing();
     void utf8Value();
     void flowingWrap_data();
     void flowingWrap();
@@ -104,18 +121,33 @@ void TestSimpleRep::setValue_data()
             << QStringList{"x Sum", "9" + blanks(5)};
 
     const QStringList stacked{"A: <Annotation>", "   <Annotation  >", "-------------------"};
-    QTest::newRow("wrap runs on stacked placeholders")
+    QTest::newRow("wrap runs on stacked placeholders, then on an inserted line")
             << stacked << "Annotation" << "AAAAAAAAAAAABBBBBBBBBBBBBBCCC" << true << 0 << false
-            << QStringList{"A: AAAAAAAAAAAA", "   BBBBBBBBBBBBBB", "---CCC" + QString(13, '-')};
+            << QStringList{"A: AAAAAAAAAAAA", "   BBBBBBBBBBBBBB", "   CCC", stacked.at(2)};
     QTest::newRow("a short value blanks the stacked placeholder below")
             << stacked << "Annotation" << "abc" << true << 0 << false
             << QStringList{"A: abc" + blanks(9), blanks(17), stacked.at(2)};
-    QTest::newRow("what the range cannot hold is dropped")
+    QTest::newRow("what the template cannot hold goes on inserted lines")
             << QStringList{"<A  >", "-----"} << "A" << "123456789abc" << true << 0 << false
-            << QStringList{"12345", "6789a"};
-    QTest::newRow("wrap runs over a shorter line below")
+            << QStringList{"12345", "6789a", "bc", "-----"};
+    QTest::newRow("wrap runs over a line blank at its column")
+            << QStringList{"xx <A    >", "--", "  |"} << "A" << "1234567890AB" << true << 0 << false
+            << QStringList{"xx 1234567", "-- 890AB", "  |"};
+    QTest::newRow("text at its column is not written over")
             << QStringList{"<A    >", "--"} << "A" << "1234567890AB" << true << 0 << false
-            << QStringList{"1234567", "890AB"};
+            << QStringList{"1234567", "890AB", "--"};
+    QTest::newRow("blanks inside a bracket are not room")
+            << QStringList{"x <A  >", "<B        >"} << "A" << "1234567" << true << 0 << false
+            << QStringList{"x 12345", "  67", "<B        >"};
+    QTest::newRow("an inserted line repeats the column rules")
+            << QStringList{"| <A  > |", "|-------|"} << "A" << "1234567" << true << 0 << false
+            << QStringList{"| 12345 |", "| 67    |", "|-------|"};
+    QTest::newRow("an empty line of the value is inserted too")
+            << QStringList{"<A  >", "-----"} << "A" << "ab\n\ncd" << true << 0 << false
+            << QStringList{"ab   ", "", "cd", "-----"};
+    QTest::newRow("a closing line feed inserts no line")
+            << QStringList{"<A  >", "-----"} << "A" << "abc\n" << true << 0 << false
+            << QStringList{"abc  ", "-----"};
     QTest::newRow("CR LF with wrap starts a new line")
             << QStringList{"<Text    >", "<Text    >", "<Text    >"} << "Text"
             << "one\r\ntwo\r\nthree" << true << 0 << false
@@ -283,15 +315,56 @@ void TestSimpleRep::valuesAreNeverPlaceholders()
     rep.setFlowingWrap(flowing);
     if (block >= 0)
         rep.setBlock(block, 1);
-    for (const QString &step : qAsConst(steps)) {
-        if (step == QLatin1String("+"))
-            rep.insertBlock();
-        else if (step == QLatin1String("!"))
-            rep.clearUnfilled();
-        else
-            rep.setValue(step.section(QLatin1Char('='), 0, 0), step.section(QLatin1Char('='), 1), wrap,
-                         step.startsWith(QLatin1String("Num")) ? 2 : 0);
-    }
+    fill(rep, steps, wrap);
+    QCOMPARE(rep.text(), crlf(expected));
+}
+
+// Wrapped values, "key=value" in order: each one whole, in order, and every
+// other line and value of the template in its place.
+void TestSimpleRep::wrappedValuesWriteOverNothing_data()
+{
+    QTest::addColumn<QStringList>("templ");
+    QTest::addColumn<int>("first"); // the block's lines, or -1
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("into the bracket of the next key")
+            << QStringList{"Name: <A       >", "Date: <B       >", "End"} << -1 << -1
+            << QStringList{"A=one two three four", "B=7; d h"}
+            << QStringList{"Name: one two   ", "      three four", "Date: 7; d h    ", "End"};
+    QTest::newRow("into the bracket of a key filled before")
+            << QStringList{"Name: <A       >", "Date: <B       >", "End"} << -1 << -1
+            << QStringList{"B=7; d h", "A=one two three four"}
+            << QStringList{"Name: one two   ", "      three four", "Date: 7; d h    ", "End"};
+    QTest::newRow("values of one line share the lines inserted")
+            << QStringList{"|<A  >|<B  >|", "|-----|-----|"} << -1 << -1
+            << QStringList{"A=aaaaaccc", "B=bbbbbdd"}
+            << QStringList{"|aaaaa|bbbbb|", "|ccc  |dd   |", "|-----|-----|"};
+    QTest::newRow("down its column into a later row")
+            << QStringList{"|Code |<P  >|", "|     |     |", "|-----|-----|", "|<Q       >|", "End"} << -1 << -1
+            << QStringList{"P=1234567890123456", "Q=period"}
+            << QStringList{"|Code |12345|", "|     |67890|", "|     |12345|", "|     |6    |", "|-----|-----|",
+                           "|period    |", "End"};
+    QTest::newRow("rows of several lines")
+            << QStringList{"H", "<A  >", "<B  >", "end <C >", "T"} << 1 << 3
+            << QStringList{"A=1234567890xy", "B=abcdefg", "C=z"}
+            << QStringList{"H", "12345", "67890", "xy   ", "abcde", "fg   ", "end z   ", "T"};
+}
+
+void TestSimpleRep::wrappedValuesWriteOverNothing()
+{
+    QFETCH(QStringList, templ);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+
+    CSimpleRep rep(crlf(templ));
+    rep.setWordWrap(true);
+    if (first >= 0)
+        rep.setBlockRange(first, last);
+    fill(rep, steps, true);
     QCOMPARE(rep.text(), crlf(expected));
 }
 

@@ -202,6 +202,8 @@ private slots:
     void everyKeyReachesItsPlaceholder();
     void blankedTemplateKeepsItsFrame_data() { layout_data(); }
     void blankedTemplateKeepsItsFrame();
+    void longValueWritesOverNothing_data() { layout_data(); }
+    void longValueWritesOverNothing();
 };
 
 void TestTemplates::numberedInDefinitionOrder()
@@ -295,6 +297,55 @@ void TestTemplates::blankedTemplateKeepsItsFrame()
         for (const Field &field : expected.fields.value(i))
             width += field.width;
         QVERIFY(lines.at(i).size() >= width);
+    }
+}
+
+// A wrapped value far longer than its field, in each field of each
+// template: every character of it prints, and every line of the template
+// prints in order, changed only where the value stands, with lines of
+// blanks and column rules ('|') inserted between them.
+void TestTemplates::longValueWritesOverNothing()
+{
+    QFETCH(QByteArray, bytes);
+
+    const QString text = QString::fromUtf8(bytes);
+    const QChar mark(0x2588);
+    const QString value(400, mark);
+    QSet<QString> seen;
+    for (const QString &line : text.split(QStringLiteral("\r\n"))) {
+        for (const Bracket &bracket : brackets(line)) {
+            const QString key = bracket.field.key;
+            if (seen.contains(key))
+                continue;
+            seen << key;
+            CSimpleRep blank(text);
+            blank.setValue(key, QString(), true);
+            const QStringList expected = blank.text().split(QStringLiteral("\r\n"));
+            // The payment forms' wrap, and the service forms' flowing one.
+            for (const bool flowing : {false, true}) {
+                CSimpleRep rep(text);
+                rep.setWordWrap(true);
+                rep.setFlowingWrap(flowing);
+                rep.setValue(key, value, true);
+                const QString printed = rep.text();
+                QCOMPARE(printed.count(mark), value.size());
+                int next = 0;
+                for (QString shown : printed.split(QStringLiteral("\r\n"))) {
+                    shown.replace(mark, QLatin1Char(' '));
+                    while (shown.endsWith(QLatin1Char(' ')))
+                        shown.chop(1);
+                    QString want = expected.value(next);
+                    while (want.endsWith(QLatin1Char(' ')))
+                        want.chop(1);
+                    if (next < expected.size() && shown == want)
+                        ++next;
+                    else
+                        QVERIFY2(QString(shown).remove(QLatin1Char('|')).trimmed().isEmpty(),
+                                 qPrintable(QStringLiteral("%1: %2").arg(key, shown)));
+                }
+                QVERIFY2(next == expected.size(), qPrintable(key));
+            }
+        }
     }
 }
 
