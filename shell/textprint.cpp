@@ -12,6 +12,8 @@
 #include <QTextFrame>
 #include <QTextLayout>
 
+#include <limits>
+
 namespace {
 
 // Print lines shrink down to this size (points) to fit the page, no further.
@@ -192,27 +194,46 @@ void CTextPrint::chooseFont(const QStringList &lines)
 
 bool CTextPrint::print(QString *error) const
 {
+    return printPages(printerName(), error);
+}
+
+// The pages of the printer's range, numbered as in the whole text; every
+// page when it has none.
+bool CTextPrint::printPages(const QString &name, QString *error) const
+{
+    const int from = qMax(1, printer->fromPage());
+    const int to = printer->toPage() > 0 ? printer->toPage() : std::numeric_limits<int>::max();
     QPainter painter;
-    if (!painter.begin(printer)) {
-        *error = QStringLiteral("Печать не начата: «%1» не принимает страницы.").arg(printerName());
-        return false;
-    }
     int number = 0;
-    for (int first = 0; first < printed.size();) {
+    for (int first = 0; first < printed.size() && number < to;) {
         const Part part = layOutPart(first);
-        for (int i = 0; i < part.pages; ++i) {
-            if (number > 0 && !printer->newPage()) {
+        for (int i = 0; i < part.pages && number < to; ++i) {
+            if (++number < from)
+                continue;
+            if (!painter.isActive()) {
+                if (!painter.begin(printer)) {
+                    *error = QStringLiteral("Печать не начата: «%1» не принимает страницы.").arg(name);
+                    return false;
+                }
+            } else if (!printer->newPage()) {
                 *error = QStringLiteral("Печать прервана: «%1» не принял страницу %2, копия неполная.")
-                             .arg(printerName())
-                             .arg(number + 1);
+                             .arg(name)
+                             .arg(number);
                 return false;
             }
-            paintPage(&painter, part.document.get(), i, ++number);
+            paintPage(&painter, part.document.get(), i, number);
         }
         first = part.next;
     }
+    if (!painter.isActive()) {
+        *error = QStringLiteral("Печать не начата: в тексте страниц %1, а выбраны страницы с %2 по %3.")
+                     .arg(number)
+                     .arg(from)
+                     .arg(to);
+        return false;
+    }
     if (!painter.end()) {
-        *error = QStringLiteral("Печать не завершена: «%1» не принял документ.").arg(printerName());
+        *error = QStringLiteral("Печать не завершена: «%1» не принял документ.").arg(name);
         return false;
     }
     return true;

@@ -31,13 +31,15 @@ public:
     qreal bodyWidth() const { return body; }
     // The printed lines: the text's lines, those wider than the page broken.
     const QStringList &lines() const { return printed; }
-    // Paints every page; false, with *error saying why, when the printer
-    // did not take them all.
+    // Paints the pages of the printer's range, every page when it has none;
+    // false, with *error saying why, when the printer did not take them
+    // all.
     bool print(QString *error) const;
 
 private:
     struct Part;
 
+    bool printPages(const QString &name, QString *error) const;
     void chooseFont(const QStringList &lines);
     Part layOutPart(int first) const;
     void paintPage(QPainter *painter, QTextDocument *part, int index, int number) const;

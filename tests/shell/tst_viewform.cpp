@@ -211,6 +211,15 @@ QStringList printFromWindow(Window &window, CScriptedDialogs &answers, const QSt
     return asPrinted(printedLines(pdfPath));
 }
 
+// Numbered lines: "строка 0001", …
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("строка %1").arg(i, 4, 10, QLatin1Char('0'));
+    return lines.join(QLatin1Char('\n'));
+}
+
 // Whether two characters belong to one word.
 bool inWord(QChar before, QChar after)
 {
@@ -250,6 +259,8 @@ private slots:
     void largeContentErrorsWhereShown();
     void printWritesPdf();
     void printRefusedIsReported();
+    void printHonoursPageRange_data();
+    void printHonoursPageRange();
     void printFontFitsWidestLine_data();
     void printFontFitsWidestLine();
     void printHoldsEveryLine_data();
@@ -855,6 +866,63 @@ void TestViewForm::printRefusedIsReported()
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.title, QStringLiteral("Печать"));
     QVERIFY2(box.text.contains(answers.pdfPath), qPrintable(box.text));
+}
+
+void TestViewForm::printHonoursPageRange_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("every page") << 0 << 0 << false << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("from 2 to 3") << 2 << 3 << false << QList<int>{2, 3};
+    QTest::newRow("from 2 to 3, from the preview") << 2 << 3 << true << QList<int>{2, 3};
+    QTest::newRow("the last page") << 5 << 5 << false << QList<int>{5};
+    QTest::newRow("from 4 to 9") << 4 << 9 << false << QList<int>{4, 5};
+    QTest::newRow("from 6 to 7") << 6 << 7 << false << QList<int>();
+    QTest::newRow("from 6 to 7, from the preview") << 6 << 7 << true << QList<int>();
+}
+
+// The pages the user chose print, each with its number in the whole text;
+// a range past the text's end prints nothing, says so, and leaves the file
+// there as it was.
+void TestViewForm::printHonoursPageRange()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, preview);
+    QFETCH(QList<int>, pages);
+    CScriptedDialogs answers;
+    Window window;
+    window.view.showText(numberedLines(1000), QString());
+    printFromWindow(window, answers, m_dir.filePath(QStringLiteral("lines.pdf")), false);
+    const int perPage = pdftext::pageLines(fileBytes(answers.pdfPath)).value(0).size() - 1;
+    QVERIFY(perPage > 10);
+    window.view.showText(numberedLines(5 * perPage), QString());
+    const QString wholePath = m_dir.filePath(QStringLiteral("whole.pdf"));
+    printFromWindow(window, answers, wholePath, false);
+    const QVector<QStringList> whole = pdftext::pageLines(fileBytes(wholePath));
+    QCOMPARE(whole.size(), 5);
+
+    const QString path = m_dir.filePath(QStringLiteral("range.pdf"));
+    {
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+    }
+    answers.pageRange = {from, to};
+    printFromWindow(window, answers, path, preview);
+    if (pages.isEmpty()) {
+        QCOMPARE(answers.messages.size(), 1);
+        QCOMPARE(answers.messages.first().text,
+                 QStringLiteral("Печать не начата: в тексте страниц 5, а выбраны страницы с %1 по %2.").arg(from).arg(to));
+        QCOMPARE(fileBytes(path), QByteArray("kept"));
+        return;
+    }
+    QVERIFY(answers.messages.isEmpty());
+    const QVector<QStringList> printed = pdftext::pageLines(fileBytes(path));
+    QCOMPARE(printed.size(), pages.size());
+    for (int i = 0; i < pages.size(); ++i)
+        QCOMPARE(printed.at(i), whole.at(pages.at(i) - 1));
 }
 
 void TestViewForm::printFontFitsWidestLine_data()

@@ -96,6 +96,8 @@ public:
     QQueue<QString> files;
     QQueue<QString> filters;
     QString pdfPath;
+    // The pages the user asks for, from and to, 0 and 0 for all.
+    QPair<int, int> pageRange{0, 0};
     // Done once, at the next box or chooser, before it is answered: what
     // goes on while the user thinks.
     std::function<void()> beforeNextAnswer;
@@ -118,5 +120,6 @@ private:
     {
         printer->setOutputFormat(QPrinter::PdfFormat);
         printer->setOutputFileName(pdfPath);
+        printer->setFromTo(pageRange.first, pageRange.second);
     }
 };
