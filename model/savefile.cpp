@@ -207,6 +207,11 @@ QFileDevice *CNewFile::device() const
     return file.get();
 }
 
+QString CNewFile::writtenName() const
+{
+    return QFile::decodeName(hidden);
+}
+
 bool CNewFile::adopt(int fd)
 {
     file = std::make_unique<QFile>();

@@ -51,6 +51,9 @@ public:
 
     // Where to write; null when the file could not be made.
     QFileDevice *device() const;
+    // The name the file is written under until commit, for a writer that
+    // opens it by name; empty when it has none (New without a hidden name).
+    QString writtenName() const;
     // Gives the file written its name; false when that fails.
     bool commit();
     // Not named because something had the name (New only).

@@ -1,9 +1,12 @@
 #include "shell/textprint.h"
 
+#include "model/savefile.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextBlock>
@@ -192,9 +195,27 @@ void CTextPrint::chooseFont(const QStringList &lines)
     }
 }
 
+// A file is written whole under a hidden name beside the chosen one, which
+// it takes at the end, as saved files are: a folder, pipe, socket or device
+// there is refused before anything opens it. The preview writes no file.
 bool CTextPrint::print(QString *error) const
 {
-    return printPages(printerName(), error);
+    const QString file = printer->outputFileName();
+    if (file.isEmpty() || printer->paintEngine()->type() == QPaintEngine::Picture)
+        return printPages(printerName(), error);
+    CNewFile output(file, CNewFile::Replace);
+    if (!output.device()) {
+        *error = QStringLiteral("Печать не начата: «%1»: %2.").arg(file, output.errorString());
+        return false;
+    }
+    printer->setOutputFileName(output.writtenName());
+    const bool printed = printPages(file, error);
+    printer->setOutputFileName(file);
+    if (printed && !output.commit()) {
+        *error = QStringLiteral("Печать не завершена: «%1» не записан: %2.").arg(file, output.errorString());
+        return false;
+    }
+    return printed;
 }
 
 // The pages of the printer's range, numbered as in the whole text; every

@@ -33,7 +33,7 @@ public:
     const QStringList &lines() const { return printed; }
     // Paints the pages of the printer's range, every page when it has none;
     // false, with *error saying why, when the printer did not take them
-    // all.
+    // all. A file printed to follows the rules of a saved file.
     bool print(QString *error) const;
 
 private:

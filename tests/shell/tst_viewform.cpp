@@ -9,6 +9,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/hangwatchdog.h"
 #include "tests/support/hungrymessage.h"
+#include "tests/support/nonregularnode.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/windowtest.h"
 
@@ -261,6 +262,8 @@ private slots:
     void printRefusedIsReported();
     void printHonoursPageRange_data();
     void printHonoursPageRange();
+    void printNeverOpensNodeThatIsNoFile_data();
+    void printNeverOpensNodeThatIsNoFile();
     void printFontFitsWidestLine_data();
     void printFontFitsWidestLine();
     void printHoldsEveryLine_data();
@@ -923,6 +926,51 @@ void TestViewForm::printHonoursPageRange()
     QCOMPARE(printed.size(), pages.size());
     for (int i = 0; i < pages.size(); ++i)
         QCOMPARE(printed.at(i), whole.at(pages.at(i) - 1));
+}
+
+void TestViewForm::printNeverOpensNodeThatIsNoFile_data()
+{
+    addNonRegularNodeRows();
+}
+
+// A folder, pipe, socket or device at the name printed to is refused
+// before anything opens it, and stays as it was; a new name beside it, or a
+// link to it, takes the print, and nothing else is left in the folder.
+void TestViewForm::printNeverOpensNodeThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("node.pdf"));
+    MAKE_NON_REGULAR_NODE(node, path, kind);
+    CScriptedDialogs answers;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+
+    answers.pdfPath = path;
+    {
+        CHangWatchdog watchdog("printing to a node that is no file");
+        window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+    }
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().title, QStringLiteral("Печать"));
+    QCOMPARE(answers.messages.first().text, QStringLiteral("Печать не начата: «%1»: %2.").arg(path, reason));
+    QVERIFY(node.unchanged());
+
+    const QStringList printed = printFromWindow(window, answers, dir.filePath(QStringLiteral("print.pdf")), false);
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY(printed.join(QLatin1Char('\n')).contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
+
+    // A link to the node is replaced by the file, as a save replaces it.
+    const QString link = dir.filePath(QStringLiteral("link.pdf"));
+    QVERIFY(QFile::link(path, link));
+    QCOMPARE(printFromWindow(window, answers, link, false), printed);
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QVERIFY(node.unchanged());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList({"link.pdf", "node.pdf", "print.pdf"}));
 }
 
 void TestViewForm::printFontFitsWidestLine_data()
