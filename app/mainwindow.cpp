@@ -501,7 +501,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // A script that could not be stored keeps the window open with its
     // text, and so do XML typed in the view window and an editor's fields.
     if (!leaveChangedScript(scriptTree->selectionModel()->currentIndex(), windowTitle())
-        || !viewForm->maybeSave() || !leaveChangedEditors()) {
+        || !viewForm->maybeSave() || !leaveChangedEditors() || !leaveChangedTables()) {
         event->ignore();
         return;
     }
@@ -533,4 +533,19 @@ bool MainWindow::leaveChangedEditors()
         }
     }
     return true;
+}
+
+// Asked last: a "Да" to an editor's question has stored its message into
+// the table.
+bool MainWindow::leaveChangedTables()
+{
+    const int changed = epdData.countChangedSinceFiled() + esidData.countChangedSinceFiled();
+    if (changed == 0)
+        return true;
+    const CMessage question(QMessageBox::Warning, windowTitle(),
+                            QStringLiteral("В таблицах изменённых и не сохранённых в файл ЭС: %1. "
+                                           "Выйти без сохранения?")
+                                .arg(changed),
+                            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+    return dialogs().message(question) == QMessageBox::Yes;
 }

@@ -170,6 +170,9 @@ private:
     // drops them as the user answers; false when the window stays open
     // (cancelled, or not stored).
     bool leaveChangedEditors();
+    // Asks once whether to close while the tables hold messages that no
+    // file holds as they are; false when the window stays open.
+    bool leaveChangedTables();
     // Runs the editor's text and files what it saved. Nothing is disabled
     // meanwhile: the user's input is refused (see CUserInput), and work
     // that must wait for the run sees it under way (CBusyWork). A run of

@@ -371,6 +371,7 @@ void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
             fail();
             return;
         }
+        ed->noteFiled();
         written << QDir::toNativeSeparators(fileName);
     };
 

@@ -204,6 +204,7 @@ void CED::noteChange()
 {
     static quint64 changes = 0;
     changed = ++changes;
+    fileMark.filed = false;
 }
 
 void CED::noteChangeSince(const QByteArray &before)
@@ -220,6 +221,27 @@ quint64 CED::lastChange()
             last = std::max(last, message->changed);
     }
     return last;
+}
+
+bool CED::changedSinceFiled()
+{
+    if (!fileMark.filed)
+        return true;
+    for (int i = 0, count = itemCount(); i < count; ++i) {
+        CED *message = item(i);
+        if (message && !message->fileMark.filed)
+            return true;
+    }
+    return false;
+}
+
+void CED::noteFiled()
+{
+    fileMark.filed = true;
+    for (int i = 0, count = itemCount(); i < count; ++i) {
+        if (CED *message = item(i))
+            message->fileMark.filed = true;
+    }
 }
 
 CED *copyOf(CED &item)

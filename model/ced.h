@@ -87,6 +87,13 @@ public:
     // The last change of the document or of one of its items: larger for
     // every later change; 0 when none was noted.
     quint64 lastChange();
+    // Whether the document or one of its items changed after it was last
+    // read from or written to a file. One made new or copied has never been
+    // in a file.
+    bool changedSinceFiled();
+    // The document and its items hold what a file holds, until the next
+    // change.
+    void noteFiled();
 
     // The code dictionary of an attribute, or nullptr.
     static CDictionary *dictionary(const QString &name);
@@ -99,7 +106,22 @@ protected:
     static CED *&nullItem();
 
 private:
+    // Whether a document holds what a file holds. A copy is in no file, and
+    // a document given another's content no longer holds its own file's.
+    struct CFileMark
+    {
+        CFileMark() = default;
+        CFileMark(const CFileMark &) {}
+        CFileMark &operator=(const CFileMark &)
+        {
+            filed = false;
+            return *this;
+        }
+        bool filed = false;
+    };
+
     quint64 changed = 0;
+    CFileMark fileMark;
 };
 
 // A message held in an owned list is copied as its own kind, through the

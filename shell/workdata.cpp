@@ -333,3 +333,9 @@ bool CWorkData::replaceMessage(int row, CED *ed)
     delete old;
     return true;
 }
+
+int CWorkData::countChangedSinceFiled() const
+{
+    return int(std::count_if(documents.begin(), documents.end(),
+                             [](CED *document) { return document->changedSinceFiled(); }));
+}

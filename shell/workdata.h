@@ -60,6 +60,10 @@ public:
     // (a message given) and deletes the old one. False, with ed not taken
     // and nothing signalled, when the row is out of range or ed is neither.
     bool replace(int row, CED *ed);
+    // The packets and single messages held that changed after they were
+    // last read from or written to a file; a packet counts once, for its
+    // own change or its messages'.
+    int countChangedSinceFiled() const;
 
     QList<CED *> documents; // owned: packets and single messages
     QList<CED *> packets;   // the packet rows

@@ -231,7 +231,10 @@ CNode *CUfebsReader::readFile(const QString &fileName, bool unwrap)
     } catch (const std::bad_alloc &) {
         return outOfMemory(fileName);
     }
-    return read(unwrap);
+    CNode *node = read(unwrap);
+    if (auto *ed = dynamic_cast<CED *>(node))
+        ed->noteFiled();
+    return node;
 }
 
 CNode *CUfebsReader::readData(QByteArray *data, bool unwrap)

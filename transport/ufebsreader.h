@@ -36,6 +36,7 @@ public:
     // says so; one whose root takes more than kMaxItems messages stops at
     // the one too many.
     CNode *read(bool unwrap);
+    // A message or packet read holds what its file holds (CED::noteFiled).
     CNode *readFile(const QString &fileName, bool unwrap);
     CNode *readData(QByteArray *data, bool unwrap);
 

@@ -8,6 +8,7 @@
 #include "shell/viewpair.h"
 #include "tests/app/mainwindowtest.h"
 #include "tests/editors/editortest.h"
+#include "tests/support/filebytes.h"
 #include "tests/support/inifile.h"
 
 #include <QTableWidget>
@@ -63,6 +64,17 @@ Typed typedFor(InPlaceEditor editor)
         break;
     }
     return {"tableViewEpd", 0, "EDNo=\"1001\"", ""};
+}
+
+const QString kTablesQuestion =
+    QStringLiteral("В таблицах изменённых и не сохранённых в файл ЭС: 1. Выйти без сохранения?");
+
+QStringList textsOf(const QList<CMessage> &boxes)
+{
+    QStringList texts;
+    for (const CMessage &box : boxes)
+        texts << box.text;
+    return texts;
 }
 
 // The main window with the payment messages of the given fixtures.
@@ -197,6 +209,10 @@ private slots:
     void closeAsksAboutEditor_data();
     void closeAsksAboutEditor();
     void closeAsksAboutTransfer();
+    void closeAsksAboutStoredEdit_data();
+    void closeAsksAboutStoredEdit();
+    void savedEditsAskNothing_data();
+    void savedEditsAskNothing();
 
 private:
     // Saves the row of w to a file of that name in appDir, as the user
@@ -499,8 +515,8 @@ void TestEditRouting::closeAsksAboutEditor_data()
 }
 
 // Closing the program with a value typed into an editor asks about it:
-// "Да" stores it, "Нет" drops it, "Отмена" keeps the program, the editor
-// and the value.
+// "Да" stores it, and the table then holds a change that no file holds;
+// "Нет" drops it, "Отмена" keeps the program, the editor and the value.
 void TestEditRouting::closeAsksAboutEditor()
 {
     QFETCH(InPlaceEditor, editor);
@@ -515,11 +531,14 @@ void TestEditRouting::closeAsksAboutEditor()
         w.typeInEditor(editor);
     const QString shown = w.editorValue(editor);
 
-    w.answers.buttons << answer;
+    w.answers.buttons << answer << QMessageBox::Yes;
     QCOMPARE(w.window.close(), answer != QMessageBox::Cancel);
-    QCOMPARE(w.answers.messages.size(), touched ? 1 : 0);
+    QStringList asked;
     if (touched)
-        QCOMPARE(w.answers.messages.first().text, QStringLiteral("Сохранить изменения в %1?").arg(name));
+        asked << QStringLiteral("Сохранить изменения в %1?").arg(name);
+    if (answer == QMessageBox::Yes)
+        asked << kTablesQuestion;
+    QCOMPARE(textsOf(w.answers.messages), asked);
     QCOMPARE(w.message(), message);
     const char *expected = answer == QMessageBox::Yes ? w.typed.after : w.typed.before;
     QVERIFY2(saved(*message).contains(expected), expected);
@@ -546,14 +565,100 @@ void TestEditRouting::closeAsksAboutTransfer()
     QVERIFY(transfer.form->isVisible());
     transfer.type("lineEdit_PayerDocNo", QStringLiteral("777"));
 
-    w.answers.buttons << QMessageBox::Cancel << QMessageBox::Yes;
+    w.answers.buttons << QMessageBox::Cancel << QMessageBox::Yes << QMessageBox::Cancel;
     QVERIFY(!w.window.close());
     QCOMPARE(w.answers.messages.last().text, QStringLiteral("Сохранить изменения в ЭС ED108?"));
     QCOMPARE(transfer.text("lineEdit_PayerDocNo"), QStringLiteral("777"));
-    QVERIFY(w.window.close());
-    QCOMPARE(w.answers.messages.size(), 2);
+    // Stored, the transfer is a change of the table that no file holds.
+    QVERIFY(!w.window.close());
+    QCOMPARE(textsOf(w.answers.messages.mid(1)),
+             QStringList({QStringLiteral("Сохранить изменения в ЭС ED108?"), kTablesQuestion}));
     QCOMPARE(ed108->transactions.first()->PayerDocNo, QStringLiteral("777"));
     QVERIFY(!payment->isVisible());
+    w.answers.buttons << QMessageBox::Yes;
+    QVERIFY(w.window.close());
+    QCOMPARE(w.answers.messages.size(), 4);
+}
+
+void TestEditRouting::closeAsksAboutStoredEdit_data()
+{
+    QTest::addColumn<InPlaceEditor>("editor");
+    // The editor's Save pressed before the close, or "Да" at it.
+    QTest::addColumn<bool>("savedBefore");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    const struct
+    {
+        const char *row;
+        InPlaceEditor editor;
+        bool savedBefore;
+    } edits[] = {
+        {"payment editor", InPlaceEditor::Payment, false},
+        {"tree editor", InPlaceEditor::Tree, false},
+        {"no editor: tree editor's Save", InPlaceEditor::Tree, true},
+    };
+    for (const auto &edit : edits) {
+        QTest::addRow("%s, Да then Отмена", edit.row) << edit.editor << edit.savedBefore << QMessageBox::Cancel;
+        QTest::addRow("%s, Да then Да", edit.row) << edit.editor << edit.savedBefore << QMessageBox::Yes;
+    }
+}
+
+// A value stored into the table, by the editor's Save or by "Да" at the
+// close, is then asked about with the table: "Отмена" keeps the program
+// with the changed message, and the next close asks again; "Да" closes.
+void TestEditRouting::closeAsksAboutStoredEdit()
+{
+    QFETCH(InPlaceEditor, editor);
+    QFETCH(bool, savedBefore);
+    QFETCH(QMessageBox::StandardButton, answer);
+    EditorWindow w(editor);
+    w.onRow("actionEditEd");
+    w.typeInEditor(editor);
+    QStringList asked;
+    if (savedBefore) {
+        CFormUser(w.form(editor)).click("pushButtonSave");
+        QVERIFY(!w.form(editor)->isVisible());
+    } else {
+        w.answers.buttons << QMessageBox::Yes;
+        asked << QStringLiteral("Сохранить изменения в %1?").arg(editor == InPlaceEditor::Payment
+                                                                     ? QStringLiteral("ЭС ED101")
+                                                                     : QStringLiteral("ЭС ED205"));
+    }
+    asked << kTablesQuestion;
+
+    w.answers.buttons << answer;
+    QCOMPARE(w.window.close(), answer == QMessageBox::Yes);
+    QCOMPARE(textsOf(w.answers.messages), asked);
+    QVERIFY2(saved(*w.message()).contains(w.typed.after), w.typed.after);
+    QVERIFY(!w.form(editor)->isVisible());
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(w.window.isVisible());
+        w.answers.buttons << QMessageBox::Yes;
+        QVERIFY(w.window.close());
+        QCOMPARE(w.answers.messages.last().text, kTablesQuestion);
+    }
+}
+
+void TestEditRouting::savedEditsAskNothing_data()
+{
+    addEditorRows("opened and untouched");
+}
+
+// A message changed and then written to a file holds what the file holds,
+// and so does one opened and left untouched: closing asks nothing.
+void TestEditRouting::savedEditsAskNothing()
+{
+    QFETCH(InPlaceEditor, editor);
+    EditorWindow w(editor);
+    if (editor != InPlaceEditor::FileSave) {
+        w.onRow("actionEditEd");
+        w.typeInEditor(editor);
+        CFormUser(w.form(editor)).click("pushButtonSave");
+        QVERIFY2(saved(*w.message()).contains(w.typed.after), w.typed.after);
+        saveToFile(w, QStringLiteral("saved.xml"));
+        QVERIFY(fileBytes(appDir.filePath(QStringLiteral("saved.xml"))).contains(w.typed.after));
+    }
+    QVERIFY(w.window.close());
+    QCOMPARE(textsOf(w.answers.messages), QStringList());
 }
 
 QTEST_MAIN(TestEditRouting)

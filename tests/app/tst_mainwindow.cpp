@@ -44,6 +44,24 @@
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 Q_DECLARE_METATYPE(CNewFile::Naming)
 
+// What the user does to the tables before closing the window.
+enum class TablePath {
+    Opened,
+    New,
+    NewSaved,
+    NewSavedAsPacket,
+    Bound,
+    Unbound,
+    UnboundPacketSaved,
+    Moved,
+    MovedSavedApart,
+    RemovedFromPacket,
+    NewRemoved,
+    ScriptMade,
+    XmlSaved,
+};
+Q_DECLARE_METATYPE(TablePath)
+
 namespace {
 
 const QString kSingleFilter = QStringLiteral("Одиночные ЭС УФЭБС (*.xml)");
@@ -338,6 +356,8 @@ private slots:
     void editedDocument_data();
     void editedDocument();
     void newDocuments();
+    void tablesAskedAtClose_data();
+    void tablesAskedAtClose();
     void removeRuns();
     void manyRowsInOneAction_data();
     void manyRowsInOneAction();
@@ -1401,6 +1421,136 @@ void TestMainWindow::newDocuments()
     QCOMPARE(w.names("tableViewEsid"), QStringList{"ED202"});
     w.tabs()->setCurrentIndex(2);
     QVERIFY(!w.action("actionNewEd")->isEnabled());
+}
+
+void TestMainWindow::tablesAskedAtClose_data()
+{
+    QTest::addColumn<TablePath>("path");
+    // The packets and single messages asked about; 0: nothing asked.
+    QTest::addColumn<int>("changed");
+    QTest::newRow("opened, untouched") << TablePath::Opened << 0;
+    QTest::newRow("two new messages") << TablePath::New << 2;
+    QTest::newRow("new messages saved") << TablePath::NewSaved << 0;
+    QTest::newRow("new messages saved as a packet") << TablePath::NewSavedAsPacket << 0;
+    QTest::newRow("message bound into a packet") << TablePath::Bound << 1;
+    QTest::newRow("message taken out of its packet") << TablePath::Unbound << 1;
+    QTest::newRow("packet saved after a message left it") << TablePath::UnboundPacketSaved << 0;
+    QTest::newRow("message moved in its packet") << TablePath::Moved << 1;
+    QTest::newRow("messages saved apart after a move") << TablePath::MovedSavedApart << 1;
+    QTest::newRow("message removed from its packet") << TablePath::RemovedFromPacket << 1;
+    QTest::newRow("new message removed") << TablePath::NewRemoved << 0;
+    QTest::newRow("messages of a script") << TablePath::ScriptMade << 2;
+    QTest::newRow("XML window's save") << TablePath::XmlSaved << 1;
+}
+
+// Closing the window asks once about the packets and single messages that
+// changed after they were read from or written to a file: "Отмена" keeps
+// the window, "Да" closes it. A packet's messages saved apart leave the
+// packet's own change in no file.
+void TestMainWindow::tablesAskedAtClose()
+{
+    QFETCH(TablePath, path);
+    QFETCH(int, changed);
+    Window w;
+    // The single order is row 0, the packet's three orders rows 1 to 3.
+    w.open({paymentFixture("ed101.xml"), shellFixture("packetepd.xml")});
+    const auto addNew = [&w] {
+        w.select("tableViewEpd", {0});
+        w.action("actionNewEd")->trigger();
+        w.action("actionNewEd")->trigger();
+        QCOMPARE(w.model("tableViewEpd")->rowCount(), 6);
+    };
+    const auto onRow = [&w](int row, const char *action) {
+        w.select("tableViewEpd", {row});
+        w.action(action)->trigger();
+    };
+    const auto savePacket = [&](const QString &filter) {
+        w.select("tableViewEpdPack", {0});
+        w.save(outDir() + QStringLiteral("/packet.xml"), filter);
+    };
+    switch (path) {
+    case TablePath::Opened:
+        break;
+    case TablePath::New:
+        addNew();
+        break;
+    case TablePath::NewSaved:
+    case TablePath::NewSavedAsPacket:
+        addNew();
+        w.select("tableViewEpd", {4, 5});
+        w.save(outDir() + QStringLiteral("/new.xml"), path == TablePath::NewSaved ? kSingleFilter : kPacketFilter);
+        QVERIFY(QFile::exists(outDir() + QStringLiteral("/new.xml")));
+        break;
+    case TablePath::Bound:
+        w.select("tableViewEpdPack", {0});
+        onRow(0, "actionBindEd");
+        QCOMPARE(w.node("tableViewEpdPack", 0)->itemCount(), 4);
+        break;
+    case TablePath::Unbound:
+    case TablePath::UnboundPacketSaved:
+        onRow(1, "actionUnbindEd");
+        QCOMPARE(w.node("tableViewEpdPack", 0)->itemCount(), 2);
+        if (path == TablePath::UnboundPacketSaved)
+            savePacket(kPacketFilter);
+        break;
+    case TablePath::Moved:
+    case TablePath::MovedSavedApart:
+        onRow(1, "actionMoveDown");
+        QCOMPARE(w.table("tableViewEpd")->currentIndex().row(), 2);
+        if (path == TablePath::MovedSavedApart)
+            savePacket(kSingleFilter);
+        break;
+    case TablePath::RemovedFromPacket:
+        onRow(1, "actionRemoveEd");
+        QCOMPARE(w.model("tableViewEpd")->rowCount(), 3);
+        break;
+    case TablePath::NewRemoved:
+        addNew();
+        w.select("tableViewEpd", {4, 5});
+        w.action("actionRemoveEd")->trigger();
+        QCOMPARE(w.model("tableViewEpd")->rowCount(), 4);
+        break;
+    case TablePath::ScriptMade: {
+        auto *script = w.widget<QPlainTextEdit>("scriptEditor");
+        script->setPlainText(QStringLiteral("for number in ('11', '12'):\n"
+                                            "    ed = CED101()\n"
+                                            "    ed.EDNo = number\n"
+                                            "    ed.save()\n"));
+        script->document()->setModified(false);
+        w.action("actionExecScript")->trigger();
+        QCOMPARE(w.model("tableViewEpd")->rowCount(), 6);
+        break;
+    }
+    case TablePath::XmlSaved: {
+        onRow(0, "actionEditXml");
+        auto *xml = w.window.findChild<ViewForm *>();
+        auto *text = xml->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+        QTextCursor cursor = text->document()->find(QStringLiteral("Sum=\""));
+        QVERIFY(!cursor.isNull());
+        cursor.clearSelection();
+        text->setTextCursor(cursor);
+        text->insertPlainText(QStringLiteral("9"));
+        xml->findChild<QAction *>(QStringLiteral("actionSaveXml"))->trigger();
+        QVERIFY(!xml->isVisible());
+        QVERIFY(w.node("tableViewEpd", 0)->field(Field::Sum).startsWith(QLatin1Char('9')));
+        break;
+    }
+    }
+    QCOMPARE(w.boxTexts(), QStringList());
+
+    if (changed > 0) {
+        w.answers.buttons << QMessageBox::Cancel;
+        QVERIFY(!w.window.close());
+        QVERIFY(w.window.isVisible());
+        QCOMPARE(w.boxTexts(), QStringList(QStringLiteral("В таблицах изменённых и не сохранённых в файл ЭС: %1. "
+                                                          "Выйти без сохранения?")
+                                               .arg(changed)));
+        QCOMPARE(w.answers.messages.first().buttons, QMessageBox::Yes | QMessageBox::Cancel);
+        QCOMPARE(w.answers.messages.first().defaultButton, QMessageBox::Cancel);
+        w.answers.buttons << QMessageBox::Yes;
+    }
+    QVERIFY(w.window.close());
+    QCOMPARE(w.answers.messages.size(), changed > 0 ? 2 : 0);
 }
 
 // Rows 5, 6 and 3 go in two passes; the row after them is selected.

@@ -1,4 +1,5 @@
 #include "tests/support/documents.h"
+#include "tests/support/nodeservices.h"
 
 #include "model/limits.h"
 
@@ -75,6 +76,7 @@ private slots:
     void replacePacket();
     void replaceMessage();
     void replaceRefusesWithoutTaking();
+    void changedSinceFiled();
 };
 
 void TestWorkData::addFilesRowsAndSignals()
@@ -399,6 +401,42 @@ void TestWorkData::replaceRefusesWithoutTaking()
     QVERIFY(!store.replace(0, nullptr));
     QCOMPARE(changed.count(), 0);
     QCOMPARE(rowsOf(store), QStringList{QStringLiteral("P:1")});
+}
+
+// A packet counts once, for its own change or its messages'; writing one
+// clears its messages' marks too. A copy, and a document given another's
+// content, hold what no file holds.
+void TestWorkData::changedSinceFiled()
+{
+    CWorkData store;
+    fillLayout(store);
+    QCOMPARE(store.countChangedSinceFiled(), store.documents.size());
+    for (CED *document : qAsConst(store.documents))
+        document->noteFiled();
+    QCOMPARE(store.countChangedSinceFiled(), 0);
+
+    CED *packet = byNumber(store.packets, QStringLiteral("P"));
+    CED *p1 = packet->item(0);
+    p1->noteChange();
+    QCOMPARE(store.countChangedSinceFiled(), 1);
+    bindAll(store, {QStringLiteral("P:x")});
+    QCOMPARE(store.countChangedSinceFiled(), 1);
+    packet->noteFiled();
+    QVERIFY(!p1->changedSinceFiled());
+    QCOMPARE(store.countChangedSinceFiled(), 0);
+
+    // Taken out, p1 holds what the packet's file holds; the packet changed.
+    QCOMPARE(store.unbind(rowOf(store, QStringLiteral("p1"))), packetRowOf(store, QStringLiteral("P")));
+    QVERIFY(!p1->changedSinceFiled());
+    QCOMPARE(store.countChangedSinceFiled(), 1);
+    packet->noteFiled();
+
+    CED *single = byNumber(store.documents, QStringLiteral("s"));
+    const std::unique_ptr<CED> copy(static_cast<CED *>(single->clone()));
+    QVERIFY(copy->changedSinceFiled());
+    QVERIFY(!single->changedSinceFiled());
+    QVERIFY(copy->copyTo(single));
+    QCOMPARE(store.countChangedSinceFiled(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestWorkData)
