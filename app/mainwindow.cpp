@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -498,13 +499,26 @@ void MainWindow::closeEvent(QCloseEvent *event)
         }
         return;
     }
-    // A script that could not be stored keeps the window open with its
-    // text, and so do XML typed in the view window and an editor's fields.
-    if (!leaveChangedScript(scriptTree->selectionModel()->currentIndex(), windowTitle())
-        || !viewForm->maybeSave() || !leaveChangedEditors() || !leaveChangedTables()) {
+    // Every question is answered before anything the user drops goes: a
+    // close cancelled at any of them leaves every window as it was.
+    const int tab = tabWidget->currentIndex();
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    bool dropScript = false;
+    bool dropXml = false;
+    if (!leaveChangedScript(scriptTree->selectionModel()->currentIndex(), windowTitle(), &dropScript)
+        || !viewForm->maybeSave(&dropXml) || !leaveChangedEditors() || !leaveChangedTables()) {
+        tabWidget->setCurrentIndex(tab);
+        if (active) {
+            active->raise();
+            active->activateWindow();
+        }
         event->ignore();
         return;
     }
+    if (dropScript)
+        scriptEditor->document()->setModified(false);
+    if (dropXml)
+        viewForm->dropChanges();
     // No run follows the close, whatever is still under way.
     endAutomaticMode();
     event->accept();

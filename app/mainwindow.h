@@ -161,13 +161,15 @@ private:
     QMessageBox::StandardButton askToStoreScript(const QString &title, const QModelIndex &script);
     // Before the editor leaves script: changed text is stored or dropped as
     // the user answers; false when it stays (cancelled, or not stored).
-    // Changed text of no script can only be dropped or kept. dropped, when
-    // given, is set when the changes were dropped.
+    // Changed text of no script can only be dropped or kept. With dropLater
+    // given, text the user drops keeps its mark and dropLater is set: the
+    // caller drops it once it goes on.
     bool leaveChangedScript(const QModelIndex &script,
                             const QString &title = QStringLiteral("Редактирование сценария"),
-                            bool *dropped = nullptr);
-    // Before the window closes: each editor that holds changes stores or
-    // drops them as the user answers; false when the window stays open
+                            bool *dropLater = nullptr);
+    // Before the window closes, after the script and the XML window: each
+    // editor that holds changes stores them or leaves them to go with the
+    // window as the user answers; false when the window stays open
     // (cancelled, or not stored).
     bool leaveChangedEditors();
     // Asks once whether to close while the tables hold messages that no

@@ -74,7 +74,7 @@ QMessageBox::StandardButton MainWindow::askToStoreScript(const QString &title, c
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
 }
 
-bool MainWindow::leaveChangedScript(const QModelIndex &script, const QString &title, bool *dropped)
+bool MainWindow::leaveChangedScript(const QModelIndex &script, const QString &title, bool *dropLater)
 {
     if (!scriptModified)
         return true;
@@ -86,9 +86,10 @@ bool MainWindow::leaveChangedScript(const QModelIndex &script, const QString &ti
     case QMessageBox::Yes:
         return storeScriptAt(script);
     case QMessageBox::No:
-        scriptEditor->document()->setModified(false);
-        if (dropped)
-            *dropped = true;
+        if (dropLater)
+            *dropLater = true;
+        else
+            scriptEditor->document()->setModified(false);
         return true;
     default:
         return false;
@@ -101,18 +102,17 @@ void MainWindow::onScriptSelectedSlot(const QItemSelection &selected, const QIte
         return;
     const QModelIndex next = selected.indexes().first();
     const QModelIndex previous = deselected.indexes().value(0);
-    bool dropped = false;
-    if (leaveChangedScript(previous, QStringLiteral("Редактирование сценария"), &dropped)) {
+    // Text the user drops goes with the next script's text: a script whose
+    // text cannot be read does not become current, and the text it was to
+    // replace stays, with its mark.
+    bool dropLater = false;
+    if (leaveChangedScript(previous, QStringLiteral("Редактирование сценария"), &dropLater)) {
         bool read = false;
         const QString text = scriptModel->scriptText(next, &read);
         if (read) {
             setScriptText(text);
             return;
         }
-        // A script whose text cannot be read does not become current, and
-        // the text it was to replace stays, with its mark.
-        if (dropped)
-            scriptEditor->document()->setModified(true);
     }
     if (previous.isValid()) {
         selectTreeNode(previous, true);

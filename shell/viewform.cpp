@@ -178,7 +178,7 @@ bool ViewForm::passingOverConfirmed(const CUfebsReader &reader, CNode *document)
     return confirmed(parts.join(QStringLiteral("\n\n")));
 }
 
-bool ViewForm::maybeSave()
+bool ViewForm::maybeSave(bool *dropLater)
 {
     if (!actionSaveXml->isEnabled() || !textEdit->document()->isModified())
         return true;
@@ -188,11 +188,19 @@ bool ViewForm::maybeSave()
     case QMessageBox::Yes:
         return saveXml();
     case QMessageBox::No:
-        textEdit->document()->setModified(false);
+        if (dropLater)
+            *dropLater = true;
+        else
+            dropChanges();
         return true;
     default:
         return false;
     }
+}
+
+void ViewForm::dropChanges()
+{
+    textEdit->document()->setModified(false);
 }
 
 void ViewForm::closeEvent(QCloseEvent *event)

@@ -38,8 +38,13 @@ public:
 
     // Whether the text may be replaced or the window closed: no XML typed
     // since the last save, or the user saved or dropped it when asked.
-    // False keeps the window and the text.
-    bool maybeSave();
+    // False keeps the window and the text. With dropLater given, text the
+    // user drops keeps its mark and dropLater is set: dropChanges() drops
+    // it once the caller goes on.
+    bool maybeSave(bool *dropLater = nullptr);
+    // XML typed since the last save counts as saved no more: it stays
+    // shown, unmarked.
+    void dropChanges();
 
 signals:
     // ed is the document read back, owned by the receiver.

@@ -213,6 +213,8 @@ private slots:
     void closeAsksAboutStoredEdit();
     void savedEditsAskNothing_data();
     void savedEditsAskNothing();
+    void cancelledCloseKeepsEverything_data();
+    void cancelledCloseKeepsEverything();
 
 private:
     // Saves the row of w to a file of that name in appDir, as the user
@@ -659,6 +661,92 @@ void TestEditRouting::savedEditsAskNothing()
     }
     QVERIFY(w.window.close());
     QCOMPARE(textsOf(w.answers.messages), QStringList());
+}
+
+void TestEditRouting::cancelledCloseKeepsEverything_data()
+{
+    // Changed text of a stored script, or text typed with a folder current.
+    QTest::addColumn<bool>("loose");
+    QTest::newRow("changed script") << false;
+    QTest::newRow("text of no script") << true;
+}
+
+// The script dropped and the XML window's text dropped, then "Отмена" at an
+// editor: nothing was dropped. The script keeps its "*", the XML window its
+// modified text, the tab and the current script stay; choosing another
+// script asks first, and the next close asks all three again.
+void TestEditRouting::cancelledCloseKeepsEverything()
+{
+    QFETCH(bool, loose);
+    EditorWindow w(InPlaceEditor::Payment);
+    auto *tree = w.widget<QTreeView>("scriptTree");
+    auto *script = w.widget<QPlainTextEdit>("scriptEditor");
+    w.action("actionCreateScript")->trigger();
+    const QModelIndex other = tree->currentIndex();
+    w.action(loose ? "actionCreateFolder" : "actionCreateScript")->trigger();
+    const QModelIndex edited = tree->currentIndex();
+    w.tabs()->setCurrentIndex(2);
+    script->setFocus();
+    QTest::keyClicks(script, QStringLiteral("print(1)"));
+    QCOMPARE(w.field(3)->text(), QStringLiteral("*"));
+
+    w.editIn(w.payments(), 1, "actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    auto *text = xml->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+    const QString xmlText = text->toPlainText() + QStringLiteral("<!-- -->");
+    text->moveCursor(QTextCursor::End);
+    text->insertPlainText(QStringLiteral("<!-- -->"));
+    QApplication::setActiveWindow(&w.window);
+    w.onRow("actionEditEd");
+    w.typeInEditor(InPlaceEditor::Payment);
+    QApplication::setActiveWindow(&w.window);
+    w.tabs()->setCurrentIndex(0);
+    const QString typed = w.editorValue(InPlaceEditor::Payment);
+
+    const QString scriptQuestion = loose ? QStringLiteral("Текст в редакторе не сохранён ни в одном сценарии "
+                                                          "хранилища. Отказаться от него?\n«Отмена» оставит "
+                                                          "текст в редакторе.")
+                                         : QStringLiteral("Сохранить изменения сценария \"Новый сценарий\"?");
+    const QStringList asked = {scriptQuestion, QStringLiteral("Сохранить изменения XML?"),
+                               QStringLiteral("Сохранить изменения в ЭС ED101?")};
+    const QMessageBox::StandardButton dropScript = loose ? QMessageBox::Yes : QMessageBox::No;
+    w.answers.buttons << dropScript << QMessageBox::No << QMessageBox::Cancel;
+    QVERIFY(!w.window.close());
+    QCOMPARE(textsOf(w.answers.messages), asked);
+    QCOMPARE(w.tabs()->currentIndex(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::activeWindow(), &w.window);
+    QCOMPARE(script->toPlainText(), QStringLiteral("print(1)"));
+    QVERIFY(script->document()->isModified());
+    QCOMPARE(w.field(3)->text(), QStringLiteral("*"));
+    QCOMPARE(tree->currentIndex(), edited);
+    QVERIFY(xml->isVisible());
+    QCOMPARE(text->toPlainText(), xmlText);
+    QVERIFY(text->document()->isModified());
+    QVERIFY(w.window.findChild<EpdForm *>()->isVisible());
+    QCOMPARE(w.editorValue(InPlaceEditor::Payment), typed);
+
+    // Choosing another script asks about the text; "Отмена" keeps it.
+    w.answers.messages.clear();
+    w.answers.buttons << QMessageBox::Cancel;
+    tree->setCurrentIndex(other);
+    QCOMPARE(textsOf(w.answers.messages), QStringList(scriptQuestion));
+    QCOMPARE(script->toPlainText(), QStringLiteral("print(1)"));
+    QCOMPARE(w.field(3)->text(), QStringLiteral("*"));
+
+    w.answers.messages.clear();
+    w.answers.buttons << dropScript << QMessageBox::No << QMessageBox::Cancel;
+    QVERIFY(!w.window.close());
+    QCOMPARE(textsOf(w.answers.messages), asked);
+    QVERIFY(saveScreenshot(&w.window, QStringLiteral("mainwindow_close_cancelled")));
+
+    // Dropped once the close goes on.
+    w.answers.messages.clear();
+    w.answers.buttons << dropScript << QMessageBox::No << QMessageBox::No;
+    QVERIFY(w.window.close());
+    QCOMPARE(textsOf(w.answers.messages), asked);
+    QVERIFY(!script->document()->isModified());
+    QVERIFY(!text->document()->isModified());
 }
 
 QTEST_MAIN(TestEditRouting)
