@@ -524,29 +524,33 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+bool MainWindow::leaveAtClose(QWidget *window, const QString &question, const std::function<bool()> &store)
+{
+    window->raise();
+    window->activateWindow();
+    switch (dialogs().message({QMessageBox::Warning, windowTitle(), question,
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel})) {
+    case QMessageBox::Yes:
+        return store();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool MainWindow::leaveChangedEditors()
 {
     for (QWidget *window : {epdForm, clsEpdForm, edTreeForm}) {
         auto *editor = dynamic_cast<CEdEditor *>(window);
-        if (!editor || !editor->holdsChanges())
-            continue;
-        window->raise();
-        window->activateWindow();
-        const CMessage question(QMessageBox::Warning, windowTitle(),
-                                QStringLiteral("Сохранить изменения в %1?").arg(editor->editedName()),
-                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        switch (dialogs().message(question)) {
-        case QMessageBox::Yes:
-            if (!editor->saveChanges())
-                return false;
-            break;
-        case QMessageBox::No:
-            break;
-        default:
+        if (editor && editor->holdsChanges()
+            && !leaveAtClose(window, QStringLiteral("Сохранить изменения в %1?").arg(editor->editedName()),
+                             [editor] { return editor->saveChanges(); }))
             return false;
-        }
     }
-    return true;
+    return !optionsForm->holdsChanges()
+        || leaveAtClose(optionsForm, QStringLiteral("Сохранить изменения настроек?"),
+                        [this] { return optionsForm->saveChanges(); });
 }
 
 // Asked last: a "Да" to an editor's question has stored its message into

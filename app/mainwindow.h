@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <functional>
+
 class AboutForm;
 class CED;
 class CNode;
@@ -168,10 +170,13 @@ private:
                             const QString &title = QStringLiteral("Редактирование сценария"),
                             bool *dropLater = nullptr);
     // Before the window closes, after the script and the XML window: each
-    // editor that holds changes stores them or leaves them to go with the
-    // window as the user answers; false when the window stays open
-    // (cancelled, or not stored).
+    // editor that holds changes, then the settings dialog, stores them or
+    // leaves them to go with the window as the user answers; false when
+    // the window stays open (cancelled, or not stored).
     bool leaveChangedEditors();
+    // Asks about window's changes at the close, the window brought up
+    // first; "Да" stores them. False when the window stays open.
+    bool leaveAtClose(QWidget *window, const QString &question, const std::function<bool()> &store);
     // Asks once whether to close while the tables hold messages that no
     // file holds as they are; false when the window stays open.
     bool leaveChangedTables();

@@ -228,6 +228,35 @@ bool OptionsForm::edited(const QLineEdit *edit) const
     return edit->text() != shownTexts.value(edit);
 }
 
+QList<QPair<QString *, QString>> OptionsForm::changes()
+{
+    QList<QPair<QString *, QString>> changed;
+    for (const TextField &field : textFields()) {
+        if (edited(field.edit))
+            changed.append({field.setting, field.edit->text().trimmed()});
+    }
+    const auto choose = [&changed](QString *setting, const QString &value, const QString &loaded) {
+        if (value != loaded)
+            changed.append({setting, value});
+    };
+    if (!dayUnset())
+        choose(&Settings::EDDate, dateEditEdDate->date().toString(kXmlDate), loadedDay);
+    choose(&Settings::SystemCode, codeOf(comboBoxSystemCode), loadedSystemCode);
+    choose(&Settings::execMode, codeOf(comboBoxMode), loadedExecMode);
+    return changed;
+}
+
+bool OptionsForm::holdsChanges()
+{
+    return isVisible() && !changes().isEmpty();
+}
+
+bool OptionsForm::saveChanges()
+{
+    accept();
+    return !isVisible();
+}
+
 // A timeout the user leaves as the file holds it is kept, even one that is
 // no number; one typed in its place must be a number.
 bool OptionsForm::timeoutAccepted()
@@ -286,22 +315,10 @@ bool OptionsForm::store()
 {
     const QStringList kept = Settings::values();
     QList<const QString *> changed;
-    for (const TextField &field : textFields()) {
-        if (edited(field.edit)) {
-            *field.setting = field.edit->text().trimmed();
-            changed << field.setting;
-        }
+    for (const auto &change : changes()) {
+        *change.first = change.second;
+        changed << change.first;
     }
-    const auto choose = [&changed](QString *setting, const QString &value, const QString &loaded) {
-        if (value != loaded) {
-            *setting = value;
-            changed << setting;
-        }
-    };
-    if (!dayUnset())
-        choose(&Settings::EDDate, dateEditEdDate->date().toString(kXmlDate), loadedDay);
-    choose(&Settings::SystemCode, codeOf(comboBoxSystemCode), loadedSystemCode);
-    choose(&Settings::execMode, codeOf(comboBoxMode), loadedExecMode);
     Settings::init();
     QString error;
     if (Settings::saveEdited(changed, &error))

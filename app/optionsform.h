@@ -26,6 +26,11 @@ public:
     // counter typed below 1, asks before a counter is set below the number
     // it has reached, and closes only once the settings are written.
     void accept() override;
+    // Whether the dialog is open with values typed that OK would write.
+    bool holdsChanges();
+    // OK, as the user gives it; false, with the dialog open and the user
+    // told why, when nothing was written.
+    bool saveChanges();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,6 +46,8 @@ private:
     struct TextField;
     QList<TextField> textFields();
     bool edited(const QLineEdit *edit) const;
+    // The settings the user changed, each with the value OK writes.
+    QList<QPair<QString *, QString>> changes();
     bool counterAccepted(const CounterField &counter);
     bool timeoutAccepted();
     bool store();

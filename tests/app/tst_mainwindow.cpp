@@ -358,6 +358,8 @@ private slots:
     void newDocuments();
     void tablesAskedAtClose_data();
     void tablesAskedAtClose();
+    void settingsAskedAtClose_data();
+    void settingsAskedAtClose();
     void removeRuns();
     void manyRowsInOneAction_data();
     void manyRowsInOneAction();
@@ -1551,6 +1553,49 @@ void TestMainWindow::tablesAskedAtClose()
     }
     QVERIFY(w.window.close());
     QCOMPARE(w.answers.messages.size(), changed > 0 ? 2 : 0);
+}
+
+void TestMainWindow::settingsAskedAtClose_data()
+{
+    // NoButton: the dialog open, nothing typed, nothing asked.
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Да") << QMessageBox::Yes;
+    QTest::newRow("Нет") << QMessageBox::No;
+    QTest::newRow("Отмена") << QMessageBox::Cancel;
+    QTest::newRow("untouched") << QMessageBox::NoButton;
+}
+
+// A timeout typed into the open settings dialog is asked about at the
+// close: "Да" writes it as OK does, "Нет" writes nothing, "Отмена" keeps
+// the window and the dialog with the value.
+void TestMainWindow::settingsAskedAtClose()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    Window w;
+    w.action("actionOptions")->trigger();
+    auto *options = w.window.findChild<OptionsForm *>();
+    QVERIFY(options->isVisible());
+    auto *timeout = options->findChild<QLineEdit *>(QStringLiteral("lineEditTimeout"));
+    const bool typed = answer != QMessageBox::NoButton;
+    if (typed) {
+        timeout->selectAll();
+        QTest::keyClicks(timeout, QStringLiteral("2500"));
+    }
+    const QByteArray ini = fileBytes(Settings::iniPath);
+
+    w.answers.buttons << answer;
+    QCOMPARE(w.window.close(), answer != QMessageBox::Cancel);
+    QCOMPARE(w.boxTexts(), typed ? QStringList(QStringLiteral("Сохранить изменения настроек?")) : QStringList());
+    if (answer == QMessageBox::Yes) {
+        QVERIFY(fileBytes(Settings::iniPath).contains("timeout=2500"));
+        QCOMPARE(Settings::timeout, QStringLiteral("2500"));
+    } else {
+        QCOMPARE(fileBytes(Settings::iniPath), ini);
+    }
+    if (answer == QMessageBox::Cancel) {
+        QVERIFY(options->isVisible());
+        QCOMPARE(timeout->text(), QStringLiteral("2500"));
+    }
 }
 
 // Rows 5, 6 and 3 go in two passes; the row after them is selected.
