@@ -42,7 +42,9 @@ int breakAt(const QString &text, int at, int *length)
 
 // The breaks between a document's paragraphs, one byte each, in order,
 // following every change of the document: a break the change took away
-// goes from here, and one it put in is a line feed.
+// goes from here, and one it put in is a line feed. An undo or a redo
+// puts back the breaks as they were, from a history of the changes that
+// runs beside the document's own.
 class CBreaks : public QObject
 {
 public:
@@ -52,6 +54,14 @@ public:
     {
         setObjectName(kName);
         connect(document, &QTextDocument::contentsChange, this, &CBreaks::follow);
+        connect(document, &QTextDocument::undoAvailable, this, [this](bool available) {
+            if (!available)
+                forgetUndone();
+        });
+        connect(document, &QTextDocument::redoAvailable, this, [this](bool available) {
+            if (!available)
+                steps.resize(done);
+        });
     }
 
     static CBreaks *of(const QTextDocument *document)
@@ -70,6 +80,9 @@ public:
             at += length;
         }
         blocks = document->blockCount();
+        steps.clear();
+        done = 0;
+        undoSteps = document->availableUndoSteps();
         if (breaks.size() != blocks - 1)
             reset();
     }
@@ -82,30 +95,97 @@ public:
 private:
     static inline const QString kName = QStringLiteral("heldTextBreaks");
 
+    // One change: at break first, the breaks gone made way for those made.
+    struct CStep
+    {
+        // The document's undo steps once it was made.
+        int undoSteps;
+        int first;
+        QByteArray gone;
+        QByteArray made;
+    };
+
+    // An undo takes back the steps past the document's undo steps, a redo
+    // makes them again; anything else is an edit.
+    void follow(int position, int, int added)
+    {
+        const bool undoable = document->isUndoRedoEnabled();
+        const int now = document->availableUndoSteps();
+        if (undoable && now < undoSteps)
+            undo(now);
+        else if (undoable && now > undoSteps && done < steps.size() && steps.at(done).undoSteps <= now)
+            redo(now);
+        else
+            edit(position, added, now);
+        undoSteps = now;
+        blocks = document->blockCount();
+        if (breaks.size() != blocks - 1)
+            reset();
+    }
+
     // The breaks before position stay; those the change removed go, and
     // those it added are line feeds. A count that does not add up makes
     // them all line feeds.
-    void follow(int position, int, int added)
+    void edit(int position, int added, int now)
     {
-        const int count = document->blockCount();
         const int last = document->characterCount() - 1;
         const int first = document->findBlock(std::min(position, last)).blockNumber();
         const int made = document->findBlock(std::min(position + added, last)).blockNumber() - first;
-        const int gone = made - (count - blocks);
-        blocks = count;
+        const int gone = made - (document->blockCount() - blocks);
         if (gone < 0 || first + gone > breaks.size()) {
-            reset();
+            breaks.clear();
             return;
         }
-        breaks.remove(first, gone);
-        breaks.insert(first, QByteArray(made, LineFeed));
+        CStep step{now, first, breaks.mid(first, gone), QByteArray(made, LineFeed)};
+        breaks.replace(first, gone, step.made);
+        steps.resize(done);
+        if (!document->isUndoRedoEnabled())
+            return;
+        steps.append(step);
+        ++done;
     }
 
-    void reset() { breaks = QByteArray(blocks - 1, LineFeed); }
+    void undo(int now)
+    {
+        while (done > 0 && steps.at(done - 1).undoSteps > now) {
+            const CStep &step = steps.at(--done);
+            breaks.replace(step.first, step.made.size(), step.gone);
+        }
+    }
+
+    void redo(int now)
+    {
+        while (done < steps.size() && steps.at(done).undoSteps <= now) {
+            const CStep &step = steps.at(done++);
+            breaks.replace(step.first, step.gone.size(), step.made);
+        }
+    }
+
+    // Nothing is left to undo: the steps done go, and those to redo count
+    // from the document's undo steps now.
+    void forgetUndone()
+    {
+        steps.remove(0, done);
+        for (CStep &step : steps)
+            step.undoSteps -= undoSteps;
+        done = 0;
+        undoSteps = document->availableUndoSteps();
+    }
+
+    void reset()
+    {
+        breaks = QByteArray(blocks - 1, LineFeed);
+        steps.clear();
+        done = 0;
+    }
 
     QTextDocument *document;
     QByteArray breaks;
     int blocks = 1;
+    // The steps the document can undo, then those it can redo.
+    QVector<CStep> steps;
+    int done = 0;
+    int undoSteps = 0;
 };
 
 } // namespace

@@ -5,7 +5,8 @@
 // heldText() keeps every character. A document knows only paragraphs, so
 // each break between them that setHeldText() put in comes back as it was
 // given (a line feed, CR LF, CR or U+2029) while the user leaves it in
-// place; one the user makes is a line feed.
+// place, and again when an undo or a redo puts it back; one the user makes
+// is a line feed.
 
 class QPlainTextEdit;
 class QString;

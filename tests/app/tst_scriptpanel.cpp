@@ -1018,6 +1018,14 @@ void TestScriptPanel::scriptKeepsEveryCharacter()
     p.type(QStringLiteral("# правка"));
     p.action("actionSaveScript")->trigger();
     QCOMPARE(p.model()->scriptText(p.tree()->currentIndex()), text + QStringLiteral("# правка"));
+    // Lines deleted and the deletion undone, with a line typed after it.
+    p.editor()->selectAll();
+    QTest::keyClick(p.editor(), Qt::Key_Delete);
+    QTest::keySequence(p.editor(), QKeySequence::Undo);
+    QCOMPARE(p.mark(), QString());
+    p.type(QStringLiteral("\n"));
+    p.action("actionSaveScript")->trigger();
+    QCOMPARE(p.model()->scriptText(p.tree()->currentIndex()), text + QStringLiteral("# правка\n"));
 
     p.action("actionExecScript")->trigger();
     QCOMPARE(heldText(p.console()).split(QLatin1Char('\n')).mid(0, 2),

@@ -92,6 +92,8 @@ private slots:
     void multiLineValue();
     void editedTextKeepsEveryCharacter_data();
     void editedTextKeepsEveryCharacter();
+    void undoGivesBreaksBack_data();
+    void undoGivesBreaksBack();
     void attachment_data();
     void attachment();
 };
@@ -268,6 +270,47 @@ void TestComboDelegate::editedTextKeepsEveryCharacter()
     QTest::keyClick(edit, Qt::Key_1);
     f.delegate.setModelData(edit, &f.model, f.cell(row));
     QCOMPARE(f.value(row), stored(text + QLatin1Char('1')));
+}
+
+void TestComboDelegate::undoGivesBreaksBack_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("typed"); // '1' typed at the end after the undo
+    for (const bool typed : {false, true}) {
+        const char *then = typed ? ", then typed at the end" : "";
+        QTest::addRow("value of several lines%s", then) << kPlain << typed;
+        QTest::addRow("document%s", then) << kDocument << typed;
+    }
+}
+
+// A word deleted with the breaks about it and undone comes back with the
+// breaks it had: the value is stored as it was, with what was typed.
+void TestComboDelegate::undoGivesBreaksBack()
+{
+    QFETCH(int, row);
+    QFETCH(bool, typed);
+    Fixture f;
+    f.delegate.codec = QTextCodec::codecForName("UTF-8");
+    const QString text = QStringLiteral("Ошибка контроля\r\nСчет\rполучателя\r\n");
+    const auto stored = [&f, row](const QString &value) {
+        return row == kDocument ? QString::fromLatin1(value.toUtf8().toBase64()) : value;
+    };
+    f.setValue(row, stored(text));
+    std::unique_ptr<QWidget> editor(f.editorFor(f.cell(row)));
+    auto *edit = qobject_cast<QPlainTextEdit *>(editor.get());
+    QVERIFY(edit);
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(10);
+    cursor.setPosition(22, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keySequence(edit, QKeySequence::Undo);
+    if (typed) {
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClick(edit, Qt::Key_1);
+    }
+    f.delegate.setModelData(edit, &f.model, f.cell(row));
+    QCOMPARE(f.value(row), stored(typed ? text + QLatin1Char('1') : text));
 }
 
 void TestComboDelegate::attachment_data()

@@ -145,6 +145,7 @@ private slots:
     void removedMessageIsNeverWritten_data();
     void removedMessageIsNeverWritten();
     void rowFollowsMovedMessage();
+    void undoneWordKeepsBreaks();
     void keys();
     void screenshots();
 };
@@ -877,6 +878,32 @@ void TestEpdForm::rowFollowsMovedMessage()
 
 // Return in a field clicks no button; Ctrl+P prints and Ctrl+S saves from
 // any field.
+// A word of a purpose on two lines deleted and undone: the purpose keeps
+// its CR LF, and the message stays as it was.
+void TestEpdForm::undoneWordKeepsBreaks()
+{
+    Editor editor{QString()};
+    CED *ed = readFixture(paymentFixture(QStringLiteral("ed101.xml")));
+    const QString purpose = QStringLiteral("Оплата по счёту 17\r\nНДС не облагается");
+    ed->field(Field::Purpose) = purpose;
+    editor.open(ed);
+    const QByteArray before = saved(*ed);
+    auto *text = editor.find<QPlainTextEdit>("plainTextEdit_Purpose");
+    editor.focus(text);
+    QTextCursor cursor(text->document());
+    cursor.setPosition(16);
+    cursor.setPosition(23, QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+    QTest::keyClick(text, Qt::Key_Delete);
+    QCOMPARE(text->toPlainText(), QStringLiteral("Оплата по счёту не облагается"));
+    QTest::keySequence(text, QKeySequence::Undo);
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.ed(), ed);
+    QCOMPARE(ed->field(Field::Purpose), purpose);
+    QCOMPARE(saved(*ed), before);
+    QVERIFY(editor.answers.messages.isEmpty());
+}
+
 void TestEpdForm::keys()
 {
     Editor editor;
