@@ -13,7 +13,9 @@
 // (default 1 and 16) an ED501 with an attachment of that many bytes is
 // opened in the shown window, repainted (median of three), scrolled to its
 // end with Ctrl+End and saved unchanged, three times; the saved message
-// must keep its bytes. Without arguments both parts run with their
+// must keep its bytes. Then the same again with a document of 64 KiB
+// beside the attachment whose Base64 digits break at random places, in
+// lines of 1 to 150 digits. Without arguments both parts run with their
 // defaults; with sizes before "attachment" only, the packets alone. At the
 // end the process's peak memory. Runs offscreen unless QT_QPA_PLATFORM says
 // otherwise.
@@ -94,15 +96,29 @@ bool benchSize(int count, QTextStream &out)
 }
 
 // Bytes of an attachment, not all alike.
-QByteArray content(int mib)
+QByteArray content(int size)
 {
-    QByteArray bytes(mib * 1024 * 1024, Qt::Uninitialized);
+    QByteArray bytes(size, Qt::Uninitialized);
     quint32 state = 1;
     for (char &byte : bytes) {
         state = state * 1664525u + 1013904223u;
         byte = char(state >> 24);
     }
     return bytes;
+}
+
+// The Base64 of a document of 64 KiB, broken at random places.
+QByteArray brokenDocument()
+{
+    QByteArray text = content(64 * 1024).toBase64();
+    quint32 state = 11;
+    for (int at = 0;;) {
+        state = state * 1664525u + 1013904223u;
+        at += 1 + int((state >> 8) % 150);
+        if (at >= text.size())
+            return text;
+        text.insert(at++, '\n');
+    }
 }
 
 void pressCtrlEnd(QWidget *widget)
@@ -113,14 +129,18 @@ void pressCtrlEnd(QWidget *widget)
     QApplication::sendEvent(widget, &release);
 }
 
-bool benchAttachment(int mib, QTextStream &out)
+bool benchAttachment(int mib, bool broken, QTextStream &out)
 {
+    const QString name =
+        QStringLiteral("%1 MiB attachment%2").arg(mib).arg(broken ? QStringLiteral(" beside a broken document") : QString());
     CWorkData store;
     auto *message = new CED501;
     message->EDNo = QStringLiteral("1");
     message->EDDate = QStringLiteral("2014-03-07");
     message->EDAuthor = QStringLiteral("4525000000");
-    message->setProprietoryAttachment(content(mib));
+    message->setProprietoryAttachment(content(mib * 1024 * 1024));
+    if (broken)
+        message->ProprietoryDocument = brokenDocument();
     QByteArray before;
     if (!message->saveToBuffer(&before) || !store.add(message, false))
         return false;
@@ -164,11 +184,11 @@ bool benchAttachment(int mib, QTextStream &out)
         QByteArray after;
         if (!saved || !messages.nodeAt(messages.index(0, 0))->saveToBuffer(&after) || after != before)
             return false;
-        out << mib << " MiB attachment, run " << run << ": open " << open << ", repaint " << median(three)
+        out << name << ", run " << run << ": open " << open << ", repaint " << median(three)
             << " ms (median of 3), Ctrl+End " << end << ", save " << save << '\n';
         out.flush();
     }
-    out << mib << " MiB attachment, median: open " << median(opens) << " ms, repaint " << median(repaints)
+    out << name << ", median: open " << median(opens) << " ms, repaint " << median(repaints)
         << " ms, Ctrl+End " << median(ends) << " ms, save " << median(saves) << " ms\n";
     return true;
 }
@@ -216,10 +236,12 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    for (int mib : mibs) {
-        if (!benchAttachment(mib, out)) {
-            out << mib << " MiB attachment: the text was not saved as it was\n";
-            return 1;
+    for (const bool broken : {false, true}) {
+        for (int mib : mibs) {
+            if (!benchAttachment(mib, broken, out)) {
+                out << mib << " MiB attachment: the text was not saved as it was\n";
+                return 1;
+            }
         }
     }
     out << "peak memory " << peakKib() / 1024 << " MiB\n";

@@ -8,11 +8,12 @@
 
 namespace {
 
-// What ends a paragraph as a text gives it, numbered as CBreaks keeps it.
-enum Break : char { LineFeed, CrLf, Cr, ParagraphSeparator, FrameStart, FrameEnd };
+// What ends a paragraph as a text gives it, numbered as CBreaks keeps it;
+// Added is a break added to show the text, which the text lacks.
+enum Break : char { LineFeed, CrLf, Cr, ParagraphSeparator, FrameStart, FrameEnd, Added };
 const QString kBreaks[] = {
     QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"),
-    QString(QChar::ParagraphSeparator), QString(QChar(0xfdd0)), QString(QChar(0xfdd1)),
+    QString(QChar::ParagraphSeparator), QString(QChar(0xfdd0)), QString(QChar(0xfdd1)), QString(),
 };
 
 // The break that begins at text[at], as a document reads it, with its
@@ -69,12 +70,17 @@ public:
         return static_cast<CBreaks *>(document->findChild<QObject *>(kName, Qt::FindDirectChildrenOnly));
     }
 
-    void set(const QString &text)
+    void set(const QString &text, const QVector<int> &added)
     {
         breaks.clear();
+        auto next = added.cbegin();
         for (int at = 0; at < text.size();) {
             int length = 1;
-            const int kind = breakAt(text, at, &length);
+            int kind = breakAt(text, at, &length);
+            while (next != added.cend() && *next < at)
+                ++next;
+            if (kind == LineFeed && next != added.cend() && *next == at)
+                kind = Added;
             if (kind >= 0)
                 breaks.append(char(kind));
             at += length;
@@ -87,9 +93,10 @@ public:
             reset();
     }
 
-    const QString &breakText(int index) const
+    const QString &breakText(int index, bool shown) const
     {
-        return kBreaks[index < breaks.size() ? int(breaks.at(index)) : int(LineFeed)];
+        const int kind = index < breaks.size() ? int(breaks.at(index)) : int(LineFeed);
+        return kBreaks[shown && kind == Added ? int(LineFeed) : kind];
     }
 
 private:
@@ -188,18 +195,7 @@ private:
     int undoSteps = 0;
 };
 
-} // namespace
-
-void setHeldText(QPlainTextEdit *edit, const QString &text)
-{
-    edit->setPlainText(text);
-    CBreaks *breaks = CBreaks::of(edit->document());
-    if (!breaks)
-        breaks = new CBreaks(edit->document());
-    breaks->set(text);
-}
-
-QString heldText(const QPlainTextEdit *edit)
+QString joined(const QPlainTextEdit *edit, bool shown)
 {
     const QString raw = edit->document()->toRawText();
     const CBreaks *breaks = CBreaks::of(edit->document());
@@ -210,9 +206,78 @@ QString heldText(const QPlainTextEdit *edit)
     for (int at = raw.indexOf(QChar::ParagraphSeparator); at >= 0;
          at = raw.indexOf(QChar::ParagraphSeparator, from)) {
         text.append(raw.constData() + from, at - from);
-        text += breaks ? breaks->breakText(index++) : kBreaks[LineFeed];
+        text += breaks ? breaks->breakText(index++, shown) : kBreaks[LineFeed];
         from = at + 1;
     }
     text.append(raw.constData() + from, raw.size() - from);
     return text;
+}
+
+// Whether c ends a paragraph of a document.
+bool isBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case '\n':
+    case '\r':
+    case QChar::ParagraphSeparator:
+    case 0xfdd0:
+    case 0xfdd1:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void setHeldText(QPlainTextEdit *edit, const QString &text)
+{
+    setHeldText(edit, CShownText{text, {}});
+}
+
+void setHeldText(QPlainTextEdit *edit, const CShownText &shown)
+{
+    edit->setPlainText(shown.text);
+    CBreaks *breaks = CBreaks::of(edit->document());
+    if (!breaks)
+        breaks = new CBreaks(edit->document());
+    breaks->set(shown.text, shown.added);
+}
+
+QString heldText(const QPlainTextEdit *edit)
+{
+    return joined(edit, false);
+}
+
+QString shownText(const QPlainTextEdit *edit)
+{
+    return joined(edit, true);
+}
+
+CShownText cutInPieces(const QString &text, const QVector<CSpan> &spans, int length)
+{
+    if (spans.isEmpty())
+        return CShownText{text, {}};
+    CShownText shown;
+    shown.text.reserve(text.size() + text.size() / length + spans.size());
+    auto addBreak = [&shown] {
+        shown.added << shown.text.size();
+        shown.text += QLatin1Char('\n');
+    };
+    int at = 0;
+    for (const CSpan &span : spans) {
+        shown.text += QStringView(text).mid(at, span.start - at);
+        if (span.start > 0 && !isBreak(text.at(span.start - 1)))
+            addBreak();
+        for (at = span.start; span.end - at > length;) {
+            int cut = at + length;
+            if (text.at(cut - 1).isHighSurrogate() && text.at(cut).isLowSurrogate())
+                ++cut;
+            shown.text += QStringView(text).mid(at, cut - at);
+            addBreak();
+            at = cut;
+        }
+    }
+    shown.text += QStringView(text).mid(at);
+    return shown;
 }

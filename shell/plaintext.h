@@ -6,12 +6,43 @@
 // each break between them that setHeldText() put in comes back as it was
 // given (a line feed, CR LF, CR or U+2029) while the user leaves it in
 // place, and again when an undo or a redo puts it back; one the user makes
-// is a line feed.
+// is a line feed. A break put in only to show a long line in pieces is no
+// part of the text: heldText() leaves it out, wherever the user's edits
+// move it, and gives back every break the user makes next to it.
+
+#include <QString>
+#include <QVector>
 
 class QPlainTextEdit;
-class QString;
+
+// A text as an edit shows it: line feeds added at some places to cut long
+// lines, which are no part of the text.
+struct CShownText
+{
+    QString text;
+    // Where the added line feeds stand in text, in order.
+    QVector<int> added;
+};
+
+// A stretch of a text, from start up to end.
+struct CSpan
+{
+    int start;
+    int end;
+};
 
 // Sets edit's text and notes its breaks.
 void setHeldText(QPlainTextEdit *edit, const QString &text);
-// What edit holds, character for character.
+// Sets edit's text as shown: the added line feeds are breaks of its own.
+void setHeldText(QPlainTextEdit *edit, const CShownText &shown);
+// What edit holds, character for character, without the breaks added to
+// show it.
 QString heldText(const QPlainTextEdit *edit);
+// heldText() with the breaks added to show it as line feeds, as the user
+// sees the text.
+QString shownText(const QPlainTextEdit *edit);
+
+// text with each of spans (in order, apart) starting a line and cut into
+// pieces of length characters; a piece does not end between the two
+// halves of a character.
+CShownText cutInPieces(const QString &text, const QVector<CSpan> &spans, int length);

@@ -3,6 +3,7 @@
 #include "model/ced.h"
 #include "model/formatting.h"
 #include "resources/images/images.h"
+#include "shell/base64lines.h"
 #include "shell/dialogs.h"
 #include "shell/finderform.h"
 #include "shell/plaintext.h"
@@ -111,7 +112,7 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
         nameLabel->clear();
         return;
     }
-    setHeldText(textEdit, contentLines.wrap(decodeText(bytes)));
+    setHeldText(textEdit, base64Lines(decodeText(bytes)));
     nameLabel->setText(document->nodeName);
     bringUp();
 }
@@ -219,12 +220,12 @@ void ViewForm::saveXmlSlot()
 
 bool ViewForm::saveXml()
 {
-    const QString shown = heldText(textEdit);
+    const QString held = heldText(textEdit);
     QString uncarried;
-    QByteArray data = encodeText(contentLines.unwrap(shown), &uncarried);
+    QByteArray data = encodeText(held, &uncarried);
     if (!uncarried.isEmpty()) {
         // Named where the text shows it.
-        encodeText(shown, &uncarried);
+        encodeText(shownText(textEdit), &uncarried);
         criticalBox(kSaveTitle, QStringLiteral("ЭС не сохранён. %1.\nЗамените символ или объявите в тексте "
                                                "кодировку, в которой он есть (например, UTF-8).")
                                     .arg(uncarried));
@@ -233,7 +234,7 @@ bool ViewForm::saveXml()
     CUfebsReader reader(true);
     std::unique_ptr<CNode> document(reader.readData(&data, false));
     if (!document) {
-        criticalBox(kSaveTitle, readError(shown, reader.errorString()));
+        criticalBox(kSaveTitle, readError(held, reader.errorString()));
         return false;
     }
     const QString why = refusal(document.get());
@@ -251,9 +252,10 @@ bool ViewForm::saveXml()
 
 // The lines and columns of a reader's error are those of the text it read:
 // the text shown, read again, has them where the user sees them.
-QString ViewForm::readError(const QString &shown, const QString &error) const
+QString ViewForm::readError(const QString &held, const QString &error) const
 {
-    if (contentLines.width() == 0)
+    const QString shown = shownText(textEdit);
+    if (shown == held)
         return error;
     QString uncarried;
     QByteArray data = encodeText(shown, &uncarried);

@@ -5,7 +5,6 @@
 // text of one (edit mode), which the user may change and save back into
 // the table it came from.
 
-#include "shell/base64lines.h"
 #include "shell/editedrow.h"
 #include "ui_viewForm.h"
 
@@ -76,13 +75,12 @@ private:
     // Reads the text back and hands it over; false, with the reason shown
     // or the user's no, when it is not.
     bool saveXml();
-    // Why the text shown cannot be read back, placed in it as shown.
-    QString readError(const QString &shown, const QString &error) const;
+    // Why held, the text without the lines the window cut, cannot be
+    // read back, placed in the text as shown.
+    QString readError(const QString &held, const QString &error) const;
 
     QLabel *nameLabel;
     QLabel *infoLabel;
     FinderForm *finder;
     CEditedRow edited;
-    // The long Base64 contents of the XML text, shown in lines.
-    CBase64Lines contentLines;
 };

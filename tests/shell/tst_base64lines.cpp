@@ -1,12 +1,9 @@
+#include "model/node.h"
 #include "shell/base64lines.h"
 
 #include <QtTest>
 
-#include <functional>
-
 namespace {
-
-using CEdit = std::function<void(QString &shown)>;
 
 // count Base64 digits, not all alike.
 QString digits(int count, uint seed = 1)
@@ -22,143 +19,121 @@ QString digits(int count, uint seed = 1)
     return text;
 }
 
-// Lines of the given widths, each of digits and ending in end.
-QString linesOf(const QList<int> &widths, const QString &end = QStringLiteral("\n"))
+// count digits broken by line feeds at random places, into lines of 1 to
+// 150 digits.
+QString brokenDigits(int count, uint seed = 5)
 {
-    QString text;
-    for (int width : widths)
-        text += digits(width, uint(width)) + end;
+    QString text = digits(count, seed);
+    for (int at = 0;;) {
+        seed = seed * 1664525u + 1013904223u;
+        at += 1 + int((seed >> 8) % 150);
+        if (at >= text.size())
+            return text;
+        text.insert(at++, QLatin1Char('\n'));
+    }
+}
+
+QString element(const QString &name, const QString &content)
+{
+    return QStringLiteral("<%1>%2</%1>").arg(name, content);
+}
+
+// The shown text without its added breaks.
+QString withoutAdded(const CShownText &shown)
+{
+    QString text = shown.text;
+    for (auto at = shown.added.crbegin(); at != shown.added.crend(); ++at)
+        text.remove(*at, 1);
     return text;
 }
 
-int longestLine(const QString &text)
-{
-    int longest = 0;
-    for (const QStringRef &line : text.splitRef(QLatin1Char('\n')))
-        longest = std::max(longest, line.size());
-    return longest;
-}
-
-// The content of the edits' text, 60 whole lines and a part.
-const QString kContent = digits(76 * 60 + 30);
-const QString kText = QStringLiteral("<a>\n  <b>") + kContent + QStringLiteral("</b>\n</a>\n");
-
-// Where the content's digit at stands in the shown text: the digits after
-// it are on its line.
-int lineStart(const QString &shown, int digit)
-{
-    return shown.indexOf(kContent.mid(digit, 20));
-}
-
 } // namespace
-
-Q_DECLARE_METATYPE(CEdit)
 
 class TestBase64Lines : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void roundTrip_data();
-    void roundTrip();
-    void edits_data();
-    void edits();
+    void runsOfBase64Contents_data();
+    void runsOfBase64Contents();
+    void linesOfRun();
 };
 
-void TestBase64Lines::roundTrip_data()
+void TestBase64Lines::runsOfBase64Contents_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("width");
+    // The breaks added: between the lines of each run cut, and before
+    // each such run that does not start a line.
+    QTest::addColumn<int>("added");
+
     const QString run = digits(8000);
-    QTest::newRow("no run past the limit")
-        << QStringLiteral("<b>") + digits(CBase64Lines::kLongRun) + QStringLiteral("</b>") << 0;
-    QTest::newRow("content between tags") << QStringLiteral("<a>\n  <b>") + run + QStringLiteral("</b>\n</a>\n") << 76;
-    QTest::newRow("run starting the text") << run + QStringLiteral("<x/>") << 76;
-    QTest::newRow("run on lines of its own") << QStringLiteral("<b>\n") + run + QStringLiteral("\n</b>") << 76;
-    QTest::newRow("run padded") << QStringLiteral("<b>") + digits(5001) + QStringLiteral("==</b>") << 76;
-    QTest::newRow("two runs, the same line before each")
-        << QStringLiteral("<b>") + run + QStringLiteral("</b>\n<b>") + digits(9000, 7) + QStringLiteral("</b>") << 76;
-    QTest::newRow("a line of the text before a run and before a break too")
-        << QStringLiteral("<b>\n<c/>\n<b>") + run + QStringLiteral("</b>") << 76;
-    // Its last line is whole and a digit follows the text's own break.
-    QTest::newRow("run of whole lines ending a line")
-        << QStringLiteral("<b>") + digits(76 * 100) + QStringLiteral("\n") + digits(50, 3) + QStringLiteral("</b>")
-        << 77;
-    QTest::newRow("MIME lines beside a run")
-        << QStringLiteral("<d>\n") + linesOf({76, 76, 76, 20}) + QStringLiteral("</d><e>") + run + QStringLiteral("</e>")
-        << 77;
-    QTest::newRow("MIME lines ending in CR") << QStringLiteral("<d>\r\n") + linesOf({76, 76, 12}, QStringLiteral("\r\n"))
-                                                    + QStringLiteral("</d><e>") + run + QStringLiteral("</e>")
-                                             << 76;
-    QList<int> everyWidth;
+    const QString attachment = QStringLiteral("ed:ProprietoryAttachment");
+    QTest::newRow("no run past the limit") << element(attachment, digits(kLongBase64Run)) << 0;
+    QTest::newRow("attachment") << QStringLiteral("<ed:ED501>\n  ") + element(attachment, run) + "\n</ed:ED501>\n"
+                                << 106;
+    QTest::newRow("document, signature object and value, without a prefix")
+        << element("ed:ProprietoryDocument", run) + element("sen:Object", digits(9000, 2))
+               + element("dsig:MACValue", digits(4097, 3)) + element("ProprietoryAttachment", digits(5000, 4))
+        << 106 + 119 + 54 + 66;
+    QTest::newRow("content on lines of its own") << element(attachment, "\n" + run + "\n") << 105;
+    QTest::newRow("padded") << element(attachment, digits(5001) + "==") << 66;
+    QTest::newRow("own breaks at random places, some runs long")
+        << element(attachment, brokenDigits(20000) + "\n" + run + "\r\n" + digits(6000, 9) + "\n" + brokenDigits(3000))
+        << 105 + 78;
+    QString mimeLines;
     for (int width = 76; width < 76 + 32; ++width)
-        everyWidth << width;
-    QTest::newRow("every width taken") << linesOf(everyWidth) + QStringLiteral("<e>") + run + QStringLiteral("</e>")
-                                       << 0;
+        mimeLines += digits(width, uint(width)) + QLatin1Char('\n');
+    QTest::newRow("lines of every width beside a run")
+        << element("ed:ProprietoryDocument", mimeLines) + element(attachment, run) << 106;
+    QTest::newRow("run in another element") << element("ed:Purpose", run) << 0;
+    QTest::newRow("run in an element named alike") << element("ed:XObject", run) + element("ed:ObjectX", run)
+                                                   << 0;
+    QTest::newRow("run in an attribute") << QStringLiteral("<ed:ProprietoryAttachment a=\"%1\">QUJD</ed:ProprietoryAttachment>")
+                                                .arg(run)
+                                         << 0;
+    QTest::newRow("run after an empty Base64 element")
+        << QStringLiteral("<ed:ED501><ed:ProprietoryAttachment/>%1</ed:ED501>").arg(run) << 0;
+    QTest::newRow("run after a Base64 element's end") << element(attachment, "QUJD") + run << 0;
+    QTest::newRow("run in a comment, a CDATA section and an instruction")
+        << element(attachment, QStringLiteral("<!-- %1 --><![CDATA[%1]]><?pi %1?>").arg(run)) << 0;
+    QTest::newRow("a quoted '>' in the tag") << QStringLiteral("<ed:ProprietoryAttachment a=\"x>y\">%1</ed:ProprietoryAttachment>")
+                                                    .arg(run)
+                                             << 106;
 }
 
-// A text given back untouched is the text wrapped; cut, its lines are short.
-void TestBase64Lines::roundTrip()
+// Long runs of digits in Base64 contents show on lines of their own,
+// whatever breaks the rest of the text holds, and nowhere else; the text
+// without the breaks added is the text given.
+void TestBase64Lines::runsOfBase64Contents()
 {
     QFETCH(QString, text);
-    QFETCH(int, width);
-    CBase64Lines lines;
-    const QString shown = lines.wrap(text);
-    QCOMPARE(lines.width(), width);
-    if (width == 0)
-        QCOMPARE(shown, text);
-    else
-        QVERIFY(longestLine(shown) < 200);
-    QCOMPARE(lines.unwrap(shown), text);
+    QFETCH(int, added);
+    const CShownText shown = base64Lines(text);
+    QCOMPARE(withoutAdded(shown), text);
+    for (int at : shown.added)
+        QCOMPARE(shown.text.at(at), QLatin1Char('\n'));
+    QCOMPARE(shown.added.size(), added);
+    if (added == 0)
+        QCOMPARE(shown.text, text);
+    for (const QStringRef &line : shown.text.splitRef(QLatin1Char('\n')))
+        QVERIFY2(line.size() < 200 || added == 0, qPrintable(line.left(200).toString()));
 }
 
-void TestBase64Lines::edits_data()
+// A run's lines start a line of their own and are kBase64LineWidth long
+// but the last, and each break between them is one added.
+void TestBase64Lines::linesOfRun()
 {
-    QTest::addColumn<CEdit>("edit");
-    QTest::addColumn<QString>("expected");
-    const auto withContent = [](const QString &content) {
-        return QString(kText).replace(kContent, content);
-    };
-    QTest::newRow("digit replaced") << CEdit([](QString &shown) { shown[lineStart(shown, 76 * 20) + 5] = QLatin1Char('+'); })
-                                    << withContent(QString(kContent).replace(76 * 20 + 5, 1, QLatin1Char('+')));
-    QTest::newRow("digits replaced on both sides of a break")
-        << CEdit([](QString &shown) {
-               const int at = lineStart(shown, 76 * 21);
-               shown[at - 2] = QLatin1Char('/');
-               shown[at] = QLatin1Char('/');
-           })
-        << withContent(QString(kContent).replace(76 * 21 - 1, 2, QStringLiteral("//")));
-    QTest::newRow("digit typed into a line")
-        << CEdit([](QString &shown) { shown.insert(lineStart(shown, 76 * 7) + 3, QLatin1Char('Q')); })
-        << withContent(QString(kContent).insert(76 * 7 + 3, QLatin1Char('Q')));
-    QTest::newRow("digit deleted from the first line")
-        << CEdit([](QString &shown) { shown.remove(lineStart(shown, 0), 1); }) << withContent(kContent.mid(1));
-    QTest::newRow("digit typed into the last line")
-        << CEdit([](QString &shown) { shown.insert(lineStart(shown, 76 * 60) + 1, QLatin1Char('Q')); })
-        << withContent(QString(kContent).insert(76 * 60 + 1, QLatin1Char('Q')));
-    QTest::newRow("line break typed") << CEdit([](QString &shown) { shown.insert(lineStart(shown, 76 * 9) + 30, QLatin1Char('\n')); })
-                                      << withContent(QString(kContent).insert(76 * 9 + 30, QLatin1Char('\n')));
-    QTest::newRow("lines deleted") << CEdit([](QString &shown) { shown.remove(lineStart(shown, 76 * 3), 77 * 4); })
-                                   << withContent(QString(kContent).remove(76 * 3, 76 * 4));
-    QTest::newRow("content replaced") << CEdit([](QString &shown) {
-        const int first = lineStart(shown, 0);
-        shown.replace(first, shown.indexOf(QLatin1String("</b>")) - first, QStringLiteral("QUJD"));
-    }) << withContent(QStringLiteral("QUJD"));
-    QTest::newRow("break typed after the tags") << CEdit([](QString &shown) { shown.replace(QLatin1String("</b>"), QLatin1String("</b>\n")); })
-                                                << QString(kText).replace(QLatin1String("</b>"), QLatin1String("</b>\n"));
-}
-
-// Edits keep what was typed; the breaks the wrap added go wherever a line
-// next to them shows them for its own.
-void TestBase64Lines::edits()
-{
-    QFETCH(CEdit, edit);
-    QFETCH(QString, expected);
-    CBase64Lines lines;
-    QString shown = lines.wrap(kText);
-    QCOMPARE(lines.width(), 76);
-    edit(shown);
-    QCOMPARE(lines.unwrap(shown), expected);
+    const QString run = digits(kBase64LineWidth * 60 + 30);
+    const QString text =
+        QStringLiteral("<a>\n  <ed:ProprietoryAttachment>") + run + QStringLiteral("</ed:ProprietoryAttachment>\n</a>\n");
+    const CShownText shown = base64Lines(text);
+    QStringList lines;
+    for (int at = 0; at < run.size(); at += kBase64LineWidth)
+        lines << run.mid(at, kBase64LineWidth);
+    QCOMPARE(shown.text, QStringLiteral("<a>\n  <ed:ProprietoryAttachment>\n") + lines.join(QLatin1Char('\n'))
+                             + QStringLiteral("</ed:ProprietoryAttachment>\n</a>\n"));
+    QCOMPARE(shown.added.size(), 61);
+    QCOMPARE(shown.added.first(), text.indexOf(run));
 }
 
 QTEST_APPLESS_MAIN(TestBase64Lines)

@@ -68,6 +68,16 @@ void paste(QPlainTextEdit *edit, const QString &text)
     keys(edit, QKeySequence::Paste);
 }
 
+// A line of digits and letters, line chars long, which no other such
+// line holds.
+QString piece(int line, int chars)
+{
+    QString text;
+    for (int i = 0; i < chars; ++i)
+        text += QLatin1Char("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[(line * 7 + i) % 36]);
+    return text;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
@@ -83,6 +93,8 @@ private slots:
     void breaksFollowEdits();
     void undoGivesBreaksBack_data();
     void undoGivesBreaksBack();
+    void addedBreaksAreNoPartOfText_data();
+    void addedBreaksAreNoPartOfText();
 };
 
 void TestPlainText::heldAsGiven_data()
@@ -257,6 +269,101 @@ void TestPlainText::undoGivesBreaksBack()
     keys(&widget);
     QCOMPARE(heldText(&widget), held);
     QCOMPARE(widget.document()->isModified(), modified);
+}
+
+void TestPlainText::addedBreaksAreNoPartOfText_data()
+{
+    QTest::addColumn<CKeys>("keys");
+    QTest::addColumn<QString>("held");
+
+    // Lines 1 to 5 (counted from 0) of 10 characters are one line of the
+    // text, shown in pieces; line 0 ends in CR LF, line 5 in a line feed
+    // of the text's.
+    const auto undo = [](QPlainTextEdit *edit) { keys(edit, QKeySequence::Undo); };
+    const auto redo = [](QPlainTextEdit *edit) { keys(edit, QKeySequence::Redo); };
+    const auto atEnd = [](int line, int code) {
+        return [line, code](QPlainTextEdit *edit) {
+            placeAtEnd(edit, line);
+            key(edit, code);
+        };
+    };
+    const QString p1 = piece(1, 10), p2 = piece(2, 10), p3 = piece(3, 10), p4 = piece(4, 10), p5 = piece(5, 10);
+    const auto held = [&](const QString &pieces) {
+        return QStringLiteral("head\r\n") + pieces + QStringLiteral("\ntail");
+    };
+    const QString whole = p1 + p2 + p3 + p4 + p5;
+    QTest::newRow("untouched") << CKeys([](QPlainTextEdit *) {}) << held(whole);
+    QTest::newRow("Enter at a line's start") << CKeys([](QPlainTextEdit *edit) {
+        placeAt(edit, 2, 0);
+        key(edit, Qt::Key_Return);
+    }) << held(p1 + "\n" + p2 + p3 + p4 + p5);
+    QTest::newRow("Enter at a line's end") << CKeys(atEnd(1, Qt::Key_Return)) << held(p1 + "\n" + p2 + p3 + p4 + p5);
+    QTest::newRow("Enter inside a line") << CKeys([](QPlainTextEdit *edit) {
+        placeAt(edit, 3, 4);
+        key(edit, Qt::Key_Return);
+    }) << held(p1 + p2 + p3.left(4) + "\n" + p3.mid(4) + p4 + p5);
+    QTest::newRow("Enter, then text, at a line's end") << CKeys([=](QPlainTextEdit *edit) {
+        atEnd(2, Qt::Key_Return)(edit);
+        QTest::keyClicks(edit, QStringLiteral("ABC"));
+    }) << held(p1 + p2 + "\nABC" + p3 + p4 + p5);
+    QTest::newRow("lines pasted at a line's start") << CKeys([](QPlainTextEdit *edit) {
+        placeAt(edit, 3, 0);
+        paste(edit, QStringLiteral("L1\nL2\nL3\n"));
+    }) << held(p1 + p2 + "L1\nL2\nL3\n" + p3 + p4 + p5);
+    QTest::newRow("typed at the end of two lines") << CKeys([=](QPlainTextEdit *edit) {
+        atEnd(2, Qt::Key_Q)(edit);
+        atEnd(3, Qt::Key_Q)(edit);
+    }) << held(p1 + p2 + "q" + p3 + "q" + p4 + p5);
+    QTest::newRow("deleted from the end of two lines") << CKeys([=](QPlainTextEdit *edit) {
+        atEnd(2, Qt::Key_Backspace)(edit);
+        atEnd(3, Qt::Key_Backspace)(edit);
+    }) << held(p1 + p2.left(9) + p3.left(9) + p4 + p5);
+    QTest::newRow("lines joined") << CKeys([=](QPlainTextEdit *edit) {
+        atEnd(1, Qt::Key_Delete)(edit);
+        placeAt(edit, 2, 0);
+        key(edit, Qt::Key_Backspace);
+    }) << held(whole);
+    QTest::newRow("lines selected across and typed over") << CKeys([](QPlainTextEdit *edit) {
+        const QTextDocument *document = edit->document();
+        place(edit, document->findBlockByNumber(4).position() + 3, document->findBlockByNumber(2).position() + 5);
+        key(edit, Qt::Key_Z);
+    }) << held(p1 + p2.left(5) + "z" + p4.mid(3) + p5);
+    QTest::newRow("a joined line undone, then typed at its end") << CKeys([=](QPlainTextEdit *edit) {
+        atEnd(1, Qt::Key_Delete)(edit);
+        undo(edit);
+        atEnd(1, Qt::Key_Q)(edit);
+    }) << held(p1 + "q" + p2 + p3 + p4 + p5);
+    QTest::newRow("Enter undone and redone") << CKeys([=](QPlainTextEdit *edit) {
+        atEnd(1, Qt::Key_Return)(edit);
+        undo(edit);
+        redo(edit);
+    }) << held(p1 + "\n" + p2 + p3 + p4 + p5);
+    QTest::newRow("the text's own break joined") << CKeys(atEnd(0, Qt::Key_Delete))
+                                                 << QStringLiteral("head") + whole + QStringLiteral("\ntail");
+    QTest::newRow("the text's own break after the pieces joined")
+        << CKeys(atEnd(5, Qt::Key_Delete)) << QStringLiteral("head\r\n") + whole + QStringLiteral("tail");
+}
+
+// Breaks added to show a line in pieces never reach the text, wherever the
+// user's keys move them; every break the user types or pastes does.
+void TestPlainText::addedBreaksAreNoPartOfText()
+{
+    QFETCH(CKeys, keys);
+    QFETCH(QString, held);
+    QPlainTextEdit widget;
+    CShownText shown{QStringLiteral("head\r\n"), {}};
+    for (int line = 1; line <= 5; ++line) {
+        shown.text += piece(line, 10);
+        if (line < 5)
+            shown.added << shown.text.size();
+        shown.text += QLatin1Char('\n');
+    }
+    shown.text += QStringLiteral("tail");
+    setHeldText(&widget, shown);
+    QCOMPARE(widget.document()->blockCount(), 7);
+    QCOMPARE(shownText(&widget), shown.text);
+    keys(&widget);
+    QCOMPARE(heldText(&widget), held);
 }
 
 QTEST_MAIN(TestPlainText)

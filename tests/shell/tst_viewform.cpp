@@ -13,6 +13,8 @@
 #include "tests/support/pdftext.h"
 #include "tests/support/windowtest.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
@@ -96,20 +99,53 @@ struct EditSession
     bool replaced = false;
 };
 
+// size bytes, not all alike.
+QByteArray content(int size, quint32 state = 1)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = char(state >> 24);
+    }
+    return bytes;
+}
+
+// The Base64 of size bytes with line feeds at random places, in lines of 1
+// to 150 digits.
+QByteArray brokenBase64(int size)
+{
+    QByteArray text = content(size, 7).toBase64();
+    quint32 state = 11;
+    for (int at = 0;;) {
+        state = state * 1664525u + 1013904223u;
+        at += 1 + int((state >> 8) % 150);
+        if (at >= text.size())
+            return text;
+        text.insert(at++, '\n');
+    }
+}
+
+// The Base64 of size bytes in MIME's lines of 76 digits.
+QByteArray mimeBase64(int size)
+{
+    const QByteArray digits = content(size, 3).toBase64();
+    QByteArray text;
+    for (int at = 0; at < digits.size(); at += 76)
+        text += digits.mid(at, 76) + '\n';
+    return text;
+}
+
 // The service tables with an ED501 whose attachment is of size bytes, not
-// all alike; the view window edits its XML, and a save replaces its row.
+// all alike, and whose document is the Base64 text given; the view window
+// edits its XML, and a save replaces its row.
 struct ContentSession
 {
-    explicit ContentSession(int size)
+    explicit ContentSession(int size, const QByteArray &document = QByteArray())
     {
         auto *message = readFixture<CED501>(QStringLiteral("../messages/service/harness/ED501.xml"));
-        QByteArray bytes(size, Qt::Uninitialized);
-        quint32 state = 1;
-        for (char &byte : bytes) {
-            state = state * 1664525u + 1013904223u;
-            byte = char(state >> 24);
-        }
-        base64 = message->setProprietoryAttachment(bytes);
+        base64 = message->setProprietoryAttachment(content(size));
+        if (!document.isEmpty())
+            message->ProprietoryDocument = document;
         store.add(message, false);
         table.setModel(&messages);
         QObject::connect(&window.view, &ViewForm::edChanged, [this](QTableView *, CNode *ed, int row) {
@@ -120,6 +156,13 @@ struct ContentSession
 
     CED *message() const { return store.rows.at(0).document; }
     void edit() { window.view.showEd(&table, message(), 0); }
+    // The block of line n of the content of element, counted from 0: the
+    // content's first line follows the tag's when the window cut it.
+    int line(const char *element, int n) const
+    {
+        const QTextCursor tag = window.text()->document()->find(QLatin1String(element));
+        return tag.blockNumber() + n + (tag.block().text().endsWith(QLatin1Char('>')) ? 1 : 0);
+    }
 
     QByteArray base64;
     CWorkData store;
@@ -127,6 +170,21 @@ struct ContentSession
     QTableView table;
     Window window;
 };
+
+// What the user does in the XML window's text.
+using CContentKeys = std::function<void(ContentSession &session, QPlainTextEdit *text)>;
+// The Base64 text of a content after the same edit, given the content.
+using CContentEdit = std::function<QByteArray(QByteArray content)>;
+
+const char kAttachmentTag[] = "<ed:ProprietoryAttachment>";
+const char kDocumentTag[] = "<ed:ProprietoryDocument>";
+
+void placeAt(QPlainTextEdit *text, int block, int column)
+{
+    QTextCursor cursor(text->document()->findBlockByNumber(block));
+    cursor.setPosition(cursor.position() + (column < 0 ? cursor.block().length() - 1 : column));
+    text->setTextCursor(cursor);
+}
 
 QString changed(QString text, const char *from, const char *to)
 {
@@ -229,6 +287,9 @@ bool inWord(QChar before, QChar after)
 
 } // namespace
 
+Q_DECLARE_METATYPE(CContentKeys)
+Q_DECLARE_METATYPE(CContentEdit)
+
 class TestViewForm : public QObject
 {
     Q_OBJECT
@@ -256,6 +317,10 @@ private slots:
     void saveAsksBeforePassingOver_data();
     void saveAsksBeforePassingOver();
     void largeContentInLines();
+    void largeContentEditsSavedAsTyped_data();
+    void largeContentEditsSavedAsTyped();
+    void largeContentBesideBrokenLines();
+    void longRunElsewhereAsItStands();
     void largeContentErrorsWhereShown_data();
     void largeContentErrorsWhereShown();
     void printWritesPdf();
@@ -795,6 +860,150 @@ void TestViewForm::largeContentInLines()
     QByteArray changedBase64 = session.base64;
     changedBase64[at] = digit;
     QCOMPARE(saved(*session.message()), QByteArray(before).replace(session.base64, changedBase64));
+}
+
+void TestViewForm::largeContentEditsSavedAsTyped_data()
+{
+    QTest::addColumn<CContentKeys>("keys");
+    QTest::addColumn<CContentEdit>("attachment");
+    QTest::addColumn<CContentEdit>("document");
+
+    const int n = 100;
+    const int w = 76;
+    const auto key = [](int code) {
+        return [code](ContentSession &, QPlainTextEdit *text) { QTest::keyClick(text, Qt::Key(code)); };
+    };
+    // At column of line of the attachment (the end for -1), the keys.
+    const auto at = [](int line, int column, const CContentKeys &keys) {
+        return [=](ContentSession &session, QPlainTextEdit *text) {
+            placeAt(text, session.line(kAttachmentTag, line), column);
+            keys(session, text);
+        };
+    };
+    const auto both = [](const CContentKeys &first, const CContentKeys &second) {
+        return CContentKeys([=](ContentSession &session, QPlainTextEdit *text) {
+            first(session, text);
+            second(session, text);
+        });
+    };
+    const auto undo = [](ContentSession &, QPlainTextEdit *text) { QTest::keySequence(text, QKeySequence::Undo); };
+    const auto redo = [](ContentSession &, QPlainTextEdit *text) { QTest::keySequence(text, QKeySequence::Redo); };
+    const auto inserted = [](int position, const QByteArray &what) {
+        return CContentEdit([=](QByteArray content) { return content.insert(position, what); });
+    };
+    const CContentEdit same = [](QByteArray content) { return content; };
+    QByteArray mime;
+    for (int line = 0; line < 3; ++line)
+        mime += content(57, uint(line + 20)).toBase64() + '\n';
+
+    QTest::newRow("Enter at a line's start") << CContentKeys(at(n, 0, key(Qt::Key_Return))) << inserted(w * n, "\n")
+                                             << same;
+    QTest::newRow("Enter at a line's end") << CContentKeys(at(n, -1, key(Qt::Key_Return)))
+                                           << inserted(w * (n + 1), "\n") << same;
+    QTest::newRow("Enter inside a line") << CContentKeys(at(n, 30, key(Qt::Key_Return)))
+                                         << inserted(w * n + 30, "\n") << same;
+    QTest::newRow("Enter, then text") << CContentKeys(at(n, -1, [](ContentSession &, QPlainTextEdit *text) {
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClicks(text, QStringLiteral("ABC"));
+    })) << inserted(w * (n + 1), "\nABC") << same;
+    QTest::newRow("three MIME lines pasted") << CContentKeys(at(n, 0, [mime](ContentSession &, QPlainTextEdit *text) {
+        QApplication::clipboard()->setText(QString::fromLatin1(mime));
+        QTest::keySequence(text, QKeySequence::Paste);
+    })) << inserted(w * n, mime) << same;
+    QTest::newRow("a digit typed at the end of two adjacent lines")
+        << both(at(n, -1, key(Qt::Key_Q)), at(n + 1, -1, key(Qt::Key_Q)))
+        << CContentEdit([=](QByteArray content) { return content.insert(w * (n + 2), 'q').insert(w * (n + 1), 'q'); })
+        << same;
+    QTest::newRow("a digit deleted from the end of two adjacent lines")
+        << both(at(n, -1, key(Qt::Key_Backspace)), at(n + 1, -1, key(Qt::Key_Backspace)))
+        << CContentEdit(
+               [=](QByteArray content) { return content.remove(w * (n + 2) - 1, 1).remove(w * (n + 1) - 1, 1); })
+        << same;
+    QTest::newRow("a digit typed into a line of the content's own lines")
+        << CContentKeys([](ContentSession &session, QPlainTextEdit *text) {
+               placeAt(text, session.line(kDocumentTag, 5), 10);
+               QTest::keyClick(text, Qt::Key_Q);
+           })
+        << same << inserted((w + 1) * 5 + 10, "q");
+    QTest::newRow("lines joined") << both(at(n, -1, key(Qt::Key_Delete)), at(n + 5, 0, key(Qt::Key_Backspace)))
+                                  << same << same;
+    QTest::newRow("the content's first line joined to its tag")
+        << CContentKeys(at(0, 0, key(Qt::Key_Backspace))) << same << same;
+    QTest::newRow("Enter undone") << both(at(n, -1, key(Qt::Key_Return)), undo) << same << same;
+    QTest::newRow("Enter undone and redone") << both(both(at(n, -1, key(Qt::Key_Return)), undo), redo)
+                                             << inserted(w * (n + 1), "\n") << same;
+    QTest::newRow("lines joined, undone, a digit typed at the line's end")
+        << both(both(at(n, -1, key(Qt::Key_Delete)), undo), at(n, -1, key(Qt::Key_Q))) << inserted(w * (n + 1), "q")
+        << same;
+    QTest::newRow("a digit deleted, undone") << both(at(n, 5, key(Qt::Key_Delete)), undo) << same << same;
+}
+
+// Edits in a wrapped 1 MiB attachment are saved as the user made them:
+// each break typed or pasted, none that the window added, whatever the
+// edit does to the lines about it; undo and redo give back what was.
+void TestViewForm::largeContentEditsSavedAsTyped()
+{
+    QFETCH(CContentKeys, keys);
+    QFETCH(CContentEdit, attachment);
+    QFETCH(CContentEdit, document);
+    CScriptedDialogs answers;
+    const QByteArray mime = mimeBase64(4000);
+    ContentSession session(1024 * 1024, mime);
+    const QByteArray before = saved(*session.message());
+    session.edit();
+    QPlainTextEdit *text = session.window.text();
+    text->setFocus();
+    keys(session, text);
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QVERIFY(answers.messages.isEmpty());
+    QByteArray expected = before;
+    expected.replace(mime, document(mime)).replace(session.base64, attachment(session.base64));
+    QCOMPARE(saved(*session.message()), expected);
+}
+
+// A document whose digits break at random places, as Base64 allows,
+// leaves the 4 MiB attachment shown on lines; untouched, the message
+// keeps its bytes.
+void TestViewForm::largeContentBesideBrokenLines()
+{
+    CScriptedDialogs answers;
+    ContentSession session(4 * 1024 * 1024, brokenBase64(64 * 1024));
+    const QByteArray before = saved(*session.message());
+    session.edit();
+    QPlainTextEdit *text = session.window.text();
+    int longest = 0;
+    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+        longest = std::max(longest, block.length());
+    QVERIFY2(longest < 200, qPrintable(QString::number(longest)));
+    QCOMPARE(text->document()->findBlockByNumber(session.line(kAttachmentTag, 1)).text(),
+             QString::fromLatin1(session.base64.mid(76, 76)));
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QVERIFY(answers.messages.isEmpty());
+    QCOMPARE(saved(*session.message()), before);
+}
+
+// A long run of digits in a text element that is not Base64 shows as it
+// stands, on one line, and is saved as typed.
+void TestViewForm::longRunElsewhereAsItStands()
+{
+    CScriptedDialogs answers;
+    EditSession session;
+    QString run;
+    for (int i = 0; i < 6000; ++i)
+        run += QLatin1Char(char('0' + i * 7 % 10));
+    session.store.rows.at(4).document->field(Field::Purpose) = run;
+    session.edit(&session.messageTable, 4);
+    QPlainTextEdit *text = session.window.text();
+    QTextCursor found = text->document()->find(run.left(100));
+    QVERIFY(!found.isNull());
+    QCOMPARE(found.block().text(), QStringLiteral("    <ed:Purpose>%1</ed:Purpose>").arg(run));
+    found.setPosition(found.block().position() + found.block().text().indexOf(QLatin1String("</")));
+    text->setTextCursor(found);
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_7);
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QVERIFY(answers.messages.isEmpty());
+    QCOMPARE(session.store.rows.at(4).document->field(Field::Purpose), run + QLatin1Char('7'));
 }
 
 void TestViewForm::largeContentErrorsWhereShown_data()
