@@ -9,9 +9,13 @@
 // tree is repainted three times (the median counts); then the attachment
 // cell is edited, the file picked through the dialog seam, and the tree
 // painted again. Then an ED501 carrying a document (text) of that size is
-// opened and repainted the same way. Each phase prints its time (and the
-// processor time of opening and picking); the picked attachment must be
-// the whole file. The window is offscreen unless QT_QPA_PLATFORM names
+// opened and repainted the same way. Last an ED501 whose document is one
+// line of XML of that size, as many programs write it, is opened, and the
+// document's own editor is opened on it and painted, then taken to the
+// document's end with Ctrl+End and painted; a letter typed there must be
+// stored with the rest of the document. Each phase prints its time (and
+// the processor time of opening and picking); the picked attachment must
+// be the whole file. The window is offscreen unless QT_QPA_PLATFORM names
 // another platform.
 
 #include "bench/bench.h"
@@ -20,7 +24,9 @@
 #include "messages/service/ed501.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTreeView>
@@ -69,14 +75,28 @@ QByteArray document(int mib)
     return text;
 }
 
-QModelIndex attachmentCell(const QAbstractItemModel *model)
+// A document of XML on one line.
+QByteArray oneLineDocument(int mib)
+{
+    QByteArray text = "<?xml version=\"1.0\"?><Report>";
+    for (int row = 0; text.size() < mib * 1024 * 1024; ++row)
+        text += "<Line n=\"" + QByteArray::number(row) + "\">report text of the participants</Line>";
+    return text + "</Report>";
+}
+
+QModelIndex valueCell(const QAbstractItemModel *model, const char *name)
 {
     for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex name = model->index(row, 0);
-        if (name.data().toString() == QLatin1String("ProprietoryAttachment"))
-            return name.siblingAtColumn(1);
+        const QModelIndex cell = model->index(row, 0);
+        if (cell.data().toString() == QLatin1String(name))
+            return cell.siblingAtColumn(1);
     }
     return QModelIndex();
+}
+
+QModelIndex attachmentCell(const QAbstractItemModel *model)
+{
+    return valueCell(model, "ProprietoryAttachment");
 }
 
 std::unique_ptr<CED501> ed501()
@@ -130,6 +150,63 @@ void runDocument(int mib, QTextStream &out)
                .arg(milliseconds(opened.openCpuNs), 0, 'f', 1)
                .arg(milliseconds(opened.repaintNs), 0, 'f', 1);
     out.flush();
+}
+
+void pressCtrlEnd(QWidget *widget)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
+
+// The document's editor on a one-line document: its open and its Ctrl+End,
+// each painted; false when the letter typed at the end is not stored with
+// the rest.
+bool runOneLineDocument(int mib, QTextStream &out)
+{
+    auto message = ed501();
+    const QByteArray document = oneLineDocument(mib);
+    message->setProprietoryDocument(document);
+    EdTreeForm form(nullptr);
+    form.resize(800, 600);
+    auto *view = form.findChild<QTreeView *>(QStringLiteral("treeView"));
+    form.setEd(nullptr, message.get(), 0);
+    QCoreApplication::processEvents();
+    const QModelIndex cell = valueCell(view->model(), "ProprietoryDocument");
+    if (!cell.isValid())
+        return false;
+    view->setCurrentIndex(cell);
+    QPlainTextEdit *editor = nullptr;
+    const qint64 openCpu = cpuNs();
+    const qint64 openNs = timed([&] {
+        view->edit(cell);
+        QCoreApplication::processEvents();
+        editor = view->viewport()->findChild<QPlainTextEdit *>();
+        if (editor)
+            editor->viewport()->repaint();
+    });
+    const qint64 openCpuNs = cpuNs() - openCpu;
+    if (!editor)
+        return false;
+    const qint64 endNs = timed([&] {
+        pressCtrlEnd(editor);
+        QCoreApplication::processEvents();
+        editor->viewport()->repaint();
+    });
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("Z"));
+    QApplication::sendEvent(editor, &letter);
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QCoreApplication::processEvents();
+    const bool stored = cell.data(Qt::EditRole).toString() == QString::fromLatin1((document + "Z").toBase64());
+    out << QStringLiteral("%1 MiB document on one line, its editor: open %2 ms (processor %3 ms), Ctrl+End %4 ms%5\n")
+               .arg(mib)
+               .arg(milliseconds(openNs), 0, 'f', 1)
+               .arg(milliseconds(openCpuNs), 0, 'f', 1)
+               .arg(milliseconds(endNs), 0, 'f', 1)
+               .arg(stored ? QString() : QStringLiteral(", NOT STORED AS TYPED"));
+    out.flush();
+    return stored;
 }
 
 bool run(int mib, CPickedFile *dialogs, QTextStream &out)
@@ -197,6 +274,7 @@ int main(int argc, char **argv)
     for (int mib : sizes) {
         ok = run(mib, &dialogs, out) && ok;
         runDocument(mib, out);
+        ok = runOneLineDocument(mib, out) && ok;
     }
     setDialogs(nullptr);
     return ok ? 0 : 1;

@@ -219,12 +219,12 @@ void ComboDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
         return;
     }
     case Editor::Document: {
-        auto *text = static_cast<QPlainTextEdit *>(editor);
-        setHeldText(text, textCodec()->toUnicode(QByteArray::fromBase64(cellValue(index).toLatin1())));
+        const QByteArray bytes = QByteArray::fromBase64(cellValue(index).toLatin1());
+        setHeldText(static_cast<QPlainTextEdit *>(editor), inPieces(textCodec()->toUnicode(bytes)));
         return;
     }
     case Editor::Lines:
-        setHeldText(static_cast<QPlainTextEdit *>(editor), cellValue(index));
+        setHeldText(static_cast<QPlainTextEdit *>(editor), inPieces(cellValue(index)));
         return;
     case Editor::Attachment:
         return;

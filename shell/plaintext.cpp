@@ -281,3 +281,17 @@ CShownText cutInPieces(const QString &text, const QVector<CSpan> &spans, int len
     shown.text += QStringView(text).mid(at);
     return shown;
 }
+
+CShownText inPieces(const QString &text)
+{
+    QVector<CSpan> lines;
+    int start = 0;
+    for (int at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && !isBreak(text.at(at)))
+            continue;
+        if (at - start > kLongLine)
+            lines.append({start, at});
+        start = at + 1;
+    }
+    return cutInPieces(text, lines, kPieceLength);
+}

@@ -31,6 +31,10 @@ struct CSpan
     int end;
 };
 
+// Lines of more characters than this show in pieces (see inPieces).
+const int kLongLine = 4096;
+const int kPieceLength = 1024;
+
 // Sets edit's text and notes its breaks.
 void setHeldText(QPlainTextEdit *edit, const QString &text);
 // Sets edit's text as shown: the added line feeds are breaks of its own.
@@ -46,3 +50,6 @@ QString shownText(const QPlainTextEdit *edit);
 // pieces of length characters; a piece does not end between the two
 // halves of a character.
 CShownText cutInPieces(const QString &text, const QVector<CSpan> &spans, int length);
+// text with each line of more than kLongLine characters cut into pieces
+// of kPieceLength.
+CShownText inPieces(const QString &text);

@@ -3,6 +3,7 @@
 #include "editors/edtreemodel.h"
 #include "model/ced.h"
 #include "model/dictionaries.h"
+#include "shell/plaintext.h"
 #include "tests/support/windowtest.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCodec>
 #include <QTreeView>
 #include <QtTest>
@@ -94,6 +96,7 @@ private slots:
     void editedTextKeepsEveryCharacter();
     void undoGivesBreaksBack_data();
     void undoGivesBreaksBack();
+    void documentOnOneLine();
     void attachment_data();
     void attachment();
 };
@@ -311,6 +314,37 @@ void TestComboDelegate::undoGivesBreaksBack()
     }
     f.delegate.setModelData(edit, &f.model, f.cell(row));
     QCOMPARE(f.value(row), stored(typed ? text + QLatin1Char('1') : text));
+}
+
+// A document of 4 MiB on one line, as many programs write XML, opens in
+// pieces; a break typed at a piece's end and a letter typed at the end are
+// stored, and nothing else changes.
+void TestComboDelegate::documentOnOneLine()
+{
+    Fixture f;
+    QString text = QStringLiteral("<?xml version=\"1.0\"?><Отчёт>");
+    for (int row = 0; text.size() < 4 * 1024 * 1024; ++row)
+        text += QStringLiteral("<Строка n=\"%1\">Платёж по счёту %1</Строка>").arg(row);
+    text += QStringLiteral("</Отчёт>");
+    f.setValue(kDocument, QString::fromLatin1(f.delegate.codec->fromUnicode(text).toBase64()));
+    std::unique_ptr<QWidget> editor(f.editorFor(f.cell(kDocument)));
+    auto *edit = qobject_cast<QPlainTextEdit *>(editor.get());
+    QVERIFY(edit);
+    const QTextDocument *document = edit->document();
+    QCOMPARE(document->blockCount(), (text.size() + kPieceLength - 1) / kPieceLength);
+    QCOMPARE(document->findBlockByNumber(1).text(), text.mid(kPieceLength, kPieceLength));
+    edit->show();
+    QVERIFY(saveScreenshot(&f.view, QStringLiteral("combodelegate_document_pieces")));
+    QTest::keyClick(edit, Qt::Key_End, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QStringLiteral("Я"), Qt::NoModifier);
+    const QTextBlock third = document->findBlockByNumber(2);
+    QTextCursor cursor(third);
+    cursor.setPosition(third.position() + third.length() - 1);
+    edit->setTextCursor(cursor);
+    QTest::keyClick(edit, Qt::Key_Return);
+    f.delegate.setModelData(edit, &f.model, f.cell(kDocument));
+    const QString typed = text.insert(3 * kPieceLength, QLatin1Char('\n')) + QStringLiteral("Я");
+    QCOMPARE(f.value(kDocument), QString::fromLatin1(f.delegate.codec->fromUnicode(typed).toBase64()));
 }
 
 void TestComboDelegate::attachment_data()

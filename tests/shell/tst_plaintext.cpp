@@ -95,6 +95,8 @@ private slots:
     void undoGivesBreaksBack();
     void addedBreaksAreNoPartOfText_data();
     void addedBreaksAreNoPartOfText();
+    void longLinesInPieces_data();
+    void longLinesInPieces();
 };
 
 void TestPlainText::heldAsGiven_data()
@@ -364,6 +366,42 @@ void TestPlainText::addedBreaksAreNoPartOfText()
     QCOMPARE(shownText(&widget), shown.text);
     keys(&widget);
     QCOMPARE(heldText(&widget), held);
+}
+
+void TestPlainText::longLinesInPieces_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pieces"); // the edit's blocks
+    const QString line = piece(0, kLongLine);
+    const QChar pair[] = {QChar(0xd83d), QChar(0xde00)};
+    QTest::newRow("short lines") << QStringLiteral("a\r\nb") << 2;
+    QTest::newRow("a line as long as may be") << line << 1;
+    QTest::newRow("a line one character longer") << line + QLatin1Char('x') << 5;
+    QTest::newRow("lines of every break") << line + "x\r\n" + line + "y\r" + line + kParagraphSeparator + line + "z\n"
+                                          << 5 + 5 + 1 + 5 + 1;
+    QTest::newRow("a character of two halves at a cut")
+        << piece(1, kPieceLength - 1) + QString(pair, 2) + piece(2, kLongLine) << 5;
+    QTest::newRow("a million characters") << piece(3, 1000000) << (1000000 + kPieceLength - 1) / kPieceLength;
+}
+
+// A long line shows in short pieces, none splitting a character, and the
+// text held is the text given; typed at the end, it is stored as typed.
+void TestPlainText::longLinesInPieces()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pieces);
+    QPlainTextEdit widget;
+    setHeldText(&widget, inPieces(text));
+    const QTextDocument *document = widget.document();
+    QCOMPARE(document->blockCount(), pieces);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QVERIFY(block.length() <= kLongLine + 1);
+        QVERIFY(!block.text().startsWith(QChar(0xde00)));
+    }
+    QCOMPARE(heldText(&widget), text);
+    widget.moveCursor(QTextCursor::End);
+    QTest::keyClick(&widget, Qt::Key_1);
+    QCOMPARE(heldText(&widget), text + QLatin1Char('1'));
 }
 
 QTEST_MAIN(TestPlainText)
