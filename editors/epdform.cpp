@@ -105,7 +105,9 @@ EpdForm::EpdForm(ViewForm *viewForm, QWidget *parent)
 {
     registerImages();
     setupUi(this);
-    transactionForm = new TransactionForm(this, this);
+    // A window of the editor's owner, not of the editor: its fields are none
+    // of the payment's.
+    transactionForm = new TransactionForm(this, parent);
     binding->addAmountField(lineEdit_Sum);
     binding->addAmountField(lineEdit_PartialPayt_SumResidualPayt);
     binding->spellAmount(lineEdit_Sum, plainTextEdit_SumPropis);
@@ -135,6 +137,7 @@ EpdForm::EpdForm(ViewForm *viewForm, QWidget *parent)
 
 EpdForm::~EpdForm()
 {
+    delete transactionForm;
     qDeleteAll(transactions);
 }
 

@@ -11,6 +11,8 @@
 #include "editors/transactionform.h"
 #include "ui_EpdForm.h"
 
+#include <QPointer>
+
 class EpdForm : public CEditorDialog, private Ui::EpdForm
 {
     Q_OBJECT
@@ -76,7 +78,8 @@ private:
     void updateRegisterSum();
     void clearRegister();
 
-    TransactionForm *transactionForm;
+    // Goes with the editor, which its key actions ask for bank codes.
+    QPointer<TransactionForm> transactionForm;
     bool registerLoaded = false;
     QList<CTransaction *> transactions; // owned
     // The register as it was loaded.

@@ -273,15 +273,27 @@ void CFormBinding::updateKey(bool isUbr)
     target->setCursorPosition(10);
 }
 
+// A dialog created inside the form is a form of its own: its widgets are
+// not walked.
 template <class Visit>
 void CFormBinding::walk(QObject *parent, const Visit &visit) const
 {
     for (QObject *child : parent->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && widget->isWindow())
+            continue;
         if (!child->property(kCode).isValid())
             walk(child, visit);
-        else if (auto *widget = qobject_cast<QWidget *>(child))
+        else if (widget)
             visit(widget, widget->property(kCode).toInt());
     }
+}
+
+QList<QWidget *> CFormBinding::boundWidgets() const
+{
+    QList<QWidget *> widgets;
+    walk(form, [&widgets](QWidget *widget, int) { widgets << widget; });
+    return widgets;
 }
 
 void CFormBinding::loadWidgets(const Fields &fields)

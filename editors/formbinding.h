@@ -90,6 +90,9 @@ public:
     void setupKeyActions(QAction *ubr, QAction *ko, QLineEdit *payerAcc, QLineEdit *payeeAcc,
                          const BicOf &bic);
 
+    // The widgets the form binds, in the order they are loaded and stored:
+    // its own, never those of a window of its own inside it.
+    QList<QWidget *> boundWidgets() const;
     // Every bound widget of the form from its field; amounts formatted.
     void loadWidgets(const Fields &fields);
     // Every bound widget into its field. A widget the user left as it was

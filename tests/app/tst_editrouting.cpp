@@ -215,6 +215,8 @@ private slots:
     void savedEditsAskNothing();
     void cancelledCloseKeepsEverything_data();
     void cancelledCloseKeepsEverything();
+    void closeAfterViewingTransferAsksNothing();
+    void newPaymentCodeInSavedFile();
 
 private:
     // Saves the row of w to a file of that name in appDir, as the user
@@ -747,6 +749,57 @@ void TestEditRouting::cancelledCloseKeepsEverything()
     QCOMPARE(textsOf(w.answers.messages), asked);
     QVERIFY(!script->document()->isModified());
     QVERIFY(!text->document()->isModified());
+}
+
+// A transfer only viewed and left with "Отмена" is no change: the close
+// asks nothing, and the payment keeps its own PaymentID.
+void TestEditRouting::closeAfterViewingTransferAsksNothing()
+{
+    Window w({QStringLiteral("ed108.xml")});
+    CED *ed108 = w.at(0);
+    const QByteArray before = saved(*ed108);
+    w.edit(0);
+    auto *payment = w.window.findChild<EpdForm *>();
+    const CFormUser editor(payment);
+    editor.find<QTableWidget>("tableWidget")->setCurrentCell(0, 0);
+    editor.click("pushButtonEditTransaction");
+    const CFormUser transfer(payment->transferEditor());
+    QVERIFY(transfer.form->isVisible());
+    QCOMPARE(transfer.form->parent(), &w.window);
+    transfer.click("pushButtonCancel");
+
+    QVERIFY(w.window.close());
+    QVERIFY(w.answers.messages.isEmpty());
+    QCOMPARE(saved(*ed108), before);
+    QCOMPARE(ed108->field(Field::PaymentID), QStringLiteral("P108"));
+}
+
+// A user's first payment: "Новый ЭС", the editor, its "Код" typed and
+// saved; the file saved holds it.
+void TestEditRouting::newPaymentCodeInSavedFile()
+{
+    Window w({});
+    writeIni({{"ED/EDNo", "100"}, {"ED/EDDate", "2024-03-15"}, {"ED/EDAuthor", "4525225000"}, {"File/fileNum", "1"}});
+    QVERIFY(Settings::load());
+    w.tabs()->setCurrentIndex(0);
+    w.payments()->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    w.action("actionNewEd")->trigger();
+    QCOMPARE(w.model()->rowCount(), 1);
+    w.edit(0);
+    const CFormUser editor = w.editor<EpdForm>();
+    editor.typePlain("plainTextEdit_Purpose", QStringLiteral("Оплата по счёту 5"));
+    editor.type("lineEdit_PaymentID", QStringLiteral("18210102010011000110"));
+    editor.click("pushButtonSave");
+    QCOMPARE(w.at(0)->field(Field::PaymentID), QStringLiteral("18210102010011000110"));
+
+    const QString path = appDir.filePath(QStringLiteral("first.xml"));
+    w.answers.files << path;
+    QApplication::setActiveWindow(&w.window);
+    w.editIn(w.payments(), 0, "actionSaveEd");
+    const QByteArray file = fileBytes(path);
+    QVERIFY2(file.contains(" PaymentID=\"18210102010011000110\""), file.constData());
+    QVERIFY(file.contains("Purpose>"));
 }
 
 QTEST_MAIN(TestEditRouting)

@@ -146,6 +146,11 @@ private slots:
     void removedMessageIsNeverWritten();
     void rowFollowsMovedMessage();
     void undoneWordKeepsBreaks();
+    void typedPaymentIdStored_data();
+    void typedPaymentIdStored();
+    void viewingTransferChangesNothing_data();
+    void viewingTransferChangesNothing();
+    void cancelledTransferDateLeavesSave();
     void keys();
     void screenshots();
 };
@@ -874,6 +879,84 @@ void TestEpdForm::rowFollowsMovedMessage()
     QCOMPARE(editor.table.replaced, QList<int>{0});
     QCOMPARE(editor.table.at(0)->nodeName, QStringLiteral("ED104"));
     QCOMPARE(editor.table.at(0)->EDNo, QStringLiteral("1001"));
+}
+
+void TestEpdForm::typedPaymentIdStored_data()
+{
+    QTest::addColumn<QString>("fixture"); // empty: a new ED101
+    for (const char *name : {"ed101.xml", "ed103.xml", "ed104.xml", "ed105.xml", "ed108.xml"})
+        QTest::newRow(name) << paymentFixture(QLatin1String(name));
+    QTest::newRow("new ED101") << QString();
+}
+
+// The payment's "Код" is its own PaymentID: typed, it is what Save stores
+// and what Print shows, whatever the transfers of a register carry.
+void TestEpdForm::typedPaymentIdStored()
+{
+    QFETCH(QString, fixture);
+    Editor editor{QString()};
+    editor.open(fixture.isEmpty() ? static_cast<CED *>(createED(QStringLiteral("ED101"))) : readFixture(fixture));
+    CED *ed = editor.ed();
+    const QString typed = QStringLiteral("18210102010011000110");
+    editor.type("lineEdit_PaymentID", typed);
+    editor.click("pushButtonPrint");
+    const QString printed = editor.printed();
+    editor.click("pushButtonSave");
+    QVERIFY(!editor.form.isVisible());
+    QCOMPARE(editor.ed(), ed);
+    QCOMPARE(editor.field(Field::PaymentID), typed);
+    QVERIFY(saved(*ed).contains(savedAttribute("PaymentID", typed)));
+    QCOMPARE(printed, shownPrint(ed));
+    QVERIFY(editor.answers.messages.isEmpty());
+}
+
+void TestEpdForm::viewingTransferChangesNothing_data()
+{
+    QTest::addColumn<int>("transfer");
+    QTest::addColumn<QString>("transferId");
+    QTest::newRow("transfer with its own PaymentID") << 0 << "PID-1";
+    QTest::newRow("transfer without one") << 1 << "";
+}
+
+// A transfer viewed and left with "Отмена" changes nothing: the payment
+// keeps its own PaymentID in the form, the print and the message, and the
+// editor holds no change to ask about at the program's close.
+void TestEpdForm::viewingTransferChangesNothing()
+{
+    QFETCH(int, transfer);
+    QFETCH(QString, transferId);
+    Editor editor(paymentFixture(QStringLiteral("ed108.xml")));
+    const QByteArray before = saved(*editor.ed());
+    editor.transfers()->setCurrentCell(transfer, 0);
+    editor.click("pushButtonEditTransaction");
+    QVERIFY(editor.transfer()->isVisible());
+    QCOMPARE(editor.transferUser().text("lineEdit_PaymentID"), transferId);
+    editor.transferUser().click("pushButtonCancel");
+    QVERIFY(!editor.transfer()->isVisible());
+    QVERIFY(!editor.form.holdsChanges());
+    QCOMPARE(editor.text("lineEdit_PaymentID"), QStringLiteral("P108"));
+    editor.click("pushButtonPrint");
+    QCOMPARE(editor.printed(), shownPrint(editor.ed()));
+    editor.click("pushButtonSave");
+    QVERIFY(!editor.form.isVisible());
+    QVERIFY(editor.answers.messages.isEmpty());
+    QCOMPARE(saved(*editor.ed()), before);
+}
+
+// A date typed into the transfer dialog and cancelled is none of the
+// payment's: its Save goes on without a word.
+void TestEpdForm::cancelledTransferDateLeavesSave()
+{
+    Editor editor(paymentFixture(QStringLiteral("ed108.xml")));
+    const QByteArray before = saved(*editor.ed());
+    editor.transfers()->setCurrentCell(0, 0);
+    editor.click("pushButtonEditTransaction");
+    editor.transferUser().type("lineEdit_TransactionDate", QStringLiteral("31042026"));
+    editor.transferUser().click("pushButtonCancel");
+    editor.click("pushButtonSave");
+    QVERIFY(editor.answers.messages.isEmpty());
+    QVERIFY(!editor.form.isVisible());
+    QCOMPARE(saved(*editor.ed()), before);
 }
 
 // Return in a field clicks no button; Ctrl+P prints and Ctrl+S saves from

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialog>
 #include <QFrame>
 #include <QMenu>
 
@@ -82,6 +83,7 @@ private slots:
     void userValueStored_data();
     void userValueStored();
     void untouchedValuesKept();
+    void dialogInsideFormNotWalked();
     void appendedKeepsEveryCharacter_data();
     void appendedKeepsEveryCharacter();
     void chosenItemStoredEvenWhenShown();
@@ -260,6 +262,29 @@ void TestFormBinding::untouchedValuesKept()
     form.focus(form.find("amount"));
     form.focus(form.find("text"));
     QCOMPARE(form.stored(), form.fields);
+}
+
+// A dialog made inside the form is a form of its own: its widgets are
+// neither loaded, stored, compared nor checked, whatever their codes.
+void TestFormBinding::dialogInsideFormNotWalked()
+{
+    Form form;
+    auto *dialog = new QDialog(&form.widget);
+    auto *edit = new QLineEdit(dialog);
+    setWidgetCode(edit, Text);
+    auto *date = new QLineEdit(dialog);
+    setWidgetCode(date, Date, TypeDate);
+    date->setInputMask(kDateMask);
+    form.fields[Text] = QStringLiteral("формы");
+    form.load();
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(!form.binding->boundWidgets().contains(edit));
+    QCOMPARE(form.binding->boundWidgets().size(), 9);
+    edit->setText(QStringLiteral("диалога"));
+    date->setText(QStringLiteral("31.04.2026"));
+    QVERIFY(!form.binding->changed());
+    QVERIFY(form.binding->datesValid(QStringLiteral("Сохранение ЭС")));
+    QCOMPARE(form.stored().value(Text), QStringLiteral("формы"));
 }
 
 void TestFormBinding::appendedKeepsEveryCharacter_data()

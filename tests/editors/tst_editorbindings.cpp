@@ -1,0 +1,332 @@
+// Every editor that binds widgets to message fields: the payment order
+// editor, its transfer dialog and the CLS bank order editor. Each bound
+// widget belongs to its own form alone, under a code of its own, and what
+// is typed into it alone is what Save stores, in its field and nowhere
+// else.
+
+#include "editors/clsepdform.h"
+#include "editors/epdform.h"
+#include "editors/formbinding.h"
+#include "messages/payment/ed108.h"
+#include "model/fields.h"
+#include "model/formatting.h"
+#include "tests/editors/editortest.h"
+
+#include <QTableWidget>
+
+#include <memory>
+
+namespace {
+
+enum class FormKind { Payment, Transfer, BankOrder };
+
+const char kCode[] = "code";
+
+CFormBinding *bindingOf(QWidget *form)
+{
+    return form->findChild<CFormBinding *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+int codeOf(const QWidget *widget)
+{
+    return widget->property(kCode).toInt();
+}
+
+// An editor opened on a message of the payment table, as the main window
+// opens it: the editors are windows of one owner. The transfer dialog is
+// opened on the first transfer.
+struct OpenEditor
+{
+    OpenEditor(FormKind kind, const QString &fixture)
+        : kind(kind)
+    {
+        ed = readFixture(paymentFixture(fixture));
+        if (!ed)
+            return;
+        row = table.add(ed);
+        if (kind == FormKind::BankOrder) {
+            bankOrder = std::make_unique<ClsEpdForm>(&viewForm, &owner);
+            bankOrder->setEd(&table.view, ed, row);
+            return;
+        }
+        payment = std::make_unique<EpdForm>(&viewForm, &owner);
+        QObject::connect(payment.get(), &EpdForm::edChanged, &viewForm,
+                         [this](QTableView *view, CNode *changed, int at) { table.replace(view, changed, at); });
+        payment->setEd(&table.view, ed, row);
+        if (kind == FormKind::Transfer) {
+            payment->findChild<QTableWidget *>(QStringLiteral("tableWidget"))->setCurrentCell(0, 0);
+            CFormUser(payment.get()).click("pushButtonEditTransaction");
+        }
+    }
+
+    QWidget *form() const
+    {
+        switch (kind) {
+        case FormKind::Payment:
+            return payment.get();
+        case FormKind::Transfer:
+            return payment->transferEditor();
+        case FormKind::BankOrder:
+            break;
+        }
+        return bankOrder.get();
+    }
+    // Save of the form; the transfer's then the payment's.
+    void save() const
+    {
+        CFormUser(form()).click("pushButtonSave");
+        if (kind == FormKind::Transfer)
+            CFormUser(payment.get()).click("pushButtonSave");
+    }
+    // The field the widget's code names, in ed: the first transfer's for
+    // the transfer dialog.
+    QString &field(CED *message, int code) const
+    {
+        if (kind == FormKind::Transfer)
+            return static_cast<CED108 *>(message)->transactions.first()->field(code);
+        return message->field(code);
+    }
+
+    const FormKind kind;
+    CScriptedDialogs answers;
+    CPaymentTable table;
+    ViewForm viewForm;
+    QWidget owner;
+    std::unique_ptr<EpdForm> payment;
+    std::unique_ptr<ClsEpdForm> bankOrder;
+    CED *ed = nullptr;
+    int row = -1;
+};
+
+// The stored form of a combo box item, as storing it gives it.
+QString itemCode(const QComboBox *combo, int index)
+{
+    const QString text = combo->itemText(index);
+    switch (combo->property("type").toInt()) {
+    case TypeCode1:
+        return text.left(1);
+    case TypeCode2:
+        return text.left(2);
+    default:
+        return paytKindText(text, false);
+    }
+}
+
+// Characters an input mask takes, one for each of its places: digits
+// from digits, 'Q' where only a letter fits.
+QString maskFilling(const QString &mask, const QString &digits)
+{
+    QString text;
+    int next = 0;
+    for (int i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (QStringLiteral("AaXx").contains(c)) {
+            text += QLatin1Char('Q');
+        } else if (QStringLiteral("9#0DdNnHhBb").contains(c)) {
+            text += digits.at(next++ % digits.size());
+        }
+    }
+    return text;
+}
+
+struct Typed
+{
+    QString text;   // typed, or the item chosen
+    QString stored; // what Save stores
+};
+
+// A value the widget takes as a user types or chooses it, other than the
+// one it holds: the first of two candidates that differs.
+Typed typedValue(QWidget *widget, const QString &held)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        for (int i = combo->count() - 1; i >= 0; --i) {
+            const QString code = itemCode(combo, i);
+            if (!code.isEmpty() && code != held)
+                return {combo->itemText(i), code};
+        }
+        return {};
+    }
+    // Two of each kind, in case the first is the one held.
+    const QString digits[] = {QStringLiteral("98765432109876543210"), QStringLiteral("13579135791357913579")};
+    const QString days[] = {QStringLiteral("15.02.2019"), QStringLiteral("16.03.2018")};
+    QList<Typed> candidates;
+    for (int i = 0; i < 2; ++i) {
+        if (qobject_cast<QPlainTextEdit *>(widget)) {
+            const QString text = i == 0 ? QStringLiteral("Оплата по договору № 7") : QStringLiteral("Пени");
+            candidates << Typed{text, text};
+            continue;
+        }
+        auto *edit = static_cast<QLineEdit *>(widget);
+        const QString mask = edit->inputMask().section(QLatin1Char(';'), 0, 0);
+        if (widget->property("type").toInt() == TypeDate)
+            candidates << Typed{QString(days[i]).remove(QLatin1Char('.')), toXmlDate(days[i])};
+        else if (qobject_cast<const CSumValidator *>(edit->validator()))
+            candidates << Typed{digits[i].left(5), digits[i].left(5)};
+        else if (!mask.isEmpty())
+            candidates << Typed{maskFilling(mask, digits[i]), maskFilling(mask, digits[i])};
+        else
+            candidates << Typed{digits[i].left(qMin(edit->maxLength(), 8)), digits[i].left(qMin(edit->maxLength(), 8))};
+    }
+    for (const Typed &candidate : qAsConst(candidates)) {
+        if (candidate.stored != held)
+            return candidate;
+    }
+    return {};
+}
+
+bool typeable(QWidget *widget)
+{
+    if (!widget->isVisible() || !widget->isEnabled())
+        return false;
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        return !edit->isReadOnly();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(widget))
+        return !plain->isReadOnly();
+    return true;
+}
+
+void enter(const CFormUser &user, QWidget *widget, const Typed &typed)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        const int index = combo->findText(typed.text, Qt::MatchExactly);
+        QVERIFY(index >= 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
+        user.retype(plain, typed.text);
+    } else {
+        user.retype(static_cast<QLineEdit *>(widget), typed.text);
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FormKind)
+
+class TestEditorBindings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerEdChangedTypes(); }
+    void eachWidgetBoundOnce_data();
+    void eachWidgetBoundOnce();
+    void typedAloneSavedAlone_data();
+    void typedAloneSavedAlone();
+};
+
+void TestEditorBindings::eachWidgetBoundOnce_data()
+{
+    QTest::addColumn<bool>("owned");
+    QTest::newRow("windows of the main window") << true;
+    QTest::newRow("windows of their own") << false;
+}
+
+// No binding walks another form's widgets, and within one form no two
+// widgets share a code: the payment's own field 47 (PaymentID) is its
+// "Код", the transfer's field 47 the transfer's.
+void TestEditorBindings::eachWidgetBoundOnce()
+{
+    QFETCH(bool, owned);
+    ViewForm viewForm;
+    QWidget owner;
+    QWidget *parent = owned ? &owner : nullptr;
+    EpdForm payment(&viewForm, parent);
+    ClsEpdForm bankOrder(&viewForm, parent);
+    const struct
+    {
+        QWidget *form;
+        int bound;
+    } forms[] = {{&payment, 42}, {payment.transferEditor(), 29}, {&bankOrder, 31}};
+    QSet<QWidget *> all;
+    for (const auto &entry : forms) {
+        const CFormBinding *binding = bindingOf(entry.form);
+        QVERIFY(binding);
+        const QList<QWidget *> widgets = binding->boundWidgets();
+        QSet<int> codes;
+        for (QWidget *widget : widgets) {
+            const QByteArray name = widget->objectName().toLatin1();
+            QVERIFY2(widget->window() == entry.form, name.constData());
+            QVERIFY2(!all.contains(widget), name.constData());
+            QVERIFY2(!codes.contains(codeOf(widget)), name.constData());
+            all.insert(widget);
+            codes.insert(codeOf(widget));
+        }
+        QCOMPARE(widgets.size(), entry.bound);
+    }
+    QVERIFY(payment.transferEditor()->parent() == parent);
+}
+
+void TestEditorBindings::typedAloneSavedAlone_data()
+{
+    QTest::addColumn<FormKind>("kind");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("widget"); // empty: nothing typed
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    const struct
+    {
+        FormKind kind;
+        const char *fixture;
+    } editors[] = {
+        {FormKind::Payment, "ed101.xml"}, {FormKind::Payment, "ed108.xml"}, {FormKind::Payment, "ed103.xml"},
+        {FormKind::Payment, "ed104.xml"}, {FormKind::Payment, "ed105.xml"}, {FormKind::Payment, "ed111.xml"},
+        {FormKind::Payment, "ed110.xml"}, {FormKind::Payment, "ed113.xml"}, {FormKind::Payment, "ed114.xml"},
+        {FormKind::Transfer, "ed108.xml"}, {FormKind::BankOrder, "ed107.xml"},
+    };
+    const char *const names[] = {"payment", "transfer", "bank order"};
+    for (const auto &editor : editors) {
+        const QString fixture = QLatin1String(editor.fixture);
+        const char *formName = names[int(editor.kind)];
+        QTest::addRow("%s %s: nothing typed", formName, editor.fixture)
+            << editor.kind << fixture << QByteArray() << QString() << QString();
+        OpenEditor open(editor.kind, fixture);
+        QVERIFY(open.ed);
+        for (QWidget *widget : bindingOf(open.form())->boundWidgets()) {
+            const int code = codeOf(widget);
+            // The kind chooses the message's class; a field the class does
+            // not have is asked about on Save (tst_epdform).
+            if (code == Field::TransKind || !typeable(widget)
+                || &open.field(open.ed, code) == &CED::emptyField())
+                continue;
+            const Typed typed = typedValue(widget, bindingOf(open.form())->storedValue(widget));
+            QVERIFY2(!typed.stored.isEmpty(), qPrintable(widget->objectName()));
+            QTest::addRow("%s %s: %s", formName, editor.fixture, qPrintable(widget->objectName()))
+                << editor.kind << fixture << widget->objectName().toLatin1() << typed.text << typed.stored;
+        }
+    }
+}
+
+// One widget typed into, Save: the message holds that value in that field
+// and is otherwise as it was (a transfer's amount gives the payment's
+// total). Nothing typed: Save changes nothing, and asks nothing.
+void TestEditorBindings::typedAloneSavedAlone()
+{
+    QFETCH(FormKind, kind);
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, widget);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    OpenEditor open(kind, fixture);
+    QVERIFY(open.ed);
+    const std::unique_ptr<CED> expected(static_cast<CED *>(open.ed->clone()));
+    const CFormUser user(open.form());
+    if (!widget.isEmpty()) {
+        QWidget *bound = user.find<QWidget>(widget.constData());
+        enter(user, bound, {typed, stored});
+        open.field(expected.get(), codeOf(bound)) = stored;
+        if (codeOf(bound) == Field::TransactionSum)
+            expected->updateTotals();
+    }
+    open.save();
+    QVERIFY(!open.form()->isVisible());
+    QCOMPARE(open.answers.messages.size(), 0);
+    QCOMPARE(open.table.at(open.row), open.ed);
+    QCOMPARE(QString::fromUtf8(saved(*open.ed)), QString::fromUtf8(saved(*expected)));
+}
+
+QTEST_MAIN(TestEditorBindings)
+#include "tst_editorbindings.moc"
