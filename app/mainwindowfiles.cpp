@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 #include "model/ced.h"
+#include "model/fields.h"
 #include "model/formatting.h"
 #include "model/savefile.h"
 #include "model/settings.h"
@@ -113,15 +114,60 @@ private:
 };
 
 // Why ed is not to be saved: a total or an amount that it cannot carry. Its
-// totals are counted as the stamp counts them, but before a number is
-// taken; a total that changes notes its change.
+// totals, and those of the registers among its items, are counted as the
+// stamp counts them, but before a number is taken; a total that changes
+// notes its change.
 QString saveRefusal(CED *ed)
 {
     QString error;
-    if (!ed->updateTotals(&error))
+    if (!ed->updateAllTotals(&error))
         return error;
     error = ed->registerRefusal(ed->nodeName);
     return error.isEmpty() ? ed->amountRefusal() : error;
+}
+
+// The Sum of a document (unless no table shows it) and of each of its
+// items as the tables show it, so that a save names each it counts afresh.
+class CShownSums
+{
+public:
+    CShownSums(CED *ed, bool shown)
+    {
+        if (shown)
+            sums << qMakePair(ed, ed->field(Field::Sum));
+        for (int i = 0; i < ed->itemCount(); ++i)
+            sums << qMakePair(ed->item(i), ed->item(i)->field(Field::Sum));
+    }
+
+    // A line for each that differs now, naming it by its number now.
+    QStringList changes() const
+    {
+        QStringList lines;
+        for (const auto &sum : sums) {
+            CED *ed = sum.first;
+            const QString now = ed->field(Field::Sum);
+            if (formatSum(now, QStringLiteral("-")) == formatSum(sum.second, QStringLiteral("-")))
+                continue;
+            lines << QStringLiteral("%1 № %2: сумма %3 заменена на %4 — итог %5.")
+                         .arg(ed->nodeName, ed->EDNo, namedAmount(sum.second), namedAmount(now),
+                              ed->itemCount() > 0 || isPacket(ed->docType()) ? QStringLiteral("его ЭС")
+                                                                             : QStringLiteral("его реестра"));
+        }
+        return lines;
+    }
+
+private:
+    QList<QPair<CED *, QString>> sums;
+};
+
+// The first lines of a long list, then how many more there are.
+QString shownLines(const QStringList &lines)
+{
+    const int shown = 20;
+    QStringList text = lines.mid(0, shown);
+    if (lines.size() > shown)
+        text << QStringLiteral("… и ещё %1").arg(lines.size() - shown);
+    return text.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -348,6 +394,7 @@ void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
     const QString suffix = chosen.suffix();
     QStringList failed;
     QStringList written;
+    QStringList changedSums;
     bool first = true;
     // Stamps ed and writes it: the first to the chosen name, every further
     // one to a fresh pattern name that no file has yet, created by this save.
@@ -402,14 +449,21 @@ void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
         for (CED *ed : qAsConst(documents))
             numbers += 1 + ed->itemCount();
         const Settings::CCounterBlocks blocks(numbers, documents.size() - 1);
-        for (CED *ed : qAsConst(documents))
+        for (CED *ed : qAsConst(documents)) {
+            const CShownSums sums(ed, ed != packet.get());
             write(ed);
+            changedSums << sums.changes();
+        }
     }
     if (packet)
         packet->clearItems(false);
-    if (failed.isEmpty())
-        return;
-    warningBox(kSaveTitle, QStringLiteral("Не удалось записать файлы:\n") + failed.join(QLatin1Char('\n'))
-                               + (written.isEmpty() ? QStringLiteral("\nНи один файл не записан.")
-                                                    : QStringLiteral("\nЗаписаны файлы:\n") + written.join(QLatin1Char('\n'))));
+    QStringList report;
+    if (!changedSums.isEmpty())
+        report << QStringLiteral("Суммы пересчитаны при сохранении:\n") + shownLines(changedSums);
+    if (!failed.isEmpty())
+        report << QStringLiteral("Не удалось записать файлы:\n") + failed.join(QLatin1Char('\n'))
+                      + (written.isEmpty() ? QStringLiteral("\nНи один файл не записан.")
+                                           : QStringLiteral("\nЗаписаны файлы:\n") + written.join(QLatin1Char('\n')));
+    if (!report.isEmpty())
+        warningBox(kSaveTitle, report.join(QStringLiteral("\n\n")));
 }

@@ -195,6 +195,7 @@ void EpdForm::setEd(QTableView *view, CNode *node, int row)
     if (!ed)
         return;
     loadTransactions(ed);
+    showRegisterTotal(ed->field(Field::Sum));
     updatePanels();
     show();
     raise();
@@ -373,13 +374,36 @@ void EpdForm::setTransactionRow(int row, const CTransaction &entry)
     }
 }
 
-// A total past 18 digits, or of a transfer amount that is none, is no
-// total: the amount stays empty and says why.
-void EpdForm::updateRegisterSum()
+CAmountTotal EpdForm::registerTotal() const
 {
     CAmountTotal total;
     for (int i = 0; i < transactions.size(); ++i)
         total.add(transactions.at(i)->value(Field::TransactionSum), i);
+    return total;
+}
+
+// The amount of a register is its total; a message that held another is
+// told of, and Save stores the total.
+void EpdForm::showRegisterTotal(const QString &held)
+{
+    const CAmountTotal total = registerTotal();
+    const bool differs = !transactions.isEmpty() && total.fits()
+                         && !(isAmount(held) && held.toLongLong() == total.value());
+    label_RegisterSum->setVisible(differs);
+    if (!differs)
+        return;
+    const QString kopecks = QString::number(total.value());
+    CFormBinding::setAmount(lineEdit_Sum, kopecks);
+    label_RegisterSum->setText(
+        QStringLiteral("Сумма в ЭС (%1) не равна итогу реестра: показан итог реестра %2, он и будет сохранён.")
+            .arg(namedAmount(held), kopecksToAmount(kopecks)));
+}
+
+// A total past 18 digits, or of a transfer amount that is none, is no
+// total: the amount stays empty and says why.
+void EpdForm::updateRegisterSum()
+{
+    const CAmountTotal total = registerTotal();
     if (total.fits()) {
         lineEdit_Sum->setPlaceholderText(QString());
         CFormBinding::setAmount(lineEdit_Sum, QString::number(total.value()));

@@ -9,6 +9,7 @@
 
 #include "editors/editordialog.h"
 #include "editors/transactionform.h"
+#include "model/limits.h"
 #include "ui_EpdForm.h"
 
 #include <QPointer>
@@ -75,6 +76,8 @@ private:
     bool registerChanged() const;
     void storeTransactions(CED *target) const;
     void setTransactionRow(int row, const CTransaction &entry);
+    CAmountTotal registerTotal() const;
+    void showRegisterTotal(const QString &held);
     void updateRegisterSum();
     void clearRegister();
 

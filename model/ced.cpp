@@ -130,6 +130,23 @@ bool CED::updateTotals(QString *)
     return true;
 }
 
+bool CED::updateAllTotals(QString *error)
+{
+    if (itemCount() == 0)
+        return updateTotals(error);
+    const QString refusal = registerRefusal(nodeName);
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    for (int i = 0; i < itemCount(); ++i) {
+        if (CED *ed = item(i))
+            ed->updateTotals();
+    }
+    return updateTotals(error);
+}
+
 void CED::insertItem(int, CED *)
 {
 }
@@ -193,6 +210,10 @@ QString CED::amountRefusal()
 QString CED::registerRefusal(const QString &)
 {
     return QString();
+}
+
+void CED::findStaleTotals(const QString &, const CAmountReport &)
+{
 }
 
 CDictionary *CED::dictionary(const QString &name)

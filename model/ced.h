@@ -47,6 +47,11 @@ public:
     // with nothing changed, when an item's amount is none or a total would
     // pass 18 digits (error says which).
     virtual bool updateTotals(QString *error = nullptr);
+    // The totals a save writes: those each item keeps of its own (a
+    // register in a packet), then the document's (updateTotals). False,
+    // with nothing changed, when the register of an item cannot be
+    // counted; else as updateTotals, the items' totals counted.
+    bool updateAllTotals(QString *error = nullptr);
     virtual void insertItem(int index, CED *item);
     virtual void appendItem(CED *item);
     virtual void removeItem(CED *item);
@@ -76,6 +81,10 @@ public:
     // packet holds) cannot be counted, named at place: one is no amount, or
     // their total passes 18 digits. Empty when they can; changes nothing.
     virtual QString registerRefusal(const QString &place);
+    // Reports each total the document carries that its parts do not give,
+    // named at place: a register's Sum other than its transfers' total. A
+    // save writes the counted total instead.
+    virtual void findStaleTotals(const QString &place, const CAmountReport &report);
 
     // Every change made to a document in place notes itself, so that a
     // window holding an earlier text can tell without writing it again.

@@ -135,6 +135,13 @@ QString printedAmount(const QString &amount, const QString &separator, AmountSig
     return amount.isEmpty() || isAmount(amount, sign) ? formatSum(amount, separator) : notAmountWords();
 }
 
+QString namedAmount(const QString &amount)
+{
+    if (amount.isEmpty())
+        return QStringLiteral("(пусто)");
+    return isAmount(amount) ? formatSum(amount, QStringLiteral(".")) : QLatin1Char('"') + amount + QLatin1Char('"');
+}
+
 QString paytKindText(const QString &value, bool urgentIsSrochno)
 {
     for (const PaytKind &kind : kPaytKinds)

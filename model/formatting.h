@@ -28,6 +28,10 @@ QString formatSumNumber(qint64 amount, const QString &separator);
 // with sign), empty for an empty one, "не сумма" for any other text.
 QString printedAmount(const QString &amount, const QString &separator, AmountSign sign = AmountSign::None);
 
+// An amount named in a message to the user: "9.99"; a text that is no
+// amount in quotes, "(пусто)" for an empty one.
+QString namedAmount(const QString &amount);
+
 // A payment-kind code to its word or a word to its code. The code 5 reads
 // "срочно" when urgentIsSrochno is set, "экстренный" otherwise.
 QString paytKindText(const QString &value, bool urgentIsSrochno);

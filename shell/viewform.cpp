@@ -158,13 +158,17 @@ bool ViewForm::passingOverConfirmed(const CUfebsReader &reader, CNode *document)
         return true;
     // The reader names them among the rest.
     QStringList amounts;
-    if (auto *message = dynamic_cast<CED *>(document))
+    QStringList totals;
+    if (auto *message = dynamic_cast<CED *>(document)) {
         message->findBadAmounts(message->nodeName, [&amounts](const QString &reason) { amounts << reason; });
+        message->findStaleTotals(message->nodeName, [&totals](const QString &reason) { totals << reason; });
+    }
     amounts.removeDuplicates();
+    totals.removeDuplicates();
     QStringList passed = reader.warnings();
-    for (const QString &amount : qAsConst(amounts))
-        passed.removeOne(amount);
-    const int count = qMax(0, reader.passedOver() - int(amounts.size()));
+    for (const QString &named : amounts + totals)
+        passed.removeOne(named);
+    const int count = qMax(0, reader.passedOver() - int(amounts.size() + totals.size()));
     QStringList parts;
     if (count > 0)
         parts << QStringLiteral("При чтении текста пропущено:\n") + shownLines(passed, count);
@@ -172,6 +176,8 @@ bool ViewForm::passingOverConfirmed(const CUfebsReader &reader, CNode *document)
         parts << QStringLiteral("Остаются в ЭС как есть, но сохранение ЭС в файл будет отклонено, пока они не "
                                 "исправлены:\n")
                      + shownLines(amounts, amounts.size());
+    if (!totals.isEmpty())
+        parts << QStringLiteral("Остаются в ЭС как есть:\n") + shownLines(totals, totals.size());
     if (parts.isEmpty())
         return true;
     parts << (count > 0 ? QStringLiteral("Сохранить ЭС без пропущенного?") : QStringLiteral("Сохранить ЭС?"))

@@ -209,6 +209,12 @@ void CPacketEPD::findBadAmounts(const QString &place, const CAmountReport &repor
         items.at(i)->findBadAmounts(itemPlace(place, i, items.at(i)), report);
 }
 
+void CPacketEPD::findStaleTotals(const QString &place, const CAmountReport &report)
+{
+    for (int i = 0; i < items.size(); ++i)
+        items.at(i)->findStaleTotals(itemPlace(place, i, items.at(i)), report);
+}
+
 void CPacketEPD::insertKeepingTotals(int index, CED *ed)
 {
     takeAssigned();

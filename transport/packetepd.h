@@ -25,6 +25,8 @@ public:
     // The packet's Sum, then the Sum of each message and the amounts of a
     // register among them, named at the message's place in the packet.
     void findBadAmounts(const QString &place, const CAmountReport &report) override;
+    // Those of its messages, named at their places in the packet.
+    void findStaleTotals(const QString &place, const CAmountReport &report) override;
     // After a count that failed: whether each message's Sum was an amount,
     // so that only the total passed 18 digits.
     bool totalTooLarge() const { return badItem < 0; }

@@ -168,8 +168,11 @@ CNode *CUfebsReader::readInput(bool unwrap)
         setData(&unwrapped);
         root.reset(parse(outer));
     }
-    if (auto *ed = dynamic_cast<CED *>(root.get()))
-        ed->findBadAmounts(ed->nodeName, [this](const QString &reason) { addWarning(reason); });
+    if (auto *ed = dynamic_cast<CED *>(root.get())) {
+        const auto warn = [this](const QString &reason) { addWarning(reason); };
+        ed->findBadAmounts(ed->nodeName, warn);
+        ed->findStaleTotals(ed->nodeName, warn);
+    }
     return root.release();
 }
 

@@ -58,7 +58,8 @@ public:
     // elements, attributes and texts that no node took, each named once
     // with its place ("ED206: пропущен атрибут SystemCode — ..."); then the
     // amounts of payment messages that are none, which a save refuses
-    // (CED::findBadAmounts). Past the first kMaxWarnings, one line says how
+    // (CED::findBadAmounts), and the totals a save counts afresh
+    // (CED::findStaleTotals). Past the first kMaxWarnings, one line says how
     // many more there are. A read that fails has none.
     const QStringList &warnings() const { return warningList; }
     // How many things the last read passed over, named or not.

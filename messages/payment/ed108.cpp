@@ -139,6 +139,15 @@ QString registerTotalText()
     return totalLimitText(QStringLiteral("переводов реестра ED108"));
 }
 
+CAmountTotal transferTotal(const QList<CCreditTransferTransactionInfo *> &transactions)
+{
+    CAmountTotal total;
+    for (int i = 0; i < transactions.size(); ++i)
+        if (const CCreditTransferTransactionInfo *transaction = transactions.at(i))
+            total.add(transaction->TransactionSum, i);
+    return total;
+}
+
 } // namespace
 
 // CED108CustomerInfo
@@ -256,10 +265,7 @@ bool CED108::updateTotals(QString *error)
 {
     if (transactions.isEmpty())
         return true;
-    CAmountTotal total;
-    for (int i = 0; i < transactions.size(); ++i)
-        if (const CCreditTransferTransactionInfo *transaction = transactions.at(i))
-            total.add(transaction->TransactionSum, i);
+    const CAmountTotal total = transferTotal(transactions);
     if (total.fits()) {
         const QString counted = QString::number(total.value());
         if (Sum != counted) {
@@ -297,6 +303,19 @@ void CED108::findBadAmounts(const QString &place, const CAmountReport &report)
     for (int i = 0; i < transactions.size(); ++i)
         if (const CCreditTransferTransactionInfo *transaction = transactions.at(i))
             checkAmount(transferPlace(place, i), QStringLiteral("TransactionSum"), transaction->TransactionSum, report);
+}
+
+void CED108::findStaleTotals(const QString &place, const CAmountReport &report)
+{
+    if (transactions.isEmpty() || !registerRefusal(place).isEmpty())
+        return;
+    const qint64 total = transferTotal(transactions).value();
+    if (isAmount(Sum) && Sum.toLongLong() == total)
+        return;
+    report(QStringLiteral("%1: Sum %2 не равна итогу реестра %3 (переводов: %4); при сохранении ЭС в файл "
+                          "будет записан итог реестра.")
+               .arg(place, namedAmount(Sum), formatSumNumber(total, QStringLiteral(".")))
+               .arg(transactions.size()));
 }
 
 void CED108::appendTransaction(CCreditTransferTransactionInfo *transaction)

@@ -78,6 +78,8 @@ public:
     QString registerRefusal(const QString &place) override;
     // Its Sum, then each transfer's TransactionSum.
     void findBadAmounts(const QString &place, const CAmountReport &report) override;
+    // Its Sum, when the transfers' total can be counted and differs.
+    void findStaleTotals(const QString &place, const CAmountReport &report) override;
     // Takes ownership; Sum follows only through updateTotals.
     void appendTransaction(CCreditTransferTransactionInfo *transaction);
 

@@ -352,6 +352,8 @@ private slots:
     void amountsThatAreNone();
     void registersInPackets_data();
     void registersInPackets();
+    void registerSumCountedAtSave_data();
+    void registerSumCountedAtSave();
     void visibleTabOnly();
     void editedDocument_data();
     void editedDocument();
@@ -1317,6 +1319,58 @@ void TestMainWindow::registersInPackets()
     QCOMPARE(w.boxTexts(), QStringList{kNotWritten + target + QStringLiteral(": PacketEPD, ЭС № 1 (ED108), ")
                                        + reason + QLatin1Char('\n') + kNoneWritten});
     QCOMPARE(w.node("tableViewEpdPack", 0)->EDNo, QStringLiteral("32"));
+}
+
+void TestMainWindow::registerSumCountedAtSave_data()
+{
+    QTest::addColumn<bool>("inPacket"); // the register is a packet's, saved from the packet's row
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("alone") << false << QList<int>{0} << kSingleFilter;
+    QTest::newRow("with a payment, as one packet") << false << QList<int>{0, 1} << kPacketFilter;
+    QTest::newRow("in a packet") << true << QList<int>{0} << kPacketFilter;
+}
+
+// An ED108 whose Sum is not its register's total is written with the total
+// however it is saved, the packet's total follows, and the save says which
+// amounts it changed, from what to what.
+void TestMainWindow::registerSumCountedAtSave()
+{
+    QFETCH(bool, inPacket);
+    QFETCH(QList<int>, rows);
+    QFETCH(QString, filter);
+    Window w;
+    CED108 *reg = registerOrder(QStringLiteral("7"), QStringLiteral("999"), {"100", "200", "300"});
+    CED *order = payment(QStringLiteral("8"), 100);
+    CED *packet = inPacket ? packetOf(QStringLiteral("9"), {reg, order}) : nullptr;
+    for (CED *document : inPacket ? QList<CED *>{packet} : QList<CED *>{reg, order})
+        QVERIFY(w.window.addEd(document, false));
+    const char *table = inPacket ? "tableViewEpdPack" : "tableViewEpd";
+    QCOMPARE(w.model("tableViewEpd")->index(0, 4).data().toString(), QStringLiteral("9-99"));
+    w.focus(table);
+    QItemSelectionModel *selection = w.table(table)->selectionModel();
+    selection->clearSelection();
+    for (int row : qAsConst(rows))
+        selection->setCurrentIndex(w.model(table)->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QString path = outDir() + QStringLiteral("/register.xml");
+    w.save(path, filter);
+
+    const std::unique_ptr<CED> written(readSaved(path));
+    QVERIFY(written);
+    CED *writtenRegister = filter == kPacketFilter ? written->item(0) : written.get();
+    QCOMPARE(writtenRegister->nodeName, QStringLiteral("ED108"));
+    QCOMPARE(writtenRegister->field(Field::Sum), QStringLiteral("600"));
+    if (filter == kPacketFilter)
+        QCOMPARE(written->field(Field::Sum), QStringLiteral("700"));
+    QCOMPARE(reg->Sum, QStringLiteral("600"));
+    QCOMPARE(w.model("tableViewEpd")->index(0, 4).data().toString(), QStringLiteral("6-00"));
+    QStringList changed;
+    if (inPacket)
+        changed << QStringLiteral("PacketEPD № %1: сумма 10.99 заменена на 7.00 — итог его ЭС.").arg(packet->EDNo);
+    changed << QStringLiteral("ED108 № %1: сумма 9.99 заменена на 6.00 — итог его реестра.").arg(reg->EDNo);
+    QCOMPARE(w.boxTexts(), QStringList{QStringLiteral("Суммы пересчитаны при сохранении:\n") + changed.join('\n')});
+    QCOMPARE(w.answers.messages.first().icon, QMessageBox::Warning);
 }
 
 // After the focus left the tables and the tab changed, the hidden tab's

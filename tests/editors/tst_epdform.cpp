@@ -5,6 +5,7 @@
 #include "tests/editors/editortest.h"
 #include "tests/support/allocfailure.h"
 #include "tests/support/amounts.h"
+#include "tests/support/documents.h"
 #include "tests/support/hungrymessage.h"
 
 #include <QDirIterator>
@@ -151,6 +152,7 @@ private slots:
     void viewingTransferChangesNothing_data();
     void viewingTransferChangesNothing();
     void cancelledTransferDateLeavesSave();
+    void registerTotalInPlaceOfOtherSum();
     void keys();
     void screenshots();
 };
@@ -957,6 +959,31 @@ void TestEpdForm::cancelledTransferDateLeavesSave()
     QVERIFY(editor.answers.messages.isEmpty());
     QVERIFY(!editor.form.isVisible());
     QCOMPARE(saved(*editor.ed()), before);
+}
+
+// An ED108 whose Sum is not its register's total shows the total and says
+// what the message held; Save and Print take the total.
+void TestEpdForm::registerTotalInPlaceOfOtherSum()
+{
+    Editor editor{QString()};
+    editor.open(registerOrder(QStringLiteral("5"), QStringLiteral("999"), {"100", "200", "300"}));
+    auto *note = editor.find<QLabel>("label_RegisterSum");
+    QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("6.00"));
+    QCOMPARE(editor.plain("plainTextEdit_SumPropis"), QStringLiteral("Шесть рублей 00 копеек"));
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(),
+             QStringLiteral("Сумма в ЭС (9.99) не равна итогу реестра: показан итог реестра 6.00, он и будет "
+                            "сохранён."));
+    QVERIFY(saveScreenshot(&editor.form, QStringLiteral("epdform_register_total")));
+    editor.click("pushButtonPrint");
+    QVERIFY(editor.printed().contains(QStringLiteral("Шесть рублей 00 копеек")));
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.field(Field::Sum), QStringLiteral("600"));
+
+    // A register whose total is its Sum says nothing.
+    editor.open(readFixture(paymentFixture(QStringLiteral("ed108.xml"))));
+    QVERIFY(!note->isVisible());
+    QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("12400.00"));
 }
 
 // Return in a field clicks no button; Ctrl+P prints and Ctrl+S saves from

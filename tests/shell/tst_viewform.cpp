@@ -316,6 +316,7 @@ private slots:
     void saveAsksBeforeReplacingNewerMessage();
     void saveAsksBeforePassingOver_data();
     void saveAsksBeforePassingOver();
+    void saveNamesRegisterSumNotItsTotal();
     void largeContentInLines();
     void largeContentEditsSavedAsTyped_data();
     void largeContentEditsSavedAsTyped();
@@ -820,6 +821,28 @@ void TestViewForm::saveAsksBeforePassingOver()
     QCOMPARE(session.window.view.isVisible(), !saved);
     QCOMPARE(text->toPlainText(), edited);
     QCOMPARE(session.messages.index(4, 4).data().toString(), saved ? shown : QStringLiteral("12345-67"));
+}
+
+// A register's Sum typed other than its total is no text passed over: it
+// is named as kept, as a save to a file will write the total.
+void TestViewForm::saveNamesRegisterSumNotItsTotal()
+{
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::Yes;
+    EditSession session;
+    session.store.add(registerOrder(QStringLiteral("7"), QStringLiteral("600"), {"100", "200", "300"}), false);
+    session.edit(&session.messageTable, 5);
+    QPlainTextEdit *text = session.window.text();
+    text->setPlainText(text->toPlainText().replace(QStringLiteral("Sum=\"600\""), QStringLiteral("Sum=\"999\"")));
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().text,
+             QStringLiteral("Остаются в ЭС как есть:\nED108: Sum 9.99 не равна итогу реестра 6.00 (переводов: 3); при "
+                            "сохранении ЭС в файл будет записан итог реестра.\n\nСохранить ЭС? «Нет» оставит текст "
+                            "для исправления."));
+    QVERIFY(session.replaced);
+    QCOMPARE(session.messages.index(5, 4).data().toString(), QStringLiteral("9-99"));
 }
 
 // A 1 MiB attachment shows on short lines. Saved untouched, the message

@@ -2,6 +2,7 @@
 
 // Small documents built in code for the store, model and window tests.
 
+#include "messages/payment/ed108.h"
 #include "model/ced.h"
 #include "model/fields.h"
 #include "shell/workdata.h"
@@ -24,6 +25,22 @@ inline CED *payment(const QString &edNo, qint64 kopecks = 100)
 {
     CED *ed = newDocument("ED101", edNo);
     ed->field(Field::Sum) = QString::number(kopecks);
+    return ed;
+}
+
+// An ED108 of kind "01" whose transfers, numbered from 1, carry the
+// amounts given; its Sum as given, whatever their total.
+inline CED108 *registerOrder(const QString &edNo, const QString &sum, const QStringList &amounts)
+{
+    auto *ed = static_cast<CED108 *>(newDocument("ED108", edNo));
+    ed->Sum = sum;
+    for (const QString &amount : amounts) {
+        auto *transfer = new CCreditTransferTransactionInfo;
+        transfer->TransactionID = QString::number(ed->transactions.size() + 1);
+        transfer->TransactionDate = ed->EDDate;
+        transfer->TransactionSum = amount;
+        ed->appendTransaction(transfer);
+    }
     return ed;
 }
 

@@ -299,6 +299,7 @@ private slots:
     void refusedFileWarnsNothing();
     void warningsCapped();
     void amountsThatAreNoneNamed();
+    void registerSumNotItsTotalNamed();
     void readInventsNothing_data();
     void readInventsNothing();
     void absentElementStaysAbsent_data();
@@ -847,6 +848,37 @@ void TestReader::amountsThatAreNoneNamed()
     QCOMPARE(reader.warnings(), (QStringList{"PacketEPD: Sum \"12a\"" + tail,
                                              "PacketEPD, ЭС № 1 (ED101): Sum \"12.50\"" + tail,
                                              "PacketEPD, ЭС № 2 (ED108), перевод № 2: TransactionSum \"+7\"" + tail}));
+}
+
+// A register whose Sum is not its transfers' total is read as it stands
+// and named, alone and in a packet, as a save will write the total; one
+// that cannot be counted is named as its amounts are, and only so.
+void TestReader::registerSumNotItsTotalNamed()
+{
+    const QByteArray transfers = "<ed:CreditTransferTransactionInfo TransactionSum=\"100\"/>"
+                                 "<ed:CreditTransferTransactionInfo TransactionSum=\"200\"/>"
+                                 "<ed:CreditTransferTransactionInfo TransactionSum=\"300\"/>";
+    QByteArray input = kUtf8Declaration + "<ed:PacketEPD " + kEdNamespace + " EDQuantity=\"4\" Sum=\"1899\">"
+                       "<ed:ED108 Sum=\"999\">" + transfers + "</ed:ED108>"
+                       "<ed:ED108 Sum=\"600\">" + transfers + "</ed:ED108>"
+                       "<ed:ED108 Sum=\"\">" + transfers + "</ed:ED108>"
+                       "<ed:ED108 Sum=\"5\"><ed:CreditTransferTransactionInfo TransactionSum=\"1,00\"/></ed:ED108>"
+                       "</ed:PacketEPD>";
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readData(&input, false));
+    QVERIFY(node);
+    const QString tail = " не равна итогу реестра 6.00 (переводов: 3); при сохранении ЭС в файл будет записан итог "
+                         "реестра.";
+    QCOMPARE(reader.warnings(),
+             (QStringList{"PacketEPD, ЭС № 4 (ED108), перевод № 1: TransactionSum \"1,00\" — не сумма в копейках "
+                          "(нужно целое число от 1 до 18 цифр, без знака).",
+                          "PacketEPD, ЭС № 1 (ED108): Sum 9.99" + tail,
+                          "PacketEPD, ЭС № 3 (ED108): Sum (пусто)" + tail}));
+    QCOMPARE(static_cast<CED *>(node.data())->item(0)->field(Field::Sum), QString("999"));
+
+    QByteArray alone = kUtf8Declaration + "<ed:ED108 " + kEdNamespace + " Sum=\"999\">" + transfers + "</ed:ED108>";
+    node.reset(reader.readData(&alone, false));
+    QCOMPARE(reader.warnings(), QStringList{"ED108: Sum 9.99" + tail});
 }
 
 void TestReader::readInventsNothing_data()
