@@ -1,6 +1,7 @@
 #include "editors/formbinding.h"
 
 #include "model/formatting.h"
+#include "model/limits.h"
 #include "shell/dialogs.h"
 #include "shell/plaintext.h"
 
@@ -34,6 +35,9 @@ const int kWholeText = 32767;
 const int kOwnValueRole = Qt::UserRole;
 const QString kInvalidKey = QStringLiteral("Недопустимый код");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+// An amount field's text for a value that is no amount, as print forms
+// show it; the value itself is kept until the user replaces it.
+const QString kNotAmount = QStringLiteral("не сумма");
 
 int typeOf(const QObject *widget)
 {
@@ -205,6 +209,8 @@ QString amountToKopecks(QString text)
 
 QString kopecksToAmount(QString text)
 {
+    if (!text.isEmpty() && !isAmount(text))
+        return kNotAmount;
     text = withoutLeadingZeros(text);
     if (text.size() < 3)
         text.prepend(QString(3 - text.size(), QLatin1Char('0')));
@@ -450,17 +456,16 @@ void CFormBinding::formatAmount(QObject *lineEdit)
 }
 
 // Setting a line edit's text or its limit drops its selection and moves
-// its cursor to the end, so neither is set again unchanged. An amount
-// longer than the limit, as loaded, keeps all its digits.
+// its cursor to the end, so neither is set again unchanged. No amount has
+// more than the limit's digits: a loaded text with more is no amount.
 void CFormBinding::unformatAmount(QObject *lineEdit)
 {
     auto *edit = static_cast<QLineEdit *>(lineEdit);
     const QString kopecks = amountToKopecks(edit->text());
     if (edit->text() != kopecks)
         edit->setText(kopecks);
-    const int limit = std::max(kAmountDigits, int(kopecks.size()));
-    if (edit->maxLength() != limit)
-        edit->setMaxLength(limit);
+    if (edit->maxLength() != kAmountDigits)
+        edit->setMaxLength(kAmountDigits);
 }
 
 // The field shows kopecks from the focus in to the focus out, its own menu

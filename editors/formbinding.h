@@ -53,7 +53,8 @@ void setWidgetCodes(std::initializer_list<CBinding> bindings);
 
 // "1.25", "1.2", "125" (kopecks) to "125"; no leading zeros, zero is empty.
 QString amountToKopecks(QString text);
-// "125" to "1.25", "" to "0.00".
+// "125" to "1.25", "" to "0.00"; "не сумма" for a text that is no amount
+// ("12.50", "-5", 19 digits).
 QString kopecksToAmount(QString text);
 
 // Kopecks, as the amount fields show them while edited: digits only; the

@@ -15,9 +15,11 @@ namespace {
 constexpr Qt::Alignment kCentred = Qt::AlignCenter;
 constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
+// An amount that is none shows as the print forms show it, never as a
+// number.
 QString amount(const QString &kopecks)
 {
-    return formatSum(kopecks, QStringLiteral("-"));
+    return printedAmount(kopecks, QStringLiteral("-"));
 }
 
 QVariant packetNo(CED *, CED *packet)

@@ -153,6 +153,7 @@ private slots:
     void viewingTransferChangesNothing();
     void cancelledTransferDateLeavesSave();
     void registerTotalInPlaceOfOtherSum();
+    void amountsThatAreNoneShownAsSuch();
     void keys();
     void screenshots();
 };
@@ -984,6 +985,28 @@ void TestEpdForm::registerTotalInPlaceOfOtherSum()
     editor.open(readFixture(paymentFixture(QStringLiteral("ed108.xml"))));
     QVERIFY(!note->isVisible());
     QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("12400.00"));
+}
+
+// Transfer amounts that are none show as the print form shows them, in
+// the register and in the transfer dialog, and stay as they are.
+void TestEpdForm::amountsThatAreNoneShownAsSuch()
+{
+    const QStringList amounts = {"12.50", "-5", "+7", "0000000000000000100", "100"};
+    Editor editor{QString()};
+    editor.open(registerOrder(QStringLiteral("5"), QStringLiteral("100"), amounts));
+    const QString none = QStringLiteral("не сумма");
+    QCOMPARE(editor.column(2), (QStringList{none, none, none, none, QStringLiteral("1.00")}));
+    for (int row = 0; row < amounts.size(); ++row) {
+        editor.editTransfer(row, [&](const CFormUser &transfer) {
+            QCOMPARE(transfer.text("lineEdit_TransactionSum"), row < 4 ? none : QStringLiteral("1.00"));
+        });
+    }
+    QVERIFY(saveScreenshot(&editor.form, QStringLiteral("epdform_amounts_none")));
+    editor.click("pushButtonSave");
+    QStringList kept;
+    for (const CCreditTransferTransactionInfo *transfer : dynamic_cast<CED108 *>(editor.ed())->transactions)
+        kept << transfer->TransactionSum;
+    QCOMPARE(kept, amounts);
 }
 
 // Return in a field clicks no button; Ctrl+P prints and Ctrl+S saves from

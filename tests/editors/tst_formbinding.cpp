@@ -390,27 +390,36 @@ void TestFormBinding::amountNeverChangesOnLeaving_data()
 {
     QTest::addColumn<QString>("kopecks");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("18 digits") << "123456789012345678" << "1234567890123456.78";
-    QTest::newRow("19 digits, as a file may hold them") << "1234567890123456789" << "12345678901234567.89";
-    QTest::newRow("20 digits") << "12345678901234567890" << "123456789012345678.90";
-    QTest::newRow("a kopeck") << "1" << "0.01";
+    QTest::addColumn<QString>("edited"); // while the field has the focus
+    const QString none = QStringLiteral("не сумма");
+    QTest::newRow("18 digits") << "123456789012345678" << "1234567890123456.78" << "123456789012345678";
+    QTest::newRow("19 digits, as a file may hold them") << "1234567890123456789" << none << none;
+    QTest::newRow("20 digits") << "12345678901234567890" << none << none;
+    QTest::newRow("19 digits, the first ones zeros") << "0000000000000000100" << none << none;
+    QTest::newRow("roubles with a point") << "12.50" << none << none;
+    QTest::newRow("negative") << "-5" << none << none;
+    QTest::newRow("plus sign") << "+7" << none << none;
+    QTest::newRow("a kopeck") << "1" << "0.01" << "1";
 }
 
-// Whatever the amount loaded, it shows whole, and focus in and out of its
-// field leave it as it was.
+// Whatever the amount loaded, it shows whole, or as "не сумма" when it is
+// none, as print forms show it; focus in and out of its field leave it as
+// it was, and it is stored as loaded.
 void TestFormBinding::amountNeverChangesOnLeaving()
 {
     QFETCH(QString, kopecks);
     QFETCH(QString, shown);
+    QFETCH(QString, edited);
     Form form;
     QLineEdit *amount = form.find("amount");
     amount->setMaxLength(19);
     form.fields[Amount] = kopecks;
     form.load();
     QCOMPARE(amount->text(), shown);
+    QCOMPARE(form.plain("words"), sumInWords(kopecks));
     for (int i = 0; i < 2; ++i) {
         form.focus(amount);
-        QCOMPARE(amount->text(), kopecks);
+        QCOMPARE(amount->text(), edited);
         form.focus(form.find("text"));
         QCOMPARE(amount->text(), shown);
     }

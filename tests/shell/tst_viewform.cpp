@@ -773,12 +773,12 @@ void TestViewForm::saveAsksBeforePassingOver_data()
     const QString amount = QStringLiteral("ED101: Sum \"12a\" — не сумма в копейках (нужно целое число от 1 до 18 "
                                           "цифр, без знака).");
     QTest::newRow("an amount that is none is kept") << "Sum=\"12a\"" << QString() << QMessageBox::Yes << QStringList()
-                                                    << QStringList{amount} << "12a";
+                                                    << QStringList{amount} << "не сумма";
     QTest::newRow("a comment and an instruction with a kept amount")
         << "Sum=\"12a\"" << "<!-- note --><?app go?>" << QMessageBox::Yes
         << QStringList{QStringLiteral("ED101: пропущен комментарий — программа его не сохранит"),
                        QStringLiteral("ED101: пропущена инструкция обработки app — программа её не сохранит")}
-        << QStringList{amount} << "12a";
+        << QStringList{amount} << "не сумма";
 }
 
 // What the reader passes over in the saved text is named before the window

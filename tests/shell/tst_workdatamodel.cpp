@@ -133,6 +133,8 @@ private slots:
     void modelsPassTester_data();
     void modelsPassTester();
     void paymentCells();
+    void amountsThatAreNone_data();
+    void amountsThatAreNone();
     void serviceCells();
     void markersFollowSelection();
     void ctrlClickKeepsRemainingMarkers();
@@ -211,6 +213,34 @@ void TestWorkDataModel::paymentCells()
     QVERIFY(!messages.index(0, 0).data(Qt::ToolTipRole).isValid());
     QVERIFY(!messages.headerData(8, Qt::Horizontal).isValid());
     QVERIFY(!messages.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+}
+
+void TestWorkDataModel::amountsThatAreNone_data()
+{
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("shown");
+    const QString none = QStringLiteral("не сумма");
+    QTest::newRow("roubles with a point") << "12.50" << none;
+    QTest::newRow("negative") << "-5" << none;
+    QTest::newRow("plus sign") << "+7" << none;
+    QTest::newRow("19 characters, zeros first") << "0000000000000000100" << none;
+    QTest::newRow("19 digits") << "1000000000000000000" << none;
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("zeros first") << "000100" << "1-00";
+}
+
+// A payment's amount that is none shows as its print form shows it, never
+// as a number.
+void TestWorkDataModel::amountsThatAreNone()
+{
+    QFETCH(QString, sum);
+    QFETCH(QString, shown);
+    CWorkData store;
+    CEPDModel messages(&store, nullptr);
+    CED *ed = payment(QStringLiteral("1"));
+    ed->field(Field::Sum) = sum;
+    store.add(ed, false);
+    QCOMPARE(messages.index(0, 4).data().toString(), shown);
 }
 
 void TestWorkDataModel::serviceCells()
