@@ -93,6 +93,69 @@ bool hasField(CED *message, int code)
     return &message->field(code) != &CED::emptyField();
 }
 
+// The fields of the payment classes besides the identity, as a question
+// names them; those the form does not bind come first.
+const struct
+{
+    int code;
+    const char *name;
+} kPaymentFields[] = {
+    {Field::AcptSum, "AcptSum"},
+    {Field::SystemCode, "SystemCode"},
+    {Field::SessionID, "SessionID"},
+    {Field::AccDocNo, "AccDoc/AccDocNo"},
+    {Field::AccDocDate, "AccDoc/AccDocDate"},
+    {Field::PaytKind, "PaytKind"},
+    {Field::Sum, "Sum"},
+    {Field::PayerINN, "Payer/INN"},
+    {Field::PayerKPP, "Payer/KPP"},
+    {Field::PayerName, "Payer/Name"},
+    {Field::PayerPersonalAcc, "Payer/PersonalAcc"},
+    {Field::PayerBIC, "Payer/Bank/BIC"},
+    {Field::PayerCorrespAcc, "Payer/Bank/CorrespAcc"},
+    {Field::PayeeINN, "Payee/INN"},
+    {Field::PayeeKPP, "Payee/KPP"},
+    {Field::PayeeName, "Payee/Name"},
+    {Field::PayeePersonalAcc, "Payee/PersonalAcc"},
+    {Field::PayeeBIC, "Payee/Bank/BIC"},
+    {Field::PayeeCorrespAcc, "Payee/Bank/CorrespAcc"},
+    {Field::TransKind, "TransKind"},
+    {Field::Priority, "Priority"},
+    {Field::PaymentID, "PaymentID"},
+    {Field::Purpose, "Purpose"},
+    {Field::PaytCondition, "PaytCondition"},
+    {Field::AcptTerm, "AcptTerm"},
+    {Field::DocDispatchDate, "DocDispatchDate"},
+    {Field::PartialPaytNo, "PartialPayt/PaytNo"},
+    {Field::PartialTransKind, "PartialPayt/TransKind"},
+    {Field::PartialAccDocNo, "PartialPayt/AccDoc/AccDocNo"},
+    {Field::PartialAccDocDate, "PartialPayt/AccDoc/AccDocDate"},
+    {Field::SumResidualPayt, "PartialPayt/SumResidualPayt"},
+    {Field::ReceiptDate, "ReceiptDate"},
+    {Field::FileDate, "FileDate"},
+    {Field::TransContent, "TransContent"},
+    {Field::ChargeOffDate, "ChargeOffDate"},
+    {Field::MaturityDate, "MaturityDate"},
+    {Field::ReceiptDateCollectBank, "ReceiptDateCollectBank"},
+    {Field::DrawerStatus, "DepartmentalInfo/DrawerStatus"},
+    {Field::CBC, "DepartmentalInfo/CBC"},
+    {Field::OKATO, "DepartmentalInfo/OKATO"},
+    {Field::PaytReason, "DepartmentalInfo/PaytReason"},
+    {Field::TaxPeriod, "DepartmentalInfo/TaxPeriod"},
+    {Field::DocNo, "DepartmentalInfo/DocNo"},
+    {Field::DocDate, "DepartmentalInfo/DocDate"},
+    {Field::TaxPaytKind, "DepartmentalInfo/TaxPaytKind"},
+};
+
+// "Реестр из 21 перевода", "из 10 переводов".
+QString registerOf(int count)
+{
+    const bool one = count % 10 == 1 && count % 100 != 11;
+    return QStringLiteral("Реестр из %1 %2")
+        .arg(count)
+        .arg(one ? QStringLiteral("перевода") : QStringLiteral("переводов"));
+}
+
 qint64 number(const QString &text)
 {
     return text.toLongLong();
@@ -291,14 +354,53 @@ bool EpdForm::save()
     CED *ed = target(false, kSaveTitle);
     if (!ed)
         return false;
-    if (ed == guard->ed()) {
-        storeInPlace(ed);
-    } else {
+    std::unique_ptr<CED> created(ed == guard->ed() ? nullptr : ed);
+    if (!dropConfirmed(ed))
+        return false;
+    if (created) {
         store(ed);
-        emit edChanged(guard->view(), ed, guard->row());
+        emit edChanged(guard->view(), created.release(), guard->row());
+    } else {
+        storeInPlace(ed);
     }
     close();
     return true;
+}
+
+QStringList EpdForm::droppedFields(CED *created) const
+{
+    QHash<int, QString> values;
+    for (const auto &field : kPaymentFields)
+        values.insert(field.code, guard->ed()->field(field.code));
+    for (QWidget *widget : binding->boundWidgets())
+        values.insert(widget->property("code").toInt(), binding->storedValue(widget));
+    QStringList names;
+    for (const auto &field : kPaymentFields) {
+        if (!values.value(field.code).isEmpty() && !hasField(created, field.code))
+            names << QLatin1String(field.name);
+    }
+    return names;
+}
+
+// The message Save stores into may leave out values the form holds: the
+// register's transfers, fields its class does not have.
+bool EpdForm::dropConfirmed(CED *created) const
+{
+    QStringList dropped;
+    if (!transactions.isEmpty() && created->nodeName != QLatin1String("ED108"))
+        dropped << QStringLiteral("%1 не войдёт в ЭС %2.").arg(registerOf(transactions.size()), created->nodeName);
+    const QStringList fields = droppedFields(created);
+    if (fields.size() == 1)
+        dropped << QStringLiteral("Поле %1 не войдёт в ЭС %2.").arg(fields.first(), created->nodeName);
+    else if (!fields.isEmpty())
+        dropped << QStringLiteral("Поля %1 не войдут в ЭС %2.")
+                       .arg(fields.join(QStringLiteral(", ")), created->nodeName);
+    if (dropped.isEmpty())
+        return true;
+    const CMessage question(QMessageBox::Question, kSaveTitle,
+                            dropped.join(QLatin1Char(' ')) + QStringLiteral(" Продолжить?"),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return dialogs().message(question) == QMessageBox::Yes;
 }
 
 void EpdForm::printSlot()

@@ -71,6 +71,13 @@ private:
     CED *target(bool forPrint, const QString &operation) const;
     // The widgets, the kind of a new message and the register.
     void store(CED *target) const override;
+    // Asks first when created, the message of another class Save is to
+    // store, leaves out the register or fields that hold values; true
+    // when nothing is left out or the user goes on.
+    bool dropConfirmed(CED *created) const;
+    // The fields with a value, in the form or the edited message, that
+    // created's class lacks.
+    QStringList droppedFields(CED *created) const;
 
     void loadTransactions(CED *ed);
     bool registerChanged() const;

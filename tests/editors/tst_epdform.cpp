@@ -154,6 +154,8 @@ private slots:
     void cancelledTransferDateLeavesSave();
     void registerTotalInPlaceOfOtherSum();
     void amountsThatAreNoneShownAsSuch();
+    void droppedValuesAskedFirst_data();
+    void droppedValuesAskedFirst();
     void keys();
     void screenshots();
 };
@@ -291,7 +293,14 @@ void TestEpdForm::kindChangeCarriesCommonFields()
     editor.choose("comboBox_TransKind", QStringLiteral("02"));
     editor.choose("comboBox_PaytCondition", QStringLiteral("2"));
     QSignalSpy changed(&editor.form, &EpdForm::edChanged);
+    editor.answers.buttons << QMessageBox::Yes;
     editor.click("pushButtonSave");
+    QCOMPARE(editor.answers.messages.size(), 1);
+    QCOMPARE(editor.answers.messages.first().text,
+             QStringLiteral("Поля DepartmentalInfo/DrawerStatus, DepartmentalInfo/CBC, DepartmentalInfo/OKATO, "
+                            "DepartmentalInfo/PaytReason, DepartmentalInfo/TaxPeriod, DepartmentalInfo/DocNo, "
+                            "DepartmentalInfo/DocDate, DepartmentalInfo/TaxPaytKind не войдут в ЭС ED103. "
+                            "Продолжить?"));
     QCOMPARE(changed.size(), 1);
     QCOMPARE(changed.first().at(0).value<QTableView *>(), &editor.table.view);
     QCOMPARE(changed.first().at(2).toInt(), editor.row);
@@ -330,7 +339,12 @@ void TestEpdForm::partialPaymentOfLoadedKindKept()
     QCOMPARE(editor.combo("comboBox_TransKind").left(2), QStringLiteral("16"));
     QVERIFY(editor.shown("frame_PartialPayt"));
     editor.type(qPrintable(field), typed);
+    // The order's dates are none of the warrant's.
+    editor.answers.buttons << QMessageBox::Yes;
     editor.click("pushButtonSave");
+    QCOMPARE(editor.answers.messages.size(), 1);
+    QCOMPARE(editor.answers.messages.first().text,
+             QStringLiteral("Поля ReceiptDate, FileDate, ChargeOffDate не войдут в ЭС ED105. Продолжить?"));
     QCOMPARE(editor.table.replaced, QList<int>{editor.row});
     const QByteArray file = saved(*editor.ed());
     QVERIFY(file.contains("<ed:ED105 ") && file.contains(" TransKind=\"16\""));
@@ -1007,6 +1021,67 @@ void TestEpdForm::amountsThatAreNoneShownAsSuch()
     for (const CCreditTransferTransactionInfo *transfer : dynamic_cast<CED108 *>(editor.ed())->transactions)
         kept << transfer->TransactionSum;
     QCOMPARE(kept, amounts);
+}
+
+void TestEpdForm::droppedValuesAskedFirst_data()
+{
+    QTest::addColumn<QString>("fixture"); // empty: an ED108 of ten transfers
+    QTest::addColumn<QString>("kind");    // empty: the kind kept
+    QTest::addColumn<QString>("question");
+    QTest::newRow("register to a collection order")
+        << QString() << "06" << "Реестр из 10 переводов не войдёт в ЭС ED104. Продолжить?";
+    QTest::newRow("tax fields to a memorial order")
+        << "ed101.xml" << "09"
+        << "Поля Payer/INN, Payer/KPP, Payer/Bank/CorrespAcc, Payee/INN, Payee/KPP, "
+           "Payee/Bank/CorrespAcc, Priority, PaymentID, ReceiptDate, FileDate, ChargeOffDate, "
+           "DepartmentalInfo/DrawerStatus, DepartmentalInfo/CBC, DepartmentalInfo/OKATO, DepartmentalInfo/PaytReason, "
+           "DepartmentalInfo/TaxPeriod, DepartmentalInfo/DocNo, DepartmentalInfo/DocDate, "
+           "DepartmentalInfo/TaxPaytKind не войдут в ЭС ED111. Продолжить?";
+    QTest::newRow("a typed field the memorial order lacks")
+        << "ed111.xml" << "" << "Поле PaymentID не войдёт в ЭС ED111. Продолжить?";
+}
+
+// A Save that would leave out what the form holds asks first, naming it;
+// "Нет" keeps the message and the editor as they were, "Да" saves.
+void TestEpdForm::droppedValuesAskedFirst()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, kind);
+    QFETCH(QString, question);
+    Editor editor{QString()};
+    if (fixture.isEmpty()) {
+        const QStringList amounts(QVector<QString>(10, QStringLiteral("100")).toList());
+        editor.open(registerOrder(QStringLiteral("5"), QStringLiteral("1000"), amounts));
+    } else {
+        editor.open(readFixture(paymentFixture(fixture)));
+    }
+    CED *ed = editor.ed();
+    const QByteArray before = saved(*ed);
+    if (kind.isEmpty())
+        editor.type("lineEdit_PaymentID", QStringLiteral("P-1"));
+    else
+        editor.choose("comboBox_TransKind", kind);
+    const int rows = editor.transfers()->rowCount();
+
+    editor.answers.buttons << QMessageBox::No;
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.answers.messages.size(), 1);
+    const CMessage box = editor.answers.messages.first();
+    QCOMPARE(box.text, question);
+    QCOMPARE(box.title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(box.defaultButton, QMessageBox::No);
+    QVERIFY(editor.form.isVisible());
+    QCOMPARE(editor.ed(), ed);
+    QCOMPARE(saved(*ed), before);
+    QVERIFY(editor.table.replaced.isEmpty());
+    QCOMPARE(editor.transfers()->rowCount(), rows);
+    QCOMPARE(editor.combo("comboBox_TransKind").left(2), kind.isEmpty() ? ed->field(Field::TransKind) : kind);
+
+    editor.answers.buttons << QMessageBox::Yes;
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.answers.messages.size(), 2);
+    QVERIFY(!editor.form.isVisible());
+    QCOMPARE(editor.ed()->field(Field::TransKind), kind.isEmpty() ? ed->field(Field::TransKind) : kind);
 }
 
 // Return in a field clicks no button; Ctrl+P prints and Ctrl+S saves from
