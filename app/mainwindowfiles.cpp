@@ -93,16 +93,34 @@ public:
     {
         QModelIndexList indexes;
         if (!lost) {
-            for (CED *document : chosen)
-                indexes << model->indexOf(document);
+            const QHash<CED *, int> listed = rowsOfDocuments();
+            for (CED *document : chosen) {
+                const auto row = listed.constFind(document);
+                if (row == listed.constEnd())
+                    return {};
+                indexes << model->index(*row, 0);
+            }
         }
         return indexes;
     }
 
 private:
+    // One pass over the table: a search per document takes the square of
+    // their number.
+    QHash<CED *, int> rowsOfDocuments() const
+    {
+        QHash<CED *, int> listed;
+        const int count = model->rowCount();
+        listed.reserve(count);
+        for (int row = 0; row < count; ++row)
+            listed.insert(model->nodeAt(model->index(row, 0)), row);
+        return listed;
+    }
+
     void dropGone()
     {
-        const auto gone = [this](CED *document) { return !model->indexOf(document).isValid(); };
+        const QHash<CED *, int> listed = rowsOfDocuments();
+        const auto gone = [&listed](CED *document) { return !listed.contains(document); };
         const auto end = std::remove_if(chosen.begin(), chosen.end(), gone);
         lost = lost || end != chosen.end();
         chosen.erase(end, chosen.end());

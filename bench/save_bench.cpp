@@ -2,6 +2,7 @@
 //
 //   save_bench [N]
 //   save_bench many [N ...]
+//   save_bench packet [N ...]
 //
 // The first form: the output folder holds N files of the day (default
 // 20000), named as the counter gives them from its start. One payment is
@@ -14,6 +15,10 @@
 // prints, for each N, the time of the save, its processor time, the time
 // per message, and how many times the settings file Tavrik.ini was
 // written.
+// The third form: N payments (default 50000 and 200000) are selected in the
+// payment table and saved as one packet, as a user chooses the packet filter.
+// It prints, for each N, the time of the save, its processor time and the
+// time per message; the times of N and 4N show whether it grows linearly.
 // The window is offscreen unless QT_QPA_PLATFORM names another platform.
 
 #include "app/mainwindow.h"
@@ -39,20 +44,26 @@ namespace {
 const int kDefaultCount = 20000;
 const int kMaxCount = 1000000;
 const QList<int> kDefaultMessages = {750, 3000};
+const QList<int> kDefaultPacketMessages = {50000, 200000};
 const int kMaxMessages = 200000;
+const QString kPacketFilter = QStringLiteral("Пакет ЭС УФЭБС (*.xml)");
 
-// Accepts the proposed name with the filter offered, as a user who presses
-// Save at once; installed for its lifetime.
+// Accepts the proposed name with the filter offered, or with the filter
+// set, as a user who presses Save at once; installed for its lifetime.
 class CProposalAccepted : public CPrintedBoxes
 {
 public:
     CProposalAccepted() { setDialogs(this); }
     ~CProposalAccepted() override { setDialogs(nullptr); }
-    QString saveFileName(QWidget *, const QString &, const QString &path, const QString &, QString *,
+    QString saveFileName(QWidget *, const QString &, const QString &path, const QString &, QString *selected,
                          const QString &) override
     {
+        if (!filter.isEmpty())
+            *selected = filter;
         return path;
     }
+
+    QString filter;
 };
 
 // The main window shown, its dialogs answered.
@@ -163,12 +174,14 @@ int saveOne(const QTemporaryDir &appDir, int count)
     return written ? 0 : 1;
 }
 
-int saveMany(const QTemporaryDir &appDir, int count)
+int saveMany(const QTemporaryDir &appDir, int count, bool asPacket)
 {
     QTextStream out(stdout);
     QTemporaryDir outDir;
     setUp(appDir.path(), outDir.path());
     CSavingWindow saving;
+    if (asPacket)
+        saving.dialogs.filter = kPacketFilter;
     MainWindow &window = saving.window;
     const std::unique_ptr<CED> payment(readPayment());
     for (int i = 0; i < count; ++i) {
@@ -188,15 +201,16 @@ int saveMany(const QTemporaryDir &appDir, int count)
     const qint64 ns = timed([&] { window.findChild<QAction *>(QStringLiteral("actionSaveEd"))->trigger(); });
     const qint64 cpu = cpuNs() - cpuStart;
     const int written = QDir(outDir.path()).entryList(QDir::Files).size();
-    out << QStringLiteral("save of %1 messages: %2 ms, processor %3 ms, %4 ms a message, "
+    out << QStringLiteral("save of %1 messages%7: %2 ms, processor %3 ms, %4 ms a message, "
                           "Tavrik.ini written %5 times, %6 files\n")
                .arg(count)
                .arg(milliseconds(ns), 0, 'f', 1)
                .arg(milliseconds(cpu), 0, 'f', 1)
                .arg(milliseconds(ns) / count, 0, 'f', 3)
                .arg(writes.count())
-               .arg(written);
-    return written == count ? 0 : 1;
+               .arg(written)
+               .arg(asPacket ? QStringLiteral(" as one packet") : QString());
+    return written == (asPacket ? 1 : count) ? 0 : 1;
 }
 
 } // namespace
@@ -208,18 +222,21 @@ int main(int argc, char **argv)
     startLikeProgram(&app);
     const QTemporaryDir appDir;
     QStringList arguments = app.arguments();
-    if (arguments.value(1) != QLatin1String("many")) {
-        const int count = benchCount(arguments, kDefaultCount, kMaxCount, "save_bench [N] | save_bench many [N ...]");
+    const QString mode = arguments.value(1);
+    if (mode != QLatin1String("many") && mode != QLatin1String("packet")) {
+        const int count = benchCount(arguments, kDefaultCount, kMaxCount,
+                                     "save_bench [N] | save_bench many [N ...] | save_bench packet [N ...]");
         return count == 0 ? 2 : saveOne(appDir, count);
     }
+    const bool asPacket = mode == QLatin1String("packet");
     arguments.removeAt(1);
-    const QList<int> sizes = benchSizes(arguments, kDefaultMessages, kMaxMessages);
+    const QList<int> sizes = benchSizes(arguments, asPacket ? kDefaultPacketMessages : kDefaultMessages, kMaxMessages);
     if (sizes.isEmpty()) {
-        QTextStream(stdout) << "usage: save_bench many [N ...]\n";
+        QTextStream(stdout) << "usage: save_bench " << mode << " [N ...]\n";
         return 2;
     }
     int result = 0;
     for (int count : sizes)
-        result |= saveMany(appDir, count);
+        result |= saveMany(appDir, count, asPacket);
     return result;
 }
