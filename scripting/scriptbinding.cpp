@@ -502,13 +502,13 @@ PyObject *instanceRepr(PyObject *self)
                                              : static_cast<void *>(handle->object.data()));
 }
 
-// pybind11's base class, made by a script (object.__subclasses__() finds
-// it), throws a C++ exception through the interpreter.
-newfunc pybindNew = nullptr;
-
-PyObject *pybindBaseNew(PyTypeObject *type, PyObject *args, PyObject *kwargs)
+// The objects of pybind11's classes (the streams) come only from the
+// program: one made by __new__ would have no C++ value. A script reaches
+// the base class too (object.__subclasses__() finds it).
+PyObject *pybindBaseNew(PyTypeObject *type, PyObject *, PyObject *)
 {
-    return guarded([&] { return pybindNew(type, args, kwargs); }, nullptr);
+    PyErr_Format(PyExc_TypeError, "%s objects cannot be created by a script", type->tp_name);
+    return nullptr;
 }
 
 PyType_Slot kInstanceSlots[] = {
@@ -659,10 +659,7 @@ void protectPybindTypes()
 {
     const py::detail::internals &internals = py::detail::get_internals();
     auto *base = reinterpret_cast<PyTypeObject *>(internals.instance_base);
-    if (base->tp_new != &pybindBaseNew) {
-        pybindNew = base->tp_new;
-        base->tp_new = &pybindBaseNew;
-    }
+    base->tp_new = &pybindBaseNew;
     freezeClass(internals.instance_base);
     freezeClass(reinterpret_cast<PyObject *>(internals.default_metaclass));
 }

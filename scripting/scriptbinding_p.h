@@ -11,8 +11,8 @@ namespace py = pybind11;
 
 namespace ScriptBinding {
 
-// Freezes the base class and metaclass of pybind11's classes, and has
-// their base, made by a script itself, raise RuntimeError.
+// Freezes the base class and metaclass of pybind11's classes; none of
+// their objects can be made by a script (TypeError).
 void protectPybindTypes();
 // Creates the modules PythonQt and PythonQt.QtCore; the first is returned.
 py::module_ createModules();

@@ -39,6 +39,8 @@ private slots:
     void surrogateOnTheStreams();
     void classChangeRefused_data();
     void classChangeRefused();
+    void objectsOnlyFromTheProgram_data();
+    void objectsOnlyFromTheProgram();
     void streamsOfTheProgram_data();
     void streamsOfTheProgram();
 
@@ -215,6 +217,37 @@ void TestScriptMisuse::classChangeRefused()
                                .arg(cls, change);
     const QString lines = runner->run(script).join(QLatin1Char('\n'));
     QVERIFY2(QRegularExpression(QStringLiteral("^%1$").arg(written)).match(lines).hasMatch(), qPrintable(lines));
+}
+
+void TestScriptMisuse::objectsOnlyFromTheProgram_data()
+{
+    QTest::addColumn<QString>("make");
+
+    QTest::newRow("sys.stdout") << "type(sys.stdout).__new__(type(sys.stdout))";
+    QTest::newRow("sys.stderr") << "type(sys.stderr).__new__(type(sys.stderr))";
+    QTest::newRow("sys.stdin") << "type(sys.stdin).__new__(type(sys.stdin))";
+    QTest::newRow("through the streams' base") << "type(sys.stdout).__base__.__new__(type(sys.stderr))";
+    QTest::newRow("the streams' base") << "type(sys.stdout).__base__.__new__(type(sys.stdout).__base__)";
+    QTest::newRow("a class made on a stream's")
+        << "type(type(sys.stdout))('Out', (type(sys.stdout),), {})()";
+    QTest::newRow("gate's class") << "type(gate).__new__(type(gate))";
+    QTest::newRow("a message class for another") << "CED101.__new__(CBankRU)";
+}
+
+// No object of the program's classes comes into being without its C++
+// value: making one outside the program raises TypeError.
+void TestScriptMisuse::objectsOnlyFromTheProgram()
+{
+    QFETCH(QString, make);
+    const QString script = QStringLiteral("import sys\n"
+                                          "try:\n"
+                                          "    made = %1\n"
+                                          "except TypeError:\n"
+                                          "    print('TypeError')\n"
+                                          "else:\n"
+                                          "    print('made', made.write('x') if hasattr(made, 'write') else made)\n")
+                               .arg(make);
+    QCOMPARE(runner->run(script), QStringList{"TypeError"});
 }
 
 void TestScriptMisuse::streamsOfTheProgram_data()
