@@ -8,7 +8,9 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -17,11 +19,34 @@ namespace {
 const std::chrono::milliseconds kCheckInterval(100);
 std::atomic<bool> checkPending{false};
 
-// What threads other than the script thread wrote, kept for that thread.
+// During a run, a writer that finds the queue full waits this long for
+// the script thread to take some; one that took none meanwhile is inside
+// one call (time.sleep, the join of a thread) and takes none until it
+// returns.
+const std::chrono::seconds kStalledRun(2);
+
+using COutputChunk = QPair<bool, QString>; // error stream?, text
+
+// What threads other than the script thread wrote, kept for that thread in
+// the order written. Writers that find it full wait, and go in in turn.
 struct COutputQueue
 {
+    bool full(qsizetype adding) const
+    {
+        return !chunks.empty() && (characters + adding > CScriptInterpreter::kQueuedCharacters ||
+                                   qsizetype(chunks.size()) >= CScriptInterpreter::kQueuedWrites);
+    }
+
     std::mutex mutex;
-    QVector<QPair<bool, QString>> chunks; // error stream?, text
+    std::condition_variable changed;
+    std::deque<COutputChunk> chunks;
+    qsizetype characters = 0;
+    quint64 takings = 0;
+    quint64 stalledAt = ~quint64(0); // takings when the run was found to take none
+    quint64 turns = 0; // given to writers that wait
+    quint64 turn = 0; // the writer whose turn it is
+    bool running = false; // a text runs on the script thread
+    bool posted = false; // a delivery waits in the event loop
 };
 
 // Never destroyed: other threads may write until the program ends.
@@ -31,50 +56,191 @@ COutputQueue &outputQueue()
     return *queue;
 }
 
-void emitChunk(bool error, const QString &chunk)
+void emitChunk(const COutputChunk &chunk)
 {
     CScriptInterpreter *interpreter = CScriptInterpreter::instance();
-    if (error)
-        emit interpreter->pythonStdErr(chunk);
+    if (chunk.first)
+        emit interpreter->pythonStdErr(chunk.second);
     else
-        emit interpreter->pythonStdOut(chunk);
+        emit interpreter->pythonStdOut(chunk.second);
 }
 
-// On the script thread: the other threads' chunks, in the order written.
-void deliverQueuedOutput()
+// Takes the first chunks of the queue, at most writeLimit of them and
+// characterLimit characters (a longer first one only in part); chunks of
+// one stream next to each other come joined.
+QVector<COutputChunk> takeOutput(qsizetype writeLimit, qsizetype characterLimit)
 {
-    QVector<QPair<bool, QString>> chunks;
+    COutputQueue &queue = outputQueue();
+    QVector<COutputChunk> runs;
     {
-        std::lock_guard<std::mutex> lock(outputQueue().mutex);
-        chunks.swap(outputQueue().chunks);
+        std::lock_guard<std::mutex> lock(queue.mutex);
+        qsizetype characters = 0;
+        for (qsizetype writes = 0; writes < writeLimit && !queue.chunks.empty(); ++writes) {
+            COutputChunk &first = queue.chunks.front();
+            const bool error = first.first;
+            const qsizetype room = characterLimit - characters;
+            if (first.second.size() > room && characters > 0)
+                break;
+            QString text;
+            if (first.second.size() > room) {
+                text = first.second.left(room);
+                first.second.remove(0, room);
+            } else {
+                text = std::move(first.second);
+                queue.chunks.pop_front();
+            }
+            characters += text.size();
+            if (!runs.isEmpty() && runs.last().first == error)
+                runs.last().second += text;
+            else
+                runs.append({error, std::move(text)});
+        }
+        queue.characters -= characters;
+        ++queue.takings;
     }
-    for (const auto &chunk : qAsConst(chunks))
-        emitChunk(chunk.first, chunk.second);
+    queue.changed.notify_all();
+    return runs;
+}
+
+void deliverPostedOutput();
+
+// Has the event loop deliver what is queued, unless it is asked to already.
+// Other threads ask holding the interpreter lock, which the end of the
+// program takes for good before the event loop is gone.
+void postDelivery()
+{
+    COutputQueue &queue = outputQueue();
+    {
+        std::lock_guard<std::mutex> lock(queue.mutex);
+        if (queue.chunks.empty() || queue.posted || !QCoreApplication::instance())
+            return;
+        queue.posted = true;
+    }
+    QMetaObject::invokeMethod(CScriptInterpreter::instance(), &deliverPostedOutput, Qt::QueuedConnection);
+}
+
+// On the script thread: a delivery is under way further down the stack
+// (a console that shows itself runs the event loop).
+bool delivering = false;
+
+// On the script thread: the other threads' chunks, in the order written,
+// as many as the limits let through; then (own) a chunk of its own. The
+// rest waits for the event loop.
+void deliverOutput(qsizetype writeLimit, qsizetype characterLimit, const COutputChunk *own = nullptr)
+{
+    if (delivering) {
+        // After what the delivery under way still holds.
+        if (own) {
+            COutputQueue &queue = outputQueue();
+            std::lock_guard<std::mutex> lock(queue.mutex);
+            queue.chunks.push_back(*own);
+            queue.characters += own->second.size();
+        }
+        return;
+    }
+    delivering = true;
+    for (const COutputChunk &run : takeOutput(writeLimit, characterLimit))
+        emitChunk(run);
+    if (own)
+        emitChunk(*own);
+    delivering = false;
+    postDelivery();
+}
+
+void deliverSlice()
+{
+    deliverOutput(CScriptInterpreter::kSliceWrites, CScriptInterpreter::kSliceCharacters);
+}
+
+// Everything queued so far.
+void deliverAll(const COutputChunk *own = nullptr)
+{
+    deliverOutput(std::numeric_limits<qsizetype>::max(), std::numeric_limits<qsizetype>::max(), own);
+}
+
+// One slice for each turn of the event loop, so that it paints and takes
+// input in between.
+void deliverPostedOutput()
+{
+    {
+        COutputQueue &queue = outputQueue();
+        std::lock_guard<std::mutex> lock(queue.mutex);
+        queue.posted = false;
+    }
+    deliverSlice();
+}
+
+// A writer's turn and room for its chunk. During a run only the script
+// thread takes output, at its checks and writes: once it has taken none
+// for a while, it is inside one call and takes none until that returns, so
+// the chunk goes in all the same.
+void waitForRoom(COutputQueue &queue, std::unique_lock<std::mutex> &lock, qsizetype size)
+{
+    const quint64 mine = queue.turns++;
+    queue.changed.wait(lock, [&] { return queue.turn == mine; });
+    while (queue.full(size) && !(queue.running && queue.stalledAt == queue.takings)) {
+        const quint64 seen = queue.takings;
+        const bool moved =
+            queue.changed.wait_for(lock, kStalledRun, [&] { return !queue.full(size) || queue.takings != seen; });
+        if (!moved && queue.running)
+            queue.stalledAt = seen;
+    }
+    ++queue.turn;
+}
+
+// Another thread's chunk, once it fits. A writer waits without the
+// interpreter lock: the script thread, and with it the event loop that
+// takes the queue, may be waiting for it.
+void queueChunk(const COutputChunk &chunk)
+{
+    COutputQueue &queue = outputQueue();
+    const qsizetype size = chunk.second.size();
+    const auto append = [&] {
+        queue.chunks.push_back(chunk);
+        queue.characters += size;
+    };
+    {
+        std::unique_lock<std::mutex> lock(queue.mutex);
+        if (!queue.full(size) && queue.turn == queue.turns) {
+            append();
+            lock.unlock();
+            postDelivery();
+            return;
+        }
+    }
+    {
+        const py::gil_scoped_release unlocked;
+        std::unique_lock<std::mutex> lock(queue.mutex);
+        waitForRoom(queue, lock, size);
+        append();
+    }
+    queue.changed.notify_all();
+    postDelivery();
 }
 
 // Writes of the script thread to the program's standard error, counted to
 // tell whether a traceback reached the console.
 unsigned errorWrites = 0;
 
-void writeChunk(bool error, const QString &chunk)
+void writeChunk(bool error, const QString &text)
 {
-    if (CScriptInterpreter::instance()->onScriptThread()) {
-        errorWrites += error;
-        deliverQueuedOutput();
-        emitChunk(error, chunk);
+    const COutputChunk chunk{error, text};
+    if (!CScriptInterpreter::instance()->onScriptThread()) {
+        queueChunk(chunk);
         return;
     }
-    bool first = false;
+    errorWrites += error;
+    deliverAll(&chunk);
+}
+
+void setRunning(bool running)
+{
+    COutputQueue &queue = outputQueue();
     {
-        std::lock_guard<std::mutex> lock(outputQueue().mutex);
-        first = outputQueue().chunks.isEmpty();
-        outputQueue().chunks.append({error, chunk});
+        std::lock_guard<std::mutex> lock(queue.mutex);
+        queue.running = running;
     }
-    // Between runs the script thread writes nothing: the event loop passes
-    // the text on. The writer holds the interpreter lock, which the
-    // application's end takes for good before the loop is gone.
-    if (first && QCoreApplication::instance())
-        QMetaObject::invokeMethod(CScriptInterpreter::instance(), &deliverQueuedOutput, Qt::QueuedConnection);
+    queue.changed.notify_all();
 }
 
 // Asks the script thread for a check every kCheckInterval while it runs.
@@ -391,6 +557,7 @@ QVariant CScriptInterpreter::evalScript(const QString &text)
     if (depth > 0)
         return evaluate(text);
     stopRequested = false;
+    setRunning(true);
     QVariant value;
     {
         CWatchdog watchdog(&CScriptInterpreter::scheduleCheck);
@@ -399,7 +566,8 @@ QVariant CScriptInterpreter::evalScript(const QString &text)
         watchdog.stop();
         Py_END_ALLOW_THREADS
     }
-    deliverQueuedOutput();
+    deliverAll();
+    setRunning(false);
     return value;
 }
 
@@ -468,6 +636,13 @@ bool CScriptInterpreter::onScriptThread() const
     return std::this_thread::get_id() == scriptThread;
 }
 
+qsizetype CScriptInterpreter::queuedOutput() const
+{
+    COutputQueue &queue = outputQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    return queue.characters;
+}
+
 // Any thread may ask; the interpreter runs the check on the script thread
 // between two statements of the running text.
 void CScriptInterpreter::scheduleCheck()
@@ -482,7 +657,7 @@ int CScriptInterpreter::check(void *)
     CScriptInterpreter *self = instance();
     if (self->depth == 0)
         return 0; // asked for by a text that has ended
-    deliverQueuedOutput();
+    deliverSlice();
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
     if (!self->stopRequested)

@@ -47,9 +47,14 @@
 //   started the interpreter, holds the interpreter lock only inside the
 //   members below, so other threads run between texts too, until the
 //   program ends. The interpreter's signals come on the script thread: what
-//   other threads write is passed on there at its next write or check, or
-//   by its event loop. The program's classes serve the script thread only;
-//   a call from another thread raises RuntimeError.
+//   other threads write waits in a bounded queue, in the order written,
+//   and is passed on there whole at its next write and at the end of a
+//   text, or a slice at a time at its checks and by its event loop, which
+//   paints and takes input between slices. A writer that finds the queue
+//   full waits, without the lock; during a text it waits only while the
+//   script thread takes output (not while that is inside one call, such as
+//   the join of the writer). The program's classes serve the script thread
+//   only; a call from another thread raises RuntimeError.
 //
 // Classes
 //   Every registered class is a Python class of the module PythonQt.QtCore
@@ -186,6 +191,16 @@ public:
     // Whether the caller is on the thread that started the interpreter, the
     // only one on which scripts may use the program's classes.
     bool onScriptThread() const;
+
+    // The queue of other threads' output holds at most this many characters
+    // and writes (one write longer than that alone); a slice passed on
+    // takes at most this many (a longer write in parts).
+    static constexpr qsizetype kQueuedCharacters = 1 << 18;
+    static constexpr qsizetype kQueuedWrites = 1 << 14;
+    static constexpr qsizetype kSliceCharacters = 1 << 16;
+    static constexpr qsizetype kSliceWrites = 1 << 12;
+    // The characters other threads wrote that are not passed on yet.
+    qsizetype queuedOutput() const;
 
 signals:
     void pythonStdOut(const QString &text);

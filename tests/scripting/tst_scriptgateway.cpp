@@ -4,9 +4,11 @@
 #include "scripting/scriptdatabase.h"
 #include "scripting/scriptgateway.h"
 #include "scripting/scriptinterpreter.h"
+#include "tests/support/hangwatchdog.h"
 #include "tests/support/inifile.h"
 #include "tests/support/windowtest.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -16,9 +18,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -89,6 +93,9 @@ private slots:
     void threads();
     void threadsGoOnBetweenRuns_data();
     void threadsGoOnBetweenRuns();
+    void threadOutputInSlices_data();
+    void threadOutputInSlices();
+    void orderKeptWhenConsoleRunsEvents();
     void cleanupRemovesGate();
     void cleanupKeepsScriptsGate();
     void threadWritesAsTheProgramEnds();
@@ -359,6 +366,169 @@ void TestScriptGateway::threadsGoOnBetweenRuns()
     QTRY_VERIFY_WITH_TIMEOUT(consoleLines().contains(QStringLiteral("поток между сценариями")), 20000);
     gateway->run(QStringLiteral("done.set()\nworker.join()\nprint(worker.is_alive())"));
     QCOMPARE(consoleLines(), QStringList{"False"});
+}
+
+void TestScriptGateway::threadOutputInSlices_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("lines"); // of each thread; -1: until the test stops them
+    QTest::addColumn<int>("batch"); // lines the first thread writes at a time
+    QTest::addColumn<int>("least"); // lines of each thread shown before the test stops them
+    QTest::addColumn<QString>("wait"); // what the run does once they are started
+    QTest::addColumn<bool>("bounded"); // the queue, the slices and the window's turns
+
+    const QString watch = QStringLiteral("while any(w.is_alive() for w in workers):\n    time.sleep(0.005)\n");
+    QTest::newRow("200,000 lines between runs") << 1 << 200000 << 1 << 0 << QString() << true;
+    QTest::newRow("four threads that never stop") << 4 << -1 << 1 << 40000 << QString() << true;
+    // Each write goes in whole, in turn: the short lines wait for the long
+    // writes, and these, longer than the queue, for it to be empty.
+    QTest::newRow("30,000 lines a write beside three") << 4 << -1 << 30000 << 10 << QString() << true;
+    QTest::newRow("200,000 lines during a run") << 1 << 200000 << 1 << 0 << watch << true;
+    QTest::newRow("joined by the run") << 2 << 100000 << 1 << 0 << "for w in workers:\n    w.join()\n" << false;
+}
+
+// Threads print short lines as fast as they can. The console gets every
+// line, in order, in slices of bounded size, and a timer of the window
+// keeps firing meanwhile; the writers wait for the console, in turn,
+// rather than fill memory. A run that joins them, and so takes no output
+// until they end, gets it all too.
+void TestScriptGateway::threadOutputInSlices()
+{
+    QFETCH(int, threads);
+    QFETCH(int, lines);
+    QFETCH(int, batch);
+    QFETCH(int, least);
+    QFETCH(QString, wait);
+    QFETCH(bool, bounded);
+    const CHangWatchdog watchdog("threads that print", std::chrono::seconds(300));
+    StderrCapture capture; // keeps the lines out of the test's log
+    CScriptInterpreter *python = CScriptInterpreter::instance();
+    QTemporaryDir dir;
+    const QString stop = dir.filePath(QStringLiteral("stop"));
+
+    qsizetype largest = 0;
+    qsizetype mostQueued = 0;
+    QString partial;
+    QVector<int> received(threads, 0);
+    int ends = 0;
+    // Each slice comes in an event of its own: the event loop comes round
+    // between two, as a call queued after one shows.
+    QObject loop;
+    int slices = 0;
+    int turns = 0;
+    int mostBehind = 0;
+    const QMetaObject::Connection taken = connect(python, &CScriptInterpreter::pythonStdOut, this, [&](const QString &text) {
+        mostBehind = qMax(mostBehind, slices++ - turns);
+        QMetaObject::invokeMethod(&loop, [&turns] { ++turns; }, Qt::QueuedConnection);
+        largest = qMax(largest, qsizetype(text.size()));
+        mostQueued = qMax(mostQueued, python->queuedOutput());
+        partial += text;
+        int start = 0;
+        for (int end; (end = partial.indexOf(QLatin1Char('\n'), start)) >= 0; start = end + 1) {
+            const QStringRef line = partial.midRef(start, end - start);
+            if (line.startsWith(QLatin1String("end ")))
+                ++ends;
+            else
+                ++received[qBound(0, line.left(line.indexOf(QLatin1Char(' '))).toInt(), threads - 1)];
+        }
+        partial.remove(0, start);
+    });
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        longestGap = qMax(longestGap, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+        mostQueued = qMax(mostQueued, python->queuedOutput());
+    });
+    clock.start();
+    ticker.start();
+    gateway->run(QStringLiteral("import os, sys, threading, time\n"
+                                "def work(t, count, batch, stop):\n"
+                                "    write = sys.stdout.write\n"
+                                "    i = 0\n"
+                                "    while i != count and not (i % 1000 == 0 and os.path.exists(stop)):\n"
+                                "        write(''.join('%d %d\\n' % (t, j) for j in range(i, i + batch)))\n"
+                                "        i += batch\n"
+                                "    write('end %d %d\\n' % (t, i))\n"
+                                "workers = [threading.Thread(target=work, args=(t, %1, %2 if t == 0 else 1, '%3'),\n"
+                                "                            daemon=True)\n"
+                                "           for t in range(%4)]\n"
+                                "for w in workers:\n"
+                                "    w.start()\n")
+                     .arg(lines)
+                     .arg(batch)
+                     .arg(stop)
+                     .arg(threads)
+                 + wait);
+    // The end of a run passes on all that is queued.
+    const qsizetype largestInRun = std::exchange(largest, 0);
+    if (lines < 0) {
+        QTRY_VERIFY_WITH_TIMEOUT(*std::min_element(received.cbegin(), received.cend()) >= least, 120000);
+        QVERIFY(QFile(stop).open(QIODevice::WriteOnly));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ends, threads, 120000);
+    ticker.stop();
+    disconnect(taken);
+
+    QVector<int> next(threads, 0);
+    QVector<bool> ended(threads, false);
+    const QStringList shown = consoleLines();
+    for (int i = 0; i < shown.size(); ++i) {
+        const QStringList words = shown.at(i).split(QLatin1Char(' '));
+        const bool end = words.size() == 3 && words.first() == QLatin1String("end");
+        const int t = words.value(end ? 1 : 0).toInt();
+        const bool inOrder = words.size() == (end ? 3 : 2) && t >= 0 && t < threads && !ended.at(t) &&
+                             words.last() == QString::number(next.at(t));
+        if (!inOrder)
+            QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(shown.at(i))));
+        if (end)
+            ended[t] = true;
+        else
+            ++next[t];
+    }
+    QCOMPARE(ended, QVector<bool>(threads, true));
+    if (lines >= 0)
+        QCOMPARE(next, QVector<int>(threads, lines));
+    if (!bounded)
+        return;
+    // A write longer than the queue goes in alone (lines of at most 12
+    // characters here).
+    const qsizetype longestWrite = batch * 12;
+    QVERIFY2(mostQueued <= qMax(CScriptInterpreter::kQueuedCharacters, longestWrite),
+             qPrintable(QString::number(mostQueued)));
+    QVERIFY2(largestInRun <= CScriptInterpreter::kQueuedCharacters, qPrintable(QString::number(largestInRun)));
+    QVERIFY2(largest <= CScriptInterpreter::kSliceCharacters, qPrintable(QString::number(largest)));
+    QVERIFY2(mostBehind <= 2, qPrintable(QString::number(mostBehind)));
+    // Far above a slice's time even on a busy machine; the turns above are
+    // what shows the slices.
+    QVERIFY2(longestGap < 10000, qPrintable(QStringLiteral("%1 ms").arg(longestGap)));
+}
+
+// A console that runs the event loop as its text changes (the main
+// window's does, as it shows itself) gets a thread's lines in the order
+// written, on both streams: no delivery starts inside another.
+void TestScriptGateway::orderKeptWhenConsoleRunsEvents()
+{
+    StderrCapture capture; // keeps the lines out of the test's log
+    const QMetaObject::Connection shows =
+        connect(&console, &QPlainTextEdit::textChanged, this, [] { QCoreApplication::processEvents(); });
+    gateway->run(QStringLiteral("import sys, threading\n"
+                                "def work():\n"
+                                "    for i in range(50000):\n"
+                                "        (sys.stderr if i % 2 else sys.stdout).write('%d\\n' % i)\n"
+                                "    sys.stdout.write('end\\n')\n"
+                                "threading.Thread(target=work, daemon=True).start()\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(console.document()->blockCount(), 50001, 120000);
+    disconnect(shows);
+    const QStringList lines = consoleLines();
+    for (int i = 0; i < lines.size() - 1; ++i) {
+        if (lines.at(i) != QString::number(i))
+            QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(lines.at(i))));
+    }
+    QCOMPARE(lines.last(), QStringLiteral("end"));
 }
 
 void TestScriptGateway::cleanupRemovesGate()
