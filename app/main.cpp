@@ -1,8 +1,11 @@
 #include "app/mainwindow.h"
 #include "model/qttranslation.h"
+#include "scripting/scriptinterpreter.h"
 #include "transport/factory.h"
 
 #include <QApplication>
+
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -10,11 +13,9 @@ int main(int argc, char *argv[])
     installQtTranslator(&app);
     useRussianLocale();
     installNodeServices();
-    int code = 0;
-    {
-        MainWindow window;
-        window.show();
-        code = app.exec();
-    }
-    return code;
+    std::optional<MainWindow> window(std::in_place);
+    window->show();
+    // A thread of a script inside one long call of C code does not keep the
+    // program from ending.
+    return endScripting(app.exec(), [&window] { window.reset(); });
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -13,6 +14,8 @@
 #include <limits>
 #include <mutex>
 #include <utility>
+
+#include <unistd.h>
 
 namespace {
 
@@ -435,14 +438,52 @@ int refuseAuditHooks(const char *event, PyObject *, void *)
     return -1;
 }
 
-// The script thread takes the interpreter lock only while it runs Python;
-// other threads of scripts run meanwhile. At the end of the program it is
-// taken for good, so that they stop before what they use is destroyed.
-void keepLockToTheEnd()
+// At the end of the program the interpreter lock is taken for good, so
+// that the threads of scripts stop before what they use is destroyed; on
+// a thread of its own, so that the end waits for it a bounded time.
+class CLockKeeper
 {
-    static bool kept = false;
-    if (!std::exchange(kept, true))
+public:
+    CLockKeeper() { std::thread([this] { keep(); }).detach(); }
+
+    bool wait(std::chrono::milliseconds time)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, time, [this] { return held; });
+    }
+
+private:
+    void keep()
+    {
         PyGILState_Ensure();
+        std::unique_lock<std::mutex> lock(mutex);
+        held = true;
+        changed.notify_all();
+        changed.wait(lock, [] { return false; });
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+};
+
+// Ends the process at once, once what the program wrote to its standard
+// streams is out; nothing is destroyed.
+[[noreturn]] void endProcess(int code)
+{
+    std::cout.flush();
+    std::cerr << "Python: a thread of a script is inside one call of C code; the program ends without it"
+              << std::endl;
+    std::fflush(nullptr);
+    _exit(code);
+}
+
+// The end of a program that did not end the interpreter itself: with a
+// thread still inside a call of C code, it fails at once.
+void endAtExit()
+{
+    if (!CScriptInterpreter::instance()->end())
+        endProcess(EXIT_FAILURE);
 }
 
 bool startPython()
@@ -495,8 +536,8 @@ bool CScriptInterpreter::init()
     }
     PyEval_SaveThread();
     if (QCoreApplication::instance())
-        qAddPostRoutine(&keepLockToTheEnd);
-    std::atexit(&keepLockToTheEnd);
+        qAddPostRoutine(&endAtExit);
+    std::atexit(&endAtExit);
     return running;
 }
 
@@ -643,6 +684,17 @@ qsizetype CScriptInterpreter::queuedOutput() const
     return queue.characters;
 }
 
+bool CScriptInterpreter::end(std::chrono::milliseconds wait)
+{
+    if (!Py_IsInitialized())
+        return true;
+    running = false;
+    if (PyGILState_Check())
+        return true; // this thread keeps it
+    static auto *keeper = new CLockKeeper;
+    return keeper->wait(wait);
+}
+
 // Any thread may ask; the interpreter runs the check on the script thread
 // between two statements of the running text.
 void CScriptInterpreter::scheduleCheck()
@@ -664,6 +716,15 @@ int CScriptInterpreter::check(void *)
         return 0;
     PyErr_SetNone(PyExc_KeyboardInterrupt);
     return -1;
+}
+
+int endScripting(int code, const std::function<void()> &destroyWindows)
+{
+    const bool ended = CScriptInterpreter::instance()->end();
+    destroyWindows();
+    if (!ended)
+        endProcess(code);
+    return code;
 }
 
 QString pythonVersion()

@@ -55,6 +55,9 @@
 //   script thread takes output (not while that is inside one call, such as
 //   the join of the writer). The program's classes serve the script thread
 //   only; a call from another thread raises RuntimeError.
+//   At the end of the program the lock is taken for good; a thread inside
+//   one long call of C code keeps it until that call returns, and the
+//   program is not kept waiting for it (endScripting).
 //
 // Classes
 //   Every registered class is a Python class of the module PythonQt.QtCore
@@ -106,6 +109,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <type_traits>
 #include <typeinfo>
@@ -202,6 +207,13 @@ public:
     // The characters other threads wrote that are not passed on yet.
     qsizetype queuedOutput() const;
 
+    // Takes the interpreter lock for good, waiting at most wait, so that no
+    // thread of a script runs again; from then on every member leaves
+    // Python alone. False when a thread inside one call of C code still
+    // holds the lock: the process must then end before anything that
+    // thread could use is destroyed, as endScripting ends it.
+    bool end(std::chrono::milliseconds wait = std::chrono::seconds(1));
+
 signals:
     void pythonStdOut(const QString &text);
     void pythonStdErr(const QString &text);
@@ -219,6 +231,14 @@ private:
     bool stopRequested = false;
     bool stopAtEveryLine = false;
 };
+
+// The end of a program whose event loop has ended: the interpreter ends,
+// then destroyWindows destroys the windows (and the gateway with them),
+// and code is returned. A thread of a script inside one long call of C
+// code is waited for about a second; then the process ends without it,
+// with code, right after destroyWindows, once what it wrote to its
+// standard streams is out.
+int endScripting(int code, const std::function<void()> &destroyWindows);
 
 // The version of the embedded interpreter as it reports it
 // ("3.11.2 (main, ...) [GCC ...]").

@@ -1,0 +1,129 @@
+#include "app/mainwindow.h"
+#include "scripting/scriptinterpreter.h"
+#include "tests/support/inifile.h"
+#include "tests/support/windowtest.h"
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <iostream>
+#include <optional>
+
+// The program ends as main() ends it while a thread of a script still
+// runs: the window and its gateway go, and the process ends, whatever the
+// thread is doing.
+
+namespace {
+
+const char kEndWithThread[] = "--end-with-thread";
+const char kWindowGone[] = "window gone";
+const char kEndedWithout[] = "the program ends without it";
+
+// Which way the end went.
+enum class Path { LockTaken, WithoutThread, Either };
+
+// The child: the main window runs a script whose thread, once the run is
+// over, does work, which makes the file marker; once that is there, the
+// window closes and the program ends.
+int endWithThread(const QString &dir, const QString &work)
+{
+    Settings::init(dir);
+    writeIni({{"ED/EDDate", "2014-05-06"}, {"Mode/execMode", "0"}});
+    CScriptedDialogs answers;
+    std::optional<MainWindow> window(std::in_place);
+    window->show();
+    const QString runOver = QDir(dir).filePath(QStringLiteral("run over"));
+    const QString marker = QDir(dir).filePath(QStringLiteral("inside"));
+    auto *editor = window->findChild<QPlainTextEdit *>(QStringLiteral("scriptEditor"));
+    editor->setPlainText(QStringLiteral("import ctypes, os, re, threading, time\n"
+                                        "marker = '%1'\n"
+                                        "def work():\n"
+                                        "    while not os.path.exists('%2'):\n"
+                                        "        time.sleep(0.01)\n"
+                                        "    %3\n"
+                                        "threading.Thread(target=work, daemon=True).start()\n")
+                             .arg(marker, runOver, work));
+    editor->document()->setModified(false);
+    window->findChild<QAction *>(QStringLiteral("actionExecScript"))->trigger();
+    QFile(runOver).open(QIODevice::WriteOnly);
+    const QDeadlineTimer patience(60000);
+    while (!QFile::exists(marker)) {
+        if (patience.hasExpired())
+            return 2;
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    window->close();
+    return endScripting(0, [&window] {
+        window.reset();
+        std::cout << kWindowGone << std::endl;
+    });
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Path)
+
+class TestProgramEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void threadNotWaitedFor_data();
+    void threadNotWaitedFor();
+};
+
+void TestProgramEnd::threadNotWaitedFor_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<Path>("path");
+
+    const QString touch = QStringLiteral("open(marker, 'w').close()\n    ");
+    // The shell makes the file from inside the call, which holds the
+    // interpreter lock until the test lets it end.
+    QTest::newRow("one call of C code")
+        << "ctypes.PyDLL(None).system((\"touch '%s'; read line\" % marker).encode())" << Path::WithoutThread;
+    QTest::newRow("a regular expression that backtracks")
+        << touch + "re.match(r'(a+)+b', 'a' * 64)" << Path::Either;
+    QTest::newRow("Python code") << touch + "while True:\n        pass" << Path::LockTaken;
+    QTest::newRow("printing") << touch + "while True:\n        print('ещё')" << Path::LockTaken;
+}
+
+// Before: the gateway's destruction waited for the call to return, and a
+// call that does not end kept the process for good.
+void TestProgramEnd::threadNotWaitedFor()
+{
+    QFETCH(QString, work);
+    QFETCH(Path, path);
+    QTemporaryDir dir;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kEndWithThread), dir.path(), work});
+    const bool finished = child.waitForFinished(60000);
+    child.closeWriteChannel(); // ends the shell's read
+    QVERIFY(finished);
+    const QString errors = QString::fromUtf8(child.readAllStandardError());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, qPrintable(errors));
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QStringLiteral("%1\n").arg(kWindowGone));
+    if (path != Path::Either)
+        QVERIFY2(errors.contains(QLatin1String(kEndedWithout)) == (path == Path::WithoutThread), qPrintable(errors));
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], kEndWithThread) == 0)
+        return endWithThread(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[3]));
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestProgramEnd test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_programend.moc"
