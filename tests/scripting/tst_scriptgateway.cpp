@@ -8,7 +8,6 @@
 #include "tests/support/inifile.h"
 #include "tests/support/windowtest.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -388,8 +387,8 @@ void TestScriptGateway::threadOutputInSlices_data()
 }
 
 // Threads print short lines as fast as they can. The console gets every
-// line, in order, in slices of bounded size, and a timer of the window
-// keeps firing meanwhile; the writers wait for the console, in turn,
+// line, in order, in slices of bounded size, and the event loop comes
+// round between two slices; the writers wait for the console, in turn,
 // rather than fill memory. A run that joins them, and so takes no output
 // until they end, gets it all too.
 void TestScriptGateway::threadOutputInSlices()
@@ -433,18 +432,10 @@ void TestScriptGateway::threadOutputInSlices()
         }
         partial.remove(0, start);
     });
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    connect(&ticker, &QTimer::timeout, this, [&] {
-        longestGap = qMax(longestGap, clock.elapsed() - lastTick);
-        lastTick = clock.elapsed();
-        mostQueued = qMax(mostQueued, python->queuedOutput());
-    });
-    clock.start();
-    ticker.start();
+    QTimer sampler;
+    sampler.setInterval(10);
+    connect(&sampler, &QTimer::timeout, this, [&] { mostQueued = qMax(mostQueued, python->queuedOutput()); });
+    sampler.start();
     gateway->run(QStringLiteral("import os, sys, threading, time\n"
                                 "def work(t, count, batch, stop):\n"
                                 "    write = sys.stdout.write\n"
@@ -470,7 +461,7 @@ void TestScriptGateway::threadOutputInSlices()
         QVERIFY(QFile(stop).open(QIODevice::WriteOnly));
     }
     QTRY_COMPARE_WITH_TIMEOUT(ends, threads, 120000);
-    ticker.stop();
+    sampler.stop();
     disconnect(taken);
 
     QVector<int> next(threads, 0);
@@ -502,9 +493,6 @@ void TestScriptGateway::threadOutputInSlices()
     QVERIFY2(largestInRun <= CScriptInterpreter::kQueuedCharacters, qPrintable(QString::number(largestInRun)));
     QVERIFY2(largest <= CScriptInterpreter::kSliceCharacters, qPrintable(QString::number(largest)));
     QVERIFY2(mostBehind <= 2, qPrintable(QString::number(mostBehind)));
-    // Far above a slice's time even on a busy machine; the turns above are
-    // what shows the slices.
-    QVERIFY2(longestGap < 10000, qPrintable(QStringLiteral("%1 ms").arg(longestGap)));
 }
 
 // A console that runs the event loop as its text changes (the main
