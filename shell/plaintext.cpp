@@ -1,10 +1,13 @@
 #include "shell/plaintext.h"
 
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -43,9 +46,10 @@ int breakAt(const QString &text, int at, int *length)
 
 // The breaks between a document's paragraphs, one byte each, in order,
 // following every change of the document: a break the change took away
-// goes from here, and one it put in is a line feed. An undo or a redo
-// puts back the breaks as they were, from a history of the changes that
-// runs beside the document's own.
+// goes from here, and one it put in is a line feed, unless its kind was
+// told beforehand (see expect). An undo or a redo puts back the breaks as
+// they were, from a history of the changes that runs beside the
+// document's own.
 class CBreaks : public QObject
 {
 public:
@@ -93,6 +97,13 @@ public:
             reset();
     }
 
+    // The kinds of count breaks from first on.
+    QByteArray kinds(int first, int count) const { return breaks.mid(first, count); }
+
+    // The next change, if it makes as many breaks as made holds, makes
+    // them of these kinds.
+    void expect(const QByteArray &made) { expected = made; }
+
     const QString &breakText(int index, bool shown) const
     {
         const int kind = index < breaks.size() ? int(breaks.at(index)) : int(LineFeed);
@@ -116,6 +127,7 @@ private:
     // makes them again; anything else is an edit.
     void follow(int position, int, int added)
     {
+        const QByteArray made = std::exchange(expected, {});
         const bool undoable = document->isUndoRedoEnabled();
         const int now = document->availableUndoSteps();
         if (undoable && now < undoSteps)
@@ -123,7 +135,7 @@ private:
         else if (undoable && now > undoSteps && done < steps.size() && steps.at(done).undoSteps <= now)
             redo(now);
         else
-            edit(position, added, now);
+            edit(position, added, now, made);
         undoSteps = now;
         blocks = document->blockCount();
         if (breaks.size() != blocks - 1)
@@ -131,9 +143,9 @@ private:
     }
 
     // The breaks before position stay; those the change removed go, and
-    // those it added are line feeds. A count that does not add up makes
-    // them all line feeds.
-    void edit(int position, int added, int now)
+    // those it added are line feeds, or the kinds expected. A count that
+    // does not add up makes them all line feeds.
+    void edit(int position, int added, int now, const QByteArray &expected)
     {
         const int last = document->characterCount() - 1;
         const int first = document->findBlock(std::min(position, last)).blockNumber();
@@ -143,7 +155,8 @@ private:
             breaks.clear();
             return;
         }
-        CStep step{now, first, breaks.mid(first, gone), QByteArray(made, LineFeed)};
+        CStep step{now, first, breaks.mid(first, gone),
+                   expected.size() == made ? expected : QByteArray(made, LineFeed)};
         breaks.replace(first, gone, step.made);
         steps.resize(done);
         if (!document->isUndoRedoEnabled())
@@ -188,11 +201,80 @@ private:
 
     QTextDocument *document;
     QByteArray breaks;
+    QByteArray expected;
     int blocks = 1;
     // The steps the document can undo, then those it can redo.
     QVector<CStep> steps;
     int done = 0;
     int undoSteps = 0;
+};
+
+// Moves the selection of edit to position at of its document, every
+// character and break as it was, as one step to undo: taken out, then put
+// in with its breaks' kinds. A position inside the selection or at its
+// ends leaves it in place, and the answer is false.
+bool moveSelection(QPlainTextEdit *edit, CBreaks *breaks, int at)
+{
+    QTextCursor selection = edit->textCursor();
+    if (at >= selection.selectionStart() && at <= selection.selectionEnd())
+        return false;
+    QTextDocument *document = edit->document();
+    const int first = document->findBlock(selection.selectionStart()).blockNumber();
+    const QByteArray kinds = breaks->kinds(first, document->findBlock(selection.selectionEnd()).blockNumber() - first);
+    const QString text = selection.selectedText();
+    QTextCursor target(document);
+    target.setPosition(at);
+    selection.beginEditBlock();
+    selection.removeSelectedText();
+    selection.endEditBlock();
+    target.joinPreviousEditBlock();
+    breaks->expect(kinds);
+    target.insertText(text);
+    target.endEditBlock();
+    edit->setTextCursor(target);
+    edit->ensureCursorVisible();
+    return true;
+}
+
+// Takes a drop of the edit's own selection that moves it, and moves it as
+// moveSelection does. Qt's own drop takes the text out and puts it in again
+// in one change, so the breaks between lose their kinds, and it puts in the
+// text as plain text, which has spaces for no-break spaces and line feeds
+// for U+2028. A drop that moves nothing is refused, so that the drag's
+// source takes nothing out. Other drops are Qt's.
+class CDragMove : public QObject
+{
+public:
+    explicit CDragMove(QPlainTextEdit *edit)
+        : QObject(edit->viewport())
+        , edit(edit)
+    {
+        edit->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Drop)
+            return false;
+        auto *drop = static_cast<QDropEvent *>(event);
+        CBreaks *breaks = CBreaks::of(edit->document());
+        if (drop->source() != edit->viewport() || drop->dropAction() != Qt::MoveAction
+            || !(edit->textInteractionFlags() & Qt::TextEditable) || !breaks)
+            return false;
+        const bool moved = moveSelection(edit, breaks, edit->cursorForPosition(drop->pos()).position());
+        // The mark of the drop point goes, as when a drag leaves.
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(edit->viewport(), &leave);
+        if (moved)
+            drop->acceptProposedAction();
+        else
+            drop->ignore();
+        return true;
+    }
+
+private:
+    QPlainTextEdit *edit;
 };
 
 QString joined(const QPlainTextEdit *edit, bool shown)
@@ -239,8 +321,10 @@ void setHeldText(QPlainTextEdit *edit, const CShownText &shown)
 {
     edit->setPlainText(shown.text);
     CBreaks *breaks = CBreaks::of(edit->document());
-    if (!breaks)
+    if (!breaks) {
         breaks = new CBreaks(edit->document());
+        new CDragMove(edit);
+    }
     breaks->set(shown.text, shown.added);
 }
 

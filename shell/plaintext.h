@@ -8,7 +8,9 @@
 // place, and again when an undo or a redo puts it back; one the user makes
 // is a line feed. A break put in only to show a long line in pieces is no
 // part of the text: heldText() leaves it out, wherever the user's edits
-// move it, and gives back every break the user makes next to it.
+// move it, and gives back every break the user makes next to it. Text the
+// user drags to another place of the same edit keeps every character and
+// its breaks as they were, as do the breaks it passes.
 
 #include <QString>
 #include <QVector>

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QtTest>
@@ -78,6 +79,89 @@ QString piece(int line, int chars)
     return text;
 }
 
+// A text to drag in, marked: '[' and ']' around the selection, '|' at the
+// drop point and '~' for a break added to show the text.
+struct CMarked
+{
+    CShownText shown;
+    // Positions in the edit's document.
+    int start = -1;
+    int end = -1;
+    int at = -1;
+};
+
+CMarked marked(const QString &text)
+{
+    CMarked marked;
+    int position = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('['))
+            marked.start = position;
+        else if (c == QLatin1Char(']'))
+            marked.end = position;
+        else if (c == QLatin1Char('|'))
+            marked.at = position;
+        if (QStringLiteral("[]|").contains(c))
+            continue;
+        if (c == QLatin1Char('~'))
+            marked.shown.added << marked.shown.text.size();
+        marked.shown.text += c == QLatin1Char('~') ? QChar(QLatin1Char('\n')) : c;
+        // CR LF is one break of the document.
+        if (!(c == QLatin1Char('\n') && i > 0 && text.at(i - 1) == QLatin1Char('\r')))
+            ++position;
+    }
+    return marked;
+}
+
+// The text marked holds, without the marks.
+QString unmarked(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("[\\[\\]|~]")));
+}
+
+// A point of the edit's viewport that shows position.
+QPoint pointAt(const QPlainTextEdit *edit, int position)
+{
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(position);
+    return edit->cursorRect(cursor).center();
+}
+
+// A point inside the selection on a character of it, where a drag starts.
+QPoint pointInSelection(const QPlainTextEdit *edit)
+{
+    const QTextCursor selection = edit->textCursor();
+    const QTextDocument *document = edit->document();
+    int at = selection.selectionStart();
+    while (document->findBlock(at).position() + document->findBlock(at).length() - 1 == at)
+        ++at;
+    const QPoint left = pointAt(edit, at), right = pointAt(edit, at + 1);
+    return QPoint((left.x() + right.x()) / 2, left.y());
+}
+
+// Drags the selection of from with the mouse to the point of to that shows
+// position at, with modifiers held, as the user does. Qt's drag runs its
+// own event loop, which takes the mouse's move and release posted here.
+void drag(QPlainTextEdit *from, QPlainTextEdit *to, int at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget *source = from->viewport();
+    QWidget *target = to->viewport();
+    const QPoint press = pointInSelection(from);
+    const QPoint drop = pointAt(to, at);
+    QCOMPARE(to->cursorForPosition(drop).position(), at);
+    const QPoint global = target->mapToGlobal(drop);
+    QTest::mousePress(source, Qt::LeftButton, modifiers, press);
+    QCoreApplication::postEvent(
+        target, new QMouseEvent(QEvent::MouseMove, drop, global, Qt::NoButton, Qt::LeftButton, modifiers));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, drop, global, Qt::LeftButton,
+                                                        Qt::NoButton, modifiers));
+    const QPoint away = press + QPoint(0, QApplication::startDragDistance() + 1);
+    QMouseEvent start(QEvent::MouseMove, away, source->mapToGlobal(away), Qt::NoButton, Qt::LeftButton, modifiers);
+    QApplication::sendEvent(source, &start);
+    QCoreApplication::sendPostedEvents();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
@@ -97,6 +181,15 @@ private slots:
     void addedBreaksAreNoPartOfText();
     void longLinesInPieces_data();
     void longLinesInPieces();
+    void dragMoves_data();
+    void dragMoves();
+    void otherDrops();
+
+public:
+    // A drag is the platform's: the offscreen platform's ends at once and
+    // drops nothing, the minimal platform's runs Qt's own, as a desktop
+    // does.
+    static void initMain() { qputenv("QT_QPA_PLATFORM", "minimal:enable_fonts"); }
 };
 
 void TestPlainText::heldAsGiven_data()
@@ -402,6 +495,104 @@ void TestPlainText::longLinesInPieces()
     widget.moveCursor(QTextCursor::End);
     QTest::keyClick(&widget, Qt::Key_1);
     QCOMPARE(heldText(&widget), text + QLatin1Char('1'));
+}
+
+void TestPlainText::dragMoves_data()
+{
+    QTest::addColumn<QString>("given"); // marked, see CMarked
+    QTest::addColumn<bool>("undoneFirst"); // a key typed and undone before the drag
+    QTest::addColumn<QString>("held");
+
+    const QString ps = kParagraphSeparator;
+    const QString p1 = piece(1, 10), p2 = piece(2, 10), p3 = piece(3, 10);
+    const QString acrossCrLf = QStringLiteral("a[b\r\nc]d\re\r\nf|g");
+    QTest::newRow("right, across CR LF and CR") << acrossCrLf << false << QStringLiteral("ad\re\r\nfb\r\ncg");
+    QTest::newRow("left, across U+2029 and CR LF") << "x|y" + ps + "z\r\nw[v\rq]r" << false
+                                                   << "xv\rqy" + ps + "z\r\nwr";
+    QTest::newRow("a break with the text") << QStringLiteral("ab[c\r\n]d\re\nf|g") << false
+                                           << QStringLiteral("abd\re\nfc\r\ng");
+    QTest::newRow("whole lines to the end") << QStringLiteral("[a\r\n]b\rc\r\nd|") << false
+                                            << QStringLiteral("b\rc\r\nda\r\n");
+    QTest::newRow("to the start") << "|a\rb" + ps + "[c\r\nd]" << false << "c\r\nda\rb" + ps;
+    QTest::newRow("no-break spaces and U+2028") << text({"a[b", kNbsp, "c", kLineSeparator, "d]e\r\nf|"}) << false
+                                                << text({"ae\r\nfb", kNbsp, "c", kLineSeparator, "d"});
+    QTest::newRow("no-break spaces and U+2028 between")
+        << text({"a[bc]d", kNbsp, "e", kLineSeparator, "f\rg|h"}) << false
+        << text({"ad", kNbsp, "e", kLineSeparator, "f\rgbch"});
+    // Pieces of one line of the text, as the XML window shows a long
+    // content.
+    QTest::newRow("a piece right, across added breaks") << "head\r\n[" + p1 + "]~" + p2 + "~" + p3 + "|\ntail"
+                                                        << false << "head\r\n" + p2 + p3 + p1 + "\ntail";
+    QTest::newRow("a piece left, across added breaks") << "head\r\n|" + p1 + "~" + p2 + "~[" + p3 + "]\ntail"
+                                                       << false << "head\r\n" + p3 + p1 + p2 + "\ntail";
+    QTest::newRow("an added break with the text, out of the pieces")
+        << "head\r\n" + p1.left(5) + "[" + p1.mid(5) + "~" + p2.left(5) + "]" + p2.mid(5) + "~" + p3 + "\ntail|"
+        << false << "head\r\n" + p1.left(5) + p2.mid(5) + p3 + "\ntail" + p1.mid(5) + p2.left(5);
+    QTest::newRow("a break of the text into the pieces")
+        << "he[ad\r\n]" + p1 + "~" + p2 + "~" + p3.left(3) + "|" + p3.mid(3) + "\ntail" << false
+        << "he" + p1 + p2 + p3.left(3) + "ad\r\n" + p3.mid(3) + "\ntail";
+    QTest::newRow("after an undo") << acrossCrLf << true << QStringLiteral("ad\re\r\nfb\r\ncg");
+    QTest::newRow("dropped inside the selection") << QStringLiteral("a[b\r\n|c]\rd") << false
+                                                  << QStringLiteral("ab\r\nc\rd");
+    QTest::newRow("dropped at the selection's end") << QStringLiteral("a\r\n[b\rc]|\r\nd") << false
+                                                    << QStringLiteral("a\r\nb\rc\r\nd");
+}
+
+// A drag that moves text inside the edit keeps every character and every
+// break as it was, the moved ones with the text; it is one step to undo,
+// and undo and redo give the breaks back.
+void TestPlainText::dragMoves()
+{
+    QFETCH(QString, given);
+    QFETCH(bool, undoneFirst);
+    QFETCH(QString, held);
+    const CMarked text = marked(given);
+    const QString before = unmarked(given);
+    QPlainTextEdit widget;
+    widget.resize(600, 300);
+    setHeldText(&widget, text.shown);
+    QCOMPARE(heldText(&widget), before);
+    widget.show();
+    if (undoneFirst) {
+        widget.moveCursor(QTextCursor::End);
+        key(&widget, Qt::Key_1);
+        keys(&widget, QKeySequence::Undo);
+    }
+    place(&widget, text.end, text.start);
+    drag(&widget, &widget, text.at);
+    QCOMPARE(heldText(&widget), held);
+    QCOMPARE(widget.document()->isModified(), held != before);
+    keys(&widget, QKeySequence::Undo);
+    QCOMPARE(heldText(&widget), before);
+    QVERIFY(!widget.document()->isModified());
+    keys(&widget, QKeySequence::Redo);
+    QCOMPARE(heldText(&widget), held);
+    keys(&widget, QKeySequence::Undo);
+    QCOMPARE(heldText(&widget), before);
+}
+
+// A drag that copies, or drops text from another edit, is Qt's own: the
+// text goes in as pasted, and the source of a move loses it.
+void TestPlainText::otherDrops()
+{
+    QWidget window;
+    window.resize(800, 300);
+    auto *from = new QPlainTextEdit(&window);
+    auto *to = new QPlainTextEdit(&window);
+    from->setGeometry(0, 0, 400, 300);
+    to->setGeometry(400, 0, 400, 300);
+    const QString given = QStringLiteral("a\r\nb\rc");
+    setHeldText(from, given);
+    setHeldText(to, QStringLiteral("x\r\ny"));
+    window.show();
+    place(from, 5, 2);
+    drag(from, from, 1, Qt::ControlModifier);
+    QCOMPARE(heldText(from), QStringLiteral("ab\nc\r\nb\rc"));
+    setHeldText(from, given);
+    place(from, 5, 2);
+    drag(from, to, 3);
+    QCOMPARE(heldText(from), QStringLiteral("a\r\n"));
+    QCOMPARE(heldText(to), QStringLiteral("x\r\nyb\nc"));
 }
 
 QTEST_MAIN(TestPlainText)
