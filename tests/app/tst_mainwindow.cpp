@@ -1884,7 +1884,7 @@ void TestMainWindow::dayChangedElsewhere()
                                              "102 2014-05-07 4525225000"}));
     QCOMPARE(QSet<QString>(identities.begin(), identities.end()).size(), 6);
     QCOMPARE(w.label(0), QStringLiteral("ОД: 07.05.2014"));
-    QVERIFY(saveScreenshot(w.window.statusBar(), QStringLiteral("mainwindow-status-day-taken")));
+    QVERIFY(saveScreenshot(w.window.statusBar(), QStringLiteral("mainwindow_status_day_taken")));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
              (QStringList{"ED_20140506_000041.xml", "ED_20140506_000042.xml", "ED_20140507_000044.xml",
                           "ED_20140507_000045.xml", "first.xml", "second.xml"}));
