@@ -178,16 +178,6 @@ private:
     QList<QPair<CED *, QString>> sums;
 };
 
-// The first lines of a long list, then how many more there are.
-QString shownLines(const QStringList &lines)
-{
-    const int shown = 20;
-    QStringList text = lines.mid(0, shown);
-    if (lines.size() > shown)
-        text << QStringLiteral("… и ещё %1").arg(lines.size() - shown);
-    return text.join(QLatin1Char('\n'));
-}
-
 } // namespace
 
 QTableView *MainWindow::viewForDocType(CNode *node) const
@@ -477,7 +467,7 @@ void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
         packet->clearItems(false);
     QStringList report;
     if (!changedSums.isEmpty())
-        report << QStringLiteral("Суммы пересчитаны при сохранении:\n") + shownLines(changedSums);
+        report << QStringLiteral("Суммы пересчитаны при сохранении:\n") + boxLines(changedSums, changedSums.size(), 20);
     if (!failed.isEmpty())
         report << QStringLiteral("Не удалось записать файлы:\n") + failed.join(QLatin1Char('\n'))
                       + (written.isEmpty() ? QStringLiteral("\nНи один файл не записан.")

@@ -220,6 +220,14 @@ bool confirmReplace(const QString &title, const QString &path)
            == QMessageBox::Yes;
 }
 
+QString boxLines(const QStringList &lines, int count, int shown)
+{
+    QStringList text = lines.mid(0, shown);
+    if (count > shown)
+        text << QStringLiteral("… и ещё %1").arg(count - shown);
+    return text.join(QLatin1Char('\n'));
+}
+
 void warningBox(const QString &title, const QString &text)
 {
     dialogs().message({QMessageBox::Warning, title, text});

@@ -86,5 +86,9 @@ void setDialogs(CDialogs *answers);
 // Заменить?"); true for "Да".
 bool confirmReplace(const QString &title, const QString &path);
 
+// The first shown of count lines (lines holds at least those), then how
+// many more there are: a long list as a box shows it.
+QString boxLines(const QStringList &lines, int count, int shown);
+
 void warningBox(const QString &title, const QString &text);
 void criticalBox(const QString &title, const QString &text);

@@ -27,10 +27,7 @@ const int kShownWarnings = 10;
 // The first lines of a list named in a question, then how many more there are.
 QString shownLines(const QStringList &lines, int count)
 {
-    QStringList shown = lines.mid(0, kShownWarnings);
-    if (count > kShownWarnings)
-        shown << QStringLiteral("… и ещё %1").arg(count - kShownWarnings);
-    return shown.join(QLatin1Char('\n'));
+    return boxLines(lines, count, kShownWarnings);
 }
 
 } // namespace
