@@ -22,6 +22,7 @@
 #include "bench/windowbench.h"
 #include "editors/edtreeform.h"
 #include "messages/service/ed501.h"
+#include "tests/support/randomtext.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -52,16 +53,10 @@ public:
     bool asked = false;
 };
 
-// Bytes of an attachment, not all alike, so that nothing packs them.
+// Bytes of an attachment of mib MiB, not all alike.
 QByteArray content(int mib, char seed)
 {
-    QByteArray bytes(mib * 1024 * 1024, Qt::Uninitialized);
-    quint32 state = quint32(seed) * 2654435761u + 1;
-    for (char &byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = char(state >> 24);
-    }
-    return bytes;
+    return randomBytes(mib * 1024 * 1024, quint32(seed) * 2654435761u + 1);
 }
 
 // A document of text lines.

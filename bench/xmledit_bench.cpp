@@ -27,6 +27,7 @@
 #include "shell/workdatamodel.h"
 
 #include "messages/service/ed501.h"
+#include "tests/support/randomtext.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -95,30 +96,10 @@ bool benchSize(int count, QTextStream &out)
     return true;
 }
 
-// Bytes of an attachment, not all alike.
-QByteArray content(int size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    quint32 state = 1;
-    for (char &byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = char(state >> 24);
-    }
-    return bytes;
-}
-
 // The Base64 of a document of 64 KiB, broken at random places.
 QByteArray brokenDocument()
 {
-    QByteArray text = content(64 * 1024).toBase64();
-    quint32 state = 11;
-    for (int at = 0;;) {
-        state = state * 1664525u + 1013904223u;
-        at += 1 + int((state >> 8) % 150);
-        if (at >= text.size())
-            return text;
-        text.insert(at++, '\n');
-    }
+    return brokenAtRandom(randomBytes(64 * 1024).toBase64(), QByteArray("\n"), 11);
 }
 
 void pressCtrlEnd(QWidget *widget)
@@ -138,7 +119,7 @@ bool benchAttachment(int mib, bool broken, QTextStream &out)
     message->EDNo = QStringLiteral("1");
     message->EDDate = QStringLiteral("2014-03-07");
     message->EDAuthor = QStringLiteral("4525000000");
-    message->setProprietoryAttachment(content(mib * 1024 * 1024));
+    message->setProprietoryAttachment(randomBytes(mib * 1024 * 1024));
     if (broken)
         message->ProprietoryDocument = brokenDocument();
     QByteArray before;

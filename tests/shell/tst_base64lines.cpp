@@ -1,5 +1,6 @@
 #include "model/node.h"
 #include "shell/base64lines.h"
+#include "tests/support/randomtext.h"
 
 #include <QtTest>
 
@@ -23,14 +24,7 @@ QString digits(int count, uint seed = 1)
 // 150 digits.
 QString brokenDigits(int count, uint seed = 5)
 {
-    QString text = digits(count, seed);
-    for (int at = 0;;) {
-        seed = seed * 1664525u + 1013904223u;
-        at += 1 + int((seed >> 8) % 150);
-        if (at >= text.size())
-            return text;
-        text.insert(at++, QLatin1Char('\n'));
-    }
+    return brokenAtRandom(digits(count, seed), QStringLiteral("\n"), seed);
 }
 
 QString element(const QString &name, const QString &content)

@@ -11,6 +11,7 @@
 #include "tests/support/hungrymessage.h"
 #include "tests/support/nonregularnode.h"
 #include "tests/support/pdftext.h"
+#include "tests/support/randomtext.h"
 #include "tests/support/windowtest.h"
 
 #include <QApplication>
@@ -99,36 +100,17 @@ struct EditSession
     bool replaced = false;
 };
 
-// size bytes, not all alike.
-QByteArray content(int size, quint32 state = 1)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char &byte : bytes) {
-        state = state * 1664525u + 1013904223u;
-        byte = char(state >> 24);
-    }
-    return bytes;
-}
-
 // The Base64 of size bytes with line feeds at random places, in lines of 1
 // to 150 digits.
 QByteArray brokenBase64(int size)
 {
-    QByteArray text = content(size, 7).toBase64();
-    quint32 state = 11;
-    for (int at = 0;;) {
-        state = state * 1664525u + 1013904223u;
-        at += 1 + int((state >> 8) % 150);
-        if (at >= text.size())
-            return text;
-        text.insert(at++, '\n');
-    }
+    return brokenAtRandom(randomBytes(size, 7).toBase64(), QByteArray("\n"), 11);
 }
 
 // The Base64 of size bytes in MIME's lines of 76 digits.
 QByteArray mimeBase64(int size)
 {
-    const QByteArray digits = content(size, 3).toBase64();
+    const QByteArray digits = randomBytes(size, 3).toBase64();
     QByteArray text;
     for (int at = 0; at < digits.size(); at += 76)
         text += digits.mid(at, 76) + '\n';
@@ -143,7 +125,7 @@ struct ContentSession
     explicit ContentSession(int size, const QByteArray &document = QByteArray())
     {
         auto *message = readFixture<CED501>(QStringLiteral("../messages/service/harness/ED501.xml"));
-        base64 = message->setProprietoryAttachment(content(size));
+        base64 = message->setProprietoryAttachment(randomBytes(size));
         if (!document.isEmpty())
             message->ProprietoryDocument = document;
         store.add(message, false);
@@ -917,7 +899,7 @@ void TestViewForm::largeContentEditsSavedAsTyped_data()
     const CContentEdit same = [](QByteArray content) { return content; };
     QByteArray mime;
     for (int line = 0; line < 3; ++line)
-        mime += content(57, uint(line + 20)).toBase64() + '\n';
+        mime += randomBytes(57, uint(line + 20)).toBase64() + '\n';
 
     QTest::newRow("Enter at a line's start") << CContentKeys(at(n, 0, key(Qt::Key_Return))) << inserted(w * n, "\n")
                                              << same;
