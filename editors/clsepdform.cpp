@@ -19,6 +19,7 @@ ClsEpdForm::ClsEpdForm(ViewForm *viewForm, QWidget *parent)
     registerImages();
     setupUi(this);
     binding->addAmountField(lineEdit_Sum);
+    binding->refuseZero(lineEdit_Sum, QStringLiteral("Сумма"));
     binding->spellAmount(lineEdit_Sum, plainTextEdit_SumPropis);
     connect(pushButtonSave, &QPushButton::clicked, this, &ClsEpdForm::saveSlot);
     connect(pushButtonCancel, &QPushButton::clicked, this, &QWidget::close);
@@ -76,7 +77,7 @@ void ClsEpdForm::saveSlot()
 bool ClsEpdForm::saveChanges()
 {
     CED *ed = edited(kSaveTitle);
-    if (!ed || !binding->datesValid(kSaveTitle))
+    if (!ed || !binding->datesValid(kSaveTitle) || !binding->amountsValid(kSaveTitle))
         return false;
     storeInPlace(ed);
     emit edChanged(guard->row());

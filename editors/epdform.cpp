@@ -173,6 +173,7 @@ EpdForm::EpdForm(ViewForm *viewForm, QWidget *parent)
     transactionForm = new TransactionForm(this, parent);
     binding->addAmountField(lineEdit_Sum);
     binding->addAmountField(lineEdit_PartialPayt_SumResidualPayt);
+    binding->refuseZero(lineEdit_Sum, QStringLiteral("Сумма"));
     binding->spellAmount(lineEdit_Sum, plainTextEdit_SumPropis);
     binding->setupKeyActions(actionKeyUbr, actionKeyKo, lineEdit_Payer_PersonalAcc,
                              lineEdit_Payee_PersonalAcc, [this](bool payer) { return focusedBic(payer); });
@@ -349,7 +350,7 @@ void EpdForm::saveSlot()
 
 bool EpdForm::save()
 {
-    if (!binding->datesValid(kSaveTitle))
+    if (!binding->datesValid(kSaveTitle) || !binding->amountsValid(kSaveTitle))
         return false;
     CED *ed = target(false, kSaveTitle);
     if (!ed)

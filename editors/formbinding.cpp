@@ -61,10 +61,11 @@ QString dateText(const QLineEdit *edit)
     return text == QLatin1String("..") || text == QLatin1String("00.00.0000") ? QString() : text;
 }
 
+// A zero keeps one digit: "000" is "0".
 QString withoutLeadingZeros(const QString &text)
 {
     int zeros = 0;
-    while (zeros < text.size() && text.at(zeros) == QLatin1Char('0'))
+    while (zeros < text.size() - 1 && text.at(zeros) == QLatin1Char('0'))
         ++zeros;
     return text.mid(zeros);
 }
@@ -209,7 +210,9 @@ QString amountToKopecks(QString text)
 
 QString kopecksToAmount(QString text)
 {
-    if (!text.isEmpty() && !isAmount(text))
+    if (text.isEmpty())
+        return text;
+    if (!isAmount(text))
         return kNotAmount;
     text = withoutLeadingZeros(text);
     if (text.size() < 3)
@@ -238,6 +241,11 @@ void CFormBinding::addAmountField(QLineEdit *edit)
     edit->setValidator(validator);
     edit->installEventFilter(this);
     amountFields.append(edit);
+}
+
+void CFormBinding::refuseZero(QLineEdit *edit, const QString &name)
+{
+    positiveAmounts.append({edit, name});
 }
 
 void CFormBinding::spellAmount(QLineEdit *sum, QPlainTextEdit *words)
@@ -311,22 +319,27 @@ void CFormBinding::loadWidgets(const Fields &fields)
             setAmount(static_cast<QLineEdit *>(widget), value);
         else
             loadWidget(widget, value);
-        if (auto *combo = qobject_cast<QComboBox *>(widget))
-            watchChoice(combo);
+        watchEntry(widget);
         loaded.insert(widget, {value, shownValue(widget)});
     });
 }
 
-void CFormBinding::watchChoice(QComboBox *combo)
+void CFormBinding::watchEntry(QWidget *widget)
 {
-    if (watchedCombos.contains(combo))
+    if (watched.contains(widget))
         return;
-    watchedCombos.append(combo);
-    connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, combo] {
-        const auto it = loaded.find(combo);
-        if (it != loaded.end())
-            it->chosen = true;
-    });
+    watched.append(widget);
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, combo] { noteEntry(combo); });
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { noteEntry(edit); });
+}
+
+void CFormBinding::noteEntry(const QWidget *widget)
+{
+    const auto it = loaded.find(widget);
+    if (it != loaded.end())
+        it->entered = true;
 }
 
 // A line edit shows the start of a long value.
@@ -358,7 +371,7 @@ QString CFormBinding::storedValue(QWidget *widget) const
 {
     const QString shown = shownValue(widget);
     const auto it = loaded.constFind(widget);
-    return it != loaded.constEnd() && !it->chosen && it->shown == shown ? it->value : shown;
+    return it != loaded.constEnd() && !it->entered && it->shown == shown ? it->value : shown;
 }
 
 QList<int> CFormBinding::codesWithValues() const
@@ -436,6 +449,21 @@ bool CFormBinding::datesValid(const QString &title) const
     warningBox(title, problem.arg(date->displayText()));
     date->setFocus();
     return false;
+}
+
+bool CFormBinding::amountsValid(const QString &title) const
+{
+    for (const PositiveAmount &amount : positiveAmounts) {
+        const QString value = storedValue(amount.edit);
+        if (value != QLatin1String("0") || value == loaded.value(amount.edit).value)
+            continue;
+        warningBox(title, QStringLiteral("Поле «%1»: сумма 0.00 недопустима, наименьшая сумма — 0.01.\n"
+                                         "Введите сумму.")
+                              .arg(amount.name));
+        amount.edit->setFocus();
+        return false;
+    }
+    return true;
 }
 
 bool CFormBinding::isAmount(QWidget *widget) const

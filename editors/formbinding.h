@@ -51,10 +51,11 @@ bool showsListedItem(const QComboBox *combo);
 // setWidgetCode for each row of a form's binding table.
 void setWidgetCodes(std::initializer_list<CBinding> bindings);
 
-// "1.25", "1.2", "125" (kopecks) to "125"; no leading zeros, zero is empty.
+// "1.25", "1.2", "125" (kopecks) to "125"; no leading zeros: "0.00" and
+// "000" are "0". No amount stays empty.
 QString amountToKopecks(QString text);
-// "125" to "1.25", "" to "0.00"; "не сумма" for a text that is no amount
-// ("12.50", "-5", 19 digits).
+// "125" to "1.25", "0" to "0.00", no amount to none; "не сумма" for a text
+// that is no amount ("12.50", "-5", 19 digits).
 QString kopecksToAmount(QString text);
 
 // Kopecks, as the amount fields show them while edited: digits only; the
@@ -84,6 +85,9 @@ public:
     // type) while it has the focus and roubles otherwise; an amount in
     // roubles pasted into it goes in as its kopecks.
     void addAmountField(QLineEdit *edit);
+    // The amount field, named so in a refusal, takes no zero: at least a
+    // kopeck.
+    void refuseZero(QLineEdit *edit, const QString &name);
     // Keeps words filled with the amount of sum in words.
     void spellAmount(QLineEdit *sum, QPlainTextEdit *words);
     // Puts both key actions into the context menus of the two account
@@ -108,6 +112,10 @@ public:
     // False, with a message under title and the focus on the field, when
     // a date field holds a partly typed date or one no calendar has.
     bool datesValid(const QString &title) const;
+    // False, with a message under title and the focus on the field, when
+    // an amount field that takes no zero would store a zero other than the
+    // one loaded.
+    bool amountsValid(const QString &title) const;
 
     // The amount field shows kopecks in roubles, whole.
     static void setAmount(QLineEdit *edit, const QString &kopecks);
@@ -130,21 +138,30 @@ private:
     template <class Visit>
     void walk(QObject *parent, const Visit &visit) const;
 
-    // Notes a combo box whose item the user chooses, even the one shown.
-    void watchChoice(QComboBox *combo);
+    // Notes a combo box whose item the user chooses, even the one shown,
+    // and a line edit the user types into, even its shown text again.
+    void watchEntry(QWidget *widget);
+    void noteEntry(const QWidget *widget);
 
     struct Loaded
     {
-        QString value;       // the field as it was
-        QString shown;       // shownValue right after loading
-        bool chosen = false; // an item was chosen since
+        QString value;        // the field as it was
+        QString shown;        // shownValue right after loading
+        bool entered = false; // an item was chosen or a text typed since
     };
 
     QWidget *form;
     CSumValidator *validator;
     QList<const QWidget *> amountFields;
+    // The amount fields that take no zero, with their names.
+    struct PositiveAmount
+    {
+        QLineEdit *edit;
+        QString name;
+    };
+    QList<PositiveAmount> positiveAmounts;
     QHash<const QWidget *, Loaded> loaded;
-    QList<const QComboBox *> watchedCombos;
+    QList<const QWidget *> watched;
     QPointer<QLineEdit> payerAcc;
     QPointer<QLineEdit> payeeAcc;
     BicOf bicOf;

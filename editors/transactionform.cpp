@@ -13,6 +13,7 @@ TransactionForm::TransactionForm(EpdForm *editor, QWidget *parent)
     setupUi(this);
     binding = new CFormBinding(this);
     binding->addAmountField(lineEdit_TransactionSum);
+    binding->refuseZero(lineEdit_TransactionSum, QStringLiteral("Сумма перевода"));
     connect(pushButtonSave, &QPushButton::clicked, this, &TransactionForm::saveSlot);
     connect(pushButtonCancel, &QPushButton::clicked, this, &QWidget::close);
     binding->setupKeyActions(actionKeyUbr, actionKeyKo, lineEdit_Payer_Acc, lineEdit_Payee_Acc,
@@ -84,7 +85,7 @@ void TransactionForm::saveSlot()
 
 bool TransactionForm::saveChanges()
 {
-    if (!entry || !binding->datesValid(windowTitle()))
+    if (!entry || !binding->datesValid(windowTitle()) || !binding->amountsValid(windowTitle()))
         return false;
     binding->storeWidgets([this](int code) -> QString & { return (*entry)[code]; });
     emit transChanged(row);

@@ -187,6 +187,34 @@ inline void addAmountColumns()
     QTest::addColumn<QString>("kopecks");
 }
 
+// Amounts typed key by key into an amount field, where a point is not
+// taken ("0.00" goes in as "000"), and the kopecks Save stores of each; a
+// zero where the field takes none is refused (stored empty).
+inline void addTypedAmountRows(const char *attribute, bool zeroRefused)
+{
+    static const struct
+    {
+        const char *typed;
+        const char *kopecks;
+    } amounts[] = {
+        {"0", "0"}, {"000", "0"}, {"0.00", "0"}, {"0.01", "1"}, {"1", "1"},
+        {"999999999999999999", "999999999999999999"},
+    };
+    for (const auto &amount : amounts) {
+        const bool refused = zeroRefused && QByteArray(amount.kopecks) == "0";
+        QTest::addRow("%s: %s", attribute, amount.typed)
+            << QByteArray(attribute) << QString::fromLatin1(amount.typed)
+            << (refused ? QString() : QString::fromLatin1(amount.kopecks));
+    }
+}
+
+inline void addTypedAmountColumns()
+{
+    QTest::addColumn<QByteArray>("attribute");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused
+}
+
 // The attribute as the saved message has it.
 inline QByteArray savedAttribute(const QByteArray &name, const QString &value)
 {

@@ -53,6 +53,8 @@ private slots:
     void impossibleDateRefused();
     void amountEntered_data();
     void amountEntered();
+    void typedAmountStoredOrRefused_data();
+    void typedAmountStoredOrRefused();
     void removedMessageIsNeverWritten();
     void fixedSize();
     void screenshot();
@@ -243,6 +245,36 @@ void TestClsEpdForm::amountEntered()
         QVERIFY(saveScreenshot(&editor.form, QStringLiteral("clsepdform_amount_18_digits")));
     QVERIFY(!editor.form.isVisible());
     QVERIFY(saved(*editor.ed).contains(savedAttribute(attribute, kopecks)));
+}
+
+void TestClsEpdForm::typedAmountStoredOrRefused_data()
+{
+    addTypedAmountColumns();
+    addTypedAmountRows("Sum", true);
+}
+
+// A typed amount is stored as typed; a zero, which the bank order takes
+// not, is refused with the field named and nothing stored.
+void TestClsEpdForm::typedAmountStoredOrRefused()
+{
+    QFETCH(QByteArray, attribute);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    Editor editor;
+    const QByteArray before = saved(*editor.ed);
+    editor.type("lineEdit_Sum", typed);
+    editor.click("pushButtonSave");
+    if (stored.isEmpty()) {
+        QVERIFY(editor.form.isVisible());
+        QCOMPARE(editor.answers.messages.size(), 1);
+        QVERIFY(editor.answers.messages.first().text.startsWith(QStringLiteral("Поле «Сумма»: сумма 0.00")));
+        QVERIFY(editor.find("lineEdit_Sum")->hasFocus());
+        QCOMPARE(saved(*editor.ed), before);
+        return;
+    }
+    QVERIFY(!editor.form.isVisible());
+    QVERIFY(editor.answers.messages.isEmpty());
+    QVERIFY(saved(*editor.ed).contains(savedAttribute(attribute, stored)));
 }
 
 void TestClsEpdForm::removedMessageIsNeverWritten()

@@ -140,6 +140,8 @@ private slots:
     void impossibleDateRefused();
     void amountEntered_data();
     void amountEntered();
+    void typedAmountStoredOrRefused_data();
+    void typedAmountStoredOrRefused();
     void documentNumberKeepsSixDigits();
     void datesOfKindPanels_data();
     void datesOfKindPanels();
@@ -440,8 +442,15 @@ void TestEpdForm::emptiedRegisterMakesOrder()
     QVERIFY(editor.shown("pushButtonAddRegister"));
     QVERIFY(!editor.shown("frame_CreditTransferTransactionInfo"));
     QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("0.00"));
+    // The total of no transfer is no amount of a payment order.
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.answers.messages.size(), 1);
+    QVERIFY(editor.form.isVisible());
+    QCOMPARE(editor.ed()->nodeName, QStringLiteral("ED108"));
+    editor.type("lineEdit_Sum", QStringLiteral("125"));
     editor.click("pushButtonSave");
     QCOMPARE(editor.ed()->nodeName, QStringLiteral("ED101"));
+    QCOMPARE(editor.field(Field::Sum), QStringLiteral("125"));
     QCOMPARE(editor.ed()->EDNo, QStringLiteral("2205"));
     QCOMPARE(editor.field(Field::SystemCode), QStringLiteral("01"));
 }
@@ -479,11 +488,11 @@ void TestEpdForm::registerTotalPast18Digits()
         });
     QCOMPARE(editor.text("lineEdit_Sum"), QString());
     editor.editTransfer(1, [](const CFormUser &transfer) {
-        transfer.type("lineEdit_TransactionSum", QStringLiteral("0.00"));
+        transfer.type("lineEdit_TransactionSum", QStringLiteral("0.01"));
     });
     QCOMPARE(editor.text("lineEdit_Sum"), QString());
     editor.editTransfer(0, [](const CFormUser &transfer) {
-        transfer.type("lineEdit_TransactionSum", QStringLiteral("0.00"));
+        transfer.type("lineEdit_TransactionSum", QStringLiteral("0.01"));
     });
     QVERIFY(!editor.text("lineEdit_Sum").isEmpty());
 }
@@ -798,6 +807,54 @@ void TestEpdForm::amountEntered()
     QVERIFY(!editor.form.isVisible());
     const QByteArray xml = saved(*editor.ed());
     QVERIFY2(xml.contains(savedAttribute(attribute, kopecks)), xml.constData());
+}
+
+void TestEpdForm::typedAmountStoredOrRefused_data()
+{
+    addTypedAmountColumns();
+    addTypedAmountRows("Sum", true);
+    addTypedAmountRows("SumResidualPayt", false);
+    addTypedAmountRows("TransactionSum", true);
+}
+
+// A typed amount is stored as typed, a zero as "0"; where the message takes
+// no zero amount, Save says so, naming the field, and stores nothing.
+void TestEpdForm::typedAmountStoredOrRefused()
+{
+    QFETCH(QByteArray, attribute);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    const bool transfer = attribute == "TransactionSum";
+    Editor editor(transfer ? ed108Register()
+                           : paymentFixture(QLatin1String(attribute == "Sum" ? "ed101.xml" : "ed105.xml")));
+    const QByteArray before = saved(*editor.ed());
+    if (transfer) {
+        editor.transfers()->setCurrentCell(1, 0);
+        editor.click("pushButtonEditTransaction");
+    }
+    const CFormUser user = transfer ? editor.transferUser() : CFormUser(&editor.form);
+    const char *field = transfer                ? "lineEdit_TransactionSum"
+                        : attribute == "Sum" ? "lineEdit_Sum"
+                                             : "lineEdit_PartialPayt_SumResidualPayt";
+    user.type(field, typed);
+    user.click("pushButtonSave");
+    if (stored.isEmpty()) {
+        QCOMPARE(editor.answers.messages.size(), 1);
+        QCOMPARE(editor.answers.messages.first().text,
+                 QStringLiteral("Поле «%1»: сумма 0.00 недопустима, наименьшая сумма — 0.01.\nВведите сумму.")
+                     .arg(transfer ? QStringLiteral("Сумма перевода") : QStringLiteral("Сумма")));
+        QVERIFY(user.form->isVisible());
+        QVERIFY(user.find(field)->hasFocus());
+        QCOMPARE(editor.column(2).value(1), transfer ? QStringLiteral("5123.50") : QString());
+        QCOMPARE(saved(*editor.ed()), before);
+        return;
+    }
+    if (transfer)
+        editor.click("pushButtonSave");
+    QVERIFY(editor.answers.messages.isEmpty());
+    QVERIFY(!editor.form.isVisible());
+    const QByteArray xml = saved(*editor.ed());
+    QVERIFY2(xml.contains(savedAttribute(attribute, stored)), xml.constData());
 }
 
 void TestEpdForm::documentNumberKeepsSixDigits()

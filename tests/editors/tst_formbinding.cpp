@@ -83,6 +83,8 @@ private slots:
     void userValueStored_data();
     void userValueStored();
     void untouchedValuesKept();
+    void retypedAsShownStoredAsTyped_data();
+    void retypedAsShownStoredAsTyped();
     void dialogInsideFormNotWalked();
     void appendedKeepsEveryCharacter_data();
     void appendedKeepsEveryCharacter();
@@ -104,7 +106,9 @@ void TestFormBinding::amountTexts_data()
     QTest::addColumn<QString>("kopecks");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("zero") << "" << "0.00" << "0.00";
+    QTest::newRow("no amount") << "" << "" << "";
+    QTest::newRow("zero") << "0" << "0.00" << "0.00";
+    QTest::newRow("zero in kopecks") << "0" << "0.00" << "000";
     QTest::newRow("one kopeck digit") << "7" << "0.07" << "0.07";
     QTest::newRow("two kopeck digits") << "45" << "0.45" << "0.45";
     QTest::newRow("a rouble") << "100" << "1.00" << "1";
@@ -174,7 +178,8 @@ void TestFormBinding::loadShows_data()
     QTest::newRow("empty date") << int(Date) << "" << "..";
     QTest::newRow("account") << int(Account) << "40702810900000000001" << "40702.810.9.0000.000.0001";
     QTest::newRow("amount") << int(Amount) << "12345" << "123.45";
-    QTest::newRow("empty amount") << int(Amount) << "" << "0.00";
+    QTest::newRow("no amount") << int(Amount) << "" << "";
+    QTest::newRow("zero amount") << int(Amount) << "0" << "0.00";
     QTest::newRow("urgent") << int(PaytKind) << "5" << "экстренный";
     QTest::newRow("by post") << int(PaytKind) << "2" << "почтой";
     QTest::newRow("no payment kind") << int(PaytKind) << "" << "";
@@ -225,7 +230,9 @@ void TestFormBinding::userValueStored_data()
                                           << "40702810900000000001";
     QTest::newRow("kopecks") << QByteArray("amount") << "12345" << int(Amount) << "12345";
     QTest::newRow("point refused") << QByteArray("amount") << "123.4" << int(Amount) << "1234";
-    QTest::newRow("zero amount") << QByteArray("amount") << "0" << int(Amount) << "";
+    QTest::newRow("zero amount") << QByteArray("amount") << "0" << int(Amount) << "0";
+    QTest::newRow("zeros") << QByteArray("amount") << "000" << int(Amount) << "0";
+    QTest::newRow("amount cleared") << QByteArray("amount") << "" << int(Amount) << "";
     QTest::newRow("text as typed") << QByteArray("text") << " ИП Петров " << int(Text) << " ИП Петров ";
     QTest::newRow("six digits") << QByteArray("number") << "1234567" << int(Number) << "123456";
 }
@@ -262,6 +269,35 @@ void TestFormBinding::untouchedValuesKept()
     form.focus(form.find("amount"));
     form.focus(form.find("text"));
     QCOMPARE(form.stored(), form.fields);
+}
+
+void TestFormBinding::retypedAsShownStoredAsTyped_data()
+{
+    QTest::addColumn<QByteArray>("widget");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("zero over no amount") << QByteArray("amount") << int(Amount) << "" << "0";
+    QTest::newRow("kopecks over leading zeros") << QByteArray("amount") << int(Amount) << "00125" << "125";
+    QTest::newRow("six digits over seven") << QByteArray("number") << int(Number) << "1234567" << "123456";
+}
+
+// A value typed as the widget already shows it is stored as typed, though
+// the value loaded was another.
+void TestFormBinding::retypedAsShownStoredAsTyped()
+{
+    QFETCH(QByteArray, widget);
+    QFETCH(int, code);
+    QFETCH(QString, value);
+    QFETCH(QString, typed);
+    Form form;
+    form.fields[code] = value;
+    form.load();
+    QCOMPARE(form.stored().value(code), value);
+    form.type(widget.constData(), typed);
+    form.focus(form.find("text"));
+    QCOMPARE(form.stored().value(code), typed);
+    QVERIFY(form.binding->changed());
 }
 
 // A dialog made inside the form is a form of its own: its widgets are
