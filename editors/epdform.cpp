@@ -345,7 +345,28 @@ bool EpdForm::saveChanges()
 
 void EpdForm::saveSlot()
 {
-    save();
+    saveChanges();
+}
+
+void EpdForm::done(int result)
+{
+    if (!transferLeft())
+        return;
+    transactionForm->discard();
+    CEditorDialog::done(result);
+}
+
+bool EpdForm::transferLeft()
+{
+    if (!transactionForm->holdsChanges())
+        return true;
+    transactionForm->raise();
+    transactionForm->activateWindow();
+    const CMessage question(QMessageBox::Question, windowTitle(),
+                            QStringLiteral("Изменения перевода № %1 не сохранены. Закрыть без них?")
+                                .arg(transactionForm->number()),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return dialogs().message(question) == QMessageBox::Yes;
 }
 
 bool EpdForm::save()

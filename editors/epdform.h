@@ -44,6 +44,10 @@ public:
 
     TransactionForm *transferEditor() const { return transactionForm; }
 
+    // Closing by any road closes the transfer dialog too; a transfer typed
+    // there and not saved is asked about first, and "Нет" keeps both open.
+    void done(int result) override;
+
 signals:
     // ed, owned by the receiver, takes the place of the message at row.
     void edChanged(QTableView *view, CNode *ed, int row);
@@ -59,6 +63,9 @@ private slots:
 
 private:
     void bindWidgets();
+    // Whether the transfer dialog holds nothing typed, or the user lets it
+    // go.
+    bool transferLeft();
     // Save: false when nothing could be stored.
     bool save();
     // Whether Save needs a new message: the kind or the register's presence

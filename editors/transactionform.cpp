@@ -67,8 +67,12 @@ void TransactionForm::followRegister(const QList<CTransaction *> &entries)
     if (!entry)
         return;
     row = entries.indexOf(entry);
-    if (row >= 0)
-        return;
+    if (row < 0)
+        discard();
+}
+
+void TransactionForm::discard()
+{
     entry = nullptr;
     close();
 }

@@ -27,6 +27,10 @@ public:
     // After the register changed: the entry's new row, or, when the entry
     // left the register, the dialog closes without storing.
     void followRegister(const QList<CTransaction *> &entries);
+    // Closes without storing; Save stores nothing until the next entry.
+    void discard();
+    // The entry's number in the register, counted from 1.
+    int number() const { return row + 1; }
     // Whether the dialog is open with a value its Save would store.
     bool holdsChanges() const;
     // Save; false when nothing was stored.

@@ -99,7 +99,13 @@ QStringList editedFixtures()
     return names;
 }
 
+// How the payment editor is closed.
+enum class CloseRoad { CancelButton, Escape, WindowClose };
+
 } // namespace
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+Q_DECLARE_METATYPE(CloseRoad)
 
 class TestEpdForm : public QObject
 {
@@ -154,6 +160,9 @@ private slots:
     void viewingTransferChangesNothing_data();
     void viewingTransferChangesNothing();
     void cancelledTransferDateLeavesSave();
+    void transferDialogClosesWithEditor_data();
+    void transferDialogClosesWithEditor();
+    void editorSaveTakesTypedTransfer();
     void registerTotalInPlaceOfOtherSum();
     void amountsThatAreNoneShownAsSuch();
     void droppedValuesAskedFirst_data();
@@ -1031,6 +1040,87 @@ void TestEpdForm::cancelledTransferDateLeavesSave()
     QVERIFY(editor.answers.messages.isEmpty());
     QVERIFY(!editor.form.isVisible());
     QCOMPARE(saved(*editor.ed()), before);
+}
+
+void TestEpdForm::transferDialogClosesWithEditor_data()
+{
+    QTest::addColumn<CloseRoad>("road");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    const struct
+    {
+        const char *name;
+        CloseRoad road;
+    } roads[] = {
+        {"Отмена", CloseRoad::CancelButton}, {"Esc", CloseRoad::Escape}, {"window closed", CloseRoad::WindowClose}};
+    for (const auto &road : roads) {
+        QTest::addRow("%s, nothing typed", road.name) << road.road << false << QMessageBox::NoButton;
+        QTest::addRow("%s, typed, Нет", road.name) << road.road << true << QMessageBox::No;
+        QTest::addRow("%s, typed, Да", road.name) << road.road << true << QMessageBox::Yes;
+    }
+}
+
+// The transfer dialog goes with its payment editor, however that is
+// closed: what was typed there is asked about first, "Нет" keeps both
+// open with it, "Да" drops it; the dialog never stays to store into a
+// closed editor.
+void TestEpdForm::transferDialogClosesWithEditor()
+{
+    QFETCH(CloseRoad, road);
+    QFETCH(bool, typed);
+    QFETCH(QMessageBox::StandardButton, answer);
+    Editor editor(paymentFixture(QStringLiteral("ed108.xml")));
+    const QByteArray before = saved(*editor.ed());
+    editor.transfers()->setCurrentCell(0, 0);
+    editor.click("pushButtonEditTransaction");
+    const CFormUser transfer = editor.transferUser();
+    if (typed)
+        transfer.type("lineEdit_TransactionSum", QStringLiteral("777"));
+    editor.answers.buttons << answer;
+    switch (road) {
+    case CloseRoad::CancelButton:
+        editor.click("pushButtonCancel");
+        break;
+    case CloseRoad::Escape:
+        QTest::keyClick(editor.find<QWidget>("lineEdit_Payer_INN"), Qt::Key_Escape);
+        break;
+    case CloseRoad::WindowClose:
+        editor.form.close();
+        break;
+    }
+    const bool kept = answer == QMessageBox::No;
+    QCOMPARE(editor.answers.messages.size(), typed ? 1 : 0);
+    if (typed)
+        QCOMPARE(editor.answers.messages.first().text,
+                 QStringLiteral("Изменения перевода № 1 не сохранены. Закрыть без них?"));
+    QCOMPARE(editor.form.isVisible(), kept);
+    QCOMPARE(editor.transfer()->isVisible(), kept);
+    if (kept) {
+        QCOMPARE(amountToKopecks(transfer.text("lineEdit_TransactionSum")), QStringLiteral("777"));
+        transfer.click("pushButtonSave");
+        editor.click("pushButtonSave");
+        QCOMPARE(dynamic_cast<CED108 *>(editor.ed())->transactions.first()->TransactionSum, QStringLiteral("777"));
+        return;
+    }
+    // A Save that reaches the dialog once it is closed stores nothing.
+    QVERIFY(!editor.transfer()->saveChanges());
+    QCOMPARE(editor.column(2).first(), QStringLiteral("12345.00"));
+    QCOMPARE(saved(*editor.ed()), before);
+}
+
+// The editor's Save takes what the transfer dialog holds typed, as that
+// dialog's Save would, and closes both.
+void TestEpdForm::editorSaveTakesTypedTransfer()
+{
+    Editor editor(paymentFixture(QStringLiteral("ed108.xml")));
+    editor.transfers()->setCurrentCell(0, 0);
+    editor.click("pushButtonEditTransaction");
+    editor.transferUser().type("lineEdit_TransactionSum", QStringLiteral("777"));
+    editor.click("pushButtonSave");
+    QVERIFY(editor.answers.messages.isEmpty());
+    QVERIFY(!editor.form.isVisible());
+    QVERIFY(!editor.transfer()->isVisible());
+    QCOMPARE(dynamic_cast<CED108 *>(editor.ed())->transactions.first()->TransactionSum, QStringLiteral("777"));
 }
 
 // An ED108 whose Sum is not its register's total shows the total and says
