@@ -4,19 +4,23 @@
 // one by one on an empty console and again after that long line. Then a
 // script run of gate.genScript() on the same payment selected 10,000 times
 // (the generator's time, without the tables'), with the console and without
-// one.
+// one. Then one print of a thread of 24,000,000 and of 96,000,000
+// characters, from the print until the console has the whole line.
 //
-//   QT_QPA_PLATFORM=offscreen console_bench [chunks] [long] [genscript]
+//   QT_QPA_PLATFORM=offscreen console_bench [chunks] [long] [genscript] [table] [threadprint]
 //
-// The parts named, or all three: the chunks, the long line with the short
-// lines around it, the generated script.
+// The parts named, or all of them: the chunks, the long line with the short
+// lines around it, the generated script (of one payment, of a table), the
+// thread's print.
 // The time per line must not grow with the size of the chunk, nor after
-// the long line; the gateway's copy of every line on standard error goes to
-// /dev/null meanwhile.
+// the long line, nor the time per character with the length of the print;
+// the gateway's copy of every line on standard error goes to /dev/null
+// meanwhile.
 
 #include "bench/bench.h"
 #include "model/ced.h"
 #include "scripting/scriptgateway.h"
+#include "scripting/scriptinterpreter.h"
 #include "shell/scriptdocuments.h"
 #include "shell/viewpair.h"
 #include "shell/workdata.h"
@@ -26,6 +30,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <QTextStream>
 
@@ -170,6 +175,32 @@ int main(int argc, char **argv)
             return 1;
         }
         genScript(&documents, QStringLiteral("table"));
+    }
+
+    if (wanted("threadprint")) {
+        QTemporaryDir dir;
+        for (const qsizetype count : {24000000, 96000000}) {
+            const QString go = dir.filePath(QString::number(count));
+            gateway.run(QStringLiteral("import os, threading, time\n"
+                                       "def work(text, go):\n"
+                                       "    while not os.path.exists(go):\n"
+                                       "        time.sleep(0.001)\n"
+                                       "    print(text)\n"
+                                       "threading.Thread(target=work, args=('a' * %1, '%2'), daemon=True).start()\n")
+                            .arg(count)
+                            .arg(go));
+            qsizetype received = 0;
+            const QMetaObject::Connection counted =
+                QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut,
+                                 [&received](const QString &text) { received += text.size(); });
+            const qint64 ns = timed([&] {
+                QFile(go).open(QIODevice::WriteOnly);
+                while (received < count + 1)
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            });
+            QObject::disconnect(counted);
+            report(QStringLiteral("a thread's print of %1 characters").arg(count), ns, count, "character");
+        }
     }
 
     dup2(saved, STDERR_FILENO);

@@ -43,6 +43,7 @@ struct COutputQueue
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<COutputChunk> chunks;
+    qsizetype passedOn = 0; // characters of the first chunk taken already
     qsizetype characters = 0;
     quint64 takings = 0;
     quint64 stalledAt = ~quint64(0); // takings when the run was found to take none
@@ -81,15 +82,19 @@ QVector<COutputChunk> takeOutput(qsizetype writeLimit, qsizetype characterLimit)
         for (qsizetype writes = 0; writes < writeLimit && !queue.chunks.empty(); ++writes) {
             COutputChunk &first = queue.chunks.front();
             const bool error = first.first;
+            const qsizetype left = first.second.size() - queue.passedOn;
             const qsizetype room = characterLimit - characters;
-            if (first.second.size() > room && characters > 0)
+            if (left > room && characters > 0)
                 break;
+            // A long chunk is passed on from where the last slice ended,
+            // never moved to the front: each character is copied once.
             QString text;
-            if (first.second.size() > room) {
-                text = first.second.left(room);
-                first.second.remove(0, room);
+            if (left > room) {
+                text = first.second.mid(queue.passedOn, room);
+                queue.passedOn += room;
             } else {
-                text = std::move(first.second);
+                text = queue.passedOn > 0 ? first.second.mid(queue.passedOn) : std::move(first.second);
+                queue.passedOn = 0;
                 queue.chunks.pop_front();
             }
             characters += text.size();
