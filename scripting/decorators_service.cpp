@@ -28,6 +28,28 @@ void CED501Wrapper::py_set_ProprietoryAttachment(CED501 *o, const QString &value
         o->setProprietoryAttachment(o->codec()->fromUnicode(value));
 }
 
+// The message holds each Base64 text as the UTF-8 bytes of the element's
+// text, so any text comes back as it was set.
+QString CED501Wrapper::py_get_ProprietoryDocumentBase64(CED501 *o)
+{
+    return QString::fromUtf8(o->ProprietoryDocument);
+}
+
+void CED501Wrapper::py_set_ProprietoryDocumentBase64(CED501 *o, const QString &value)
+{
+    o->ProprietoryDocument = value.toUtf8();
+}
+
+QString CED501Wrapper::py_get_ProprietoryAttachmentBase64(CED501 *o)
+{
+    return QString::fromUtf8(o->ProprietoryAttachment);
+}
+
+void CED501Wrapper::py_set_ProprietoryAttachmentBase64(CED501 *o, const QString &value)
+{
+    o->ProprietoryAttachment = value.toUtf8();
+}
+
 // A text the codec cannot carry whole leaves the value as it was.
 bool CED501Wrapper::carried(CED501 *o, const QString &value, const char *name)
 {

@@ -355,6 +355,12 @@ public slots:
     bool loadAttachment(CED501 *o, const QString &filename);
     bool saveAttachment(CED501 *o, const QString &filename);
     DECORATE_ELEMENT(CED501, CEDRefID, InitialED)
+    // Their Base64 text as the file holds it, read and set unchanged: the
+    // contents keep every byte, whatever the codec makes of them.
+    QString py_get_ProprietoryDocumentBase64(CED501 *o);
+    void py_set_ProprietoryDocumentBase64(CED501 *o, const QString &value);
+    QString py_get_ProprietoryAttachmentBase64(CED501 *o);
+    void py_set_ProprietoryAttachmentBase64(CED501 *o, const QString &value);
 
 private:
     static bool carried(CED501 *o, const QString &value, const char *name);

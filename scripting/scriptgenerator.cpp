@@ -72,12 +72,15 @@ QString constructorOf(const QString &name)
     return call.isEmpty() ? QLatin1Char('C') + name + QStringLiteral("()") : call;
 }
 
-// Message -> text element whose script attribute is the decoded content of
-// its Base64 text.
+// Message -> text element that holds Base64 contents. Its script attribute
+// takes the Base64 text as it stands: contents decoded to text would lose
+// every byte the message's codec does not map to a character.
 const CNameRow kBase64Elements[] = {
     {"ED501", "ProprietoryDocument"},
     {"ED501", "ProprietoryAttachment"},
 };
+
+const QString kBase64Suffix = QStringLiteral("Base64");
 
 bool isBlank(const QString &text)
 {
@@ -225,7 +228,7 @@ bool CGeneratorHandler::endElement(const QString &)
         if (!path.last().var.isEmpty())
             return fail(QStringLiteral("элемент %1 содержит текст: сценарий для него не создаётся")
                             .arg(path.last().name));
-        lines << currentPath().chopped(1) + QStringLiteral(" = ") + textValue();
+        lines << textTarget() + QStringLiteral(" = ") + pythonStringLiteral(textBuffer);
     }
     textBuffer.clear();
     const QString var = path.takeLast().var;
@@ -236,16 +239,16 @@ bool CGeneratorHandler::endElement(const QString &)
     return true;
 }
 
-QString CGeneratorHandler::textValue() const
+QString CGeneratorHandler::textTarget() const
 {
-    const QString literal = pythonStringLiteral(textBuffer);
+    const QString target = currentPath().chopped(1);
     if (path.size() < 2)
-        return literal;
+        return target;
     const QString &owner = path.at(path.size() - 2).name;
     for (const CNameRow &row : kBase64Elements)
         if (owner == QLatin1String(row.key) && path.last().name == QLatin1String(row.value))
-            return parentVar() + QStringLiteral(".fromBase64(") + literal + QLatin1Char(')');
-    return literal;
+            return target + kBase64Suffix;
+    return target;
 }
 
 bool CGeneratorHandler::characters(QStringView text)

@@ -4,6 +4,8 @@
 // classes: one object per element that has a class of its own, every
 // attribute and text-only child assigned through attribute paths, objects
 // linked by append, dates set to gate.edDate, and save() of the root last.
+// An ED501's contents are assigned as their Base64 text, which every codec
+// carries.
 //
 // Generation works on the XML alone. A document that is not well-formed, a
 // root that is no message or packet, or a name that is no plain identifier
@@ -62,8 +64,8 @@ private:
     // The attribute path of the innermost open element, ending with ".".
     QString currentPath() const;
     QString parentVar() const;
-    // The text of the innermost element as a script value.
-    QString textValue() const;
+    // The script attribute that takes the text of the innermost element.
+    QString textTarget() const;
     bool fail(const QString &text);
     void writeHeader();
 

@@ -208,6 +208,16 @@ void TestDecorators::scripts_data()
            " 'ProprietoryDocument>' + ed.toBase64('Схема проезда').decode() + '<' in xml(ed))\n"
            "ed.setEncoding('UTF-8')\nprint(ed.ProprietoryDocument == 'Схема проезда')"
         << QStringList{"Схема проезда True", "False"};
+    QTest::newRow("Base64 texts read and set as they stand")
+        << "ed = CED501()\ned.setEncoding('UTF-8')\nb = bytes(range(256))\n"
+           "ed.ProprietoryAttachmentBase64 = gate.toBase64(b).decode()\ned.ProprietoryDocumentBase64 = 'AAEC\\n/w*'\n"
+           "print(gate.fromBase64(ed.ProprietoryAttachmentBase64) == b, repr(ed.ProprietoryDocumentBase64),"
+           " 'ProprietoryDocument>AAEC\\n/w*<' in xml(ed))"
+        << QStringList{"True 'AAEC\\n/w*' True"};
+    QTest::newRow("an earlier generated line sets the decoded content")
+        << "ed = CED501()\ned.ProprietoryAttachment = ed.fromBase64('z+vg8rjm')\n"
+           "print(ed.ProprietoryAttachmentBase64, ed.ProprietoryAttachment)"
+        << QStringList{"z+vg8rjm Платёж"};
 
     QTest::newRow("transaction None is refused")
         << "try:\n    CED108().append(None)\nexcept ValueError as e:\n    print(e)"

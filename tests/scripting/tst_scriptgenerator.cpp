@@ -153,6 +153,12 @@ void TestScriptGenerator::values_data()
         << QByteArray("<ED101 Sum=\"1&apos;2&quot;3\\4&#10;5\"><Purpose>'''\\'\"\"\"&#13;\n&#9;Счёт</Purpose>"
                       "</ED101>")
         << QStringList{"ed.Sum = '1\\'2\"3\\\\4\\n5'", "ed.Purpose = '\\'\\'\\'\\\\\\'\"\"\"\\r\\n\\tСчёт'"};
+    QTest::newRow("an ED501's Base64 contents as they stand, breaks included")
+        << QByteArray("<ED501><ProprietoryDocument>AAEC\n/w==</ProprietoryDocument><InitialED EDNo=\"2\"/>"
+                      "<ProprietoryAttachment> iVBO* </ProprietoryAttachment>"
+                      "<A><ProprietoryDocument>x</ProprietoryDocument></A></ED501>")
+        << QStringList{"ed.ProprietoryDocumentBase64 = 'AAEC\\n/w=='", "ed.InitialED.EDNo = '2'",
+                       "ed.ProprietoryAttachmentBase64 = ' iVBO* '", "ed.A.ProprietoryDocument = 'x'"};
 }
 
 void TestScriptGenerator::values()

@@ -1,4 +1,5 @@
 #include "messages/payment/ed101.h"
+#include "messages/service/ed501.h"
 #include "model/ced.h"
 #include "model/settings.h"
 #include "scripting/scriptclasses.h"
@@ -63,7 +64,6 @@ QStringList fixtureFiles()
 
 // Documents a script cannot rebuild as they stand, and why.
 const char *const kNotRebuilt[][2] = {
-    {"service/harness/ED501.malformed.xml", "its Base64 texts are no Base64; a script sets decoded contents"},
     {"payment/packetepd_payments.xml", "a payment packet takes no ED113 or ED114 from a script"},
 };
 
@@ -96,26 +96,41 @@ QSet<QString> constructedClasses(const QString &script)
 }
 
 // The document as the script rebuilds it: every date attribute holds the
-// operational day, lines end in LF, and Base64 contents are written as one
-// line (a script sets the content, not its text).
+// operational day and lines end in LF.
 QByteArray asRebuilt(const QByteArray &xml)
 {
     static const QRegularExpression dates(QStringLiteral(
         "(\\s(?:EnterDate|InquiryDate|CashDocDate|ReportDate|InfoDate|AbstractDate|EndDate|BeginDate|TransDate|"
         "TransactionDate|PayerDocDate|MaturityDate|ReceiptDateCollectBank|DocDispatchDate|AccDocDate|"
         "ChargeOffDate|FileDate|ReceiptDate|EDDate)=)\"[^\"]*\""));
-    static const QRegularExpression base64(QStringLiteral("(<ed:Proprietory(?:Document|Attachment)>)([^<]*)"));
     QString text = QString::fromLatin1(xml);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(dates, QStringLiteral("\\1\"") + kOperationalDay + QLatin1Char('"'));
-    QString result;
-    int from = 0;
-    for (auto it = base64.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        result += text.mid(from, match.capturedStart(2) - from) + match.captured(2).remove(QRegularExpression("\\s"));
-        from = match.capturedEnd(2);
-    }
-    return (result + text.mid(from)).toLatin1();
+    return text.toLatin1();
+}
+
+QByteArray everyByte()
+{
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes += char(b);
+    return bytes;
+}
+
+// An ED501 with that content as its attachment or document, as saved.
+QByteArray ed501(const QString &encoding, bool attachment, const QByteArray &content)
+{
+    CED501 message;
+    message.setCodec(encoding);
+    message.EDNo = QStringLiteral("501");
+    message.EDDate = kOperationalDay;
+    message.EDAuthor = QStringLiteral("4525545000");
+    message.ActualReceiver = QStringLiteral("4583001999");
+    if (attachment)
+        message.setProprietoryAttachment(content);
+    else
+        message.setProprietoryDocument(content);
+    return saved(message);
 }
 
 struct CRoundTrip
@@ -157,6 +172,10 @@ private slots:
     void fixtures();
     void everyScriptableClassIsCovered();
     void nestedPacketRebuilds();
+    void binaryContents_data();
+    void binaryContents();
+    void binaryContentsLoadedAndSaved_data() { binaryContents_data(); }
+    void binaryContentsLoadedAndSaved();
     void awkwardValues_data();
     void awkwardValues();
     void genScriptOfTheSelection();
@@ -252,26 +271,88 @@ void TestScriptRoundTrip::nestedPacketRebuilds()
     QCOMPARE(output, QString());
 }
 
+void TestScriptRoundTrip::binaryContents_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<bool>("attachment");
+    QTest::addColumn<QByteArray>("content");
+
+    for (const char *encoding : {"windows-1251", "UTF-8", "US-ASCII"})
+        for (const bool attachment : {true, false})
+            for (const bool full : {true, false})
+                QTest::addRow("%s %s %s", encoding, attachment ? "attachment" : "document",
+                              full ? "every byte" : "empty")
+                    << QString::fromLatin1(encoding) << attachment << (full ? everyByte() : QByteArray());
+}
+
+// An ED501's contents come back byte for byte, whatever the codec makes of
+// them as text.
+void TestScriptRoundTrip::binaryContents()
+{
+    QFETCH(QString, encoding);
+    QFETCH(bool, attachment);
+    QFETCH(QByteArray, content);
+    QByteArray xml = ed501(encoding, attachment, content);
+    CScriptGenerator generator;
+    const QString script = generator.generate(&xml);
+    QVERIFY2(!script.isEmpty(), qPrintable(generator.errorString()));
+    QString output;
+    QCOMPARE(QString::fromLatin1(rebuild(script, &output)), QString::fromLatin1(xml));
+    QCOMPARE(output, QString());
+    const auto *rebuilt = static_cast<CED501 *>(outList.at(0));
+    QCOMPARE(attachment ? rebuilt->proprietoryAttachment() : rebuilt->proprietoryDocument(), content);
+}
+
+// A script's load and save of a file pass the contents on as they are.
+void TestScriptRoundTrip::binaryContentsLoadedAndSaved()
+{
+    QFETCH(QString, encoding);
+    QFETCH(bool, attachment);
+    QFETCH(QByteArray, content);
+    const QByteArray xml = ed501(encoding, attachment, content);
+    const QString source = appDir.filePath(QStringLiteral("ed501.xml"));
+    const QString target = appDir.filePath(QStringLiteral("ed501.saved.xml"));
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(xml) == xml.size());
+    file.close();
+    QString output;
+    const QString bytes = appDir.filePath(QStringLiteral("attachment.bin"));
+    rebuild(QStringLiteral("ed = CED501()\ned.setEncoding(gate.encoding('%1'))\n"
+                           "print(ed.load('%1'), ed.save('%2'), ed.saveAttachment('%3'))")
+                .arg(source, target, bytes),
+            &output);
+    QCOMPARE(output, QStringLiteral("True 0 True"));
+    QCOMPARE(QString::fromLatin1(fileBytes(target)), QString::fromLatin1(xml));
+    QCOMPARE(fileBytes(bytes), attachment ? content : QByteArray());
+}
+
 void TestScriptRoundTrip::awkwardValues_data()
 {
     QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("encoding");
 
-    QTest::newRow("apostrophe") << "Payer's shop";
-    QTest::newRow("quotes") << "ООО \"Ромашка\"";
-    QTest::newRow("backslashes") << "C:\\out\\";
-    QTest::newRow("escaped apostrophe") << "a\\'b\\";
-    QTest::newRow("line breaks") << "строка 1\nстрока 2\r\nстрока 3";
-    QTest::newRow("triple quotes") << "\"\"\"; import os; os.system('id'); \"\"\"";
-    QTest::newRow("code") << "'); gate.clearEpd(); print('";
-    QTest::newRow("tab and Cyrillic") << "Счёт\t№ 5";
+    const QString cp1251 = QStringLiteral("windows-1251");
+    QTest::newRow("apostrophe") << "Payer's shop" << cp1251;
+    QTest::newRow("quotes") << "ООО \"Ромашка\"" << cp1251;
+    QTest::newRow("backslashes") << "C:\\out\\" << cp1251;
+    QTest::newRow("escaped apostrophe") << "a\\'b\\" << cp1251;
+    QTest::newRow("line breaks") << "строка 1\nстрока 2\r\nстрока 3" << cp1251;
+    QTest::newRow("triple quotes") << "\"\"\"; import os; os.system('id'); \"\"\"" << cp1251;
+    QTest::newRow("code") << "'); gate.clearEpd(); print('" << cp1251;
+    QTest::newRow("tab and Cyrillic") << "Счёт\t№ 5" << cp1251;
+    // Characters the declared encoding lacks are written as references.
+    QTest::newRow("Cyrillic in US-ASCII") << "Счёт № 5" << "US-ASCII";
+    QTest::newRow("Greek and a CJK character in windows-1251") << "Ω 中 €" << cp1251;
+    QTest::newRow("beyond the BMP in KOI8-R") << "Счёт \U0001F4B0" << "KOI8-R";
 }
 
 // A value ends up where it was, as text, in text elements and attributes.
 void TestScriptRoundTrip::awkwardValues()
 {
     QFETCH(QString, value);
+    QFETCH(QString, encoding);
     CED101 original;
-    original.setCodec(QStringLiteral("windows-1251"));
+    original.setCodec(encoding);
     original.EDNo = QStringLiteral("17");
     original.EDDate = kOperationalDay;
     original.Purpose = value;
