@@ -258,8 +258,13 @@ void EpdForm::setEd(QTableView *view, CNode *node, int row)
     CED *ed = open(view, node, row);
     if (!ed)
         return;
+    heldSum = ed->field(Field::Sum);
     loadTransactions(ed);
-    showRegisterTotal(ed->field(Field::Sum));
+    if (!transactions.isEmpty()) {
+        updateRegisterSum();
+        // The total shown in place of the Sum held is no change of the user's.
+        binding->takeAsLoaded(lineEdit_Sum, registerSum());
+    }
     updatePanels();
     show();
     raise();
@@ -442,6 +447,7 @@ void EpdForm::clearRegister()
     transactions.clear();
     tableWidget->setRowCount(0);
     lineEdit_Sum->setPlaceholderText(QString());
+    label_RegisterSum->hide();
 }
 
 void EpdForm::loadTransactions(CED *ed)
@@ -471,14 +477,14 @@ bool EpdForm::registerChanged() const
                        [](const CTransaction *entry, const CTransaction &loaded) { return *entry == loaded; });
 }
 
-// An ED108 gets one transfer per entry; its amount stays the one the form
-// shows, which follows the register's total.
+// An ED108 gets one transfer per entry, and the amount the form shows for
+// them; without any, the amount typed.
 void EpdForm::storeTransactions(CED *target) const
 {
     auto *ed108 = dynamic_cast<CED108 *>(target);
     if (!ed108)
         return;
-    const QString sum = ed108->Sum;
+    const QString sum = transactions.isEmpty() ? ed108->Sum : registerSum();
     ed108->clearItems(true);
     for (CTransaction *entry : transactions) {
         auto *transaction = new CCreditTransferTransactionInfo;
@@ -506,37 +512,37 @@ CAmountTotal EpdForm::registerTotal() const
     return total;
 }
 
-// The amount of a register is its total; a message that held another is
-// told of, and Save stores the total.
-void EpdForm::showRegisterTotal(const QString &held)
+bool EpdForm::heldSumIs(const CAmountTotal &total) const
 {
-    const CAmountTotal total = registerTotal();
-    const bool differs = !transactions.isEmpty() && total.fits()
-                         && !(isAmount(held) && held.toLongLong() == total.value());
-    label_RegisterSum->setVisible(differs);
-    if (!differs)
-        return;
-    const QString kopecks = QString::number(total.value());
-    CFormBinding::setAmount(lineEdit_Sum, kopecks);
-    label_RegisterSum->setText(
-        QStringLiteral("Сумма в ЭС (%1) не равна итогу реестра: показан итог реестра %2, он и будет сохранён.")
-            .arg(namedAmount(held), kopecksToAmount(kopecks)));
+    return isAmount(heldSum) && heldSum.toLongLong() == total.value();
 }
 
-// A total past 18 digits, or of a transfer amount that is none, is no
-// total: the amount stays empty and says why.
+QString EpdForm::registerSum() const
+{
+    const CAmountTotal total = registerTotal();
+    return total.fits() && !heldSumIs(total) ? QString::number(total.value()) : heldSum;
+}
+
+// The amount of a register is its total. A total past 18 digits, or of a
+// transfer amount that is none, is no total: the amount stays empty and
+// says why. The note tells what Save stores while it is not the Sum held.
 void EpdForm::updateRegisterSum()
 {
     const CAmountTotal total = registerTotal();
-    if (total.fits()) {
-        lineEdit_Sum->setPlaceholderText(QString());
-        CFormBinding::setAmount(lineEdit_Sum, QString::number(total.value()));
-        return;
-    }
-    lineEdit_Sum->clear();
-    lineEdit_Sum->setPlaceholderText(total.badItem() < 0
-                                         ? QStringLiteral("больше 18 цифр")
-                                         : QStringLiteral("перевод № %1: не сумма").arg(total.badItem() + 1));
+    const QString kopecks = total.fits() ? QString::number(total.value()) : QString();
+    const QString reason = total.fits()           ? QString()
+                           : total.badItem() < 0 ? QStringLiteral("больше 18 цифр")
+                                                 : QStringLiteral("перевод № %1: не сумма").arg(total.badItem() + 1);
+    lineEdit_Sum->setPlaceholderText(reason);
+    CFormBinding::setAmount(lineEdit_Sum, kopecks);
+    label_RegisterSum->setVisible(!transactions.isEmpty() && !(total.fits() && heldSumIs(total)));
+    if (!total.fits())
+        label_RegisterSum->setText(QStringLiteral("Итог реестра не подсчитан (%1): будет сохранена сумма в ЭС %2.")
+                                       .arg(reason, namedAmount(heldSum)));
+    else
+        label_RegisterSum->setText(
+            QStringLiteral("Сумма в ЭС (%1) не равна итогу реестра: показан итог реестра %2, он и будет сохранён.")
+                .arg(namedAmount(heldSum), kopecksToAmount(kopecks)));
 }
 
 void EpdForm::addTransaction()
@@ -549,6 +555,7 @@ void EpdForm::addTransaction()
     const int row = transactions.size() - 1;
     tableWidget->setRowCount(transactions.size());
     setTransactionRow(row, *entry);
+    updateRegisterSum();
     if (transactions.size() == 1)
         updatePanels();
     tableWidget->selectRow(row);

@@ -91,7 +91,10 @@ private:
     void storeTransactions(CED *target) const;
     void setTransactionRow(int row, const CTransaction &entry);
     CAmountTotal registerTotal() const;
-    void showRegisterTotal(const QString &held);
+    bool heldSumIs(const CAmountTotal &total) const;
+    // The Sum Save stores with the register: its total, or the Sum the
+    // message held when that is the total or there is none.
+    QString registerSum() const;
     void updateRegisterSum();
     void clearRegister();
 
@@ -101,4 +104,6 @@ private:
     QList<CTransaction *> transactions; // owned
     // The register as it was loaded.
     QList<CTransaction> loadedRegister;
+    // The edited message's Sum as it was loaded.
+    QString heldSum;
 };

@@ -394,6 +394,11 @@ bool CFormBinding::changed() const
     return found;
 }
 
+void CFormBinding::takeAsLoaded(QWidget *widget, const QString &value)
+{
+    loaded.insert(widget, {value, shownValue(widget)});
+}
+
 QString CFormBinding::shownValue(QWidget *widget) const
 {
     switch (typeOf(widget)) {

@@ -109,6 +109,9 @@ public:
     QList<int> codesWithValues() const;
     // Whether storing would write a value other than the one loaded.
     bool changed() const;
+    // The widget, as it shows now, stands for value as if loaded with it:
+    // stored so while the user leaves it, and no change.
+    void takeAsLoaded(QWidget *widget, const QString &value);
     // False, with a message under title and the focus on the field, when
     // a date field holds a partly typed date or one no calendar has.
     bool datesValid(const QString &title) const;

@@ -164,6 +164,10 @@ private slots:
     void transferDialogClosesWithEditor();
     void editorSaveTakesTypedTransfer();
     void registerTotalInPlaceOfOtherSum();
+    void registerNoteFollowsRegister_data();
+    void registerNoteFollowsRegister();
+    void openedRegisterOrderHoldsNoChange_data();
+    void openedRegisterOrderHoldsNoChange();
     void amountsThatAreNoneShownAsSuch();
     void droppedValuesAskedFirst_data();
     void droppedValuesAskedFirst();
@@ -1146,6 +1150,106 @@ void TestEpdForm::registerTotalInPlaceOfOtherSum()
     editor.open(readFixture(paymentFixture(QStringLiteral("ed108.xml"))));
     QVERIFY(!note->isVisible());
     QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("12400.00"));
+}
+
+void TestEpdForm::registerNoteFollowsRegister_data()
+{
+    // Steps: "remove N", "add", "edit N kopecks"; rows count from 0.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("total"); // empty: no note, the Sum held kept
+    QTest::newRow("opened") << QStringList() << "600";
+    QTest::newRow("removed") << QStringList{"remove 0"} << "500";
+    QTest::newRow("added") << QStringList{"add"} << "600";
+    QTest::newRow("edited") << QStringList{"edit 2 400"} << "700";
+    QTest::newRow("edited to the Sum held") << QStringList{"edit 2 699"} << "";
+    QTest::newRow("added and edited") << QStringList{"add", "edit 3 1"} << "601";
+    QTest::newRow("removed, then the Sum held again") << QStringList{"remove 2", "edit 1 899"} << "";
+    QTest::newRow("every one removed and added") << QStringList{"remove 0", "remove 0", "remove 0", "add", "edit 0 5"}
+                                                 << "5";
+}
+
+// The note of an ED108 whose Sum (9.99) is not its register's total names
+// the total after every change of the register, and Save stores that
+// total; once the total is the Sum held, the note goes.
+void TestEpdForm::registerNoteFollowsRegister()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, total);
+    Editor editor{QString()};
+    editor.open(registerOrder(QStringLiteral("5"), QStringLiteral("999"), {"100", "200", "300"}));
+    for (const QString &step : qAsConst(steps)) {
+        const QStringList words = step.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("remove")) {
+            editor.selectRows({words.at(1).toInt()});
+            editor.click("pushButtonDelTransaction");
+        } else if (words.first() == QLatin1String("add")) {
+            editor.click(editor.transfers()->rowCount() == 0 ? "pushButtonAddRegister" : "pushButtonAddTransaction");
+        } else {
+            editor.editTransfer(words.at(1).toInt(), [&words](const CFormUser &transfer) {
+                transfer.type("lineEdit_TransactionSum", words.at(2));
+            });
+        }
+    }
+    auto *note = editor.find<QLabel>("label_RegisterSum");
+    const QString shown = total.isEmpty() ? QStringLiteral("9.99") : kopecksToAmount(total);
+    QCOMPARE(editor.text("lineEdit_Sum"), shown);
+    QCOMPARE(note->isVisible(), !total.isEmpty());
+    if (!total.isEmpty())
+        QCOMPARE(note->text(), QStringLiteral("Сумма в ЭС (9.99) не равна итогу реестра: показан итог реестра %1, "
+                                              "он и будет сохранён.")
+                                   .arg(shown));
+    editor.click("pushButtonSave");
+    QVERIFY(editor.answers.messages.isEmpty());
+    QCOMPARE(editor.field(Field::Sum), total.isEmpty() ? QStringLiteral("999") : total);
+}
+
+void TestEpdForm::openedRegisterOrderHoldsNoChange_data()
+{
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QStringList>("amounts");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("reason"); // the amount's placeholder
+    QTest::addColumn<QString>("note");   // empty: none shown
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Sum of the register") << "600" << QStringList{"100", "200", "300"} << "6.00" << "" << ""
+                                         << "600";
+    QTest::newRow("another Sum")
+        << "999" << QStringList{"100", "200", "300"} << "6.00" << ""
+        << "Сумма в ЭС (9.99) не равна итогу реестра: показан итог реестра 6.00, он и будет сохранён." << "600";
+    QTest::newRow("a transfer amount that is none")
+        << "600" << QStringList{"100", "12.50", "300"} << "" << "перевод № 2: не сумма"
+        << "Итог реестра не подсчитан (перевод № 2: не сумма): будет сохранена сумма в ЭС 6.00." << "600";
+    QTest::newRow("a total past 18 digits")
+        << "1" << QStringList{"999999999999999999", "1"} << "" << "больше 18 цифр"
+        << "Итог реестра не подсчитан (больше 18 цифр): будет сохранена сумма в ЭС 0.01." << "1";
+}
+
+// An ED108 opened shows its register's total, or why there is none, and
+// what Save will store; only viewed, it holds no change to ask about at
+// the close. Save stores what the note says.
+void TestEpdForm::openedRegisterOrderHoldsNoChange()
+{
+    QFETCH(QString, sum);
+    QFETCH(QStringList, amounts);
+    QFETCH(QString, shown);
+    QFETCH(QString, reason);
+    QFETCH(QString, note);
+    QFETCH(QString, stored);
+    Editor editor{QString()};
+    editor.open(registerOrder(QStringLiteral("5"), sum, amounts));
+    const auto *amount = editor.find<QLineEdit>("lineEdit_Sum");
+    auto *label = editor.find<QLabel>("label_RegisterSum");
+    QCOMPARE(amount->text(), shown);
+    QCOMPARE(amount->placeholderText(), reason);
+    QCOMPARE(label->isVisible(), !note.isEmpty());
+    if (!note.isEmpty())
+        QCOMPARE(label->text(), note);
+    if (!reason.isEmpty())
+        QVERIFY(saveScreenshot(&editor.form, QStringLiteral("epdform_register_not_counted")));
+    QVERIFY(!editor.form.holdsChanges());
+    editor.click("pushButtonSave");
+    QVERIFY(editor.answers.messages.isEmpty());
+    QCOMPARE(editor.field(Field::Sum), stored);
 }
 
 // Transfer amounts that are none show as the print form shows them, in
