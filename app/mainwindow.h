@@ -17,12 +17,15 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class AboutForm;
 class CED;
 class CNode;
 class CScriptCollectionModel;
 class CUfebsReader;
+class CWaitCursor;
 class CWorkDataModel;
 class OptionsForm;
 class QLabel;
@@ -142,6 +145,14 @@ private:
     QWidget *editorFor(QTableView *table, CNode *doc) const;
 
     void openEd(bool replace);
+    // The documents of files, in order; a file that cannot be read is
+    // skipped or ends the reading, as the user answers.
+    std::vector<std::unique_ptr<CNode>> readFiles(const QStringList &files, const QString &caption,
+                                                  CWaitCursor &wait);
+    // Whether the stores that nodes would empty may go: asked when they
+    // hold messages changed since they were last read or written.
+    bool emptyingConfirmed(const std::vector<std::unique_ptr<CNode>> &nodes, const QString &caption,
+                           CWaitCursor &wait);
     // One read with envelopes unwrapped; null with the reader's error. The
     // reader's warnings join lines.
     CNode *readEd(CUfebsReader &reader, const QString &path, QStringList &lines);

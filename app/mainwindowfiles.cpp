@@ -274,27 +274,14 @@ void MainWindow::openEd(bool replace)
     if (files.isEmpty())
         return;
     CWaitCursor wait;
-    CUfebsReader reader(true);
+    // Read first: the stores change only once the user lets them.
+    std::vector<std::unique_ptr<CNode>> nodes = readFiles(files, caption, wait);
+    if (replace && !emptyingConfirmed(nodes, caption, wait))
+        return;
     // With replace, each store is emptied before the first file it takes.
     bool emptied[2] = {!replace, !replace};
-    for (const QString &path : files) {
-        QStringList warnings;
-        CNode *node = readEd(reader, path, warnings);
-        for (const QString &line : qAsConst(warnings))
-            logMessage(line, false);
-        if (!node) {
-            wait.hide();
-            CMessage box(QMessageBox::Critical, caption,
-                         path + QStringLiteral(":\n") + reader.errorString(),
-                         QMessageBox::Ok | QMessageBox::Cancel);
-            box.labels.insert(QMessageBox::Ok, QStringLiteral("Пропустить"));
-            if (dialogs().message(box) == QMessageBox::Cancel) {
-                logMessage(reader.rawData, true);
-                return;
-            }
-            wait.show();
-            continue;
-        }
+    for (std::unique_ptr<CNode> &read : nodes) {
+        CNode *node = read.release();
         auto *ed = dynamic_cast<CED *>(node);
         const int store = storeIndex(node->docType());
         const bool clearFirst = store >= 0 && !emptied[store];
@@ -303,6 +290,68 @@ void MainWindow::openEd(bool replace)
             selectEd(ed);
         }
     }
+}
+
+std::vector<std::unique_ptr<CNode>> MainWindow::readFiles(const QStringList &files, const QString &caption,
+                                                          CWaitCursor &wait)
+{
+    std::vector<std::unique_ptr<CNode>> nodes;
+    CUfebsReader reader(true);
+    for (const QString &path : files) {
+        QStringList warnings;
+        CNode *node = readEd(reader, path, warnings);
+        for (const QString &line : qAsConst(warnings))
+            logMessage(line, false);
+        if (node) {
+            nodes.emplace_back(node);
+            continue;
+        }
+        wait.hide();
+        CMessage box(QMessageBox::Critical, caption, path + QStringLiteral(":\n") + reader.errorString(),
+                     QMessageBox::Ok | QMessageBox::Cancel);
+        box.labels.insert(QMessageBox::Ok, QStringLiteral("Пропустить"));
+        if (dialogs().message(box) == QMessageBox::Cancel) {
+            logMessage(reader.rawData, true);
+            break;
+        }
+        wait.show();
+    }
+    return nodes;
+}
+
+bool MainWindow::emptyingConfirmed(const std::vector<std::unique_ptr<CNode>> &nodes, const QString &caption,
+                                   CWaitCursor &wait)
+{
+    const CWorkData *stores[2] = {&epdData, &esidData};
+    const char *const tables[2] = {"ЭПС", "ЭСИС"};
+    bool emptied[2] = {false, false};
+    for (const std::unique_ptr<CNode> &node : nodes) {
+        const int store = storeIndex(node->docType());
+        if (store >= 0)
+            emptied[store] = true;
+    }
+    int changed = 0;
+    QStringList named;
+    for (int store = 0; store < 2; ++store) {
+        const int count = emptied[store] ? stores[store]->countChangedSinceFiled() : 0;
+        changed += count;
+        if (count > 0)
+            named << QString::fromUtf8(tables[store]);
+    }
+    if (changed == 0)
+        return true;
+    wait.hide();
+    const CMessage question(QMessageBox::Warning, caption,
+                            QStringLiteral("%1 %2 изменённых и не сохранённых в файл ЭС: %3. "
+                                           "Открыть без сохранения?")
+                                .arg(named.size() > 1 ? QStringLiteral("В таблицах") : QStringLiteral("В таблице"),
+                                     named.join(QStringLiteral(" и ")))
+                                .arg(changed),
+                            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (dialogs().message(question) != QMessageBox::Yes)
+        return false;
+    wait.show();
+    return true;
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)

@@ -217,6 +217,8 @@ private slots:
     void cancelledCloseKeepsEverything();
     void closeAfterViewingTransferAsksNothing();
     void newPaymentCodeInSavedFile();
+    void openAsksAboutStoredEdits_data();
+    void openAsksAboutStoredEdits();
 
 private:
     // Saves the row of w to a file of that name in appDir, as the user
@@ -800,6 +802,97 @@ void TestEditRouting::newPaymentCodeInSavedFile()
     const QByteArray file = fileBytes(path);
     QVERIFY2(file.contains(" PaymentID=\"18210102010011000110\""), file.constData());
     QVERIFY(file.contains("Purpose>"));
+}
+
+void TestEditRouting::openAsksAboutStoredEdits_data()
+{
+    // The payment order and the ED205 edited and stored before the open.
+    QTest::addColumn<bool>("paymentEdited");
+    QTest::addColumn<bool>("serviceEdited");
+    QTest::addColumn<QStringList>("files");
+    // The question; empty: nothing asked.
+    QTest::addColumn<QString>("question");
+    const QString payment = QStringLiteral("../messages/payment/ed103.xml");
+    const QString service = QStringLiteral("../messages/service/harness/ED208.xml");
+    const QString both = QStringLiteral("В таблицах ЭПС и ЭСИС изменённых и не сохранённых в файл ЭС: 2. "
+                                        "Открыть без сохранения?");
+    QTest::newRow("nothing changed, both tables filled") << false << false << QStringList{payment, service} << "";
+    QTest::newRow("payment changed, payment file")
+        << true << false << QStringList{payment}
+        << "В таблице ЭПС изменённых и не сохранённых в файл ЭС: 1. Открыть без сохранения?";
+    QTest::newRow("payment changed, service file") << true << false << QStringList{service} << "";
+    QTest::newRow("service changed, both tables filled")
+        << false << true << QStringList{payment, service}
+        << "В таблице ЭСИС изменённых и не сохранённых в файл ЭС: 1. Открыть без сохранения?";
+    QTest::newRow("both changed, both tables filled") << true << true << QStringList{service, payment} << both;
+}
+
+// "Открыть" that would empty a table holding messages changed since they
+// were read or written asks first, counting them: "Отмена" opens nothing
+// and keeps every table and edit as it was; "Да" replaces what the files
+// fill. A table with nothing changed, or one no file fills, is not asked
+// about.
+void TestEditRouting::openAsksAboutStoredEdits()
+{
+    QFETCH(bool, paymentEdited);
+    QFETCH(bool, serviceEdited);
+    QFETCH(QStringList, files);
+    QFETCH(QString, question);
+    EditorWindow w(InPlaceEditor::Payment);
+    const auto storeEdit = [&w](InPlaceEditor editor) {
+        const Typed typed = typedFor(editor);
+        w.editIn(w.widget<QTableView>(typed.table), typed.row, "actionEditEd");
+        w.typeInEditor(editor);
+        CFormUser(w.form(editor)).click("pushButtonSave");
+        QVERIFY(!w.form(editor)->isVisible());
+        QApplication::setActiveWindow(&w.window);
+    };
+    if (paymentEdited)
+        storeEdit(InPlaceEditor::Payment);
+    if (serviceEdited)
+        storeEdit(InPlaceEditor::Tree);
+    auto *services = w.widget<QTableView>("tableViewEsid");
+    const auto contents = [&w, services] {
+        QList<QByteArray> texts;
+        for (QTableView *table : {w.payments(), services}) {
+            auto *model = static_cast<CWorkDataModel *>(table->model());
+            for (int row = 0; row < model->rowCount(); ++row)
+                texts << saved(*model->nodeAt(model->index(row, 0)));
+        }
+        return texts;
+    };
+    const QList<QByteArray> before = contents();
+    QStringList paths;
+    for (const QString &file : qAsConst(files))
+        paths << fixturePath(file);
+    const auto open = [&w, &paths](QMessageBox::StandardButton answer) {
+        w.answers.messages.clear();
+        w.answers.buttons << answer;
+        w.answers.files << paths.join(QLatin1Char('\n'));
+        w.action("actionOpenEd")->trigger();
+    };
+
+    if (!question.isEmpty()) {
+        open(QMessageBox::Cancel);
+        QCOMPARE(textsOf(w.answers.messages), QStringList{question});
+        QCOMPARE(w.answers.messages.first().title, QStringLiteral("Открыть файл ЭС"));
+        QCOMPARE(w.answers.messages.first().defaultButton, QMessageBox::Cancel);
+        QCOMPARE(contents(), before);
+        if (paymentEdited)
+            QVERIFY(saved(*w.at(0)).contains(typedFor(InPlaceEditor::Payment).after));
+        w.answers.buttons.clear();
+    }
+    open(QMessageBox::Yes);
+    QCOMPARE(textsOf(w.answers.messages), question.isEmpty() ? QStringList() : QStringList{question});
+    const bool paymentFile = files.contains(QStringLiteral("../messages/payment/ed103.xml"));
+    QCOMPARE(w.payments()->model()->rowCount(), paymentFile ? 1 : 2);
+    QCOMPARE(w.at(0)->nodeName, paymentFile ? QStringLiteral("ED103") : QStringLiteral("ED101"));
+    auto *serviceModel = static_cast<CWorkDataModel *>(services->model());
+    QCOMPARE(serviceModel->rowCount(), 1);
+    QCOMPARE(serviceModel->nodeAt(serviceModel->index(0, 0))->nodeName,
+             files.size() > int(paymentFile) ? QStringLiteral("ED208") : QStringLiteral("ED205"));
+    if (paymentEdited && !paymentFile)
+        QVERIFY(saved(*w.at(0)).contains(typedFor(InPlaceEditor::Payment).after));
 }
 
 QTEST_MAIN(TestEditRouting)
