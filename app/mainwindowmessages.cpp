@@ -17,6 +17,8 @@
 namespace {
 
 const QString kBankOrder = QStringLiteral("ED107");
+// The messages a packet refused, named in the box of one binding.
+const int kShownRefusals = 20;
 
 bool isPacket(CNode *node)
 {
@@ -220,9 +222,10 @@ void MainWindow::bindEdSlot()
         warningBox(title, QStringLiteral("Выделите одиночные ЭС, которые необходимо включить в пакет."));
         return;
     }
-    QString error;
-    if (!pair.detailModel->bind(pair.masterModel->index(packets.first().row(), 0), rows, &error))
-        warningBox(title, error);
+    QStringList refusals;
+    if (!pair.detailModel->bind(pair.masterModel->index(packets.first().row(), 0), rows, &refusals))
+        warningBox(title, QStringLiteral("Не включено в пакет ЭС: %1 из %2.\n").arg(refusals.size()).arg(rows.size())
+                              + boxLines(refusals, refusals.size(), kShownRefusals));
     updateEdActions();
 }
 

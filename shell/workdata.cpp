@@ -124,10 +124,14 @@ QList<int> CWorkData::unbind(const QList<int> &rowList)
 
 int CWorkData::bind(int packetRow, int row, QString *error)
 {
-    return bind(packetRow, QList<int>{row}, error) == 1 ? packetRow : -1;
+    QStringList refusals;
+    const bool bound = bind(packetRow, QList<int>{row}, &refusals) == 1;
+    if (error && !refusals.isEmpty())
+        *error = refusals.first();
+    return bound ? packetRow : -1;
 }
 
-int CWorkData::bind(int packetRow, const QList<int> &rowList, QString *error)
+int CWorkData::bind(int packetRow, const QList<int> &rowList, QStringList *refusals)
 {
     if (packetRow < 0 || packetRow >= packets.size())
         return 0;
@@ -144,13 +148,19 @@ int CWorkData::bind(int packetRow, const QList<int> &rowList, QString *error)
     int bound = 0;
     for (int row : rowList) {
         if (row < 0 || row >= rows.size())
-            break;
+            continue;
         CED *from = rows.at(row).packet;
         CED *message = rows.at(row).document;
         if (from != packet) {
-            if (!packet->canTake(message, error, counted))
-                break;
+            QString why;
+            const bool taken = packet->canTake(message, &why, counted);
+            // Every call counts the total it is not told was counted.
             counted = true;
+            if (!taken) {
+                if (refusals)
+                    *refusals << QStringLiteral("%1 № %2: %3").arg(message->nodeName, message->EDNo, why);
+                continue;
+            }
         }
         if (from == packet)
             packet->takeItem(packet->indexOfItem(message));

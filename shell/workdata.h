@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class CED;
 
@@ -44,10 +45,10 @@ public:
     // would pass 18 digits), with everything left as it was.
     int bind(int packetRow, int row, QString *error = nullptr);
     // Binds the messages of rows, in the order given, as bind() does one,
-    // counting the packet's total once; stops at the first out of range or
-    // refused (error says why), those before it staying bound. The number
-    // bound.
-    int bind(int packetRow, const QList<int> &rowList, QString *error = nullptr);
+    // counting the packet's total once. A row out of range is passed over;
+    // a message the packet refuses stays as it was, and refusals gets a
+    // line naming it and why. The number bound.
+    int bind(int packetRow, const QList<int> &rowList, QStringList *refusals = nullptr);
     // Moves a message step places inside its packet; the signed number of
     // rows its row moved.
     int move(int row, int step);

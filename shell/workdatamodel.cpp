@@ -132,7 +132,7 @@ void CWorkDataModel::unbind(const QModelIndexList &)
 {
 }
 
-bool CWorkDataModel::bind(const QModelIndex &, const QModelIndexList &, QString *)
+bool CWorkDataModel::bind(const QModelIndex &, const QModelIndexList &, QStringList *)
 {
     return true;
 }
@@ -346,7 +346,7 @@ void CMessageModel::unbind(const QModelIndexList &indexes)
         emit rowChanged(packetRow);
 }
 
-bool CMessageModel::bind(const QModelIndex &packetIndex, const QModelIndexList &indexes, QString *error)
+bool CMessageModel::bind(const QModelIndex &packetIndex, const QModelIndexList &indexes, QStringList *refusals)
 {
     QList<int> rowList;
     for (const QModelIndex &index : indexes) {
@@ -358,10 +358,10 @@ bool CMessageModel::bind(const QModelIndex &packetIndex, const QModelIndexList &
     for (int row : qAsConst(rowList))
         left.insert(store->rows.at(row).packet);
     left.remove(nullptr);
-    QString refusal;
-    const int bound = store->bind(packetIndex.row(), rowList, &refusal);
+    QStringList refused;
+    const int bound = store->bind(packetIndex.row(), rowList, &refused);
     if (bound > 0) {
-        const auto [first, last] = std::minmax_element(rowList.cbegin(), rowList.cbegin() + bound);
+        const auto [first, last] = std::minmax_element(rowList.cbegin(), rowList.cend());
         rowsChanged(*first, *last);
         emit rowChanged(packetIndex.row());
     }
@@ -370,11 +370,9 @@ bool CMessageModel::bind(const QModelIndex &packetIndex, const QModelIndexList &
         if (row != packetIndex.row())
             emit rowChanged(row);
     }
-    if (refusal.isEmpty())
-        return true;
-    if (error)
-        *error = refusal;
-    return false;
+    if (refusals)
+        *refusals = refused;
+    return refused.isEmpty();
 }
 
 int CMessageModel::move(const QModelIndex &index, int step)

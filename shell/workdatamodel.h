@@ -40,11 +40,12 @@ public:
     virtual void unbind(const QModelIndexList &indexes);
     void unbind(const QModelIndex &index) { unbind(QModelIndexList{index}); }
     // Binds the rows' messages in the order given; false when the packet
-    // refuses one (error says why), those before it staying bound.
-    virtual bool bind(const QModelIndex &packetIndex, const QModelIndexList &indexes, QString *error = nullptr);
-    bool bind(const QModelIndex &packetIndex, const QModelIndex &index, QString *error = nullptr)
+    // refuses some, which stay as they were, refusals naming each and why.
+    virtual bool bind(const QModelIndex &packetIndex, const QModelIndexList &indexes,
+                      QStringList *refusals = nullptr);
+    bool bind(const QModelIndex &packetIndex, const QModelIndex &index, QStringList *refusals = nullptr)
     {
-        return bind(packetIndex, QModelIndexList{index}, error);
+        return bind(packetIndex, QModelIndexList{index}, refusals);
     }
     virtual int move(const QModelIndex &index, int step);
     virtual bool isBound(const QModelIndex &index) const = 0;
@@ -141,7 +142,8 @@ public:
     using CWorkDataModel::unbind;
     void unbind(const QModelIndexList &indexes) override;
     using CWorkDataModel::bind;
-    bool bind(const QModelIndex &packetIndex, const QModelIndexList &indexes, QString *error = nullptr) override;
+    bool bind(const QModelIndex &packetIndex, const QModelIndexList &indexes,
+              QStringList *refusals = nullptr) override;
     int move(const QModelIndex &index, int step) override;
     bool isBound(const QModelIndex &index) const override;
 

@@ -154,12 +154,12 @@ bool CPacketEPD::updateTotals(QString *error)
 
 bool CPacketEPD::canTake(CED *ed, QString *error, bool counted)
 {
-    if (!CPacket::canTake(ed, error))
-        return false;
-    // Counted afresh once a batch: an amount may have changed inside a
-    // message.
+    // Counted afresh once a batch, whatever the answer: an amount may have
+    // changed inside a message.
     if (!counted || !runningKnown)
         recount();
+    if (!CPacket::canTake(ed, error))
+        return false;
     qint64 total = running;
     qint64 amount = 0;
     QString why;

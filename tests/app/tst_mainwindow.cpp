@@ -368,6 +368,7 @@ private slots:
     void bindingWarnings();
     void packetRefusesKinds_data();
     void packetRefusesKinds();
+    void bindingNamesEveryRefused();
     void dayChangedElsewhere_data();
     void dayChangedElsewhere();
     void statusFollowsReloads_data();
@@ -1307,7 +1308,9 @@ void TestMainWindow::registersInPackets()
     w.select("tableViewEpdPack", {0});
     w.select("tableViewEpd", {1});
     w.action("actionBindEd")->trigger();
-    QCOMPARE(w.boxTexts(), QStringList{"PacketEPD, включаемая ЭС ED108, " + reason});
+    QCOMPARE(w.boxTexts(), QStringList{QStringLiteral("Не включено в пакет ЭС: 1 из 1.\nED108 № %1: ")
+                                           .arg(w.node("tableViewEpd", 1)->EDNo)
+                                       + "PacketEPD, включаемая ЭС ED108, " + reason});
     QVERIFY(!w.model("tableViewEpd")->isBound(w.model("tableViewEpd")->index(1, 0)));
     QCOMPARE(w.node("tableViewEpdPack", 0)->itemCount(), 1);
 
@@ -1708,8 +1711,9 @@ void TestMainWindow::manyRowsInOneAction()
     QString refusal;
     if (moving) {
         for (int row : qAsConst(rows)) {
-            if (expected.bind(1, row, &refusal) < 0)
-                break;
+            QString why;
+            if (expected.bind(1, row, &why) < 0)
+                refusal = QStringLiteral("Не включено в пакет ЭС: 1 из %1.\n").arg(rows.size()) + why;
         }
     } else if (action == QLatin1String("actionUnbindEd")) {
         for (int row : qAsConst(rows))
@@ -1802,7 +1806,9 @@ void TestMainWindow::packetRefusesKinds()
         CED *packet = w.node("tableViewEsidPack", 0);
         w.select("tableViewEsid", {2});
         w.action("actionBindEd")->trigger();
-        QCOMPARE(w.boxTexts(), QStringList{reason});
+        QCOMPARE(w.boxTexts(), QStringList{QStringLiteral("Не включено в пакет ЭС: 1 из 1.\n%1 № %2: ")
+                                               .arg(kind, w.node("tableViewEsid", 2)->EDNo)
+                                           + reason});
         w.answers.messages.clear();
         QCOMPARE(packet->itemCount(), 0);
         QVERIFY(!w.model("tableViewEsid")->isBound(w.model("tableViewEsid")->index(2, 0)));
@@ -1834,6 +1840,32 @@ void TestMainWindow::packetRefusesKinds()
         QCOMPARE(back->item(i)->nodeName, message->nodeName);
         QCOMPARE(saved(*back->item(i)), saved(*message));
     }
+}
+
+// Several messages bound at once: the packet takes each it can, and one box
+// names every one it refuses, in the order selected.
+void TestMainWindow::bindingNamesEveryRefused()
+{
+    Window w;
+    w.open({harnessFixture("ED206"), harnessFixture("ED501"), harnessFixture("ED201"), harnessFixture("ED999")});
+    QCOMPARE(w.names("tableViewEsid"), (QStringList{"ED206", "ED501", "ED201", "ED999"}));
+    w.focus("tableViewEsidPack");
+    w.action("actionNewEd")->trigger();
+    CED *packet = w.node("tableViewEsidPack", 0);
+    w.select("tableViewEsid", {3, 0, 1, 2});
+    w.action("actionBindEd")->trigger();
+
+    QCOMPARE(packet->itemCount(), 2);
+    QCOMPARE(packet->item(0)->nodeName, QStringLiteral("ED206"));
+    QCOMPARE(packet->item(1)->nodeName, QStringLiteral("ED201"));
+    const QString line = QStringLiteral("%1 № %2: ЭС %1 не может входить в пакет ЭСИС");
+    QCOMPARE(w.boxTexts(), QStringList{QStringLiteral("Не включено в пакет ЭС: 2 из 4.\n")
+                                       + line.arg(QStringLiteral("ED999"), w.node("tableViewEsid", 3)->EDNo)
+                                       + QLatin1Char('\n')
+                                       + line.arg(QStringLiteral("ED501"), w.node("tableViewEsid", 1)->EDNo)});
+    QCOMPARE(w.answers.messages.first().title, QStringLiteral("Включение ЭС в пакет"));
+    for (int row : {1, 3})
+        QVERIFY(!w.model("tableViewEsid")->isBound(w.model("tableViewEsid")->index(row, 0)));
 }
 
 void TestMainWindow::dayChangedElsewhere_data()

@@ -227,7 +227,8 @@ void TestWorkData::bindRefused()
 }
 
 // Rows bound in one call join the packet in turn, each counted against the
-// total of those before it; the first refused stops the rest.
+// total of those before it; one refused is named with its reason and stays
+// as it was, and the rest go on.
 void TestWorkData::bindMany()
 {
     CWorkData store;
@@ -241,19 +242,26 @@ void TestWorkData::bindMany()
     CED *p = store.packets.at(0);
     CED *q = store.packets.at(1);
 
-    QString error;
-    QCOMPARE(store.bind(0, QList<int>{2, 1, 3, 4}, &error), 2);
-    QVERIFY2(error.startsWith(QStringLiteral("ED101: Sum \"12.50\"")), qPrintable(error));
-    QCOMPARE(rowsOf(store), (QStringList{"P:1", "P:q", "P:a", ":b", ":c"}));
-    QCOMPARE(p->field(Field::EDQuantity), QStringLiteral("3"));
-    QCOMPARE(p->field(Field::Sum), QStringLiteral("1400"));
+    QStringList refusals;
+    QCOMPARE(store.bind(0, QList<int>{2, 1, 3, 4}, &refusals), 3);
+    QCOMPARE(refusals.size(), 1);
+    QVERIFY2(refusals.first().startsWith(QStringLiteral("ED101 № b: ED101: Sum \"12.50\"")),
+             qPrintable(refusals.first()));
+    QCOMPARE(rowsOf(store), (QStringList{"P:1", "P:q", "P:a", ":b", "P:c"}));
+    QCOMPARE(p->field(Field::EDQuantity), QStringLiteral("4"));
+    QCOMPARE(p->field(Field::Sum), QStringLiteral("1407"));
     QCOMPARE(q->field(Field::EDQuantity), QStringLiteral("0"));
     QCOMPARE(q->field(Field::Sum), QStringLiteral("0"));
-    QCOMPARE(store.documents, (QList<CED *>{p, q, bad, store.rows.at(4).document}));
+    QCOMPARE(store.documents, (QList<CED *>{p, q, bad}));
 
-    QCOMPARE(store.bind(0, QList<int>{4, 0}), 2);
-    QCOMPARE(rowsOf(store), (QStringList{"P:1", "P:q", "P:a", ":b", "P:c"}));
-    QCOMPARE(p->field(Field::Sum), QStringLiteral("1407"));
+    // A refused message first: those after it are bound all the same.
+    refusals.clear();
+    QCOMPARE(store.bind(1, QList<int>{3, 4, 0}, &refusals), 2);
+    QCOMPARE(refusals.size(), 1);
+    QVERIFY2(refusals.first().startsWith(QStringLiteral("ED101 № b: ")), qPrintable(refusals.first()));
+    QCOMPARE(rowsOf(store), (QStringList{"Q:1", "P:q", "P:a", ":b", "Q:c"}));
+    QCOMPARE(q->field(Field::Sum), QStringLiteral("1007"));
+    QCOMPARE(p->field(Field::Sum), QStringLiteral("400"));
 }
 
 void TestWorkData::unbind()
