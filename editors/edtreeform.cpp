@@ -19,7 +19,10 @@
 
 namespace {
 
+const QString kTreeTitle = QStringLiteral("Редактирование реквизитов ЭС");
 const int kNameColumnWidth = 200;
+// The values a type change drops, named in its question.
+const int kShownDroppedNames = 20;
 // Names in the type list are the first characters of each entry.
 const int kTypeNameLength = 5;
 
@@ -62,6 +65,54 @@ CEdTreeItem *treeOf(CNode *node, QString *error)
         return nullptr;
     markAbsentRows(tree.get(), &xml);
     return tree.release();
+}
+
+// The value rows of tree, each as its path of names below the root and
+// its value; rows without a value are left out.
+void collectValues(const CEdTreeItem *item, const QString &path, QList<QPair<QString, QString>> *values)
+{
+    for (int row = 0; row < item->childCount(); ++row) {
+        const CEdTreeItem *child = item->child(row);
+        const QString name = path + child->data(0).toString();
+        const QString value = child->data(1).toString();
+        if (!value.isEmpty())
+            *values << qMakePair(name, value);
+        collectValues(child, name + QLatin1Char('/'), values);
+    }
+}
+
+// The names of the values of from that to does not hold, each once, in
+// the order of from.
+QStringList droppedValues(const CEdTreeItem *from, const CEdTreeItem *to)
+{
+    QList<QPair<QString, QString>> kept;
+    collectValues(to, QString(), &kept);
+    const QSet<QPair<QString, QString>> keptSet(kept.cbegin(), kept.cend());
+    QList<QPair<QString, QString>> held;
+    collectValues(from, QString(), &held);
+    QStringList names;
+    for (const auto &value : qAsConst(held)) {
+        if (!keptSet.contains(value))
+            names << value.first;
+    }
+    names.removeDuplicates();
+    return names;
+}
+
+// Asks whether the type may change though the named values go; true for
+// "Да".
+bool dropConfirmed(const QStringList &names, const QString &type)
+{
+    const QString fields = names.size() > kShownDroppedNames
+                               ? names.mid(0, kShownDroppedNames).join(QStringLiteral(", "))
+                                     + QStringLiteral(" и ещё %1").arg(names.size() - kShownDroppedNames)
+                               : names.join(QStringLiteral(", "));
+    const QString text = names.size() == 1 ? QStringLiteral("Поле %1 не войдёт в ЭС %2.")
+                                           : QStringLiteral("Поля %1 не войдут в ЭС %2.");
+    const CMessage question(QMessageBox::Question, kTreeTitle,
+                            text.arg(fields, type) + QStringLiteral(" Продолжить?"),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return dialogs().message(question) == QMessageBox::Yes;
 }
 
 } // namespace
@@ -137,9 +188,15 @@ bool EdTreeForm::loadTree(CNode *node)
     QString error;
     CEdTreeItem *newTree = treeOf(node, &error);
     if (!newTree) {
-        criticalBox(QStringLiteral("Редактирование реквизитов ЭС"), error);
+        criticalBox(kTreeTitle, error);
         return false;
     }
+    showTree(newTree, node);
+    return true;
+}
+
+void EdTreeForm::showTree(CEdTreeItem *newTree, CNode *node)
+{
     model->setRoot(newTree);
     delete tree;
     tree = newTree;
@@ -152,7 +209,6 @@ bool EdTreeForm::loadTree(CNode *node)
     // their ends.
     treeView->resizeColumnToContents(0);
     treeView->setColumnWidth(0, qMax(kNameColumnWidth, treeView->columnWidth(0)));
-    return true;
 }
 
 // Runs right after the model's reset, while the view has yet to lay out
@@ -178,10 +234,17 @@ void EdTreeForm::updateEd(int idx)
         message->EDAuthor = original->EDAuthor;
     }
     replacement->setCodec(delegate->codec);
-    if (!loadTree(replacement.get())) {
+    QString error;
+    std::unique_ptr<CEdTreeItem> newTree(treeOf(replacement.get(), &error));
+    if (!newTree)
+        criticalBox(kTreeTitle, error);
+    // The values the new type does not keep go only when the user says so.
+    const QStringList dropped = newTree && tree ? droppedValues(tree, newTree.get()) : QStringList();
+    if (!newTree || (!dropped.isEmpty() && !dropConfirmed(dropped, name))) {
         showTreeType();
         return;
     }
+    showTree(newTree.release(), replacement.get());
     dropReplacement();
     treeEd = replacement.release();
 }

@@ -51,6 +51,8 @@ private:
     // Shows node's tree; false, with a box that says why, when node cannot
     // be written to build it, and the tree stays as it was.
     bool loadTree(CNode *node);
+    // Makes newTree, the tree of node, the one shown, and takes it.
+    void showTree(CEdTreeItem *newTree, CNode *node);
     // Expands every top-level row of a packet's tree.
     void expandMessages();
     void showTreeType();

@@ -82,7 +82,11 @@ void TestMainWindowEdit::treeEditorReplacesRow()
     auto *types = editor->findChild<QComboBox *>(QStringLiteral("comboBoxEsid"));
     QCOMPARE(types->currentText().left(5), QStringLiteral("ED201"));
 
+    // The values of the ED201 that an ED208 lacks go once the user says so.
+    w.answers.buttons << QMessageBox::Yes;
     types->setCurrentIndex(types->findText(QStringLiteral("ED208"), Qt::MatchStartsWith));
+    QCOMPARE(w.answers.messages.size(), 1);
+    QVERIFY(w.answers.messages.takeFirst().text.endsWith(QStringLiteral(" не войдут в ЭС ED208. Продолжить?")));
     editor->findChild<QPushButton *>(QStringLiteral("pushButtonSave"))->click();
     QVERIFY(!editor->isVisible());
     QCOMPARE(w.service(0)->nodeName, QStringLiteral("ED205"));

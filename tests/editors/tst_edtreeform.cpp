@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -163,6 +164,8 @@ private slots:
     void typeChangeReplacesRow();
     void typeChangedTwice();
     void cancelAfterTypeChange();
+    void strayTypeChangeAsks_data();
+    void strayTypeChangeAsks();
     void opensPastDocumentLimit();
     void refusesPastItsOwnLimit();
     void unwritableMessageNotOpened();
@@ -332,9 +335,12 @@ void TestEdTreeForm::saveInPlace()
 
 void TestEdTreeForm::typeChangeReplacesRow()
 {
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::Yes;
     Session s;
     s.edit();
     s.pickType(QStringLiteral("ED201"));
+    QCOMPARE(answers.messages.size(), 1);
     QCOMPARE(s.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ED201"));
     QCOMPARE(s.valueOf(s.rowNamed(QStringLiteral("EDNo"))), QStringLiteral("811"));
     QCOMPARE(s.valueOf(s.rowNamed(QStringLiteral("CtrlCode"))), QString());
@@ -356,6 +362,8 @@ void TestEdTreeForm::typeChangeReplacesRow()
 
 void TestEdTreeForm::typeChangedTwice()
 {
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::Yes;
     Session s;
     s.edit();
     s.pickType(QStringLiteral("ED201"));
@@ -364,6 +372,8 @@ void TestEdTreeForm::typeChangedTwice()
     s.pickType(QStringLiteral("ED205"));
     QCOMPARE(s.valueOf(s.rowNamed(QStringLiteral("CtrlCode"))), QString());
     s.pickType(QStringLiteral("ED208"));
+    // Only the first change drops values of the message.
+    QCOMPARE(answers.messages.size(), 1);
     s.button("pushButtonSave")->click();
     QCOMPARE(s.replacements, 1);
     QCOMPARE(s.message(0)->nodeName, QStringLiteral("ED208"));
@@ -372,6 +382,8 @@ void TestEdTreeForm::typeChangedTwice()
 
 void TestEdTreeForm::cancelAfterTypeChange()
 {
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::Yes;
     Session s;
     const QByteArray before = saved(*s.message(0));
     s.edit();
@@ -388,6 +400,68 @@ void TestEdTreeForm::cancelAfterTypeChange()
     s.button("pushButtonSave")->click();
     QCOMPARE(s.replacements, 0);
     QCOMPARE(saved(*s.message(0)), before);
+}
+
+void TestEdTreeForm::strayTypeChangeAsks_data()
+{
+    QTest::addColumn<bool>("wheel");
+    QTest::newRow("Down on the type list") << false;
+    QTest::newRow("wheel over the type list") << true;
+}
+
+// One key or one wheel notch over the type list would turn the message into
+// an empty one of the next type: the values that would go are named first.
+// "Нет" keeps the tree and the list as they were, and Save leaves the
+// message as it is; "Да" changes the type.
+void TestEdTreeForm::strayTypeChangeAsks()
+{
+    QFETCH(bool, wheel);
+    CScriptedDialogs answers;
+    Session s;
+    CED *message = s.message(0);
+    const QByteArray before = saved(*message);
+    s.edit();
+    const QStringList rows = s.names();
+    const auto turn = [&s, wheel] {
+        if (wheel) {
+            const QPoint centre = s.types()->rect().center();
+            QWheelEvent notch(centre, s.types()->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(s.types(), &notch);
+        } else {
+            s.types()->setFocus();
+            QTest::keyClick(s.types(), Qt::Key_Down);
+        }
+    };
+
+    answers.buttons << QMessageBox::No;
+    turn();
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().title, QStringLiteral("Редактирование реквизитов ЭС"));
+    QCOMPARE(answers.messages.first().text,
+             QStringLiteral("Поля EDReceiver, StatusStateCode, Balance, CtrlCode, CtrlTime, SessionID, Annotation, "
+                            "ErrorDiagnostic, InitialED/EDNo, InitialED/EDDate, InitialED/EDAuthor, EDRefID/EDNo, "
+                            "EDRefID/EDDate, EDRefID/EDAuthor не войдут в ЭС ED206. Продолжить?"));
+    QCOMPARE(answers.messages.first().defaultButton, QMessageBox::No);
+    QCOMPARE(s.types()->currentText().left(5), QStringLiteral("ED205"));
+    QCOMPARE(s.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ED205"));
+    QCOMPARE(s.names(), rows);
+    QCOMPARE(s.valueOf(s.rowNamed(QStringLiteral("Balance"))), QStringLiteral("1200050"));
+    s.button("pushButtonSave")->click();
+    QVERIFY(!s.form.isVisible());
+    QCOMPARE(s.replacements, 0);
+    QCOMPARE(s.message(0), message);
+    QCOMPARE(saved(*message), before);
+
+    s.edit();
+    answers.buttons << QMessageBox::Yes;
+    turn();
+    QCOMPARE(answers.messages.size(), 2);
+    QCOMPARE(s.types()->currentText().left(5), QStringLiteral("ED206"));
+    s.button("pushButtonSave")->click();
+    QCOMPARE(s.replacements, 1);
+    QCOMPARE(s.message(0)->nodeName, QStringLiteral("ED206"));
+    QCOMPARE(s.message(0)->EDNo, QStringLiteral("811"));
 }
 
 // The editor shows every empty value, so its rows may pass the limit of a
@@ -720,12 +794,13 @@ void TestEdTreeForm::messageRemovedMeanwhile()
 {
     Session s({kED205, QStringLiteral("../messages/service/harness/ED201.xml")});
     s.edit(0);
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::Yes;
     s.pickType(QStringLiteral("ED208"));
     s.messages.removeRows(0, 1);
-    CScriptedDialogs answers;
     s.button("pushButtonSave")->click();
-    QCOMPARE(answers.messages.size(), 1);
-    QCOMPARE(answers.messages.at(0).title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(answers.messages.size(), 2);
+    QCOMPARE(answers.messages.at(1).title, QStringLiteral("Сохранение ЭС"));
     QCOMPARE(s.replacements, 0);
     QCOMPARE(s.store.rows.size(), 1);
     QCOMPARE(s.message(0)->nodeName, QStringLiteral("ED201"));
