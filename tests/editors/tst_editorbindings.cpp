@@ -1,8 +1,9 @@
 // Every editor that binds widgets to message fields: the payment order
-// editor, its transfer dialog and the CLS bank order editor. Each bound
+// editor, its transfer dialog and the CLS bank order editor. Every input
+// of a form is bound, but for those listed as showing only; each bound
 // widget belongs to its own form alone, under a code of its own, and what
-// is typed into it alone is what Save stores, in its field and nowhere
-// else.
+// is typed into it alone, as long as its field takes, is what Save stores,
+// in its field and nowhere else.
 
 #include "editors/clsepdform.h"
 #include "editors/epdform.h"
@@ -12,7 +13,12 @@
 #include "model/formatting.h"
 #include "tests/editors/editortest.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QTableWidget>
+#include <QTextEdit>
 
 #include <memory>
 
@@ -98,6 +104,64 @@ struct OpenEditor
     int row = -1;
 };
 
+// The most characters the message takes in each field a line edit shows
+// as typed: the form must take a value of that length whole.
+const QHash<int, int> &fullLengths()
+{
+    static const QHash<int, int> lengths = {
+        // The payment order.
+        {Field::AccDocNo, 6}, {Field::Sum, 18}, {Field::PayerINN, 12}, {Field::PayerKPP, 9},
+        {Field::PayerPersonalAcc, 20}, {Field::PayerBIC, 9}, {Field::PayerCorrespAcc, 20},
+        {Field::PayeeINN, 12}, {Field::PayeeKPP, 9}, {Field::PayeePersonalAcc, 20}, {Field::PayeeBIC, 9},
+        {Field::PayeeCorrespAcc, 20}, {Field::Priority, 1}, {Field::PaymentID, 25}, {Field::AcptTerm, 1},
+        {Field::PartialPaytNo, 3}, {Field::PartialTransKind, 2}, {Field::PartialAccDocNo, 6},
+        {Field::SumResidualPayt, 18}, {Field::TransContent, 16}, {Field::DrawerStatus, 2}, {Field::CBC, 20},
+        {Field::OKATO, 11}, {Field::PaytReason, 2}, {Field::TaxPeriod, 10}, {Field::DocNo, 15},
+        {Field::DocDate, 10}, {Field::TaxPaytKind, 2},
+        // A transfer of its register.
+        {Field::PayerDocNo, 6}, {Field::OperationID, 32}, {Field::TransactionSum, 18},
+        {Field::TransactionPayerPersonalID, 25}, {Field::TransactionPayerAcc, 20},
+        {Field::TransactionPayerINN, 12}, {Field::TransactionPayerPersonName, 70},
+        {Field::TransactionPayerPersonAddress, 70}, {Field::TransactionPayeePersonalID, 25},
+        {Field::TransactionPayeeAcc, 20}, {Field::TransactionPayeeINN, 12},
+        {Field::TransactionPayeePersonName, 70}, {Field::TransactionPayeePersonAddress, 70}, {Field::F101R, 2},
+        {Field::F106R, 2}, {Field::F107R, 10}, {Field::F108R, 15}, {Field::F109R, 10}, {Field::F110R, 2},
+        {Field::F111R, 11}, {Field::F112R, 16},
+        // The bank order.
+        {Field::RelatedDocNo, 16}, {Field::OrderingBankBIC, 9}, {Field::OrderingBankSWBIC, 11},
+        {Field::OrderingBankAccount, 34}, {Field::PrevInstrAgentBIC, 9}, {Field::PrevInstrAgentSWBIC, 11},
+        {Field::PrevInstrAgentAccount, 34}, {Field::InstructingAgentBIC, 9}, {Field::InstructingAgentSWBIC, 11},
+        {Field::InstructingAgentCorrespAcc, 20}, {Field::InstructedAgentBIC, 9}, {Field::InstructedAgentSWBIC, 11},
+        {Field::InstructedAgentCorrespAcc, 20}, {Field::AcctWithInstBIC, 9}, {Field::AcctWithInstSWBIC, 11},
+        {Field::AcctWithInstAccount, 34}, {Field::BeneficiaryBIC, 9}, {Field::BeneficiarySWBIC, 11},
+        {Field::BeneficiaryAccount, 34},
+    };
+    return lengths;
+}
+
+// Input widgets of the forms that show a value and store none.
+const QStringList kUnboundInputs = {QStringLiteral("plainTextEdit_SumPropis")};
+
+bool isInput(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
+           || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QComboBox *>(widget)
+           || qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QAbstractSlider *>(widget)
+           || (button && button->isCheckable());
+}
+
+// A part of another input or of a view (a combo box's line edit, a cell's
+// editor), not a field of the form.
+bool insideInput(const QWidget *widget, const QWidget *form)
+{
+    for (const QWidget *up = widget->parentWidget(); up && up != form; up = up->parentWidget()) {
+        if (isInput(up) || qobject_cast<const QAbstractItemView *>(up))
+            return true;
+    }
+    return false;
+}
+
 // The stored form of a combo box item, as storing it gives it.
 QString itemCode(const QComboBox *combo, int index)
 {
@@ -137,8 +201,15 @@ struct Typed
     QString stored; // what Save stores
 };
 
+// n characters of digits repeated from pattern.
+QString repeated(const QString &pattern, int n)
+{
+    return pattern.repeated(n / pattern.size() + 1).left(n);
+}
+
 // A value the widget takes as a user types or chooses it, other than the
-// one it holds: the first of two candidates that differs.
+// one it holds: the first of two candidates that differs. A line edit's
+// takes the most characters its field takes.
 Typed typedValue(QWidget *widget, const QString &held)
 {
     if (auto *combo = qobject_cast<QComboBox *>(widget)) {
@@ -150,7 +221,7 @@ Typed typedValue(QWidget *widget, const QString &held)
         return {};
     }
     // Two of each kind, in case the first is the one held.
-    const QString digits[] = {QStringLiteral("98765432109876543210"), QStringLiteral("13579135791357913579")};
+    const QString digits[] = {QStringLiteral("9876543210"), QStringLiteral("1357913579")};
     const QString days[] = {QStringLiteral("15.02.2019"), QStringLiteral("16.03.2018")};
     QList<Typed> candidates;
     for (int i = 0; i < 2; ++i) {
@@ -161,14 +232,15 @@ Typed typedValue(QWidget *widget, const QString &held)
         }
         auto *edit = static_cast<QLineEdit *>(widget);
         const QString mask = edit->inputMask().section(QLatin1Char(';'), 0, 0);
-        if (widget->property("type").toInt() == TypeDate)
+        if (widget->property("type").toInt() == TypeDate) {
             candidates << Typed{QString(days[i]).remove(QLatin1Char('.')), toXmlDate(days[i])};
-        else if (qobject_cast<const CSumValidator *>(edit->validator()))
-            candidates << Typed{digits[i].left(5), digits[i].left(5)};
-        else if (!mask.isEmpty())
-            candidates << Typed{maskFilling(mask, digits[i]), maskFilling(mask, digits[i])};
-        else
-            candidates << Typed{digits[i].left(qMin(edit->maxLength(), 8)), digits[i].left(qMin(edit->maxLength(), 8))};
+            continue;
+        }
+        const int length = fullLengths().value(codeOf(widget));
+        // A mask shorter than the field takes the rest as typed, and drops it.
+        QString text = mask.isEmpty() ? QString() : maskFilling(mask, digits[i]).left(length);
+        text += repeated(digits[i], length - text.size());
+        candidates << Typed{text, text};
     }
     for (const Typed &candidate : qAsConst(candidates)) {
         if (candidate.stored != held)
@@ -214,6 +286,7 @@ private slots:
     void initTestCase() { registerEdChangedTypes(); }
     void eachWidgetBoundOnce_data();
     void eachWidgetBoundOnce();
+    void eachInputBoundOrListed();
     void typedAloneSavedAlone_data();
     void typedAloneSavedAlone();
 };
@@ -260,6 +333,30 @@ void TestEditorBindings::eachWidgetBoundOnce()
     QVERIFY(payment.transferEditor()->parent() == parent);
 }
 
+// Every input of a form is bound, but for those listed as showing only:
+// a field added to a form and left unbound would drop what is typed.
+void TestEditorBindings::eachInputBoundOrListed()
+{
+    ViewForm viewForm;
+    QWidget owner;
+    EpdForm payment(&viewForm, &owner);
+    ClsEpdForm bankOrder(&viewForm, &owner);
+    for (QWidget *form : {static_cast<QWidget *>(&payment), static_cast<QWidget *>(payment.transferEditor()),
+                          static_cast<QWidget *>(&bankOrder)}) {
+        const QList<QWidget *> bound = bindingOf(form)->boundWidgets();
+        QList<QWidget *> inputs;
+        for (QWidget *widget : form->findChildren<QWidget *>()) {
+            if (!isInput(widget) || widget->window() != form || insideInput(widget, form))
+                continue;
+            inputs << widget;
+            const bool listed = kUnboundInputs.contains(widget->objectName());
+            QVERIFY2(bound.contains(widget) != listed, qPrintable(widget->objectName()));
+        }
+        for (QWidget *widget : bound)
+            QVERIFY2(inputs.contains(widget), qPrintable(widget->objectName()));
+    }
+}
+
 void TestEditorBindings::typedAloneSavedAlone_data()
 {
     QTest::addColumn<FormKind>("kind");
@@ -292,6 +389,9 @@ void TestEditorBindings::typedAloneSavedAlone_data()
             if (code == Field::TransKind || !typeable(widget)
                 || &open.field(open.ed, code) == &CED::emptyField())
                 continue;
+            QVERIFY2(!qobject_cast<QLineEdit *>(widget) || widget->property("type").toInt() == TypeDate
+                         || fullLengths().contains(code),
+                     qPrintable(widget->objectName() + QStringLiteral(": no length")));
             const Typed typed = typedValue(widget, bindingOf(open.form())->storedValue(widget));
             QVERIFY2(!typed.stored.isEmpty(), qPrintable(widget->objectName()));
             QTest::addRow("%s %s: %s", formName, editor.fixture, qPrintable(widget->objectName()))
