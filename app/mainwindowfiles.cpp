@@ -3,8 +3,8 @@
 
 #include "app/mainwindow.h"
 #include "model/ced.h"
-#include "model/fields.h"
 #include "model/formatting.h"
+#include "model/heldtotals.h"
 #include "model/savefile.h"
 #include "model/settings.h"
 #include "shell/dialogs.h"
@@ -27,11 +27,6 @@ const QString kOpenTitle = QStringLiteral("Открытие файла ЭС");
 const QString kSaveTitle = QStringLiteral("Сохранение ЭС");
 const QString kSingleFilter = QStringLiteral("Одиночные ЭС УФЭБС (*.xml)");
 const QString kPacketFilter = QStringLiteral("Пакет ЭС УФЭБС (*.xml)");
-
-bool isPacket(int docType)
-{
-    return docType >= 1 && docType <= 3;
-}
 
 // 0 the payment store, 1 the service store, -1 neither.
 int storeIndex(int docType)
@@ -143,40 +138,6 @@ QString saveRefusal(CED *ed)
     error = ed->registerRefusal(ed->nodeName);
     return error.isEmpty() ? ed->amountRefusal() : error;
 }
-
-// The Sum of a document (unless no table shows it) and of each of its
-// items as the tables show it, so that a save names each it counts afresh.
-class CShownSums
-{
-public:
-    CShownSums(CED *ed, bool shown)
-    {
-        if (shown)
-            sums << qMakePair(ed, ed->field(Field::Sum));
-        for (int i = 0; i < ed->itemCount(); ++i)
-            sums << qMakePair(ed->item(i), ed->item(i)->field(Field::Sum));
-    }
-
-    // A line for each that differs now, naming it by its number now.
-    QStringList changes() const
-    {
-        QStringList lines;
-        for (const auto &sum : sums) {
-            CED *ed = sum.first;
-            const QString now = ed->field(Field::Sum);
-            if (formatSum(now, QStringLiteral("-")) == formatSum(sum.second, QStringLiteral("-")))
-                continue;
-            lines << QStringLiteral("%1 № %2: сумма %3 заменена на %4 — итог %5.")
-                         .arg(ed->nodeName, ed->EDNo, namedAmount(sum.second), namedAmount(now),
-                              ed->itemCount() > 0 || isPacket(ed->docType()) ? QStringLiteral("его ЭС")
-                                                                             : QStringLiteral("его реестра"));
-        }
-        return lines;
-    }
-
-private:
-    QList<QPair<CED *, QString>> sums;
-};
 
 } // namespace
 
@@ -483,13 +444,13 @@ void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
     QList<CED *> documents;
     std::unique_ptr<CED> packet;
     const int kind = model->nodeAt(rows.first())->docType();
-    if (asPacket && !isPacket(kind)) {
+    if (asPacket && !isPacketType(kind)) {
         packet.reset(
             static_cast<CED *>(createED(kind == 4 ? QStringLiteral("PacketEPD") : QStringLiteral("PacketESID"))));
         for (const QModelIndex &row : rows)
             packet->appendItem(model->nodeAt(row));
         documents << packet.get();
-    } else if (!asPacket && isPacket(kind)) {
+    } else if (!asPacket && isPacketType(kind)) {
         for (const QModelIndex &row : rows) {
             CED *rowPacket = model->nodeAt(row);
             for (int i = 0; i < rowPacket->itemCount(); ++i)
@@ -507,16 +468,16 @@ void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
             numbers += 1 + ed->itemCount();
         const Settings::CCounterBlocks blocks(numbers, documents.size() - 1);
         for (CED *ed : qAsConst(documents)) {
-            const CShownSums sums(ed, ed != packet.get());
+            const CHeldTotals totals(ed, ed != packet.get());
             write(ed);
-            changedSums << sums.changes();
+            changedSums << totals.changes();
         }
     }
     if (packet)
         packet->clearItems(false);
     QStringList report;
     if (!changedSums.isEmpty())
-        report << QStringLiteral("Суммы пересчитаны при сохранении:\n") + boxLines(changedSums, changedSums.size(), 20);
+        report << CHeldTotals::heading(changedSums) + QLatin1Char('\n') + boxLines(changedSums, changedSums.size(), 20);
     if (!failed.isEmpty())
         report << QStringLiteral("Не удалось записать файлы:\n") + failed.join(QLatin1Char('\n'))
                       + (written.isEmpty() ? QStringLiteral("\nНи один файл не записан.")

@@ -133,6 +133,12 @@ private:
     CFileMark fileMark;
 };
 
+// Whether a docType is a packet's (1 to 3).
+inline bool isPacketType(int docType)
+{
+    return docType >= 1 && docType <= 3;
+}
+
 // A message held in an owned list is copied as its own kind, through the
 // factory; null when the factory does not make its kind.
 CED *copyOf(CED &item);

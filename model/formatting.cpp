@@ -135,11 +135,27 @@ QString printedAmount(const QString &amount, const QString &separator, AmountSig
     return amount.isEmpty() || isAmount(amount, sign) ? formatSum(amount, separator) : notAmountWords();
 }
 
-QString namedAmount(const QString &amount)
+namespace {
+
+// A figure named to the user: shown when it is a number, else quoted, or
+// "(пусто)" for an empty one.
+QString namedFigure(const QString &text, const QString &shown)
 {
-    if (amount.isEmpty())
+    if (text.isEmpty())
         return QStringLiteral("(пусто)");
-    return isAmount(amount) ? formatSum(amount, QStringLiteral(".")) : QLatin1Char('"') + amount + QLatin1Char('"');
+    return isAmount(text) ? shown : QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+QString namedAmount(const QString &amount, const QString &separator)
+{
+    return namedFigure(amount, formatSum(amount, separator));
+}
+
+QString namedCount(const QString &count)
+{
+    return namedFigure(count, count);
 }
 
 QString paytKindText(const QString &value, bool urgentIsSrochno)

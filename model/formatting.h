@@ -30,7 +30,9 @@ QString printedAmount(const QString &amount, const QString &separator, AmountSig
 
 // An amount named in a message to the user: "9.99"; a text that is no
 // amount in quotes, "(пусто)" for an empty one.
-QString namedAmount(const QString &amount);
+QString namedAmount(const QString &amount, const QString &separator = QStringLiteral("."));
+// A count named so: "2", "(пусто)", or a text that is no number in quotes.
+QString namedCount(const QString &count);
 
 // A payment-kind code to its word or a word to its code. The code 5 reads
 // "срочно" when urgentIsSrochno is set, "экстренный" otherwise.

@@ -9,6 +9,7 @@
 #include "shell/plaintext.h"
 #include "shell/textprint.h"
 #include "shell/workdatamodel.h"
+#include "transport/packetepd.h"
 #include "transport/ufebsreader.h"
 
 #include <QCloseEvent>
@@ -166,6 +167,15 @@ bool ViewForm::passingOverConfirmed(const CUfebsReader &reader, CNode *document)
     for (const QString &named : amounts + totals)
         passed.removeOne(named);
     const int count = qMax(0, reader.passedOver() - int(amounts.size() + totals.size()));
+    // A packet takes its row with its messages' count and total.
+    QString recounted;
+    if (auto *packet = dynamic_cast<CPacketEPD *>(document)) {
+        const QString disagreement = packet->checkTotals().disagreement();
+        if (!disagreement.isEmpty()) {
+            recounted = packet->nodeName + QStringLiteral(": ") + disagreement;
+            totals.removeOne(recounted);
+        }
+    }
     QStringList parts;
     if (count > 0)
         parts << QStringLiteral("При чтении текста пропущено:\n") + shownLines(passed, count);
@@ -173,6 +183,8 @@ bool ViewForm::passingOverConfirmed(const CUfebsReader &reader, CNode *document)
         parts << QStringLiteral("Остаются в ЭС как есть, но сохранение ЭС в файл будет отклонено, пока они не "
                                 "исправлены:\n")
                      + shownLines(amounts, amounts.size());
+    if (!recounted.isEmpty())
+        parts << QStringLiteral("Будут заменены итогами ЭС пакета:\n") + recounted;
     if (!totals.isEmpty())
         parts << QStringLiteral("Остаются в ЭС как есть:\n") + shownLines(totals, totals.size());
     if (parts.isEmpty())

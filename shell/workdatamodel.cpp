@@ -4,6 +4,7 @@
 #include "model/fields.h"
 #include "model/formatting.h"
 #include "shell/workdata.h"
+#include "transport/packetepd.h"
 
 #include <QItemSelectionModel>
 #include <QSet>
@@ -60,12 +61,55 @@ QVariant eitherField(CED *document, CED *)
     return document->field(id) + document->field(otherId);
 }
 
+// A payment packet's EDQuantity and Sum as it holds them; beside each that
+// its messages do not give, what they give.
+CPacketEPD::CTotalsCheck totalsOf(CED *document)
+{
+    return static_cast<CPacketEPD *>(document)->checkTotals();
+}
+
+QString besideCounted(const QString &held, const QString &counted)
+{
+    return QStringLiteral("%1 ≠ %2").arg(held, counted).trimmed();
+}
+
+QVariant packetQuantity(CED *document, CED *)
+{
+    const CPacketEPD::CTotalsCheck check = totalsOf(document);
+    return check.quantityDiffers() ? besideCounted(check.quantity, QString::number(check.count)) : check.quantity;
+}
+
+QVariant packetSum(CED *document, CED *)
+{
+    const CPacketEPD::CTotalsCheck check = totalsOf(document);
+    if (!check.sumDiffers())
+        return amount(check.sum);
+    return besideCounted(amount(check.sum),
+                         check.counted ? formatSumNumber(check.total, QStringLiteral("-")) : QStringLiteral("?"));
+}
+
+// What the packet's totals and its messages' differ in.
+QVariant packetTotalsTip(CED *document)
+{
+    const QString disagreement = totalsOf(document).disagreement();
+    return disagreement.isEmpty() ? QVariant() : disagreement;
+}
+
+// The same; for a Sum that is not counted, why.
+QVariant packetSumTip(CED *document)
+{
+    const CPacketEPD::CTotalsCheck check = totalsOf(document);
+    if (check.differs())
+        return check.disagreement();
+    return check.counted ? QVariant() : QStringLiteral("Sum не подсчитана: ") + check.why;
+}
+
 const CColumn kPacketEpdColumns[] = {
     {"Номер", kCentred, edNo},
     {"Дата", kCentred, edDate},
     {"УИС", kCentred, edAuthor},
-    {"Кол-во", kCentred, field<Field::EDQuantity>},
-    {"Сумма", kRight, [](CED *document, CED *) -> QVariant { return amount(document->field(Field::Sum)); }},
+    {"Кол-во", kCentred, packetQuantity, packetTotalsTip},
+    {"Сумма", kRight, packetSum, packetSumTip},
     {"Система", kCentred, field<Field::SystemCode>},
 };
 
@@ -173,6 +217,8 @@ QVariant CWorkDataModel::data(const QModelIndex &index, int role) const
         return column.cell(nodeAt(index), packetAt(index.row()));
     case Qt::TextAlignmentRole:
         return int(column.alignment);
+    case Qt::ToolTipRole:
+        return column.tip ? column.tip(nodeAt(index)) : QVariant();
     default:
         return QVariant();
     }

@@ -14,12 +14,14 @@ class CNode;
 class CWorkData;
 struct CViewPair;
 
-// The cell of one column for a document and the packet that holds it.
+// The cell of one column for a document and the packet that holds it, and
+// its tooltip where the column has one.
 struct CColumn
 {
     const char *title;
     Qt::Alignment alignment;
     QVariant (*cell)(CED *document, CED *packet);
+    QVariant (*tip)(CED *document) = nullptr;
 };
 
 class CWorkDataModel : public QAbstractTableModel

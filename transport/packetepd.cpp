@@ -54,6 +54,26 @@ QString itemAmountText(const QString &place, CED *ed)
     return notAmountText(place, QStringLiteral("Sum"), amountOf(ed));
 }
 
+// The template's line of Sum, counted from 0.
+constexpr int kSumLine = 7;
+
+// The print form's line of a packet whose EDQuantity or Sum its messages do
+// not give, below its Sum.
+QString withTotalsLine(const QString &text, const CPacketEPD::CTotalsCheck &check)
+{
+    const QString counted = check.counted ? formatSumNumber(check.total, QStringLiteral("-"))
+                                          : QStringLiteral("не подсчитана (%1)").arg(check.why);
+    const QString line = QStringLiteral("В заголовке: количество %1, сумма %2; по ЭПС пакета: количество %3, сумма %4.")
+                             .arg(namedCount(check.quantity), namedAmount(check.sum, QStringLiteral("-")))
+                             .arg(check.count)
+                             .arg(counted);
+    const QString breakText = QStringLiteral("\r\n");
+    int at = 0;
+    for (int i = 0; i <= kSumLine; ++i)
+        at = text.indexOf(breakText, at) + breakText.size();
+    return text.left(at) + line + breakText + text.mid(at);
+}
+
 } // namespace
 
 CPacketEPD::CPacketEPD()
@@ -93,16 +113,16 @@ bool CPacketEPD::writeXml(QXmlStreamWriter *writer, const QString &ns)
 
 QString CPacketEPD::printForm()
 {
-    syncTotals();
-    return printPacket(kPrintFormPacketEPD(),
-                       packetIdentity(*this, EDReceiver) + QList<CPrintValue>{
-                           {QStringLiteral("EDQuantity"), EDQuantity},
-                           {QStringLiteral("Sum"), printedAmount(Sum, QStringLiteral("-"))},
-                           {QStringLiteral("SystemCode"),
-                            lookup(QStringLiteral("SystemCode"), SystemCode)},
-                           {QStringLiteral("SessionID"), SessionID},
-                       },
-                       14, items, true);
+    const CTotalsCheck check = checkTotals();
+    const QList<CPrintValue> totals = {
+        {QStringLiteral("EDQuantity"), EDQuantity},
+        {QStringLiteral("Sum"), printedAmount(Sum, QStringLiteral("-"))},
+        {QStringLiteral("SystemCode"), lookup(QStringLiteral("SystemCode"), SystemCode)},
+        {QStringLiteral("SessionID"), SessionID},
+    };
+    const QString text =
+        printPacket(kPrintFormPacketEPD(), packetIdentity(*this, EDReceiver) + totals, 14, items, true);
+    return check.differs() ? withTotalsLine(text, check) : text;
 }
 
 bool CPacketEPD::copyTo(CNode *dest)
@@ -211,6 +231,9 @@ void CPacketEPD::findBadAmounts(const QString &place, const CAmountReport &repor
 
 void CPacketEPD::findStaleTotals(const QString &place, const CAmountReport &report)
 {
+    const QString disagreement = checkTotals().disagreement();
+    if (!disagreement.isEmpty())
+        report(place + QStringLiteral(": ") + disagreement);
     for (int i = 0; i < items.size(); ++i)
         items.at(i)->findStaleTotals(itemPlace(place, i, items.at(i)), report);
 }
@@ -319,4 +342,48 @@ void CPacketEPD::publishTotals()
 {
     Sum = setSum = totalFits(running) ? QString::number(running) : QString();
     EDQuantity = setQuantity = QString::number(items.size());
+}
+
+CPacketEPD::CTotalsCheck CPacketEPD::checkTotals()
+{
+    syncTotals();
+    CTotalsCheck check;
+    check.quantity = EDQuantity;
+    check.sum = Sum;
+    check.count = items.size();
+    check.counted = totalFits(running);
+    if (check.counted)
+        check.total = running;
+    else if (badItem >= 0)
+        check.why = QStringLiteral("в ЭС № %1 (%2) Sum %3 — не сумма")
+                        .arg(badItem + 1)
+                        .arg(items.at(badItem)->nodeName, namedAmount(amountOf(items.at(badItem))));
+    else
+        check.why = QStringLiteral("итог ЭС больше 18 цифр");
+    return check;
+}
+
+bool CPacketEPD::CTotalsCheck::quantityDiffers() const
+{
+    return !isAmount(quantity) || quantity.toLongLong() != count;
+}
+
+bool CPacketEPD::CTotalsCheck::sumDiffers() const
+{
+    if (!counted)
+        return !sum.isEmpty();
+    return !isAmount(sum) || sum.toLongLong() != total;
+}
+
+QString CPacketEPD::CTotalsCheck::disagreement() const
+{
+    QStringList parts;
+    if (sumDiffers() && counted)
+        parts << QStringLiteral("Sum %1 не равна итогу ЭС %2")
+                     .arg(namedAmount(sum), formatSumNumber(total, QStringLiteral(".")));
+    else if (sumDiffers())
+        parts << QStringLiteral("Sum %1 не сверена: %2").arg(namedAmount(sum), why);
+    if (quantityDiffers())
+        parts << QStringLiteral("EDQuantity %1, ЭС в пакете: %2").arg(namedCount(quantity)).arg(count);
+    return parts.join(QStringLiteral("; "));
 }

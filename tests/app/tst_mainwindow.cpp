@@ -354,6 +354,7 @@ private slots:
     void registersInPackets();
     void registerSumCountedAtSave_data();
     void registerSumCountedAtSave();
+    void packetTotalsCountedAtSave();
     void visibleTabOnly();
     void editedDocument_data();
     void editedDocument();
@@ -529,8 +530,10 @@ void TestMainWindow::endToEnd()
     w.drop({foreign});
     QScopedPointer<CNode> read(reader.readFile(foreign, true));
     QVERIFY(read);
-    QCOMPARE(reader.warnings().size(), 1);
-    QCOMPARE(w.console()->toPlainText(), foreign + QStringLiteral(": ") + reader.warnings().first());
+    // So is the count that the packet no longer holds.
+    QCOMPARE(reader.warnings(), (QStringList{reader.warnings().first(), "PacketEPD: EDQuantity 1, ЭС в пакете: 0"}));
+    QCOMPARE(w.consoleLines(), (QStringList{foreign + QStringLiteral(": ") + reader.warnings().first(),
+                                            foreign + QStringLiteral(": ") + reader.warnings().last()}));
 
     w.tabs()->setCurrentIndex(0);
     w.select("tableViewEpd", {1});
@@ -1374,6 +1377,38 @@ void TestMainWindow::registerSumCountedAtSave()
     changed << QStringLiteral("ED108 № %1: сумма 9.99 заменена на 6.00 — итог его реестра.").arg(reg->EDNo);
     QCOMPARE(w.boxTexts(), QStringList{QStringLiteral("Суммы пересчитаны при сохранении:\n") + changed.join('\n')});
     QCOMPARE(w.answers.messages.first().icon, QMessageBox::Warning);
+}
+
+// A packet whose EDQuantity and Sum its payments do not give: opening names
+// it, the table shows both figures, and the save writes its payments' and
+// names each figure it replaced, the count as the sum.
+void TestMainWindow::packetTotalsCountedAtSave()
+{
+    Window w;
+    const QString file = fixturePath(QStringLiteral("../transport/packetepd_totals_off.xml"));
+    w.open({file});
+    const QString named = QStringLiteral("Sum 0.00 не равна итогу ЭС 130001.50; EDQuantity 1, ЭС в пакете: 2");
+    QCOMPARE(w.consoleLines(), QStringList{file + QStringLiteral(": PacketEPD: ") + named});
+    CWorkDataModel *packets = w.model("tableViewEpdPack");
+    QCOMPARE(packets->index(0, 3).data().toString(), QStringLiteral("1 ≠ 2"));
+    QCOMPARE(packets->index(0, 4).data().toString(), QStringLiteral("0-00 ≠ 130001-50"));
+    QCOMPARE(packets->index(0, 4).data(Qt::ToolTipRole).toString(), named);
+
+    w.select("tableViewEpdPack", {0});
+    const QString path = outDir() + QStringLiteral("/totals.xml");
+    w.save(path, kPacketFilter);
+    const std::unique_ptr<CED> written(readSaved(path));
+    QVERIFY(written);
+    QCOMPARE(written->field(Field::EDQuantity), QStringLiteral("2"));
+    QCOMPARE(written->field(Field::Sum), QStringLiteral("13000150"));
+    QCOMPARE(packets->index(0, 3).data().toString(), QStringLiteral("2"));
+    QCOMPARE(packets->index(0, 4).data().toString(), QStringLiteral("130001-50"));
+    QVERIFY(!packets->index(0, 4).data(Qt::ToolTipRole).isValid());
+    const QString number = w.node("tableViewEpdPack", 0)->EDNo;
+    QCOMPARE(w.boxTexts(), QStringList{QStringLiteral("Суммы и количество ЭС пересчитаны при сохранении:\n"
+                                                      "PacketEPD № %1: сумма 0.00 заменена на 130001.50 — итог его ЭС.\n"
+                                                      "PacketEPD № %1: количество 1 заменено на 2 — число его ЭС.")
+                                           .arg(number)});
 }
 
 // After the focus left the tables and the tab changed, the hidden tab's

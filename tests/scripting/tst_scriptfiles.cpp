@@ -59,7 +59,8 @@ void TestScriptFiles::initTestCase()
     write("ed206.xml", "<?xml version=\"1.0\"?>\n<ed:ED206 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"8\" "
                        "SystemCode=\"01\"><ed:AccDoc AccDocNo=\"9\"/><ed:Session/></ed:ED206>");
     write("bytes.bin", "\x01\x02");
-    write("packet.xml", "<?xml version=\"1.0\"?>\n<ed:PacketEPD xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"9\">"
+    write("packet.xml", "<?xml version=\"1.0\"?>\n<ed:PacketEPD xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"9\" "
+                        "EDQuantity=\"3\" Sum=\"0\">"
                         "<ed:ED101 EDNo=\"1\"/><ed:ED101 EDNo=\"2\"/><ed:ED101 EDNo=\"3\"/></ed:PacketEPD>");
     QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("pipe.xml")).constData(), 0600), 0);
     // Files of that size without data, which take no room on the disk.

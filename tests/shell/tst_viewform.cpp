@@ -299,6 +299,7 @@ private slots:
     void saveAsksBeforePassingOver_data();
     void saveAsksBeforePassingOver();
     void saveNamesRegisterSumNotItsTotal();
+    void saveNamesPacketTotalsNotItsPayments();
     void largeContentInLines();
     void largeContentEditsSavedAsTyped_data();
     void largeContentEditsSavedAsTyped();
@@ -825,6 +826,26 @@ void TestViewForm::saveNamesRegisterSumNotItsTotal()
                             "для исправления."));
     QVERIFY(session.replaced);
     QCOMPARE(session.messages.index(5, 4).data().toString(), QStringLiteral("9-99"));
+}
+
+// A packet's EDQuantity or Sum typed other than its payments give is named
+// as what its row takes in their place: its payments' count and total.
+void TestViewForm::saveNamesPacketTotalsNotItsPayments()
+{
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::Yes;
+    EditSession session;
+    session.edit(&session.packetTable, 0);
+    QPlainTextEdit *text = session.window.text();
+    text->setPlainText(text->toPlainText().replace(QStringLiteral("EDQuantity=\"3\""), QStringLiteral("EDQuantity=\"4\"")));
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().text,
+             QStringLiteral("Будут заменены итогами ЭС пакета:\nPacketEPD: EDQuantity 4, ЭС в пакете: 3\n\nСохранить "
+                            "ЭС? «Нет» оставит текст для исправления."));
+    QVERIFY(session.replaced);
+    QCOMPARE(session.packets.index(0, 3).data().toString(), QStringLiteral("3"));
 }
 
 // A 1 MiB attachment shows on short lines. Saved untouched, the message

@@ -135,6 +135,9 @@ private slots:
     void paymentCells();
     void amountsThatAreNone_data();
     void amountsThatAreNone();
+    void packetTotalsBesideCounted_data();
+    void packetTotalsBesideCounted();
+    void uncountedPacketSumSaysWhy();
     void serviceCells();
     void markersFollowSelection();
     void ctrlClickKeepsRemainingMarkers();
@@ -241,6 +244,59 @@ void TestWorkDataModel::amountsThatAreNone()
     ed->field(Field::Sum) = sum;
     store.add(ed, false);
     QCOMPARE(messages.index(0, 4).data().toString(), shown);
+}
+
+void TestWorkDataModel::packetTotalsBesideCounted_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("tip");
+    QTest::newRow("agreeing") << "packetepd.xml" << "3" << "147350-00" << "";
+    QTest::newRow("EDQuantity off") << "../transport/packetepd_quantity_off.xml" << "3 ≠ 2" << "27346-42"
+                                    << "EDQuantity 3, ЭС в пакете: 2";
+    QTest::newRow("Sum off") << "../transport/packetepd_sum_off.xml" << "3" << "52347-42 ≠ 52346-42"
+                             << "Sum 52347.42 не равна итогу ЭС 52346.42";
+    QTest::newRow("both") << "../transport/packetepd_totals_off.xml" << "1 ≠ 2" << "0-00 ≠ 130001-50"
+                          << "Sum 0.00 не равна итогу ЭС 130001.50; EDQuantity 1, ЭС в пакете: 2";
+    QTest::newRow("payments not counted") << "packetepd_ten_at_maximum.xml" << "10" << "не сумма ≠ ?"
+                                          << "Sum \"9999999999999999990\" не сверена: итог ЭС больше 18 цифр";
+}
+
+// A packet row shows its EDQuantity and Sum as read; beside each that its
+// payments do not give, what they give, and the tooltip of both says so.
+void TestWorkDataModel::packetTotalsBesideCounted()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, quantity);
+    QFETCH(QString, sum);
+    QFETCH(QString, tip);
+    Tables tables(true);
+    tables.store.add(readFixture(file), false);
+    tables.masterView->resizeColumnsToContents();
+    const CWorkDataModel &packets = *tables.master;
+    QCOMPARE(packets.index(0, 3).data().toString(), quantity);
+    QCOMPARE(packets.index(0, 4).data().toString(), sum);
+    for (int column = 0; column < packets.columnCount(); ++column)
+        QCOMPARE(packets.index(0, column).data(Qt::ToolTipRole).toString(), column == 3 || column == 4 ? tip : "");
+    if (QTest::currentDataTag() == QLatin1String("both"))
+        QVERIFY(saveScreenshot(&tables.splitter, QStringLiteral("tables_packet_totals_off")));
+}
+
+// A packet whose payments cannot be counted leaves its Sum empty, and its
+// tooltip says why.
+void TestWorkDataModel::uncountedPacketSumSaysWhy()
+{
+    CWorkData store;
+    CPacketEPDModel packets(&store, nullptr);
+    CED *ed = payment(QStringLiteral("1"));
+    ed->field(Field::Sum) = QStringLiteral("12.50");
+    store.add(packetOf(QStringLiteral("2"), {payment(QStringLiteral("3")), ed}), false);
+    QCOMPARE(packets.index(0, 3).data().toString(), QStringLiteral("2"));
+    QCOMPARE(packets.index(0, 4).data().toString(), QString());
+    QVERIFY(!packets.index(0, 3).data(Qt::ToolTipRole).isValid());
+    QCOMPARE(packets.index(0, 4).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Sum не подсчитана: в ЭС № 2 (ED101) Sum \"12.50\" — не сумма"));
 }
 
 void TestWorkDataModel::serviceCells()

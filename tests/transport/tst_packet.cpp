@@ -76,6 +76,8 @@ private slots:
     void emptyPacketsWritten();
     void printForms_data();
     void printForms();
+    void printNamesTotalsItsItemsDoNotGive_data();
+    void printNamesTotalsItsItemsDoNotGive();
     void emptyPacketKeepsHeadText();
     void printCountsItemsAtPrintTime();
 };
@@ -652,6 +654,54 @@ void TestPacket::printForms()
     const QString text = packet->printForm();
     QCOMPARE(text, QString::fromUtf8(fixture(form)));
     QVERIFY(!text.contains('<') && !text.contains('>'));
+}
+
+void TestPacket::printNamesTotalsItsItemsDoNotGive_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("EDQuantity off")
+        << "packetepd_quantity_off.xml" << "3" << "27346-42"
+        << "В заголовке: количество 3, сумма 27346-42; по ЭПС пакета: количество 2, сумма 27346-42.";
+    QTest::newRow("Sum off")
+        << "packetepd_sum_off.xml" << "3" << "52347-42"
+        << "В заголовке: количество 3, сумма 52347-42; по ЭПС пакета: количество 3, сумма 52346-42.";
+    QTest::newRow("both")
+        << "packetepd_totals_off.xml" << "1" << "0-00"
+        << "В заголовке: количество 1, сумма 0-00; по ЭПС пакета: количество 2, сумма 130001-50.";
+    QTest::newRow("payments not counted")
+        << "../shell/packetepd_ten_at_maximum.xml" << "10" << "не сумма"
+        << "В заголовке: количество 10, сумма \"9999999999999999990\"; по ЭПС пакета: количество 10, сумма не "
+           "подсчитана (итог ЭС больше 18 цифр).";
+}
+
+// A packet whose EDQuantity or Sum its messages do not give prints them
+// where they stand and, on a line below, both figures; counted again, it
+// prints the same form without that line and with the messages' figures.
+void TestPacket::printNamesTotalsItsItemsDoNotGive()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, quantity);
+    QFETCH(QString, sum);
+    QFETCH(QString, line);
+    QScopedPointer<CPacketEPD> packet(readFixture<CPacketEPD>(input));
+    QVERIFY(packet);
+    QStringList lines = packet->printForm().split("\r\n");
+    QVERIFY(lines.at(6).startsWith("Количество ЭПС в пакете:    " + quantity + ' '));
+    QVERIFY(lines.at(7).startsWith("Общая сумма ЭПС в пакете:   " + sum + ' '));
+    QCOMPARE(lines.at(8), line);
+    if (!packet->updateTotals())
+        return;
+    const QStringList counted = packet->printForm().split("\r\n");
+    lines.removeAt(8);
+    QCOMPARE(lines.size(), counted.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i != 6 && i != 7)
+            QCOMPARE(lines.at(i), counted.at(i));
+    }
+    QVERIFY(counted.at(7).contains(line.section(QStringLiteral("сумма "), 2).chopped(1)));
 }
 
 void TestPacket::emptyPacketKeepsHeadText()

@@ -300,6 +300,8 @@ private slots:
     void warningsCapped();
     void amountsThatAreNoneNamed();
     void registerSumNotItsTotalNamed();
+    void packetTotalsNotItsItemsNamed_data();
+    void packetTotalsNotItsItemsNamed();
     void readInventsNothing_data();
     void readInventsNothing();
     void absentElementStaysAbsent_data();
@@ -847,7 +849,9 @@ void TestReader::amountsThatAreNoneNamed()
     const QString tail = " — не сумма в копейках (нужно целое число от 1 до 18 цифр, без знака).";
     QCOMPARE(reader.warnings(), (QStringList{"PacketEPD: Sum \"12a\"" + tail,
                                              "PacketEPD, ЭС № 1 (ED101): Sum \"12.50\"" + tail,
-                                             "PacketEPD, ЭС № 2 (ED108), перевод № 2: TransactionSum \"+7\"" + tail}));
+                                             "PacketEPD, ЭС № 2 (ED108), перевод № 2: TransactionSum \"+7\"" + tail,
+                                             "PacketEPD: Sum \"12a\" не сверена: в ЭС № 1 (ED101) Sum \"12.50\" — не "
+                                             "сумма"}));
 }
 
 // A register whose Sum is not its transfers' total is read as it stands
@@ -858,7 +862,7 @@ void TestReader::registerSumNotItsTotalNamed()
     const QByteArray transfers = "<ed:CreditTransferTransactionInfo TransactionSum=\"100\"/>"
                                  "<ed:CreditTransferTransactionInfo TransactionSum=\"200\"/>"
                                  "<ed:CreditTransferTransactionInfo TransactionSum=\"300\"/>";
-    QByteArray input = kUtf8Declaration + "<ed:PacketEPD " + kEdNamespace + " EDQuantity=\"4\" Sum=\"1899\">"
+    QByteArray input = kUtf8Declaration + "<ed:PacketEPD " + kEdNamespace + " EDQuantity=\"4\" Sum=\"1604\">"
                        "<ed:ED108 Sum=\"999\">" + transfers + "</ed:ED108>"
                        "<ed:ED108 Sum=\"600\">" + transfers + "</ed:ED108>"
                        "<ed:ED108 Sum=\"\">" + transfers + "</ed:ED108>"
@@ -879,6 +883,64 @@ void TestReader::registerSumNotItsTotalNamed()
     QByteArray alone = kUtf8Declaration + "<ed:ED108 " + kEdNamespace + " Sum=\"999\">" + transfers + "</ed:ED108>";
     node.reset(reader.readData(&alone, false));
     QCOMPARE(reader.warnings(), QStringList{"ED108: Sum 9.99" + tail});
+}
+
+void TestReader::packetTotalsNotItsItemsNamed_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<bool>("enveloped");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QString notAmount = QStringLiteral(" — не сумма в копейках (нужно целое число от 1 до 18 цифр, без знака).");
+    const QByteArray max = "999999999999999999";
+    const struct
+    {
+        const char *name;
+        QByteArray totals; // the packet's EDQuantity and Sum
+        QList<QByteArray> sums; // those of its payments
+        QStringList warnings;
+    } rows[] = {
+        {"Sum off", "EDQuantity=\"1\" Sum=\"2\"", {"1"}, {"PacketEPD: Sum 0.02 не равна итогу ЭС 0.01"}},
+        {"EDQuantity off", "EDQuantity=\"2\" Sum=\"1\"", {"1"}, {"PacketEPD: EDQuantity 2, ЭС в пакете: 1"}},
+        {"both", "EDQuantity=\"2\" Sum=\"2\"", {"1"},
+         {"PacketEPD: Sum 0.02 не равна итогу ЭС 0.01; EDQuantity 2, ЭС в пакете: 1"}},
+        {"neither", "EDQuantity=\"2\" Sum=\"0301\"", {"1", "300"}, {}},
+        {"neither, no payments", "EDQuantity=\"0\" Sum=\"0\"", {}, {}},
+        {"absent", "", {"1"},
+         {"PacketEPD: Sum (пусто) не равна итогу ЭС 0.01; EDQuantity (пусто), ЭС в пакете: 1"}},
+        {"no numbers", "EDQuantity=\"one\" Sum=\"1 000\"", {"1"},
+         {"PacketEPD: Sum \"1 000\"" + notAmount,
+          "PacketEPD: Sum \"1 000\" не равна итогу ЭС 0.01; EDQuantity \"one\", ЭС в пакете: 1"}},
+        {"a payment's Sum is none", "EDQuantity=\"1\" Sum=\"2\"", {"0.01"},
+         {"PacketEPD, ЭС № 1 (ED101): Sum \"0.01\"" + notAmount,
+          "PacketEPD: Sum 0.02 не сверена: в ЭС № 1 (ED101) Sum \"0.01\" — не сумма"}},
+        {"the payments' total passes 18 digits", "EDQuantity=\"3\" Sum=\"1\"", {max, max},
+         {"PacketEPD: Sum 0.01 не сверена: итог ЭС больше 18 цифр; EDQuantity 3, ЭС в пакете: 2"}},
+    };
+    for (const auto &row : rows) {
+        QByteArray packet = kUtf8Declaration + "<ed:PacketEPD " + kEdNamespace + " " + row.totals + ">";
+        for (const QByteArray &sum : row.sums)
+            packet += "<ed:ED101 Sum=\"" + sum + "\"/>";
+        packet += "</ed:PacketEPD>";
+        for (const bool enveloped : {false, true})
+            QTest::addRow("%s, %s", row.name, enveloped ? "in an envelope" : "alone")
+                << (enveloped ? sigEnvelopeDocument(packet) : packet) << enveloped << row.warnings;
+    }
+}
+
+// A payment packet whose EDQuantity or Sum its payments do not give is
+// read as it stands and named, alone and inside an envelope; one whose
+// payments cannot be counted says why its Sum is not checked.
+void TestReader::packetTotalsNotItsItemsNamed()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(bool, enveloped);
+    QFETCH(QStringList, warnings);
+    CUfebsReader reader(true);
+    QScopedPointer<CNode> node(reader.readData(&document, enveloped));
+    QVERIFY2(node, qPrintable(reader.errorString()));
+    QCOMPARE(node->nodeName, QStringLiteral("PacketEPD"));
+    QCOMPARE(reader.warnings(), warnings);
 }
 
 void TestReader::readInventsNothing_data()
