@@ -130,10 +130,11 @@ bool CED::updateTotals(QString *)
     return true;
 }
 
-bool CED::updateAllTotals(QString *error)
+bool CED::updateAllTotals(QString *error, bool packetTotals)
 {
+    const bool own = packetTotals || !isPacketType(docType());
     if (itemCount() == 0)
-        return updateTotals(error);
+        return !own || updateTotals(error);
     const QString refusal = registerRefusal(nodeName);
     if (!refusal.isEmpty()) {
         if (error)
@@ -144,7 +145,7 @@ bool CED::updateAllTotals(QString *error)
         if (CED *ed = item(i))
             ed->updateTotals();
     }
-    return updateTotals(error);
+    return !own || updateTotals(error);
 }
 
 void CED::insertItem(int, CED *)

@@ -48,10 +48,12 @@ public:
     // pass 18 digits (error says which).
     virtual bool updateTotals(QString *error = nullptr);
     // The totals a save writes: those each item keeps of its own (a
-    // register in a packet), then the document's (updateTotals). False,
-    // with nothing changed, when the register of an item cannot be
-    // counted; else as updateTotals, the items' totals counted.
-    bool updateAllTotals(QString *error = nullptr);
+    // register in a packet), then the document's (updateTotals), a
+    // packet's only with packetTotals (a script's save writes those as
+    // read or set). False, with nothing changed, when the register of an
+    // item cannot be counted; else as updateTotals, the items' totals
+    // counted.
+    bool updateAllTotals(QString *error = nullptr, bool packetTotals = true);
     virtual void insertItem(int index, CED *item);
     virtual void appendItem(CED *item);
     virtual void removeItem(CED *item);

@@ -1,6 +1,7 @@
 #include "scripting/decorators_base.h"
 
 #include "model/carriedtext.h"
+#include "model/heldtotals.h"
 #include "model/regularfile.h"
 #include "scripting/scriptgateway.h"
 #include "scripting/scriptinterpreter.h"
@@ -101,10 +102,24 @@ int BaseWrapper::save(CED *ed, const QString &filename)
         scriptWarning(QStringLiteral("Объект без имени элемента не записан в файл \"%1\".").arg(filename));
         return -1;
     }
-    // Nor is an amount that is none written.
+    // Nor is an amount that is none written. A register is written with its
+    // transfers' total, as the window's save writes it, and each amount so
+    // changed is named; a packet's own totals are written as read or set,
+    // and named when its messages do not give them.
     QString error = ed->amountRefusal();
-    if (error.isEmpty() && ed->saveToFile(filename, &error))
-        return outList.size();
+    if (error.isEmpty()) {
+        const CHeldTotals totals(ed, true);
+        if (ed->updateAllTotals(&error, false)) {
+            const auto warn = [&filename](const QString &line) {
+                scriptWarning(QStringLiteral("Файл \"%1\": %2").arg(filename, line));
+            };
+            for (const QString &change : totals.changes())
+                warn(change);
+            ed->findStaleTotals(ed->nodeName, warn);
+            if (ed->saveToFile(filename, &error))
+                return outList.size();
+        }
+    }
     scriptWarning(QStringLiteral("Файл \"%1\" не записан.").arg(filename)
                   + (error.isEmpty() ? QString() : QLatin1Char(' ') + error));
     return -1;

@@ -1,11 +1,15 @@
 #include "scriptrunner.h"
 #include "model/limits.h"
 #include "tests/support/amounts.h"
+#include "tests/support/documents.h"
 #include "tests/support/nodeservices.h"
 #include "transport/packetepd.h"
+#include "transport/ufebsreader.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 // Packets built, filled and read back by scripts.
 
@@ -19,6 +23,8 @@ private slots:
     void savedPacketHoldsCopies();
     void savedTotals_data();
     void savedTotals();
+    void registerWrittenWithItsTotal_data();
+    void registerWrittenWithItsTotal();
     void refusedDocuments_data();
     void refusedDocuments();
     void updateOfItemAmounts_data();
@@ -137,33 +143,40 @@ void TestDecoratorPackets::savedPacketHoldsCopies()
 void TestDecoratorPackets::savedTotals_data()
 {
     QTest::addColumn<QString>("script");
-    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QStringList>("lines"); // %1: the target file
     QTest::addColumn<QByteArray>("totals");
 
     const QString packet = QStringLiteral("p = CPacketEPD()\na = CED101()\na.Sum = '100'\n");
     const QString appends = QStringLiteral("p.append(a)\np.append(a)\n");
     const QString assigned = QStringLiteral("p.EDQuantity = '5'\np.Sum = '999'\n");
     const QString save = QStringLiteral("n = p.save()\np.save(target)\nprint(p.EDQuantity, p.Sum)");
+    // Written as assigned, and named.
+    const QString named = QStringLiteral("Файл \"%1\": PacketEPD: Sum 9.99 не равна итогу ЭС 2.00; EDQuantity 5, ЭС в "
+                                         "пакете: 2");
     QTest::newRow("assigned after the appends")
-        << packet + appends + assigned + save << "5 999" << QByteArray("EDQuantity=\"5\" Sum=\"999\"");
+        << packet + appends + assigned + save << QStringList{named, "5 999"}
+        << QByteArray("EDQuantity=\"5\" Sum=\"999\"");
     QTest::newRow("assigned before the appends")
-        << packet + assigned + appends + save << "5 999" << QByteArray("EDQuantity=\"5\" Sum=\"999\"");
+        << packet + assigned + appends + save << QStringList{named, "5 999"}
+        << QByteArray("EDQuantity=\"5\" Sum=\"999\"");
     QTest::newRow("updated")
-        << packet + assigned + appends + "p.update()\n" + save << "2 200"
+        << packet + assigned + appends + "p.update()\n" + save << QStringList{"2 200"}
         << QByteArray("EDQuantity=\"2\" Sum=\"200\"");
     QTest::newRow("never assigned")
-        << packet + appends + "n = p.save()\np.save(target)\nprint(p.count())" << "2"
+        << packet + appends + "n = p.save()\np.save(target)\nprint(p.count())" << QStringList{"2"}
         << QByteArray("EDQuantity=\"2\" Sum=\"200\"");
 }
 
 void TestDecoratorPackets::savedTotals()
 {
     QFETCH(QString, script);
-    QFETCH(QString, printed);
+    QFETCH(QStringList, lines);
     QFETCH(QByteArray, totals);
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("packet.xml"));
-    QCOMPARE(runner.run("target = '" + target + "'\n" + script), QStringList{printed});
+    for (QString &line : lines)
+        line.replace(QLatin1String("%1"), target);
+    QCOMPARE(runner.run("target = '" + target + "'\n" + script), lines);
     QCOMPARE(outList.size(), 1);
     QByteArray listed;
     QVERIFY(outList.first()->saveToBuffer(&listed));
@@ -172,6 +185,60 @@ void TestDecoratorPackets::savedTotals()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();
     QVERIFY2(written.contains(totals), written.constData());
+}
+
+void TestDecoratorPackets::registerWrittenWithItsTotal_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("lines"); // %1: the target file
+    QTest::addColumn<QString>("packetSum"); // empty for the register alone
+
+    const QString reg = QStringLiteral("r = CED108()\nr.EDNo = '101'\nr.Sum = '999'\nt = CCreditTransferTransactionInfo()\n"
+                                       "for s in ('100', '200', '300'):\n    t.TransactionSum = s\n    r.append(t)\n");
+    const QString packet = QStringLiteral("p = CPacketEPD()\np.EDNo = '9'\na = CED101()\na.Sum = '100'\n"
+                                          "p.append(r)\np.append(a)\n");
+    const QString registerLine = QStringLiteral("Файл \"%1\": ED108 № 101: сумма 9.99 заменена на 6.00 — итог его реестра.");
+    const QString packetLine = QStringLiteral("Файл \"%1\": PacketEPD № 9: сумма 10.99 заменена на 7.00 — итог его ЭС.");
+    QTest::newRow("alone") << reg + "print(r.save(target), r.Sum)" << QStringList{registerLine, "0 600"} << "";
+    QTest::newRow("in a packet counted")
+        << reg + packet + "p.update()\nprint(p.save(target), p.Sum)" << QStringList{packetLine, registerLine, "0 700"}
+        << "700";
+    QTest::newRow("in a packet whose totals were read")
+        << "q = CPacketEPD()\nq.load(source)\nprint(q.save(target), q.Sum)"
+        << QStringList{"Файл \"%2\": PacketEPD, ЭС № 1 (ED108): Sum 9.99 не равна итогу реестра 6.00 (переводов: 3); "
+                       "при сохранении ЭС в файл будет записан итог реестра.",
+                       packetLine, registerLine, "0 700"}
+        << "700";
+}
+
+// A script's save to a file writes a register with its transfers' total,
+// alone and in a packet, whose totals follow, and says which amounts it
+// changed, as the window's save does.
+void TestDecoratorPackets::registerWrittenWithItsTotal()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, packetSum);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("target.xml"));
+    const QString source = dir.filePath(QStringLiteral("source.xml"));
+    for (QString &line : lines)
+        line.replace(QLatin1String("%1"), target).replace(QLatin1String("%2"), source);
+    const std::unique_ptr<CED> read(packetOf(QStringLiteral("9"), {registerOrder(QStringLiteral("101"), QStringLiteral("999"),
+                                                                                {"100", "200", "300"}),
+                                                                  payment(QStringLiteral("8"))}));
+    QVERIFY(read->saveToFile(source));
+    QCOMPARE(runner.run("target = '" + target + "'\nsource = '" + source + "'\n" + script), lines);
+    CUfebsReader reader(true);
+    const std::unique_ptr<CNode> written(reader.readFile(target, false));
+    auto *document = dynamic_cast<CED *>(written.get());
+    QVERIFY(document);
+    QVERIFY(reader.warnings().isEmpty());
+    CED *reg = packetSum.isEmpty() ? document : document->item(0);
+    QCOMPARE(reg->nodeName, QStringLiteral("ED108"));
+    QCOMPARE(reg->field(Field::Sum), QStringLiteral("600"));
+    if (!packetSum.isEmpty())
+        QCOMPARE(document->field(Field::Sum), packetSum);
 }
 
 void TestDecoratorPackets::refusedDocuments_data()
@@ -195,6 +262,12 @@ void TestDecoratorPackets::refusedDocuments_data()
            "t.TransactionSum = '99999999999999999999'\nr.append(t)\nprint(r.save(target))"
         << QStringList{"Файл \"%1\" не записан. ED108, перевод № 2: TransactionSum \"99999999999999999999\""
                            + notAmount,
+                       "-1"};
+    QTest::newRow("a register in a packet whose total passes 18 digits")
+        << "r = CED108()\nt = CCreditTransferTransactionInfo()\nt.TransactionSum = '9' * 18\nr.append(t)\nr.append(t)\n"
+           "p = CPacketEPD()\np.append(r)\nprint(p.save(target))"
+        << QStringList{"Файл \"%1\" не записан. PacketEPD, ЭС № 1 (ED108), перевод № 2: Сумма переводов реестра "
+                       "ED108 больше 18 цифр: итог в поле Sum не помещается (не больше 999999999999999999 коп.).",
                        "-1"};
     QTest::newRow("a packet of a payment in roubles")
         << "p = CPacketEPD()\na = CED103()\na.Sum = '12.50'\np.append(a)\nprint(p.save(target))"

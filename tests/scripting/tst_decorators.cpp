@@ -142,10 +142,11 @@ void TestDecorators::scripts_data()
     QTest::newRow("transactions are copies, in order")
         << "ed = CED108()\nt = CCreditTransferTransactionInfo()\nt.TransactionSum = '100'\n"
            "t.TransactionPayerInfo = CED108CustomerInfo()\nt.TransactionPayerInfo.Acc = '1'\ned.append(t)\n"
-           "t.TransactionSum = '250'\ned.append(t)\nt.TransactionSum = '999'\nx = xml(ed)\n"
+           "t.TransactionSum = '250'\ned.append(t)\nt.TransactionSum = '999'\ns = repr(ed.Sum)\nx = xml(ed)\n"
            "print(x.count('<ed:CreditTransferTransactionInfo'), x.index('\"100\"') < x.index('\"250\"'),"
-           " '999' in x, x.count('<ed:TransactionPayerInfo Acc=\"1\"/>'), repr(ed.Sum))"
-        << QStringList{"2 True False 2 ''"};
+           " '999' in x, x.count('<ed:TransactionPayerInfo Acc=\"1\"/>'), s, repr(ed.Sum))"
+        << QStringList{"Файл \"%1/out.xml\": ED108: сумма (пусто) заменена на 3.50 — итог его реестра.",
+                       "2 True False 2 '' '350'"};
     // Lists of the BESP messages
     QTest::newRow("limits are copies")
         << "ed = CED378()\nl = CLimitInfo()\nl.PURBIC = '044525225'\nl.LimitSum = '100'\ned.append(l)\ned.append(l)\n"
@@ -228,6 +229,8 @@ void TestDecorators::scripts()
 {
     QFETCH(QString, script);
     QFETCH(QStringList, lines);
+    for (QString &line : lines)
+        line.replace(QLatin1String("%1"), dir.path());
     QCOMPARE(run(script), lines);
 }
 
