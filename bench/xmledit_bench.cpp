@@ -7,12 +7,13 @@
 //
 // For each N (default 10000 and 100000) a packet of N payment orders ED101
 // is put into a store shown by a packet table; its text is opened for
-// editing and saved unchanged, which replaces the packet, five times.
+// editing, given a blank between two attributes and saved, which replaces
+// the packet, five times.
 // Printed per run: the time and the processor time of the open and of the
 // save; then the median times of the size. For each MiB after "attachment"
 // (default 1 and 16) an ED501 with an attachment of that many bytes is
 // opened in the shown window, repainted (median of three), scrolled to its
-// end with Ctrl+End and saved unchanged, three times; the saved message
+// end with Ctrl+End, given a blank and saved, three times; the saved message
 // must keep its bytes. Then the same again with a document of 64 KiB
 // beside the attachment whose Base64 digits break at random places, in
 // lines of 1 to 150 digits. Without arguments both parts run with their
@@ -66,6 +67,15 @@ double median(QList<qint64> times)
     return milliseconds(times.at(times.size() / 2));
 }
 
+// A blank before the first EDNo: the text changes, the document it reads
+// as does not.
+void addBlank(QPlainTextEdit *text)
+{
+    QTextCursor cursor(text->document()->find(QStringLiteral(" EDNo=")));
+    cursor.setPosition(cursor.selectionStart());
+    cursor.insertText(QStringLiteral(" "));
+}
+
 bool benchSize(int count, QTextStream &out)
 {
     CWorkData store;
@@ -75,6 +85,7 @@ bool benchSize(int count, QTextStream &out)
     QTableView table;
     table.setModel(&packets);
     ViewForm view;
+    auto *text = view.findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
     bool saved = false;
     QObject::connect(&view, &ViewForm::edChanged, [&](QTableView *, CNode *ed, int row) {
         saved = packets.replace(row, static_cast<CED *>(ed));
@@ -86,6 +97,8 @@ bool benchSize(int count, QTextStream &out)
     for (int run = 1; run <= kRuns; ++run) {
         saved = false;
         const QString open = measured([&] { view.showEd(&table, packets.nodeAt(packets.index(0, 0)), 0); }, &opens);
+        // A text left as it was stores nothing.
+        addBlank(text);
         const QString save = measured([&] { view.saveXmlSlot(); }, &saves);
         if (!saved)
             return false;
@@ -161,6 +174,7 @@ bool benchAttachment(int mib, bool broken, QTextStream &out)
                 text->viewport()->repaint();
             },
             &ends);
+        addBlank(text);
         const QString save = measured([&] { view.saveXmlSlot(); }, &saves);
         QByteArray after;
         if (!saved || !messages.nodeAt(messages.index(0, 0))->saveToBuffer(&after) || after != before)

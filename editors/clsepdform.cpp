@@ -1,10 +1,10 @@
 #include "editors/clsepdform.h"
 
-#include "editors/edguard.h"
 #include "editors/formbinding.h"
 #include "model/ced.h"
 #include "model/fields.h"
 #include "resources/images/images.h"
+#include "shell/dialogs.h"
 
 namespace {
 
@@ -77,8 +77,15 @@ void ClsEpdForm::saveSlot()
 bool ClsEpdForm::saveChanges()
 {
     CED *ed = edited(kSaveTitle);
-    if (!ed || !binding->datesValid(kSaveTitle) || !binding->amountsValid(kSaveTitle))
+    if (!ed || !binding->datesValid(kSaveTitle) || !binding->amountsValid(kSaveTitle) || !replacementConfirmed())
         return false;
+    // The form's fields are an ED107's: another message would lose them.
+    if (ed->nodeName != QLatin1String("ED107")) {
+        warningBox(kSaveTitle, QStringLiteral("ЭС ED107 заменён в таблице документом %1, в котором нет полей "
+                                              "этого окна. Изменения сохранить некуда.")
+                                   .arg(ed->nodeName));
+        return false;
+    }
     storeInPlace(ed);
     emit edChanged(guard->row());
     close();

@@ -1,6 +1,5 @@
 #include "editors/editordialog.h"
 
-#include "editors/edguard.h"
 #include "editors/formbinding.h"
 #include "model/ced.h"
 #include "shell/dialogs.h"
@@ -18,11 +17,11 @@ const QString kGone = QStringLiteral(" (ЭС удален из таблицы)")
 
 CEditorDialog::CEditorDialog(ViewForm *viewForm, QWidget *parent)
     : QDialog(parent)
-    , guard(new CEdGuard(this))
+    , guard(new CEditedRow(this))
     , binding(new CFormBinding(this))
     , viewForm(viewForm)
 {
-    connect(guard, &CEdGuard::lost, this, &CEditorDialog::edLost);
+    connect(guard, &CEditedRow::gone, this, &CEditorDialog::edLost);
 }
 
 CED *CEditorDialog::open(QTableView *view, CNode *node, int row)
@@ -34,7 +33,7 @@ CED *CEditorDialog::open(QTableView *view, CNode *node, int row)
         title = windowTitle();
     setWindowTitle(title);
     name = QStringLiteral("ЭС ") + ed->nodeName;
-    guard->watch(view, ed, row);
+    guard->set(view, ed, row);
     binding->loadWidgets([ed](int code) -> QString & { return ed->field(code); });
     return ed;
 }
@@ -51,7 +50,7 @@ QString CEditorDialog::editedName() const
 
 CED *CEditorDialog::edited(const QString &operation) const
 {
-    CED *ed = guard->ed();
+    CED *ed = guard->document();
     if (!ed)
         warningBox(operation, QStringLiteral("Редактируемый ЭС удален из таблицы, изменения сохранить некуда."));
     return ed;

@@ -1,16 +1,16 @@
 #pragma once
 
 // What the payment order editor and the CLS bank order editor share: the
-// message they were opened on, guarded against its removal from the
-// table; the binding of the form's widgets to its fields; and the view
-// window they print through.
+// message they were opened on, forgotten once its table drops it and
+// followed when another window replaces it; the binding of the form's
+// widgets to its fields; and the view window they print through.
 
+#include "shell/editedrow.h"
 #include "shell/windowroles.h"
 
 #include <QDialog>
 
 class CED;
-class CEdGuard;
 class CFormBinding;
 class ViewForm;
 
@@ -32,6 +32,9 @@ protected:
     // The edited message; null, with a box under the operation's title,
     // once it is gone from its table.
     CED *edited(const QString &operation) const;
+    // Whether Save may store into the message another window put in place
+    // of the one opened (CEditedRow::replacementConfirmed).
+    bool replacementConfirmed() const { return guard->replacementConfirmed(name); }
     // The form into target.
     virtual void store(CED *target) const;
     // The form into the edited message, noting a change when it writes
@@ -40,7 +43,7 @@ protected:
     // Stores the form into printed, shows its print form and deletes it.
     void print(CED *printed) const;
 
-    CEdGuard *guard;
+    CEditedRow *guard;
     CFormBinding *binding;
 
 private slots:

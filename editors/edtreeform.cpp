@@ -138,11 +138,17 @@ EdTreeForm::EdTreeForm(ViewForm *viewForm, QWidget *parent)
     connect(model, &QAbstractItemModel::dataChanged, this, edit);
     connect(model, &QAbstractItemModel::rowsInserted, this, edit);
     connect(model, &QAbstractItemModel::rowsRemoved, this, edit);
-    // A message its table has dropped is no longer there to be saved into.
+    // A message its table has dropped is no longer there to be saved into;
+    // one another window put in its place is, once the user says so.
     connect(&edited, &CEditedRow::gone, this, [this] {
         if (treeEd == ed)
             treeEd = nullptr;
         ed = nullptr;
+    });
+    connect(&edited, &CEditedRow::replaced, this, [this] {
+        if (treeEd == ed)
+            treeEd = edited.document();
+        ed = edited.document();
     });
 }
 
@@ -198,6 +204,7 @@ bool EdTreeForm::loadTree(CNode *node)
 void EdTreeForm::showTree(CEdTreeItem *newTree, CNode *node)
 {
     model->setRoot(newTree);
+    treeName = node->nodeName;
     delete tree;
     tree = newTree;
     treeEdited = false;
@@ -260,7 +267,7 @@ CNode *EdTreeForm::messageFromTree() const
 {
     if (!tree)
         return nullptr;
-    CNode *message = createED(treeEd ? treeEd->nodeName : tree->data(0).toString());
+    CNode *message = createED(treeName);
     if (!message)
         return nullptr;
     // The document keeps its own encoding and namespace.
@@ -310,18 +317,22 @@ bool EdTreeForm::saveChanges()
     // untouched one is not made at all.
     if (treeEd != ed || treeEdited) {
         std::unique_ptr<CNode> fresh(messageFromTree());
-        if (fresh && (treeEd != ed || !writesAsEd(fresh.get())))
+        if (fresh && (treeEd != ed || !writesAsEd(fresh.get()))) {
+            if (!edited.replacementConfirmed(name))
+                return false;
             store(fresh.release());
+        }
     }
     close();
     return true;
 }
 
-// message, taken, in ed's place: copied into it, or handed over.
+// message, taken, in ed's place: copied into it when of its kind, or
+// handed over.
 void EdTreeForm::store(CNode *message)
 {
     std::unique_ptr<CNode> fresh(message);
-    if (treeEd == ed && !savedAsReplacement(ed)) {
+    if (treeEd == ed && !savedAsReplacement(ed) && ed->nodeName == fresh->nodeName) {
         fresh->copyTo(ed);
         if (auto *changed = dynamic_cast<CED *>(ed))
             changed->noteChange();

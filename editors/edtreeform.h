@@ -70,6 +70,8 @@ private:
 
     CNode *ed = nullptr;
     CNode *treeEd = nullptr;
+    // The element name of the message the tree shows.
+    QString treeName;
     QString name;
     // A value, or a row, changed since the tree was shown.
     bool treeEdited = false;

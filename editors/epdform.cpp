@@ -1,6 +1,5 @@
 #include "editors/epdform.h"
 
-#include "editors/edguard.h"
 #include "editors/formbinding.h"
 #include "messages/payment/ed108.h"
 #include "model/fields.h"
@@ -283,7 +282,7 @@ QString EpdForm::focusedBic(bool payer) const
 
 CED *EpdForm::createEdForTransKind(QString *error) const
 {
-    CED *ed = guard->ed();
+    CED *ed = guard->document();
     const char *name = classForKind(transKind(), !transactions.isEmpty());
     if (!ed || !name)
         return nullptr;
@@ -293,7 +292,7 @@ CED *EpdForm::createEdForTransKind(QString *error) const
 
 bool EpdForm::needsNewEd() const
 {
-    return guard->ed()->field(Field::TransKind) != binding->storedValue(comboBox_TransKind)
+    return guard->document()->field(Field::TransKind) != binding->storedValue(comboBox_TransKind)
            || transactions.isEmpty() == registerLoaded || holdsValueOfKindClass();
 }
 
@@ -301,7 +300,7 @@ bool EpdForm::needsNewEd() const
 // shows that kind's fields; what is typed there is kept by that class.
 bool EpdForm::holdsValueOfKindClass() const
 {
-    CED *ed = guard->ed();
+    CED *ed = guard->document();
     const char *name = classForKind(transKind(), !transactions.isEmpty());
     if (!name || ed->nodeName == QLatin1String(name))
         return false;
@@ -376,17 +375,17 @@ bool EpdForm::transferLeft()
 
 bool EpdForm::save()
 {
-    if (!binding->datesValid(kSaveTitle) || !binding->amountsValid(kSaveTitle))
+    if (!binding->datesValid(kSaveTitle) || !binding->amountsValid(kSaveTitle) || !replacementConfirmed())
         return false;
     CED *ed = target(false, kSaveTitle);
     if (!ed)
         return false;
-    std::unique_ptr<CED> created(ed == guard->ed() ? nullptr : ed);
+    std::unique_ptr<CED> created(ed == guard->document() ? nullptr : ed);
     if (!dropConfirmed(ed))
         return false;
     if (created) {
         store(ed);
-        emit edChanged(guard->view(), created.release(), guard->row());
+        emit edChanged(guard->table(), created.release(), guard->row());
     } else {
         storeInPlace(ed);
     }
@@ -398,7 +397,7 @@ QStringList EpdForm::droppedFields(CED *created) const
 {
     QHash<int, QString> values;
     for (const auto &field : kPaymentFields)
-        values.insert(field.code, guard->ed()->field(field.code));
+        values.insert(field.code, guard->document()->field(field.code));
     for (QWidget *widget : binding->boundWidgets())
         values.insert(widget->property("code").toInt(), binding->storedValue(widget));
     QStringList names;

@@ -1,6 +1,7 @@
 #include "shell/editedrow.h"
 
 #include "model/ced.h"
+#include "shell/dialogs.h"
 #include "shell/workdatamodel.h"
 
 #include <QTableView>
@@ -16,12 +17,15 @@ void CEditedRow::set(QTableView *table, CNode *document, int row)
     edited = dynamic_cast<CED *>(document);
     givenRow = row;
     shownChange = edited ? edited->lastChange() : 0;
+    replacedSince = false;
     for (const QMetaObject::Connection &connection : qAsConst(watch))
         disconnect(connection);
     watch.clear();
     if (CWorkDataModel *store = model()) {
         watch << connect(store, &QAbstractItemModel::modelReset, this, &CEditedRow::check)
-              << connect(store, &QAbstractItemModel::rowsRemoved, this, &CEditedRow::check);
+              << connect(store, &QAbstractItemModel::rowsRemoved, this, &CEditedRow::check)
+              << connect(store, &QObject::destroyed, this, &CEditedRow::check)
+              << connect(store, &CWorkDataModel::documentReplaced, this, &CEditedRow::follow);
     }
 }
 
@@ -38,10 +42,26 @@ int CEditedRow::row() const
 
 bool CEditedRow::changedSinceShown() const
 {
-    return edited && model() && edited->lastChange() != shownChange;
+    return edited && model() && (replacedSince || edited->lastChange() != shownChange);
 }
 
-// Runs right after every removal from the table.
+bool CEditedRow::replacementConfirmed(const QString &name) const
+{
+    if (!replacedSinceSet())
+        return true;
+    const QString now = edited->nodeName;
+    const QString by = name == QStringLiteral("ЭС ") + now ? QString() : QStringLiteral(" документом ") + now;
+    const CMessage question(QMessageBox::Warning, QStringLiteral("Сохранение ЭС"),
+                            QStringLiteral("%1 заменён в таблице%2 после того, как был открыт в этом окне (в другом "
+                                           "окне).\nСохранить в него значения этого окна? Значения этого окна "
+                                           "заменят изменённые в другом окне.\n«Нет» оставит окно открытым.")
+                                .arg(name, by),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return dialogs().message(question) == QMessageBox::Yes;
+}
+
+// Runs right after every removal from the table, and once the table's
+// model is gone.
 void CEditedRow::check()
 {
     CWorkDataModel *store = model();
@@ -49,4 +69,14 @@ void CEditedRow::check()
         return;
     edited = nullptr;
     emit gone();
+}
+
+// Runs before the old document is deleted.
+void CEditedRow::follow(CED *old, CED *now)
+{
+    if (!edited || old != edited)
+        return;
+    edited = now;
+    replacedSince = true;
+    emit replaced();
 }

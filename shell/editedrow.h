@@ -2,7 +2,8 @@
 
 // The document a window edits, at its row of a table: forgotten the
 // moment the table no longer holds it, before anything new can take its
-// address; and found at its row of the moment when the edit is saved.
+// address; followed when another window puts a new document in its place;
+// and found at its row of the moment when the edit is saved.
 
 #include <QList>
 #include <QObject>
@@ -26,10 +27,17 @@ public:
     QTableView *table() const { return view; }
     // The store's model behind the table, or null.
     CWorkDataModel *model() const;
-    // The document while its table holds it; null once it is gone.
+    // The document while its table holds it, or the one put in its place;
+    // null once it is gone.
     CED *document() const { return edited; }
     // The document's row now; the row given when the table is not watched.
     int row() const;
+    // Whether the document was replaced in its table since it was set.
+    bool replacedSinceSet() const { return edited && replacedSince; }
+    // Whether a window's values, those of the document named name as it
+    // was set, may be stored into the one put in its place: asked; true
+    // when it was not replaced.
+    bool replacementConfirmed(const QString &name) const;
     // Whether the document, still in its table, was changed since it was
     // set: by another window, a script or a save.
     bool changedSinceShown() const;
@@ -37,13 +45,17 @@ public:
 signals:
     // The table no longer holds the document.
     void gone();
+    // The table holds another document in its place, document() now.
+    void replaced();
 
 private:
     void check();
+    void follow(CED *old, CED *now);
 
     QPointer<QTableView> view;
     CED *edited = nullptr;
     int givenRow = -1;
     quint64 shownChange = 0;
+    bool replacedSince = false;
     QList<QMetaObject::Connection> watch;
 };

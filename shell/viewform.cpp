@@ -13,6 +13,7 @@
 #include "transport/ufebsreader.h"
 
 #include <QCloseEvent>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPrinter>
@@ -24,6 +25,14 @@ namespace {
 const QString kSaveTitle = QStringLiteral("Сохранение ЭС");
 // What the reader passed over, named in the question before a save.
 const int kShownWarnings = 10;
+
+// Tells a text from another without keeping a copy of it.
+QByteArray digestOf(const QString &text)
+{
+    return QCryptographicHash::hash(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(text.constData()), text.size() * int(sizeof(QChar))),
+        QCryptographicHash::Sha1);
+}
 
 // The first lines of a list named in a question, then how many more there are.
 QString shownLines(const QStringList &lines, int count)
@@ -105,12 +114,15 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
     setWindowTitle(QStringLiteral("Редактирование ЭС"));
     actionSaveXml->setEnabled(true);
     edited.set(table, document, row);
+    shownDigest.clear();
     if (!document) {
         textEdit->setPlainText(QStringLiteral("Отсутствует ЭС для просмотра."));
         nameLabel->clear();
         return;
     }
-    setHeldText(textEdit, base64Lines(decodeText(bytes)));
+    const QString text = decodeText(bytes);
+    shownDigest = digestOf(text);
+    setHeldText(textEdit, base64Lines(text));
     nameLabel->setText(document->nodeName);
     bringUp();
 }
@@ -236,6 +248,11 @@ void ViewForm::saveXmlSlot()
 bool ViewForm::saveXml()
 {
     const QString held = heldText(textEdit);
+    // The text as it was shown stores nothing.
+    if (digestOf(held) == shownDigest) {
+        textEdit->document()->setModified(false);
+        return true;
+    }
     QString uncarried;
     QByteArray data = encodeText(held, &uncarried);
     if (!uncarried.isEmpty()) {

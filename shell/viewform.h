@@ -73,7 +73,7 @@ private:
     bool overwriteConfirmed() const;
     bool passingOverConfirmed(const CUfebsReader &reader, CNode *document) const;
     // Reads the text back and hands it over; false, with the reason shown
-    // or the user's no, when it is not.
+    // or the user's no, when it is not. The text as shown is not read.
     bool saveXml();
     // Why held, the text without the lines the window cut, cannot be
     // read back, placed in the text as shown.
@@ -83,4 +83,6 @@ private:
     QLabel *infoLabel;
     FinderForm *finder;
     CEditedRow edited;
+    // Of the text of the document shown for editing.
+    QByteArray shownDigest;
 };

@@ -293,18 +293,34 @@ void CWorkData::removeMessages(const QList<int> &rowList)
 bool CWorkData::replace(int row, CED *ed)
 {
     const int docType = ed ? ed->docType() : -1;
-    const bool replaced = isPacket(docType) ? replacePacket(row, ed)
-                          : isMessage(docType) ? replaceMessage(row, ed)
-                                               : false;
-    if (replaced)
-        emit dataChanged();
-    return replaced;
+    CED *old = isPacket(docType) ? replacePacket(row, ed) : isMessage(docType) ? replaceMessage(row, ed) : nullptr;
+    if (!old)
+        return false;
+    announceReplaced(old, ed);
+    delete old;
+    emit dataChanged();
+    return true;
 }
 
-bool CWorkData::replacePacket(int row, CED *ed)
+void CWorkData::announceReplaced(CED *old, CED *ed)
+{
+    emit replaced(old, ed);
+    if (!isPacket(ed->docType()))
+        return;
+    const int count = std::min(old->itemCount(), ed->itemCount());
+    for (int i = 0; i < count; ++i) {
+        CED *before = old->item(i);
+        CED *after = ed->item(i);
+        if (before->nodeName == after->nodeName && before->EDNo == after->EDNo && before->EDDate == after->EDDate
+            && before->EDAuthor == after->EDAuthor)
+            emit replaced(before, after);
+    }
+}
+
+CED *CWorkData::replacePacket(int row, CED *ed)
 {
     if (row < 0 || row >= packets.size())
-        return false;
+        return nullptr;
     CED *old = packets.at(row);
     ed->updateTotals();
     packets[row] = ed;
@@ -322,14 +338,13 @@ bool CWorkData::replacePacket(int row, CED *ed)
     }
     for (; k < count; ++k)
         rows.append(WorkItem{ed, ed->item(k)});
-    delete old;
-    return true;
+    return old;
 }
 
-bool CWorkData::replaceMessage(int row, CED *ed)
+CED *CWorkData::replaceMessage(int row, CED *ed)
 {
     if (row < 0 || row >= rows.size())
-        return false;
+        return nullptr;
     WorkItem &item = rows[row];
     CED *old = item.document;
     item.document = ed;
@@ -340,8 +355,7 @@ bool CWorkData::replaceMessage(int row, CED *ed)
     } else {
         documents[documents.indexOf(old)] = ed;
     }
-    delete old;
-    return true;
+    return old;
 }
 
 int CWorkData::countChangedSinceFiled() const

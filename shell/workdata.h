@@ -58,8 +58,9 @@ public:
     // a packet that loses messages counts its totals once.
     void remove(const QList<int> &rowList, int kind);
     // Puts ed in place of the packet (a packet given) or the row's message
-    // (a message given) and deletes the old one. False, with ed not taken
-    // and nothing signalled, when the row is out of range or ed is neither.
+    // (a message given) and deletes the old one, announcing it with
+    // replaced(). False, with ed not taken and nothing signalled, when the
+    // row is out of range or ed is neither.
     bool replace(int row, CED *ed);
     // The packets and single messages held that changed after they were
     // last read from or written to a file; a packet counts once, for its
@@ -72,6 +73,10 @@ public:
 
 signals:
     void dataChanged();
+    // now takes old's place, just before old is deleted: the document
+    // replaced, and each message of a replaced packet that the new packet
+    // holds at its place, of its kind and identity.
+    void replaced(CED *old, CED *now);
 
 private:
     void removePackets(const QList<int> &rowList);
@@ -79,8 +84,10 @@ private:
     // Keeps the rows that keep says so of, in their order.
     template <class Keep>
     void keepRows(Keep keep);
-    bool replacePacket(int row, CED *ed);
-    bool replaceMessage(int row, CED *ed);
+    // The document ed took the place of; null when it took none.
+    CED *replacePacket(int row, CED *ed);
+    CED *replaceMessage(int row, CED *ed);
+    void announceReplaced(CED *old, CED *ed);
     // Where a message whose row stands at row goes among the packet's
     // items; rowOf gives the row of each message.
     int insertPosition(CED *packet, int row, const QHash<CED *, int> &rowOf) const;

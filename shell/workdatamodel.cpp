@@ -170,6 +170,7 @@ CWorkDataModel::CWorkDataModel(CWorkData *store, int kind, QObject *parent)
     , tableKind(kind)
 {
     connect(store, &CWorkData::dataChanged, this, &CWorkDataModel::resetModelSlot);
+    connect(store, &CWorkData::replaced, this, &CWorkDataModel::documentReplaced);
 }
 
 void CWorkDataModel::unbind(const QModelIndexList &)

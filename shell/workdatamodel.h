@@ -72,6 +72,8 @@ public:
     void removeRowList(const QList<int> &rowList);
 
 signals:
+    // The store put now in place of old (see CWorkData::replaced).
+    void documentReplaced(CED *old, CED *now);
     void masterBeginRemove();
     void masterEndRemove();
     void rowChanged(int row);

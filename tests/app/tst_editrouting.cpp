@@ -77,6 +77,33 @@ QStringList textsOf(const QList<CMessage> &boxes)
     return texts;
 }
 
+// Types a blank between two attributes of the XML window's text: the text
+// changes, the document it reads as does not.
+void typeBlankIntoXml(ViewForm *xml)
+{
+    auto *text = xml->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+    QTextCursor cursor(text->document());
+    cursor.setPosition(text->toPlainText().indexOf(QStringLiteral(" EDNo=\"")));
+    text->setTextCursor(cursor);
+    QTest::keyClick(text, Qt::Key_Space);
+}
+
+// Types a change into the XML window's text: a digit before the first
+// EDNo's value.
+void typeIntoXml(ViewForm *xml)
+{
+    auto *text = xml->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+    QTextCursor cursor(text->document());
+    cursor.setPosition(text->toPlainText().indexOf(QStringLiteral("EDNo=\"")) + 6);
+    text->setTextCursor(cursor);
+    QTest::keyClick(text, Qt::Key_7);
+}
+
+void saveXml(ViewForm *xml)
+{
+    xml->findChild<QAction *>(QStringLiteral("actionSaveXml"))->trigger();
+}
+
 // The main window with the payment messages of the given fixtures.
 struct Window : MainWindowDriver
 {
@@ -219,6 +246,12 @@ private slots:
     void newPaymentCodeInSavedFile();
     void openAsksAboutStoredEdits_data();
     void openAsksAboutStoredEdits();
+    void untouchedXmlKeepsEditorsMessage_data();
+    void untouchedXmlKeepsEditorsMessage();
+    void editorFollowsReplacedMessage_data();
+    void editorFollowsReplacedMessage();
+    void xmlFollowsTypeChange();
+    void editorFollowsReplacedPacket();
 
 private:
     // Saves the row of w to a file of that name in appDir, as the user
@@ -304,15 +337,30 @@ void TestEditRouting::clearedStoreIsNeverWritten()
 
 void TestEditRouting::xmlSaveAfterEditorSave_data()
 {
-    addEditorRows("save to a file");
+    QTest::addColumn<InPlaceEditor>("editor");
+    // The XML window's text typed into and back, or left alone.
+    QTest::addColumn<bool>("touched");
+    const struct
+    {
+        const char *row;
+        InPlaceEditor editor;
+    } editors[] = {{"payment editor", InPlaceEditor::Payment},
+                   {"bank order editor", InPlaceEditor::BankOrder},
+                   {"tree editor", InPlaceEditor::Tree},
+                   {"save to a file", InPlaceEditor::FileSave}};
+    for (const auto &editor : editors) {
+        QTest::addRow("%s, text typed into", editor.row) << editor.editor << true;
+        QTest::addRow("%s, text untouched", editor.row) << editor.editor << false;
+    }
 }
 
 // Both windows open on one message: the editor saves first, then the XML
-// window, its text untouched. The editor's change is replaced only when
-// the user says so.
+// window. Its text, typed into, replaces the editor's change only when the
+// user says so; untouched, it changes nothing and asks nothing.
 void TestEditRouting::xmlSaveAfterEditorSave()
 {
     QFETCH(InPlaceEditor, editor);
+    QFETCH(bool, touched);
     EditorWindow w(editor);
     const QString before = QLatin1String(w.typed.before);
     QString after = QLatin1String(w.typed.after);
@@ -341,6 +389,15 @@ void TestEditRouting::xmlSaveAfterEditorSave()
     QVERIFY(saved(*message).contains(after.toLatin1()));
     QVERIFY(w.answers.messages.isEmpty());
 
+    if (!touched) {
+        xml->findChild<QAction *>(QStringLiteral("actionSaveXml"))->trigger();
+        QVERIFY(w.answers.messages.isEmpty());
+        QVERIFY(!xml->isVisible());
+        QCOMPARE(w.message(), message);
+        QVERIFY(saved(*message).contains(after.toLatin1()));
+        return;
+    }
+    typeBlankIntoXml(xml);
     w.answers.buttons << QMessageBox::No << QMessageBox::Yes;
     xml->findChild<QAction *>(QStringLiteral("actionSaveXml"))->trigger();
     QCOMPARE(w.answers.messages.size(), 1);
@@ -414,7 +471,7 @@ void TestEditRouting::xmlEditAgainSavesTypedTextFirst()
 }
 
 // Taking a message out of a packet changes the packet: the XML window on
-// the packet asks before its text puts the message back.
+// the packet asks before its text, typed into, puts the message back.
 void TestEditRouting::xmlSaveAfterUnbinding()
 {
     Window w({});
@@ -433,6 +490,8 @@ void TestEditRouting::xmlSaveAfterUnbinding()
     auto *xml = w.window.findChild<ViewForm *>();
     QVERIFY(xml->isVisible());
     QCOMPARE(xml->findChild<QLabel *>()->text(), packet->nodeName);
+
+    typeBlankIntoXml(xml);
 
     QApplication::setActiveWindow(&w.window);
     w.editIn(w.payments(), 0, "actionUnbindEd");
@@ -453,7 +512,7 @@ void TestEditRouting::xmlSaveAfterNoChange_data()
 }
 
 // What changes no message moves no mark of change: the XML window saves its
-// text without asking whether the table's message changed.
+// text, typed into, without asking whether the table's message changed.
 void TestEditRouting::xmlSaveAfterNoChange()
 {
     QFETCH(InPlaceEditor, editor);
@@ -482,6 +541,7 @@ void TestEditRouting::xmlSaveAfterNoChange()
     QCOMPARE(saved(*message), bytes);
 
     // An amount that is none is asked about as always; nothing else is.
+    typeBlankIntoXml(xml);
     w.answers.buttons << QMessageBox::Yes;
     xml->findChild<QAction *>(QStringLiteral("actionSaveXml"))->trigger();
     for (const CMessage &box : qAsConst(w.answers.messages))
@@ -893,6 +953,170 @@ void TestEditRouting::openAsksAboutStoredEdits()
              files.size() > int(paymentFile) ? QStringLiteral("ED208") : QStringLiteral("ED205"));
     if (paymentEdited && !paymentFile)
         QVERIFY(saved(*w.at(0)).contains(typedFor(InPlaceEditor::Payment).after));
+}
+
+void TestEditRouting::untouchedXmlKeepsEditorsMessage_data()
+{
+    QTest::addColumn<InPlaceEditor>("editor");
+    QTest::newRow("payment editor") << InPlaceEditor::Payment;
+    QTest::newRow("bank order editor") << InPlaceEditor::BankOrder;
+    QTest::newRow("tree editor") << InPlaceEditor::Tree;
+}
+
+// The XML window saved with its text as shown changes nothing: the editor
+// open on the same message then stores what was typed into it, with no box.
+void TestEditRouting::untouchedXmlKeepsEditorsMessage()
+{
+    QFETCH(InPlaceEditor, editor);
+    EditorWindow w(editor);
+    CED *message = w.message();
+    const QByteArray bytes = saved(*message);
+    w.onRow("actionEditEd");
+    w.typeInEditor(editor);
+    QApplication::setActiveWindow(&w.window);
+    w.onRow("actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    QVERIFY(xml->isVisible());
+
+    saveXml(xml);
+    QVERIFY(!xml->isVisible());
+    QCOMPARE(w.message(), message);
+    QCOMPARE(saved(*message), bytes);
+    QVERIFY(!message->changedSinceFiled());
+
+    CFormUser(w.form(editor)).click("pushButtonSave");
+    QCOMPARE(textsOf(w.answers.messages), QStringList());
+    QVERIFY(!w.form(editor)->isVisible());
+    QCOMPARE(w.message(), message);
+    QVERIFY2(saved(*message).contains(w.typed.after), w.typed.after);
+}
+
+void TestEditRouting::editorFollowsReplacedMessage_data()
+{
+    QTest::addColumn<InPlaceEditor>("editor");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    const struct
+    {
+        const char *row;
+        InPlaceEditor editor;
+        const char *name;
+    } editors[] = {
+        {"payment editor", InPlaceEditor::Payment, "ED101"},
+        {"bank order editor", InPlaceEditor::BankOrder, "ED107"},
+        {"tree editor", InPlaceEditor::Tree, "ED205"},
+    };
+    for (const auto &editor : editors) {
+        QTest::addRow("%s, Да", editor.row) << editor.editor << QString::fromUtf8(editor.name) << QMessageBox::Yes;
+        QTest::addRow("%s, Нет", editor.row) << editor.editor << QString::fromUtf8(editor.name) << QMessageBox::No;
+    }
+}
+
+// The XML window's save puts a new message in the row while an editor is
+// open on it: the editor's Save asks, then stores the typed value into
+// the new message ("Да"), or stays open with it ("Нет"), the new message
+// as the XML window left it.
+void TestEditRouting::editorFollowsReplacedMessage()
+{
+    QFETCH(InPlaceEditor, editor);
+    QFETCH(QString, name);
+    QFETCH(QMessageBox::StandardButton, answer);
+    EditorWindow w(editor);
+    CED *message = w.message();
+    const QString number = QLatin1Char('7') + message->EDNo;
+    w.onRow("actionEditEd");
+    w.typeInEditor(editor);
+    QApplication::setActiveWindow(&w.window);
+    w.onRow("actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    typeIntoXml(xml);
+    saveXml(xml);
+    QVERIFY(!xml->isVisible());
+    CED *replacement = w.message();
+    QVERIFY(replacement != message);
+    QCOMPARE(replacement->EDNo, number);
+    QVERIFY(w.answers.messages.isEmpty());
+
+    w.answers.buttons << answer;
+    CFormUser(w.form(editor)).click("pushButtonSave");
+    QCOMPARE(textsOf(w.answers.messages),
+             QStringList{QStringLiteral("ЭС %1 заменён в таблице после того, как был открыт в этом окне (в другом "
+                                        "окне).\nСохранить в него значения этого окна? Значения этого окна заменят "
+                                        "изменённые в другом окне.\n«Нет» оставит окно открытым.")
+                             .arg(name)});
+    QCOMPARE(w.message(), replacement);
+    if (answer == QMessageBox::No) {
+        QVERIFY(w.form(editor)->isVisible());
+        QVERIFY(dynamic_cast<CEdEditor *>(w.form(editor))->holdsChanges());
+        QVERIFY2(saved(*replacement).contains(w.typed.before), w.typed.before);
+        QCOMPARE(replacement->EDNo, number);
+        return;
+    }
+    QVERIFY(!w.form(editor)->isVisible());
+    QVERIFY2(saved(*replacement).contains(w.typed.after), w.typed.after);
+}
+
+// The tree editor's type change replaces the row's message while the XML
+// window is open on it with text typed in: its save asks, as after any
+// change in the table, and "Да" puts its text in the row.
+void TestEditRouting::xmlFollowsTypeChange()
+{
+    EditorWindow w(InPlaceEditor::Tree);
+    w.onRow("actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    typeIntoXml(xml);
+    QApplication::setActiveWindow(&w.window);
+    w.onRow("actionEditEd");
+    auto *types = w.form(InPlaceEditor::Tree)->findChild<QComboBox *>(QStringLiteral("comboBoxEsid"));
+    w.answers.buttons << QMessageBox::Yes;
+    types->setCurrentIndex(types->findText(QStringLiteral("ED201"), Qt::MatchStartsWith));
+    CFormUser(w.form(InPlaceEditor::Tree)).click("pushButtonSave");
+    QCOMPARE(w.message()->nodeName, QStringLiteral("ED201"));
+    QCOMPARE(w.answers.messages.size(), 1);
+
+    w.answers.buttons << QMessageBox::Yes;
+    saveXml(xml);
+    QCOMPARE(w.answers.messages.size(), 2);
+    QVERIFY2(w.answers.messages.last().text.contains(QStringLiteral("изменён в таблице")),
+             qPrintable(w.answers.messages.last().text));
+    QVERIFY(!xml->isVisible());
+    QCOMPARE(w.message()->nodeName, QStringLiteral("ED205"));
+    QCOMPARE(w.message()->EDNo, QStringLiteral("7811"));
+}
+
+// The XML window's save of a packet puts a new message in place of each of
+// its own: the payment editor open on one of them stores into the new one
+// once the user says so.
+void TestEditRouting::editorFollowsReplacedPacket()
+{
+    Window w({});
+    QVERIFY(w.window.addEd(readFixture(QStringLiteral("../shell/packetepd.xml")), false));
+    w.edit(1);
+    w.typeInEditor(InPlaceEditor::Payment);
+    auto *packets = w.widget<QTableView>("tableViewEpdPack");
+    auto *packetModel = static_cast<CWorkDataModel *>(packets->model());
+    QApplication::setActiveWindow(&w.window);
+    packets->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    packets->selectionModel()->setCurrentIndex(packetModel->index(0, 0),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    w.action("actionEditXml")->trigger();
+    auto *xml = w.window.findChild<ViewForm *>();
+    QVERIFY(xml->isVisible());
+    typeIntoXml(xml);
+    saveXml(xml);
+    QVERIFY(w.answers.messages.isEmpty());
+    CED *packet = packetModel->nodeAt(packetModel->index(0, 0));
+    QVERIFY(packet->EDNo.startsWith(QLatin1Char('7')));
+
+    w.answers.buttons << QMessageBox::Yes;
+    w.editor<EpdForm>().click("pushButtonSave");
+    QCOMPARE(w.answers.messages.size(), 1);
+    QVERIFY(w.answers.messages.first().text.startsWith(QStringLiteral("ЭС %1 заменён в таблице после")
+                                                           .arg(packet->item(1)->nodeName)));
+    QVERIFY(!w.window.findChild<EpdForm *>()->isVisible());
+    QCOMPARE(w.at(1), packet->item(1));
+    QCOMPARE(packet->item(1)->field(Field::Sum), QStringLiteral("99999"));
 }
 
 QTEST_MAIN(TestEditRouting)

@@ -153,6 +153,8 @@ private slots:
     void datesOfKindPanels();
     void removedMessageIsNeverWritten_data();
     void removedMessageIsNeverWritten();
+    void replacedMessageTakesTypedValues_data();
+    void replacedMessageTakesTypedValues();
     void rowFollowsMovedMessage();
     void undoneWordKeepsBreaks();
     void typedPaymentIdStored_data();
@@ -906,14 +908,13 @@ void TestEpdForm::datesOfKindPanels()
     QCOMPARE(editor.field(field), QStringLiteral("2013-02-01"));
 }
 
-// Removed by the user, cleared by a script, replaced by another editor:
-// Save and Print refuse, and the store's other messages stay as they are.
+// Removed by the user or cleared by a script: Save and Print refuse, and
+// the store's other messages stay as they are.
 void TestEpdForm::removedMessageIsNeverWritten_data()
 {
     QTest::addColumn<int>("how");
     QTest::newRow("row removed") << 0;
     QTest::newRow("store cleared") << 1;
-    QTest::newRow("row replaced") << 2;
 }
 
 void TestEpdForm::removedMessageIsNeverWritten()
@@ -926,11 +927,9 @@ void TestEpdForm::removedMessageIsNeverWritten()
     case 0:
         QVERIFY(editor.table.model.removeRows(editor.row, 1));
         break;
-    case 1:
+    default:
         editor.table.model.clearStore();
         break;
-    default:
-        QVERIFY(editor.table.model.replace(editor.row, readFixture(paymentFixture(QStringLiteral("ed104.xml")))));
     }
     const QList<QByteArray> before = [&editor] {
         QList<QByteArray> all;
@@ -950,6 +949,64 @@ void TestEpdForm::removedMessageIsNeverWritten()
         after << saved(*item.document);
     QCOMPARE(after, before);
     Q_UNUSED(other);
+}
+
+void TestEpdForm::replacedMessageTakesTypedValues_data()
+{
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("question");
+    const QString question = QStringLiteral("ЭС ED101 заменён в таблице%1 после того, как был открыт в этом окне "
+                                            "(в другом окне).\nСохранить в него значения этого окна? Значения "
+                                            "этого окна заменят изменённые в другом окне.\n«Нет» оставит окно "
+                                            "открытым.");
+    const struct
+    {
+        const char *row;
+        QMessageBox::StandardButton button;
+    } answers[] = {{"Да", QMessageBox::Yes}, {"Нет", QMessageBox::No}};
+    for (const auto &answer : answers) {
+        QTest::addRow("by an ED101, %s", answer.row) << "ed101.xml" << answer.button << question.arg(QString());
+        QTest::addRow("by an ED104, %s", answer.row)
+            << "ed104.xml" << answer.button << question.arg(QStringLiteral(" документом ED104"));
+    }
+}
+
+// Another window puts a new message in the edited one's place (the XML
+// window's save): Save asks, and stores the typed values into the new one
+// on "Да"; on "Нет" the editor stays open with them and the new message
+// stays as it came.
+void TestEpdForm::replacedMessageTakesTypedValues()
+{
+    QFETCH(QString, replacement);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, question);
+    Editor editor;
+    editor.type("lineEdit_Payee_INN", QStringLiteral("7701234567"));
+    CED *now = readFixture(paymentFixture(replacement));
+    now->EDNo = QStringLiteral("4242");
+    const QByteArray came = saved(*now);
+    QVERIFY(editor.table.model.replace(editor.row, now));
+    QVERIFY(!editor.form.windowTitle().endsWith(QStringLiteral("(ЭС удален из таблицы)")));
+
+    editor.answers.buttons << answer;
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.answers.messages.size(), 1);
+    QCOMPARE(editor.answers.messages.first().text, question);
+    QCOMPARE(editor.answers.messages.first().defaultButton, QMessageBox::No);
+    if (answer == QMessageBox::No) {
+        QVERIFY(editor.form.isVisible());
+        QCOMPARE(editor.text("lineEdit_Payee_INN"), QStringLiteral("7701234567"));
+        QCOMPARE(editor.ed(), now);
+        QCOMPARE(saved(*now), came);
+        return;
+    }
+    QVERIFY(!editor.form.isVisible());
+    QCOMPARE(editor.ed()->nodeName, QStringLiteral("ED101"));
+    QCOMPARE(editor.field(Field::PayeeINN), QStringLiteral("7701234567"));
+    QCOMPARE(editor.table.store.rows.size(), 1);
+    if (replacement == QLatin1String("ed101.xml"))
+        QCOMPARE(editor.ed(), now);
 }
 
 // Rows move as messages are bound into packets; the new message goes to

@@ -62,6 +62,15 @@ struct Window
         QApplication::setActiveWindow(&view);
         QTest::keySequence(text(), keys);
     }
+    // A blank typed before the first EDNo: the text changes, the document
+    // it reads as does not.
+    void typeBlank()
+    {
+        QTextCursor cursor(text()->document()->find(QStringLiteral(" EDNo=")));
+        cursor.setPosition(cursor.selectionStart());
+        text()->setTextCursor(cursor);
+        QTest::keyClick(text(), Qt::Key_Space);
+    }
 
     ViewForm view;
 };
@@ -287,6 +296,8 @@ private slots:
     void typedXmlIsNotDroppedUnasked_data();
     void typedXmlIsNotDroppedUnasked();
     void saveReplacesRow();
+    void textAsShownStoresNothing_data();
+    void textAsShownStoresNothing();
     void saveRefuses_data();
     void saveRefuses();
     void saveFollowsMovedRow();
@@ -522,6 +533,45 @@ void TestViewForm::saveReplacesRow()
     QCOMPARE(session.messages.index(4, 4).data().toString(), QStringLiteral("12345-67"));
 }
 
+void TestViewForm::textAsShownStoresNothing_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("untouched") << 0;
+    QTest::newRow("typed and deleted") << 1;
+    QTest::newRow("typed and undone") << 2;
+}
+
+// Saved as it was shown, the text replaces nothing and is read back not at
+// all: even a message it could not be read as stays, and the window closes
+// with nothing left to ask about.
+void TestViewForm::textAsShownStoresNothing()
+{
+    QFETCH(int, how);
+    CScriptedDialogs answers;
+    EditSession session;
+    CED *message = session.messages.nodeAt(session.messages.index(4, 0));
+    message->field(Field::Sum) = QStringLiteral("12,50");
+    const QByteArray before = saved(*message);
+    session.edit(&session.messageTable, 4);
+    QPlainTextEdit *text = session.window.text();
+    QApplication::setActiveWindow(&session.window.view);
+    text->moveCursor(QTextCursor::End);
+    if (how > 0)
+        QTest::keyClick(text, Qt::Key_Space);
+    if (how == 1)
+        QTest::keyClick(text, Qt::Key_Backspace);
+    if (how == 2)
+        text->undo();
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QVERIFY(!session.replaced);
+    QVERIFY(!session.window.view.isVisible());
+    QCOMPARE(session.messages.nodeAt(session.messages.index(4, 0)), message);
+    QCOMPARE(saved(*message), before);
+    QVERIFY(session.window.view.maybeSave());
+    QVERIFY(answers.messages.isEmpty());
+}
+
 void TestViewForm::saveRefuses_data()
 {
     QTest::addColumn<bool>("fromPacketTable");
@@ -566,13 +616,14 @@ void TestViewForm::saveRefuses()
     QCOMPARE(session.messages.index(4, 1).data().toString(), QStringLiteral("ED101"));
 }
 
-// Rows may move or go while the window is open: a save finds the edited
-// document's row again, and refuses once it is gone.
+// Rows may move or go while the window is open: a save of a changed text
+// finds the edited document's row again, and refuses once it is gone.
 void TestViewForm::saveFollowsMovedRow()
 {
     CScriptedDialogs answers;
     EditSession session;
     session.edit(&session.messageTable, 4);
+    session.window.typeBlank();
     QVERIFY(session.messages.removeRows(0, 1));
     session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
     QVERIFY(session.replaced);
@@ -580,13 +631,21 @@ void TestViewForm::saveFollowsMovedRow()
     QCOMPARE(session.messages.index(3, 2).data().toString(), QStringLiteral("12345"));
 
     session.edit(&session.messageTable, 3);
+    session.window.typeBlank();
     QVERIFY(session.messages.removeRows(3, 1));
     session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
     QCOMPARE(answers.messages.size(), 1);
     QVERIFY(answers.messages.first().text.contains(QStringLiteral("удален")));
     QCOMPARE(session.store.rows.size(), 3);
 
+    // The text as shown has nothing to store, gone or not.
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+Z")));
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY(!session.window.view.isVisible());
+
     session.edit(&session.packetTable, 0);
+    session.window.typeBlank();
     session.packets.clearStore();
     session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
     QCOMPARE(answers.messages.size(), 2);
@@ -599,6 +658,8 @@ void TestViewForm::saveWithoutTableHandsBackEnvelope()
     QVERIFY(envelope);
     window.view.showEd(nullptr, envelope.get(), 7);
     QSignalSpy saved(&window.view, &ViewForm::edChanged);
+    QApplication::setActiveWindow(&window.view);
+    QTest::keyClick(window.text(), Qt::Key_Space);
     window.type(QKeySequence(QStringLiteral("Ctrl+S")));
     QCOMPARE(saved.count(), 1);
     std::unique_ptr<CNode> back(saved.at(0).at(1).value<CNode *>());
@@ -690,7 +751,8 @@ void TestViewForm::saveAsksBeforeReplacingNewerMessage_data()
 }
 
 // Another window (or a script) changes the message in place while its text
-// is open here: the text, saved untouched, would undo that change.
+// is open here: the text, saved with a change of its own, would undo that
+// change.
 void TestViewForm::saveAsksBeforeReplacingNewerMessage()
 {
     QFETCH(QMessageBox::StandardButton, answer);
@@ -701,6 +763,7 @@ void TestViewForm::saveAsksBeforeReplacingNewerMessage()
     CED *message = session.store.rows.at(4).document;
     message->field(Field::Sum) = QStringLiteral("99999");
     message->noteChange();
+    session.window.typeBlank();
     const QString shown = session.window.text()->toPlainText();
     session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
 
@@ -721,8 +784,10 @@ void TestViewForm::saveAsksBeforeReplacingNewerMessage()
     // Once the text is saved, a new edit starts from the message as it is.
     if (replaced) {
         session.edit(&session.messageTable, 4);
+        session.window.typeBlank();
         session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
         QCOMPARE(answers.messages.size(), 1);
+        QVERIFY(!session.window.view.isVisible());
     }
 }
 

@@ -76,6 +76,7 @@ private slots:
     void replacePacket();
     void replaceMessage();
     void replaceRefusesWithoutTaking();
+    void replaceAnnounced();
     void changedSinceFiled();
 };
 
@@ -409,6 +410,34 @@ void TestWorkData::replaceRefusesWithoutTaking()
     QVERIFY(!store.replace(0, nullptr));
     QCOMPARE(changed.count(), 0);
     QCOMPARE(rowsOf(store), QStringList{QStringLiteral("P:1")});
+}
+
+// Each replacement is announced, so that a window on the old document can
+// follow: the message, or the packet and each message the new packet holds
+// at its place with its kind and identity.
+void TestWorkData::replaceAnnounced()
+{
+    CWorkData store;
+    store.add(packetOf(QStringLiteral("P"), {payment(QStringLiteral("1")), payment(QStringLiteral("2")),
+                                              payment(QStringLiteral("3")), payment(QStringLiteral("4"))}),
+              false);
+    store.add(payment(QStringLiteral("s")), false);
+    QList<QPair<CED *, CED *>> announced;
+    connect(&store, &CWorkData::replaced, this,
+            [&announced](CED *old, CED *now) { announced << qMakePair(old, now); });
+    CED *single = store.documents.at(1);
+    CED *message = payment(QStringLiteral("s"));
+    QVERIFY(store.replace(4, message));
+    QCOMPARE(announced, (QList<QPair<CED *, CED *>>{{single, message}}));
+
+    CED *old = store.packets.at(0);
+    const QList<CED *> items = {old->item(0), old->item(1), old->item(2), old->item(3)};
+    CED *renumbered = payment(QStringLiteral("2e"));
+    CED *other = newDocument("ED103", QStringLiteral("3"));
+    CED *packet = packetOf(QStringLiteral("P"), {payment(QStringLiteral("1")), renumbered, other});
+    announced.clear();
+    QVERIFY(store.replace(0, packet));
+    QCOMPARE(announced, (QList<QPair<CED *, CED *>>{{old, packet}, {items.at(0), packet->item(0)}}));
 }
 
 // A packet counts once, for its own change or its messages'; writing one
