@@ -543,9 +543,7 @@ bool MainWindow::leaveChangedEditors()
 {
     for (QWidget *window : {epdForm, clsEpdForm, edTreeForm}) {
         auto *editor = dynamic_cast<CEdEditor *>(window);
-        if (editor && editor->holdsChanges()
-            && !leaveAtClose(window, QStringLiteral("Сохранить изменения в %1?").arg(editor->editedName()),
-                             [editor] { return editor->saveChanges(); }))
+        if (editor && !editorLeft(editor))
             return false;
     }
     return !optionsForm->holdsChanges()

@@ -22,6 +22,7 @@
 
 class AboutForm;
 class CED;
+class CEdEditor;
 class CNode;
 class CScriptCollectionModel;
 class CUfebsReader;
@@ -185,6 +186,9 @@ private:
     // leaves them to go with the window as the user answers; false when
     // the window stays open (cancelled, or not stored).
     bool leaveChangedEditors();
+    // Whether editor may drop what it holds: asked, as at the close, when
+    // it holds changes; "Да" stores them.
+    bool editorLeft(CEdEditor *editor);
     // Asks about window's changes at the close, the window brought up
     // first; "Да" stores them. False when the window stays open.
     bool leaveAtClose(QWidget *window, const QString &question, const std::function<bool()> &store);

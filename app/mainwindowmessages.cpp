@@ -128,8 +128,20 @@ void MainWindow::editEdSlot()
     if (!doc)
         return;
     QTableView *table = currentTable();
-    if (auto *editor = dynamic_cast<CEdEditor *>(editorFor(table, doc)))
+    auto *editor = dynamic_cast<CEdEditor *>(editorFor(table, doc));
+    if (!editor || !editorLeft(editor))
+        return;
+    // A "Да" stored the editor's values into the table.
+    if ((doc = currentEd()) && (editor = dynamic_cast<CEdEditor *>(editorFor(table, doc))))
         editor->setEd(table, doc, table->currentIndex().row());
+}
+
+bool MainWindow::editorLeft(CEdEditor *editor)
+{
+    return !editor->holdsChanges()
+        || leaveAtClose(dynamic_cast<QWidget *>(editor),
+                        QStringLiteral("Сохранить изменения в %1?").arg(editor->editedName()),
+                        [editor] { return editor->saveChanges(); });
 }
 
 // The document is asked for again once the wait cursor has let the pending

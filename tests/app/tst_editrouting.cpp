@@ -235,6 +235,8 @@ private slots:
     void xmlSaveAfterNoChange();
     void closeAsksAboutEditor_data();
     void closeAsksAboutEditor();
+    void editAgainAsksAboutEditor_data() { closeAsksAboutEditor_data(); }
+    void editAgainAsksAboutEditor();
     void closeAsksAboutTransfer();
     void closeAsksAboutStoredEdit_data();
     void closeAsksAboutStoredEdit();
@@ -613,6 +615,33 @@ void TestEditRouting::closeAsksAboutEditor()
         QVERIFY(w.form(editor)->isVisible());
         QCOMPARE(w.editorValue(editor), shown);
     }
+}
+
+// Editing again while an editor holds typed values asks about them as the
+// close does: "Да" stores them and shows the message stored, "Нет" shows
+// the message as the table holds it, "Отмена" keeps the editor as it is.
+void TestEditRouting::editAgainAsksAboutEditor()
+{
+    QFETCH(InPlaceEditor, editor);
+    QFETCH(QString, name);
+    QFETCH(QMessageBox::StandardButton, answer);
+    EditorWindow w(editor);
+    w.onRow("actionEditEd");
+    const bool touched = answer != QMessageBox::NoButton;
+    if (touched)
+        w.typeInEditor(editor);
+    const QString shown = w.editorValue(editor);
+
+    w.answers.buttons << answer;
+    QApplication::setActiveWindow(&w.window);
+    w.onRow("actionEditEd");
+    const QStringList asked = touched ? QStringList{QStringLiteral("Сохранить изменения в %1?").arg(name)}
+                                      : QStringList();
+    QCOMPARE(textsOf(w.answers.messages), asked);
+    const char *expected = answer == QMessageBox::Yes ? w.typed.after : w.typed.before;
+    QVERIFY2(saved(*w.message()).contains(expected), expected);
+    QVERIFY(w.form(editor)->isVisible());
+    QCOMPARE(w.editorValue(editor) == shown, answer != QMessageBox::No);
 }
 
 // A transfer typed into the payment order editor's transfer dialog counts
