@@ -1,5 +1,6 @@
 #include "model/settings.h"
 
+#include "model/inmemorysettings.h"
 #include "model/regularfile.h"
 #include "model/savefile.h"
 #include "model/settingslines.h"
@@ -20,11 +21,15 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace Settings {
 
@@ -297,16 +302,14 @@ int formatErrorLine(const QByteArray &text)
 // every character is written in ASCII.
 bool withoutByteOrderMark(QByteArray *text)
 {
-    QTemporaryFile marked;
     QTemporaryFile plain;
-    if (!marked.open() || marked.write(*text) != text->size() || !marked.flush() || !plain.open())
+    if (!plain.open())
         return false;
-    marked.close();
     plain.close();
     {
-        // The mark's fault is reported at every read after the first.
-        const QSettings from(marked.fileName(), QSettings::IniFormat);
-        if (from.status() != QSettings::NoError)
+        const CInMemorySettings marked(*text);
+        const QSettings &from = marked.settings();
+        if (!marked.isLent() || from.status() != QSettings::NoError)
             return false;
         QSettings to(plain.fileName(), QSettings::IniFormat);
         const QStringList keys = from.allKeys();
@@ -323,13 +326,55 @@ bool withoutByteOrderMark(QByteArray *text)
     return file.error() == QFileDevice::NoError;
 }
 
-// The text of the file at path, empty when there is none, without the
-// byte order mark that QSettings takes for a fault when it rewrites the
-// file. False, with the reason, when it is no regular file, is larger than
-// kMaxIniSize or cannot be read: a pipe or a device there never blocks.
-bool readText(const QString &path, QByteArray *text, QString *reason)
+// What tells one state of a file from another: its identity, size and
+// times to the nanosecond. A file written again, in place or renamed onto
+// the name, has another change time or identity even when its size and
+// modification time are the same.
+struct Stamp
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified = {};
+    timespec changed = {};
+
+    bool operator==(const Stamp &other) const
+    {
+        const auto same = [](const timespec &a, const timespec &b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size
+               && same(modified, other.modified) && same(changed, other.changed);
+    }
+};
+
+Stamp stampOf(const struct stat &status)
+{
+    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+}
+
+// The stamp of the file at path; none when it cannot be told.
+std::optional<Stamp> stampAt(const QString &path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        return stampOf(status);
+    if (errno == ENOENT)
+        return Stamp();
+    return std::nullopt;
+}
+
+// The text of the file at path, empty when there is none, and the stamp of
+// what was read (taken before it is read, so that a change meanwhile shows
+// at the next look). False, with the reason, when it is no regular file,
+// is larger than kMaxIniSize or cannot be read: a pipe or a device there
+// never blocks.
+bool readText(const QString &path, QByteArray *text, QString *reason, std::optional<Stamp> *stamp = nullptr)
 {
     text->clear();
+    if (stamp)
+        *stamp = Stamp();
     if (!QFile::exists(path))
         return true;
     CRegularFile file(path);
@@ -337,6 +382,9 @@ bool readText(const QString &path, QByteArray *text, QString *reason)
         *reason = file.errorString();
         return false;
     }
+    struct stat status = {};
+    if (stamp)
+        *stamp = ::fstat(file.handle(), &status) == 0 ? std::optional<Stamp>(stampOf(status)) : std::nullopt;
     *text = file.read(kMaxIniSize + 1);
     if (file.error() != QFileDevice::NoError) {
         *reason = file.errorString();
@@ -351,10 +399,6 @@ bool readText(const QString &path, QByteArray *text, QString *reason)
         *reason = QStringLiteral("нарушен формат ini-файла: строка %1").arg(line);
         return false;
     }
-    if (text->startsWith(kByteOrderMark) && !withoutByteOrderMark(text)) {
-        *reason = QStringLiteral("не удалось снять метку порядка байтов");
-        return false;
-    }
     return true;
 }
 
@@ -367,25 +411,54 @@ QString statusError(QSettings::Status status, bool writing)
     return writing ? writeError() : readError();
 }
 
+// A value as the file holds it: QSettings reads one holding a comma as a
+// list, which is joined again.
+QString textOf(const QVariant &value)
+{
+    return value.type() == QVariant::StringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
+}
+
+// The day and author of the file when it was last read, and the stamp of
+// what was read; no stamp when the last read failed.
+struct LastRead
+{
+    std::optional<Stamp> stamp;
+    QString day;
+    QString author;
+};
+
+LastRead lastRead;
+
+// Whether the file is as it was when it was last read, and read whole.
+bool unchangedSinceRead()
+{
+    const std::optional<Stamp> now = stampAt(iniPath);
+    return now && lastRead.stamp == now;
+}
+
 // Runs work on the values of the settings file, which QSettings reads from
-// a private copy, never from the file itself. False, with the reason, when
-// the file cannot be read.
+// the text in memory, never from the file itself; nothing is written. The
+// day and author read are noted with the file's stamp. False, with the
+// reason, when the file cannot be read.
 template <class Work>
 bool readSettings(Work work, QString *error)
 {
+    lastRead.stamp.reset();
     QByteArray text;
     QString reason;
-    if (!readText(iniPath, &text, &reason)) {
+    std::optional<Stamp> stamp;
+    if (!readText(iniPath, &text, &reason, &stamp)) {
         setError(error, readError(reason));
         return false;
     }
-    QTemporaryFile copy;
-    if (!copy.open() || copy.write(text) != text.size() || !copy.flush()) {
-        setError(error, readError(QStringLiteral("не удалось сделать его временную копию")));
+    const CInMemorySettings copy(text);
+    if (!copy.isLent()) {
+        setError(error, readError(QStringLiteral("его текст не принят для чтения")));
         return false;
     }
-    copy.close();
-    work(QSettings(copy.fileName(), QSettings::IniFormat));
+    const QSettings &file = copy.settings();
+    lastRead = {stamp, textOf(file.value(QLatin1String(kDayKey))), textOf(file.value(QLatin1String(kAuthorKey)))};
+    work(file);
     return true;
 }
 
@@ -518,6 +591,10 @@ bool withFile(Work work, QString *error)
         setError(error, readError(reason));
         return false;
     }
+    if (text.startsWith(kByteOrderMark) && !withoutByteOrderMark(&text)) {
+        setError(error, readError(QStringLiteral("не удалось снять метку порядка байтов")));
+        return false;
+    }
     if (!draftText(work, &text, error))
         return false;
     QSaveFile file(iniPath);
@@ -531,13 +608,6 @@ bool withFile(Work work, QString *error)
 
 const qint64 kLastCounter = std::numeric_limits<qint64>::max() - 1;
 const QString kXmlDate = QStringLiteral("yyyy-MM-dd");
-
-// A value as the file holds it: QSettings reads one holding a comma as a
-// list, which is joined again.
-QString textOf(const QVariant &value)
-{
-    return value.type() == QVariant::StringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
-}
 
 // A counter absent from the file, or present with no text at all: one
 // that starts at 1.
@@ -595,9 +665,7 @@ qint64 fromBlock(Block *block, const PassedOver &passedOver)
     return 0;
 }
 
-// Why a day cannot be the operational day of messages and file names;
-// empty when it is a date written YYYY-MM-DD.
-QString dayError(const QString &day)
+QString judgedDayError(const QString &day)
 {
     static const QRegularExpression layout(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
     if (layout.match(day).hasMatch() && QDate::fromString(day, kXmlDate).isValid())
@@ -608,6 +676,24 @@ QString dayError(const QString &day)
     return QStringLiteral("Операционный день (EDDate) \"%1\" в файле настроек %2 не является датой вида ГГГГ-ММ-ДД. "
                           "Задайте его в настройках.")
         .arg(day, iniPath);
+}
+
+// Why a day cannot be the operational day of messages and file names;
+// empty when it is a date written YYYY-MM-DD. The same day is asked about
+// at every number handed out and every read of it: the last day judged
+// keeps its verdict.
+QString dayError(const QString &day)
+{
+    struct Verdict
+    {
+        QString day;
+        QString path;
+        QString error;
+    };
+    static std::optional<Verdict> last;
+    if (!last || last->day != day || last->path != iniPath)
+        last = Verdict{day, iniPath, judgedDayError(day)};
+    return last->error;
 }
 
 // The day and author of the file become those held; a change is told.
@@ -750,17 +836,10 @@ bool Settings::load(QString *error)
 
 bool Settings::reloadIdentity(QString *error)
 {
-    QString day;
-    QString author;
-    const bool read = readSettings(
-        [&day, &author](const QSettings &file) {
-            day = textOf(file.value(QLatin1String(kDayKey)));
-            author = textOf(file.value(QLatin1String(kAuthorKey)));
-        },
-        error);
-    if (read)
-        adopt(day, author);
-    return read;
+    if (!unchangedSinceRead() && !readSettings([](const QSettings &) {}, error))
+        return false;
+    adopt(lastRead.day, lastRead.author);
+    return true;
 }
 
 // Lives to the program's end, past the application object.
@@ -871,7 +950,10 @@ QString Settings::edDateError()
     const QString error = dayError(EDDate);
     if (error.isEmpty())
         return error;
-    // The day of a file that cannot be read is none of the file's.
+    // The day of a file that cannot be read is none of the file's; one
+    // unchanged since it was read whole can be read.
+    if (unchangedSinceRead())
+        return error;
     QByteArray text;
     QString reason;
     return readText(iniPath, &text, &reason) ? error : readError(reason);
@@ -911,9 +993,10 @@ QString Settings::nextFileName(const QString &prefix, QString *error)
 QString Settings::nextFreeFileName(const QString &prefix, const std::function<bool(const QString &)> &taken,
                                    QString *error)
 {
+    // The day is a date written YYYY-MM-DD: a draw takes no other.
     const auto name = [&prefix](qint64 number, const QString &day) {
         return QStringLiteral("%1_%2_%3")
-            .arg(prefix, QDate::fromString(day, kXmlDate).toString(QStringLiteral("yyyyMMdd")),
+            .arg(prefix, QString(day).remove(QLatin1Char('-')),
                  QString::number(number).rightJustified(6, QLatin1Char('0')));
     };
     PassedOver passedOver;

@@ -88,7 +88,9 @@ QString nextFileName(const QString &prefix, QString *error = nullptr);
 QString nextFreeFileName(const QString &prefix, const std::function<bool(const QString &name)> &taken,
                          QString *error = nullptr);
 // Takes the file's EDDate and EDAuthor as a draw does, without drawing.
-// False when the file cannot be read.
+// The file is read only when it changed since it was last read (another
+// file at the name, another size or time), and nothing is written. False
+// when the file cannot be read.
 bool reloadIdentity(QString *error = nullptr);
 
 // Says when values held were read again from the file: by load, or by a

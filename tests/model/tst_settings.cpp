@@ -1,10 +1,12 @@
 #include "model/settings.h"
 #include "tests/support/children.h"
 #include "tests/support/filebytes.h"
+#include "tests/support/folderevents.h"
 #include "tests/support/fullfilesystem.h"
 #include "tests/support/inifile.h"
 #include "tests/support/pipewatchdog.h"
 #include "tests/support/readonlyfile.h"
+#include "tests/support/tempfolder.h"
 
 #include <QProcess>
 #include <QSet>
@@ -17,10 +19,12 @@
 #include <memory>
 #include <utility>
 
-#include <sys/resource.h>
-#include <unistd.h>
+#include <ctime>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -101,6 +105,37 @@ bool writeBytes(const QString &path, const QByteArray &text)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
 }
 
+// Waits until the clock that stamps files has passed the change time of
+// the file at path, so that a change now gives it another: file times
+// move on only at the ticks of a coarse clock.
+bool pastChangeTime(const QString &path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    const auto after = [&status](const timespec &now) {
+        return now.tv_sec > status.st_ctim.tv_sec
+               || (now.tv_sec == status.st_ctim.tv_sec && now.tv_nsec > status.st_ctim.tv_nsec);
+    };
+    timespec now = {};
+    while (::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 && !after(now))
+        ;
+    return true;
+}
+
+timespec modificationTime(const QString &path)
+{
+    struct stat status = {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mtim;
+}
+
+bool setModificationTime(const QString &path, const timespec &time)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, time};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
 QString formatError(const QString &path, int line)
 {
     return QStringLiteral("Не удалось прочитать файл настроек %1: нарушен формат ini-файла: строка %2").arg(path).arg(line);
@@ -151,6 +186,8 @@ private slots:
     void numberDrawnWithItsDay();
     void blockKeepsItsDay();
     void blockNotWrittenNotReserved();
+    void identityReadOnlyWhenChanged_data();
+    void identityReadOnlyWhenChanged();
     void displayNames_data();
     void displayNames();
     void absolutePath_data();
@@ -949,6 +986,71 @@ void TestSettings::blockNotWrittenNotReserved()
     }
     QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("8"));
+}
+
+void TestSettings::identityReadOnlyWhenChanged_data()
+{
+    QTest::addColumn<QByteArray>("start"); // before the day
+    QTest::addColumn<QString>("change");
+    const QByteArray plain("[ED]\nEDNo=5\nEDDate=");
+    const QByteArray marked = "\xEF\xBB\xBF" + plain;
+    QTest::newRow("written in place, same size and time") << plain << "in place";
+    QTest::newRow("another file renamed onto it, same size and time") << plain << "renamed";
+    QTest::newRow("removed") << plain << "removed";
+    QTest::newRow("byte order mark, written in place") << marked << "in place";
+    QTest::newRow("byte order mark, another file renamed onto it") << marked << "renamed";
+}
+
+// The day and author are read from the file only when it changed since it
+// was last read, however alike the change leaves its size and times, and
+// no read writes a file anywhere, not even a temporary one.
+void TestSettings::identityReadOnlyWhenChanged()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(QString, change);
+    const QString path = Settings::iniPath;
+    QVERIFY(writeBytes(path, start + "2013-01-15\nEDAuthor=4525225000\n"));
+    const QString ini = QFileInfo(path).fileName();
+    const CTempFolder temp;
+    CFolderEvents opened(Settings::appDir, IN_OPEN | IN_CLOSE_NOWRITE);
+    CFolderEvents written(Settings::appDir, IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE);
+    CFolderEvents made(temp.path(), IN_CREATE);
+    QVERIFY(opened.isWatching() && written.isWatching() && made.isWatching());
+    // The day and author of 1000 reads, or why one failed.
+    const auto reads = [] {
+        QSet<QString> seen;
+        for (int i = 0; i < 1000; ++i) {
+            QString error;
+            if (!Settings::reloadIdentity(&error))
+                return QSet<QString>{error};
+            seen << Settings::EDDate + ' ' + Settings::EDAuthor;
+        }
+        return seen;
+    };
+
+    QCOMPARE(reads(), QSet<QString>{"2013-01-15 4525225000"});
+    QCOMPARE(written.take() + made.take(), 0);
+    QCOMPARE(opened.take(ini, IN_OPEN), 1);
+
+    QVERIFY(pastChangeTime(path));
+    const QByteArray next = start + "2013-01-16\nEDAuthor=4525593000\n";
+    const timespec time = modificationTime(path);
+    const QString other = path + QStringLiteral(".new");
+    if (change == QLatin1String("in place")) {
+        QVERIFY(writeBytes(path, next) && setModificationTime(path, time));
+    } else if (change == QLatin1String("renamed")) {
+        QVERIFY(writeBytes(other, next) && setModificationTime(other, time));
+        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
+    } else {
+        QVERIFY(QFile::remove(path));
+    }
+    written.take();
+    opened.take();
+
+    const bool removed = change == QLatin1String("removed");
+    QCOMPARE(reads(), QSet<QString>{removed ? " " : "2013-01-16 4525593000"});
+    QCOMPARE(written.take() + made.take(), 0);
+    QCOMPARE(opened.take(ini, IN_OPEN), removed ? 0 : 1);
 }
 
 void TestSettings::displayNames_data()

@@ -2,7 +2,9 @@
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptgateway.h"
 #include "tests/scripting/fakedocuments.h"
+#include "tests/support/folderevents.h"
 #include "tests/support/inifile.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/windowtest.h"
 
 #include <QMetaMethod>
@@ -50,6 +52,8 @@ private slots:
     void settingsValues_data();
     void settingsValues();
     void dayAndAuthorOfTheFile();
+    void readingDayWritesNothing_data();
+    void readingDayWritesNothing();
     void attributesAreReadOnly();
     void conversions_data();
     void conversions();
@@ -247,6 +251,53 @@ void TestScriptGate::dayAndAuthorOfTheFile()
     QCOMPARE(lines, (QStringList{"2015-06-16 4525000000", "1"}));
     QCOMPARE(day, QStringLiteral("2015-06-16"));
     QCOMPARE(author, QStringLiteral("4525000000"));
+}
+
+void TestScriptGate::readingDayWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("text"); // of the settings file
+    QTest::addColumn<QString>("read");    // the day and author, or the error
+    QTest::newRow("a day") << QByteArray("[ED]\nEDDate=2015-06-16\nEDAuthor=4525000000\n") << "2015-06-16 4525000000";
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[ED]\nEDDate=2015-06-16\nEDAuthor=\xD0\x96\n")
+                                     << "2015-06-16 Ж";
+    QTest::newRow("a day that is no date")
+        << QByteArray("[ED]\nEDDate=16.06.2015\nEDAuthor=4525000000\n")
+        << "Ошибка: операционный день не получен: Операционный день (EDDate) \"16.06.2015\" в файле настроек %1 "
+           "не является датой вида ГГГГ-ММ-ДД. Задайте его в настройках.";
+}
+
+// A script reading the day and author again and again writes no file, not
+// even a temporary one, and reads the settings file once.
+void TestScriptGate::readingDayWritesNothing()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, read);
+    const QString ini = QFileInfo(Settings::iniPath).fileName();
+    QFile file(Settings::iniPath);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size());
+    file.close();
+    QStringList lines;
+    {
+        const CTempFolder temp;
+        CFolderEvents opened(Settings::appDir, IN_OPEN);
+        CFolderEvents written(Settings::appDir, IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE);
+        CFolderEvents made(temp.path(), IN_CREATE);
+        lines = run(QStringLiteral("for i in range(500):\n"
+                                   "    day, author = gate.edDate, gate.getEdAuthor()\n"
+                                   "print(day, author)"));
+        QCOMPARE(written.take() + made.take(), 0);
+        QCOMPARE(opened.take(ini, IN_OPEN), 1);
+    }
+    setIni({{"ED/EDDate", "2015-06-15"}, {"ED/EDAuthor", "4525593000"}});
+    Settings::EDDate = QStringLiteral("2015-06-15");
+    Settings::EDAuthor = QStringLiteral("4525593000");
+    if (read.startsWith(QStringLiteral("Ошибка"))) {
+        QCOMPARE(lines.size(), 501);
+        QCOMPARE(QSet<QString>(lines.begin(), lines.end() - 1), QSet<QString>{read.arg(Settings::iniPath)});
+        QCOMPARE(lines.last(), QStringLiteral(" 4525000000"));
+    } else {
+        QCOMPARE(lines, QStringList{read});
+    }
 }
 
 void TestScriptGate::attributesAreReadOnly()
