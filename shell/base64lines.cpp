@@ -1,7 +1,5 @@
 #include "shell/base64lines.h"
 
-#include "model/node.h"
-
 #include <algorithm>
 #include <iterator>
 
@@ -16,10 +14,9 @@ const QLatin1String kBase64Elements[] = {
     QLatin1String("MACValue"),
 };
 
-bool isBase64(QChar c)
-{
-    return isBase64Char(c.unicode());
-}
+// The longest reference a content may hold ("&#x0000D;"), with its '&'
+// and ';'.
+const int kLongestReference = 12;
 
 // Where a markup that ends in close ends, searched from at: past close, or
 // at the text's end when it is missing.
@@ -62,10 +59,74 @@ bool opensBase64(QStringView tag)
     return isBase64Element(name.mid(name.lastIndexOf(QLatin1Char(':')) + 1));
 }
 
-// The runs of more than kLongBase64Run digits in the contents of the
-// text's Base64 elements. Comments, CDATA sections, processing
+// The length of the reference ("&amp;", "&#13;") at text[at], a '&'; 0
+// for none.
+int referenceAt(QStringView text, int at)
+{
+    const int end = text.mid(at, kLongestReference).indexOf(QLatin1Char(';'));
+    return end < 0 ? 0 : end + 1;
+}
+
+// Whether reference is one to white space, as "&#13;" to a CR.
+bool isWhiteSpaceReference(QStringView reference)
+{
+    if (!reference.startsWith(QLatin1String("&#")))
+        return false;
+    const QStringView number = reference.mid(2, reference.size() - 3);
+    bool isNumber = false;
+    const uint code = number.startsWith(QLatin1Char('x')) ? number.mid(1).toUInt(&isNumber, 16)
+                                                          : number.toUInt(&isNumber, 10);
+    return isNumber && (code == ' ' || code == '\t' || code == '\n' || code == '\r');
+}
+
+// Adds to cuts those that show text[start, end), a line of a Base64
+// content, on lines of its own of kBase64LineWidth characters at most:
+// each cut after the content's own white space (a blank, a tab or a
+// reference to white space) where there is some in the line, at the
+// width where there is none. A cut never splits a reference or a
+// character of two halves.
+void cutLine(QStringView text, int start, int end, QVector<int> *cuts)
+{
+    if (start > 0 && !isBreak(text.at(start - 1)))
+        *cuts << start;
+    int line = start;
+    int gap = start;
+    for (int at = start; at < end;) {
+        const QChar c = text.at(at);
+        const int reference = c == QLatin1Char('&') ? referenceAt(text, at) : 0;
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t')
+            || (reference > 0 && isWhiteSpaceReference(text.mid(at, reference)))) {
+            at += qMax(reference, 1);
+            gap = at;
+            continue;
+        }
+        if (at - line >= kBase64LineWidth) {
+            line = gap > line ? gap : at;
+            *cuts << line;
+        }
+        const bool pair = c.isHighSurrogate() && at + 1 < end && text.at(at + 1).isLowSurrogate();
+        at += reference > 0 ? reference : pair ? 2 : 1;
+    }
+}
+
+// Adds to cuts those that show each line of more than kLongBase64Run
+// characters of text[start, end), a Base64 content, on short lines.
+void cutContent(QStringView text, int start, int end, QVector<int> *cuts)
+{
+    for (int line = start; line < end;) {
+        int lineEnd = line;
+        while (lineEnd < end && !isBreak(text.at(lineEnd)))
+            ++lineEnd;
+        if (lineEnd - line > kLongBase64Run)
+            cutLine(text, line, lineEnd, cuts);
+        line = lineEnd + 1;
+    }
+}
+
+// The cuts that show the long lines of the contents of the text's Base64
+// elements on short lines. Comments, CDATA sections, processing
 // instructions and tags are passed over whole.
-QVector<CSpan> longContentRuns(const QString &text)
+QVector<int> longContentCuts(const QString &text)
 {
     static const struct
     {
@@ -76,7 +137,7 @@ QVector<CSpan> longContentRuns(const QString &text)
         {QLatin1String("<![CDATA["), QLatin1String("]]>")},
         {QLatin1String("<?"), QLatin1String("?>")},
     };
-    QVector<CSpan> runs;
+    QVector<int> cuts;
     bool inContent = false;
     for (int i = 0; i < text.size();) {
         const QStringView rest = QStringView(text).mid(i);
@@ -94,17 +155,14 @@ QVector<CSpan> longContentRuns(const QString &text)
             i = end;
             continue;
         }
-        if (!inContent || !isBase64(rest.at(0))) {
-            ++i;
-            continue;
-        }
-        const int start = i;
-        while (i < text.size() && isBase64(text.at(i)))
-            ++i;
-        if (i - start > kLongBase64Run)
-            runs.append({start, i});
+        int end = text.indexOf(QLatin1Char('<'), i);
+        if (end < 0)
+            end = text.size();
+        if (inContent)
+            cutContent(text, i, end, &cuts);
+        i = end;
     }
-    return runs;
+    return cuts;
 }
 
 } // namespace
@@ -117,5 +175,5 @@ bool isBase64Element(QStringView name)
 
 CShownText base64Lines(const QString &text)
 {
-    return cutInPieces(text, longContentRuns(text), kBase64LineWidth);
+    return withBreaks(text, longContentCuts(text));
 }

@@ -295,18 +295,16 @@ QString joined(const QPlainTextEdit *edit, bool shown)
     return text;
 }
 
-// Whether c ends a paragraph of a document.
-bool isBreak(QChar c)
+// Adds to cuts those that show text[start, end), a line, in pieces of
+// kPieceLength characters; a piece does not end between the two halves of
+// a character.
+void cutInPieces(const QString &text, int start, int end, QVector<int> *cuts)
 {
-    switch (c.unicode()) {
-    case '\n':
-    case '\r':
-    case QChar::ParagraphSeparator:
-    case 0xfdd0:
-    case 0xfdd1:
-        return true;
-    default:
-        return false;
+    for (int at = start; end - at > kPieceLength;) {
+        at += kPieceLength;
+        if (text.at(at - 1).isHighSurrogate() && text.at(at).isLowSurrogate())
+            ++at;
+        *cuts << at;
     }
 }
 
@@ -338,29 +336,16 @@ QString shownText(const QPlainTextEdit *edit)
     return joined(edit, true);
 }
 
-CShownText cutInPieces(const QString &text, const QVector<CSpan> &spans, int length)
+CShownText withBreaks(const QString &text, const QVector<int> &cuts)
 {
-    if (spans.isEmpty())
-        return CShownText{text, {}};
     CShownText shown;
-    shown.text.reserve(text.size() + text.size() / length + spans.size());
-    auto addBreak = [&shown] {
+    shown.text.reserve(text.size() + cuts.size());
+    int at = 0;
+    for (const int cut : cuts) {
+        shown.text += QStringView(text).mid(at, cut - at);
         shown.added << shown.text.size();
         shown.text += QLatin1Char('\n');
-    };
-    int at = 0;
-    for (const CSpan &span : spans) {
-        shown.text += QStringView(text).mid(at, span.start - at);
-        if (span.start > 0 && !isBreak(text.at(span.start - 1)))
-            addBreak();
-        for (at = span.start; span.end - at > length;) {
-            int cut = at + length;
-            if (text.at(cut - 1).isHighSurrogate() && text.at(cut).isLowSurrogate())
-                ++cut;
-            shown.text += QStringView(text).mid(at, cut - at);
-            addBreak();
-            at = cut;
-        }
+        at = cut;
     }
     shown.text += QStringView(text).mid(at);
     return shown;
@@ -368,14 +353,14 @@ CShownText cutInPieces(const QString &text, const QVector<CSpan> &spans, int len
 
 CShownText inPieces(const QString &text)
 {
-    QVector<CSpan> lines;
+    QVector<int> cuts;
     int start = 0;
     for (int at = 0; at <= text.size(); ++at) {
         if (at < text.size() && !isBreak(text.at(at)))
             continue;
         if (at - start > kLongLine)
-            lines.append({start, at});
+            cutInPieces(text, start, at, &cuts);
         start = at + 1;
     }
-    return cutInPieces(text, lines, kPieceLength);
+    return withBreaks(text, cuts);
 }

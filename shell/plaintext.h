@@ -26,13 +26,6 @@ struct CShownText
     QVector<int> added;
 };
 
-// A stretch of a text, from start up to end.
-struct CSpan
-{
-    int start;
-    int end;
-};
-
 // Lines of more characters than this show in pieces (see inPieces).
 const int kLongLine = 4096;
 const int kPieceLength = 1024;
@@ -48,10 +41,23 @@ QString heldText(const QPlainTextEdit *edit);
 // sees the text.
 QString shownText(const QPlainTextEdit *edit);
 
-// text with each of spans (in order, apart) starting a line and cut into
-// pieces of length characters; a piece does not end between the two
-// halves of a character.
-CShownText cutInPieces(const QString &text, const QVector<CSpan> &spans, int length);
+// Whether c ends a line of a document.
+inline bool isBreak(QChar c)
+{
+    switch (c.unicode()) {
+    case '\n':
+    case '\r':
+    case QChar::ParagraphSeparator:
+    case 0xfdd0:
+    case 0xfdd1:
+        return true;
+    default:
+        return false;
+    }
+}
+// text with a line feed added before each of cuts, positions in text in
+// order.
+CShownText withBreaks(const QString &text, const QVector<int> &cuts);
 // text with each line of more than kLongLine characters cut into pieces
 // of kPieceLength.
 CShownText inPieces(const QString &text);

@@ -51,6 +51,8 @@ private slots:
     void runsOfBase64Contents_data();
     void runsOfBase64Contents();
     void linesOfRun();
+    void linesJoinedByWhiteSpace_data();
+    void linesJoinedByWhiteSpace();
 };
 
 void TestBase64Lines::runsOfBase64Contents_data()
@@ -128,6 +130,61 @@ void TestBase64Lines::linesOfRun()
                              + QStringLiteral("</ed:ProprietoryAttachment>\n</a>\n"));
     QCOMPARE(shown.added.size(), 61);
     QCOMPARE(shown.added.first(), text.indexOf(run));
+}
+
+void TestBase64Lines::linesJoinedByWhiteSpace_data()
+{
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<int>("width"); // of the content's runs of digits
+    QTest::addColumn<QStringList>("lines"); // the lines of the content shown, all but the last
+
+    QStringList lines;
+    for (int i = 0; i < 100; ++i)
+        lines << digits(kBase64LineWidth, uint(i + 1));
+    const auto shown = [](QStringList lines, const QString &separator) {
+        lines.removeLast();
+        for (QString &line : lines)
+            line += separator;
+        return lines;
+    };
+    for (const char *separator : {"&#13;", "&#xD;", "&#xd;", "&#10;", "&#9;", "&#x20;", " ", "\t", "  \t "})
+        QTest::addRow("lines of 76 joined by \"%s\"", separator)
+            << QString::fromLatin1(separator) << kBase64LineWidth
+            << shown(lines, QString::fromLatin1(separator));
+    QStringList groups;
+    for (int i = 0; i < 100; ++i)
+        groups << digits(64, uint(i + 1));
+    QTest::newRow("groups of 64 joined by blanks") << QStringLiteral(" ") << 64 << shown(groups, QStringLiteral(" "));
+    QStringList wideShown;
+    for (int i = 0; i < 100; ++i) {
+        const QString run = digits(100, uint(i + 1));
+        wideShown << run.left(kBase64LineWidth) << run.mid(kBase64LineWidth) + QLatin1Char(' ');
+    }
+    wideShown.removeLast();
+    QTest::newRow("runs wider than a line joined by blanks") << QStringLiteral(" ") << 100 << wideShown;
+}
+
+// A long line of a Base64 content whose runs are joined by white space, a
+// blank, a tab or a reference to a CR, a line feed, a tab or a blank,
+// shows on lines that end after its white space, or at the width where a
+// run is wider; the text without the breaks added is the text given.
+void TestBase64Lines::linesJoinedByWhiteSpace()
+{
+    QFETCH(QString, separator);
+    QFETCH(int, width);
+    QFETCH(QStringList, lines);
+    QStringList runs;
+    for (int i = 0; i < 100; ++i)
+        runs << digits(width, uint(i + 1));
+    const QString content = runs.join(separator);
+    const QString text = QStringLiteral("<a>\n  <ed:ProprietoryAttachment>") + content
+                         + QStringLiteral("</ed:ProprietoryAttachment>\n</a>\n");
+    const CShownText shown = base64Lines(text);
+    QCOMPARE(withoutAdded(shown), text);
+    const QStringList shownLines = shown.text.split(QLatin1Char('\n'));
+    QCOMPARE(shownLines.at(1), QStringLiteral("  <ed:ProprietoryAttachment>"));
+    QCOMPARE(shownLines.mid(2, lines.size()), lines);
+    QCOMPARE(shown.added.size(), lines.size() + 1);
 }
 
 QTEST_APPLESS_MAIN(TestBase64Lines)

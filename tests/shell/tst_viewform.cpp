@@ -116,14 +116,29 @@ QByteArray brokenBase64(int size)
     return brokenAtRandom(randomBytes(size, 7).toBase64(), QByteArray("\n"), 11);
 }
 
+// The Base64 of size bytes in lines of 76 digits joined by separator.
+QByteArray joinedBase64(int size, const QByteArray &separator)
+{
+    const QByteArray digits = randomBytes(size, 3).toBase64();
+    QByteArrayList lines;
+    for (int at = 0; at < digits.size(); at += 76)
+        lines << digits.mid(at, 76);
+    return lines.join(separator);
+}
+
 // The Base64 of size bytes in MIME's lines of 76 digits.
 QByteArray mimeBase64(int size)
 {
-    const QByteArray digits = randomBytes(size, 3).toBase64();
-    QByteArray text;
-    for (int at = 0; at < digits.size(); at += 76)
-        text += digits.mid(at, 76) + '\n';
-    return text;
+    return joinedBase64(size, "\n") + '\n';
+}
+
+// The length of the longest line the edit shows.
+int longestLine(const QPlainTextEdit *edit)
+{
+    int longest = 0;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
+        longest = std::max(longest, block.length() - 1);
+    return longest;
 }
 
 // The service tables with an ED501 whose attachment is of size bytes, not
@@ -316,6 +331,8 @@ private slots:
     void largeContentEditsSavedAsTyped();
     void largeContentBesideBrokenLines();
     void longRunElsewhereAsItStands();
+    void contentOnLinesWhateverJoinsThem_data();
+    void contentOnLinesWhateverJoinsThem();
     void largeContentErrorsWhereShown_data();
     void largeContentErrorsWhereShown();
     void printWritesPdf();
@@ -923,9 +940,7 @@ void TestViewForm::largeContentInLines()
     const QByteArray before = saved(*session.message());
     session.edit();
     QPlainTextEdit *text = session.window.text();
-    int longest = 0;
-    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
-        longest = std::max(longest, block.length());
+    const int longest = longestLine(text);
     QVERIFY2(longest < 1000, qPrintable(QString::number(longest)));
     text->setTextCursor(text->document()->find(QStringLiteral("<ed:ProprietoryAttachment>")));
     QVERIFY(saveScreenshot(&session.window.view, QStringLiteral("viewform_content_lines")));
@@ -1062,9 +1077,7 @@ void TestViewForm::largeContentBesideBrokenLines()
     const QByteArray before = saved(*session.message());
     session.edit();
     QPlainTextEdit *text = session.window.text();
-    int longest = 0;
-    for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
-        longest = std::max(longest, block.length());
+    const int longest = longestLine(text);
     QVERIFY2(longest < 200, qPrintable(QString::number(longest)));
     QCOMPARE(text->document()->findBlockByNumber(session.line(kAttachmentTag, 1)).text(),
              QString::fromLatin1(session.base64.mid(76, 76)));
@@ -1095,6 +1108,52 @@ void TestViewForm::longRunElsewhereAsItStands()
     session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
     QVERIFY(answers.messages.isEmpty());
     QCOMPARE(session.store.rows.at(4).document->field(Field::Purpose), run + QLatin1Char('7'));
+}
+
+void TestViewForm::contentOnLinesWhateverJoinsThem_data()
+{
+    QTest::addColumn<QByteArray>("separator"); // between the attachment's lines of 76 digits
+    QTest::addColumn<int>("size");
+    // A CR is written "&#13;".
+    QTest::newRow("lines joined by CR, 4 MiB") << QByteArray("\r") << 4 * 1024 * 1024;
+    QTest::newRow("lines joined by blanks") << QByteArray(" ") << 256 * 1024;
+    QTest::newRow("lines joined by tabs") << QByteArray("\t") << 256 * 1024;
+}
+
+// An attachment whose lines are joined by white space other than a line
+// feed shows on short lines; untouched, the message keeps its bytes, and a
+// break typed is saved.
+void TestViewForm::contentOnLinesWhateverJoinsThem()
+{
+    QFETCH(QByteArray, separator);
+    QFETCH(int, size);
+    CScriptedDialogs answers;
+    ContentSession session(1024);
+    auto *message = static_cast<CED501 *>(session.message());
+    message->ProprietoryAttachment = joinedBase64(size, separator);
+    QByteArray before = saved(*message);
+    session.edit();
+    QPlainTextEdit *text = session.window.text();
+    text->setFocus();
+    // The fixture's document is on a line of 381 characters.
+    QVERIFY2(longestLine(text) <= 381, qPrintable(QString::number(longestLine(text))));
+    if (separator == "\r") {
+        text->setTextCursor(text->document()->find(QLatin1String(kAttachmentTag)));
+        QVERIFY(saveScreenshot(&session.window.view, QStringLiteral("viewform_content_cr_lines")));
+    }
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QVERIFY(answers.messages.isEmpty());
+    QCOMPARE(saved(*session.message()), before);
+
+    session.edit();
+    const QTextBlock middle = text->document()->findBlockByNumber(text->document()->blockCount() / 2);
+    const int at = int(before.indexOf(middle.text().toLatin1())) + 10;
+    QVERIFY(at >= 10);
+    placeAt(text, middle.blockNumber(), 10);
+    QTest::keyClick(text, Qt::Key_Return);
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QVERIFY(answers.messages.isEmpty());
+    QCOMPARE(saved(*session.message()), before.insert(at, '\n'));
 }
 
 void TestViewForm::largeContentErrorsWhereShown_data()
