@@ -182,7 +182,7 @@ QWidget *ComboDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
         return tagged(codeList(parent, fieldName(index)), kind);
     case Editor::Document:
     case Editor::Lines:
-        return tagged(new QPlainTextEdit(parent), kind);
+        return tagged(new CPlainTextEdit(parent), kind);
     case Editor::Attachment:
         return tagged(attachmentPicker(parent), kind);
     case Editor::Plain:
@@ -220,11 +220,11 @@ void ComboDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
     }
     case Editor::Document: {
         const QByteArray bytes = QByteArray::fromBase64(cellValue(index).toLatin1());
-        setHeldText(static_cast<QPlainTextEdit *>(editor), inPieces(textCodec()->toUnicode(bytes)));
+        setHeldText(static_cast<QPlainTextEdit *>(editor), textCodec()->toUnicode(bytes), inPieces);
         return;
     }
     case Editor::Lines:
-        setHeldText(static_cast<QPlainTextEdit *>(editor), inPieces(cellValue(index)));
+        setHeldText(static_cast<QPlainTextEdit *>(editor), cellValue(index), inPieces);
         return;
     case Editor::Attachment:
         return;

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDropEvent>
-#include <QPlainTextEdit>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -44,6 +44,25 @@ int breakAt(const QString &text, int at, int *length)
     }
 }
 
+// The breaks of text, in order, those at added (in order) added.
+QByteArray breakKinds(const QString &text, const QVector<int> &added)
+{
+    QByteArray kinds;
+    auto next = added.cbegin();
+    for (int at = 0; at < text.size();) {
+        int length = 1;
+        int kind = breakAt(text, at, &length);
+        while (next != added.cend() && *next < at)
+            ++next;
+        if (kind == LineFeed && next != added.cend() && *next == at)
+            kind = Added;
+        if (kind >= 0)
+            kinds.append(char(kind));
+        at += length;
+    }
+    return kinds;
+}
+
 // The breaks between a document's paragraphs, one byte each, in order,
 // following every change of the document: a break the change took away
 // goes from here, and one it put in is a line feed, unless its kind was
@@ -74,21 +93,10 @@ public:
         return static_cast<CBreaks *>(document->findChild<QObject *>(kName, Qt::FindDirectChildrenOnly));
     }
 
-    void set(const QString &text, const QVector<int> &added)
+    void set(const CShownText &shown, CShowing shownAs)
     {
-        breaks.clear();
-        auto next = added.cbegin();
-        for (int at = 0; at < text.size();) {
-            int length = 1;
-            int kind = breakAt(text, at, &length);
-            while (next != added.cend() && *next < at)
-                ++next;
-            if (kind == LineFeed && next != added.cend() && *next == at)
-                kind = Added;
-            if (kind >= 0)
-                breaks.append(char(kind));
-            at += length;
-        }
+        breaks = breakKinds(shown.text, shown.added);
+        showing = shownAs;
         blocks = document->blockCount();
         steps.clear();
         done = 0;
@@ -109,6 +117,18 @@ public:
         const int kind = index < breaks.size() ? int(breaks.at(index)) : int(LineFeed);
         return kBreaks[shown && kind == Added ? int(LineFeed) : kind];
     }
+
+    // Where position of the document stands in the text held.
+    int heldPosition(int position) const
+    {
+        const int before = document->findBlock(position).blockNumber();
+        for (int index = 0; index < before && index < breaks.size(); ++index)
+            position += kBreaks[int(breaks.at(index))].size() - 1;
+        return position;
+    }
+
+    // How the text shows, for a paste.
+    CShowing showing = nullptr;
 
 private:
     static inline const QString kName = QStringLiteral("heldTextBreaks");
@@ -277,14 +297,29 @@ private:
     QPlainTextEdit *edit;
 };
 
-QString joined(const QPlainTextEdit *edit, bool shown)
+// The document's text from position start up to end, a paragraph
+// separator between paragraphs.
+QString rawText(QTextDocument *document, int start, int end)
 {
-    const QString raw = edit->document()->toRawText();
-    const CBreaks *breaks = CBreaks::of(edit->document());
+    // The document's own text is the quicker to take whole.
+    if (start == 0 && end == document->characterCount() - 1)
+        return document->toRawText();
+    QTextCursor cursor(document);
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    return cursor.selectedText();
+}
+
+// The document's text from position start up to end, each break as held,
+// or with the added ones as line feeds when shown.
+QString joined(QTextDocument *document, int start, int end, bool shown)
+{
+    const QString raw = rawText(document, start, end);
+    const CBreaks *breaks = CBreaks::of(document);
     QString text;
     text.reserve(raw.size());
     int from = 0;
-    int index = 0;
+    int index = document->findBlock(start).blockNumber();
     for (int at = raw.indexOf(QChar::ParagraphSeparator); at >= 0;
          at = raw.indexOf(QChar::ParagraphSeparator, from)) {
         text.append(raw.constData() + from, at - from);
@@ -293,6 +328,71 @@ QString joined(const QPlainTextEdit *edit, bool shown)
     }
     text.append(raw.constData() + from, raw.size() - from);
     return text;
+}
+
+QString joined(const QPlainTextEdit *edit, bool shown)
+{
+    QTextDocument *document = edit->document();
+    return joined(document, 0, document->characterCount() - 1, shown);
+}
+
+// Whether text in place of the cursor's selection makes a line of the
+// document longer than kLongLine.
+bool makesLongLine(const QTextCursor &cursor, const QString &text)
+{
+    const QTextDocument *document = cursor.document();
+    const QTextBlock first = document->findBlock(cursor.selectionStart());
+    const QTextBlock last = document->findBlock(cursor.selectionEnd());
+    int line = cursor.selectionStart() - first.position();
+    for (const QChar c : text) {
+        if (!isBreak(c)) {
+            ++line;
+            continue;
+        }
+        if (line > kLongLine)
+            return true;
+        line = 0;
+    }
+    return line + last.position() + last.length() - 1 - cursor.selectionEnd() > kLongLine;
+}
+
+// text, to be pasted in place of the cursor's selection, shown as showing
+// shows the whole text held after the paste: with the breaks it adds
+// inside text, and at its ends unless a line starts or ends there.
+CShownText shownInPlace(const QTextCursor &cursor, const CBreaks *breaks, const QString &text)
+{
+    QTextDocument *document = cursor.document();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    const int from = breaks->heldPosition(start);
+    const QString held = joined(document, 0, document->characterCount() - 1, false);
+    const CShownText whole = breaks->showing(held.left(from) + text + held.mid(breaks->heldPosition(end)));
+    const bool lineStart = document->findBlock(start).position() == start;
+    const QTextBlock last = document->findBlock(end);
+    const bool lineEnd = last.position() + last.length() - 1 == end;
+    QVector<int> cuts;
+    for (int index = 0; index < whole.added.size(); ++index) {
+        const int at = whole.added.at(index) - index - from;
+        if ((at > 0 || (at == 0 && !lineStart)) && (at < text.size() || (at == text.size() && !lineEnd)))
+            cuts << at;
+    }
+    return withBreaks(text, cuts);
+}
+
+// Puts text in place of the edit's selection, every character and break
+// as given, as one step to undo.
+void pasteText(QPlainTextEdit *edit, const QString &text)
+{
+    QTextCursor cursor = edit->textCursor();
+    CBreaks *breaks = CBreaks::of(edit->document());
+    const CShownText shown = breaks && breaks->showing && makesLongLine(cursor, text)
+                                 ? shownInPlace(cursor, breaks, text)
+                                 : CShownText{text, {}};
+    if (breaks)
+        breaks->expect(breakKinds(shown.text, shown.added));
+    cursor.insertText(shown.text);
+    edit->setTextCursor(cursor);
+    edit->ensureCursorVisible();
 }
 
 // Adds to cuts those that show text[start, end), a line, in pieces of
@@ -310,12 +410,32 @@ void cutInPieces(const QString &text, int start, int end, QVector<int> *cuts)
 
 } // namespace
 
-void setHeldText(QPlainTextEdit *edit, const QString &text)
+CPlainTextEdit::CPlainTextEdit(QWidget *parent)
+    : QPlainTextEdit(parent)
 {
-    setHeldText(edit, CShownText{text, {}});
 }
 
-void setHeldText(QPlainTextEdit *edit, const CShownText &shown)
+QMimeData *CPlainTextEdit::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    auto *data = new QMimeData;
+    data->setText(joined(document(), cursor.selectionStart(), cursor.selectionEnd(), false));
+    return data;
+}
+
+void CPlainTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    const QString text = source ? source->text() : QString();
+    if ((textInteractionFlags() & Qt::TextEditable) && !text.isEmpty())
+        pasteText(this, text);
+}
+
+void setHeldText(QPlainTextEdit *edit, const QString &text, CShowing showing)
+{
+    setHeldText(edit, showing ? showing(text) : CShownText{text, {}}, showing);
+}
+
+void setHeldText(QPlainTextEdit *edit, const CShownText &shown, CShowing showing)
 {
     edit->setPlainText(shown.text);
     CBreaks *breaks = CBreaks::of(edit->document());
@@ -323,7 +443,7 @@ void setHeldText(QPlainTextEdit *edit, const CShownText &shown)
         breaks = new CBreaks(edit->document());
         new CDragMove(edit);
     }
-    breaks->set(shown.text, shown.added);
+    breaks->set(shown, showing);
 }
 
 QString heldText(const QPlainTextEdit *edit)

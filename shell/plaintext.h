@@ -10,12 +10,13 @@
 // part of the text: heldText() leaves it out, wherever the user's edits
 // move it, and gives back every break the user makes next to it. Text the
 // user drags to another place of the same edit keeps every character and
-// its breaks as they were, as do the breaks it passes.
+// its breaks as they were, as do the breaks it passes; what a
+// CPlainTextEdit gives to the clipboard or another program, and takes from
+// them, is text as held.
 
+#include <QPlainTextEdit>
 #include <QString>
 #include <QVector>
-
-class QPlainTextEdit;
 
 // A text as an edit shows it: line feeds added at some places to cut long
 // lines, which are no part of the text.
@@ -26,14 +27,36 @@ struct CShownText
     QVector<int> added;
 };
 
+// How an edit shows a text whose lines may be long (inPieces, base64Lines).
+using CShowing = CShownText (*)(const QString &text);
+
+// A plain-text edit whose copies, cuts and drags give out the text it
+// holds, without the breaks added to show it, and whose pastes and drops
+// put in every character and break as given. Where a paste makes a line
+// longer than kLongLine, the text pasted shows as the edit's showing (see
+// setHeldText) would show it in the whole text.
+class CPlainTextEdit : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit CPlainTextEdit(QWidget *parent = nullptr);
+
+protected:
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
+};
+
 // Lines of more characters than this show in pieces (see inPieces).
 const int kLongLine = 4096;
 const int kPieceLength = 1024;
 
-// Sets edit's text and notes its breaks.
-void setHeldText(QPlainTextEdit *edit, const QString &text);
+// Sets edit's text and notes its breaks; with showing, the text shows as
+// showing shows it.
+void setHeldText(QPlainTextEdit *edit, const QString &text, CShowing showing = nullptr);
 // Sets edit's text as shown: the added line feeds are breaks of its own.
-void setHeldText(QPlainTextEdit *edit, const CShownText &shown);
+// A paste that makes a long line shows as showing shows it.
+void setHeldText(QPlainTextEdit *edit, const CShownText &shown, CShowing showing = nullptr);
 // What edit holds, character for character, without the breaks added to
 // show it.
 QString heldText(const QPlainTextEdit *edit);

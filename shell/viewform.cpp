@@ -76,7 +76,7 @@ void ViewForm::showText(const QString &text, const QString &name)
         return;
     actionSaveXml->setEnabled(false);
     setWindowTitle(QStringLiteral("Просмотр и печать ЭС"));
-    textEdit->setPlainText(text);
+    setHeldText(textEdit, text);
     nameLabel->setText(name);
     bringUp();
 }
@@ -116,13 +116,13 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
     edited.set(table, document, row);
     shownDigest.clear();
     if (!document) {
-        textEdit->setPlainText(QStringLiteral("Отсутствует ЭС для просмотра."));
+        setHeldText(textEdit, QStringLiteral("Отсутствует ЭС для просмотра."));
         nameLabel->clear();
         return;
     }
     const QString text = decodeText(bytes);
     shownDigest = digestOf(text);
-    setHeldText(textEdit, base64Lines(text));
+    setHeldText(textEdit, text, base64Lines);
     nameLabel->setText(document->nodeName);
     bringUp();
 }

@@ -6,6 +6,8 @@
 #include "shell/plaintext.h"
 #include "tests/support/windowtest.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +98,8 @@ private slots:
     void editedTextKeepsEveryCharacter();
     void undoGivesBreaksBack_data();
     void undoGivesBreaksBack();
+    void clipboardCarriesStoredText_data();
+    void clipboardCarriesStoredText();
     void documentOnOneLine();
     void attachment_data();
     void attachment();
@@ -314,6 +318,47 @@ void TestComboDelegate::undoGivesBreaksBack()
     }
     f.delegate.setModelData(edit, &f.model, f.cell(row));
     QCOMPARE(f.value(row), stored(typed ? text + QLatin1Char('1') : text));
+}
+
+void TestComboDelegate::clipboardCarriesStoredText_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("value of several lines") << kPlain;
+    QTest::newRow("document") << kDocument;
+}
+
+// A text with a line long enough to show in pieces: a copy of all of it
+// gives the text stored, and a stretch across a CR LF and a piece's end
+// cut and pasted back in place leaves the value as it was.
+void TestComboDelegate::clipboardCarriesStoredText()
+{
+    QFETCH(int, row);
+    Fixture f;
+    f.delegate.codec = QTextCodec::codecForName("UTF-8");
+    QString text = QStringLiteral("Отчёт\r\n");
+    for (int line = 0; text.size() < 2 * kLongLine; ++line)
+        text += QStringLiteral("<Строка n=\"%1\">Платёж</Строка>").arg(line);
+    text += QStringLiteral("\rконец");
+    const auto stored = [&f, row](const QString &value) {
+        return row == kDocument ? QString::fromLatin1(value.toUtf8().toBase64()) : value;
+    };
+    f.setValue(row, stored(text));
+    std::unique_ptr<QWidget> editor(f.editorFor(f.cell(row)));
+    auto *edit = qobject_cast<QPlainTextEdit *>(editor.get());
+    QVERIFY(edit);
+    QTest::keySequence(edit, QKeySequence::SelectAll);
+    QTest::keySequence(edit, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), text);
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(3);
+    cursor.setPosition(edit->document()->findBlockByNumber(2).position() + 5, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    QTest::keySequence(edit, QKeySequence::Cut);
+    // "ёт", CR LF, the first piece and five characters of the next.
+    QCOMPARE(QApplication::clipboard()->text(), text.mid(3, 2 + 2 + kPieceLength + 5));
+    QTest::keySequence(edit, QKeySequence::Paste);
+    f.delegate.setModelData(edit, &f.model, f.cell(row));
+    QCOMPARE(f.value(row), stored(text));
 }
 
 // A document of 4 MiB on one line, as many programs write XML, opens in

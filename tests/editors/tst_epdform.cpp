@@ -8,6 +8,8 @@
 #include "tests/support/documents.h"
 #include "tests/support/hungrymessage.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDirIterator>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -157,6 +159,7 @@ private slots:
     void replacedMessageTakesTypedValues();
     void rowFollowsMovedMessage();
     void undoneWordKeepsBreaks();
+    void pastedPurposeKeepsBreaks();
     void typedPaymentIdStored_data();
     void typedPaymentIdStored();
     void viewingTransferChangesNothing_data();
@@ -1417,6 +1420,33 @@ void TestEpdForm::undoneWordKeepsBreaks()
     QCOMPARE(editor.ed(), ed);
     QCOMPARE(ed->field(Field::Purpose), purpose);
     QCOMPARE(saved(*ed), before);
+    QVERIFY(editor.answers.messages.isEmpty());
+}
+
+// Lines pasted at the start of a purpose on two lines, and a stretch
+// across its CR LF cut and pasted back in place: the purpose holds the
+// lines pasted and its CR LF, each break as it was.
+void TestEpdForm::pastedPurposeKeepsBreaks()
+{
+    Editor editor{QString()};
+    CED *ed = readFixture(paymentFixture(QStringLiteral("ed101.xml")));
+    const QString purpose = QStringLiteral("Оплата по счёту 17\r\nНДС не облагается");
+    ed->field(Field::Purpose) = purpose;
+    editor.open(ed);
+    auto *text = editor.find<QPlainTextEdit>("plainTextEdit_Purpose");
+    editor.focus(text);
+    const QString pasted = QStringLiteral("Аванс\r\nпо договору\r");
+    QApplication::clipboard()->setText(pasted);
+    QTest::keySequence(text, QKeySequence::Paste);
+    QTextCursor cursor(text->document());
+    cursor.setPosition(28);
+    cursor.setPosition(39, QTextCursor::KeepAnchor);
+    text->setTextCursor(cursor);
+    QTest::keySequence(text, QKeySequence::Cut);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("счёту 17\r\nНД"));
+    QTest::keySequence(text, QKeySequence::Paste);
+    editor.click("pushButtonSave");
+    QCOMPARE(ed->field(Field::Purpose), pasted + purpose);
     QVERIFY(editor.answers.messages.isEmpty());
 }
 

@@ -1,9 +1,10 @@
+#include "shell/base64lines.h"
 #include "shell/plaintext.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -140,16 +141,13 @@ QPoint pointInSelection(const QPlainTextEdit *edit)
     return QPoint((left.x() + right.x()) / 2, left.y());
 }
 
-// Drags the selection of from with the mouse to the point of to that shows
-// position at, with modifiers held, as the user does. Qt's drag runs its
-// own event loop, which takes the mouse's move and release posted here.
-void drag(QPlainTextEdit *from, QPlainTextEdit *to, int at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+// Drags the selection of from with the mouse to the point drop of target,
+// with modifiers held, as the user does. Qt's drag runs its own event
+// loop, which takes the mouse's move and release posted here.
+void drag(QPlainTextEdit *from, QWidget *target, QPoint drop, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *source = from->viewport();
-    QWidget *target = to->viewport();
     const QPoint press = pointInSelection(from);
-    const QPoint drop = pointAt(to, at);
-    QCOMPARE(to->cursorForPosition(drop).position(), at);
     const QPoint global = target->mapToGlobal(drop);
     QTest::mousePress(source, Qt::LeftButton, modifiers, press);
     QCoreApplication::postEvent(
@@ -162,10 +160,104 @@ void drag(QPlainTextEdit *from, QPlainTextEdit *to, int at, Qt::KeyboardModifier
     QCoreApplication::sendPostedEvents();
 }
 
+// Drags the selection of from to the point of to that shows position at.
+void drag(QPlainTextEdit *from, QPlainTextEdit *to, int at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QPoint drop = pointAt(to, at);
+    QCOMPARE(to->cursorForPosition(drop).position(), at);
+    drag(from, to->viewport(), drop, modifiers);
+}
+
+// Another program's window that takes what is dropped on it.
+class CDropTarget : public QWidget
+{
+public:
+    explicit CDropTarget(QWidget *parent)
+        : QWidget(parent)
+    {
+        setAcceptDrops(true);
+    }
+
+    QString text;
+    QStringList formats;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override { event->acceptProposedAction(); }
+    void dragMoveEvent(QDragMoveEvent *event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent *event) override
+    {
+        text = event->mimeData()->text();
+        formats = event->mimeData()->formats();
+        event->acceptProposedAction();
+    }
+};
+
+// A text with a long line, and a break of each kind, as an edit shows it.
+struct CLongText
+{
+    QString text;
+    CShowing showing;
+};
+
+// The document's text, a line of 5,000 characters in pieces.
+CLongText documentInPieces()
+{
+    return {QStringLiteral("head\r\n") + piece(1, 5000) + QStringLiteral("\nmid\rtail"), inPieces};
+}
+
+// An XML text whose Base64 content of 5,000 digits shows on lines.
+CLongText base64Content()
+{
+    return {QStringLiteral("<?xml version=\"1.0\"?>\r\n<ed:ED501>\n<ed:ProprietoryAttachment>") + piece(2, 5000)
+                + QStringLiteral("</ed:ProprietoryAttachment>\r<x/>\n</ed:ED501>"),
+            base64Lines};
+}
+
+// Where position of the text given stands in the document of an edit
+// that shows it, past the breaks added before it.
+int documentPosition(const CLongText &given, int position)
+{
+    const QVector<int> added = given.showing ? given.showing(given.text).added : QVector<int>();
+    int before = 0;
+    while (before < added.size() && added.at(before) - before <= position)
+        ++before;
+    // CR LF is one break of the document.
+    return position + before - given.text.left(position).count(QLatin1String("\r\n"));
+}
+
+// A stretch of the text given, from two characters before its first CR LF
+// to three past the kth break added to show it.
+struct CStretch
+{
+    int start;
+    int end;
+};
+
+CStretch acrossBreaks(const CLongText &given, int added)
+{
+    return {int(given.text.indexOf(QLatin1String("\r\n"))) - 2, given.showing(given.text).added.at(added) - added + 3};
+}
+
+// Selects stretch in an edit that shows given.
+void select(QPlainTextEdit *edit, const CLongText &given, const CStretch &stretch)
+{
+    place(edit, documentPosition(given, stretch.end), documentPosition(given, stretch.start));
+}
+
+// The length of the longest line the edit shows.
+int longestLine(const QPlainTextEdit *edit)
+{
+    int longest = 0;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
+        longest = std::max(longest, block.length() - 1);
+    return longest;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
 Q_DECLARE_METATYPE(CKeys)
+Q_DECLARE_METATYPE(CLongText)
 
 class TestPlainText : public QObject
 {
@@ -184,6 +276,15 @@ private slots:
     void dragMoves_data();
     void dragMoves();
     void otherDrops();
+    void copyGivesHeldText_data();
+    void copyGivesHeldText();
+    void cutPastedBackInPlace_data();
+    void cutPastedBackInPlace();
+    void dragOutGivesHeldText();
+    void pasteAtStartKeepsBreaks_data();
+    void pasteAtStartKeepsBreaks();
+    void longPasteShownOnShortLines_data();
+    void longPasteShownOnShortLines();
 
 public:
     // A drag is the platform's: the offscreen platform's ends at once and
@@ -225,7 +326,7 @@ void TestPlainText::heldAsGiven()
     QFETCH(QString, given);
     QFETCH(Edit, edit);
     QFETCH(QString, held);
-    QPlainTextEdit widget;
+    CPlainTextEdit widget;
     setHeldText(&widget, given);
     QTextCursor cursor = widget.textCursor();
     switch (edit) {
@@ -261,7 +362,7 @@ void TestPlainText::heldAsGiven()
 // was given before.
 void TestPlainText::breaksFollowEdits()
 {
-    QPlainTextEdit widget;
+    CPlainTextEdit widget;
     setHeldText(&widget, QStringLiteral("a\r\nb"));
     widget.setPlainText(QStringLiteral("c\r\nd\re"));
     QCOMPARE(heldText(&widget), QStringLiteral("c\nd\ne"));
@@ -335,7 +436,7 @@ void TestPlainText::undoGivesBreaksBack_data()
         paste(edit, QStringLiteral("a\r\nb\n"));
         undo(edit);
         redo(edit);
-    }) << QStringLiteral("Оплата по счёту 17\r\na\nb\nНДС не облагается\r") + tail
+    }) << QStringLiteral("Оплата по счёту 17\r\na\r\nb\nНДС не облагается\r") + tail
        << true;
     // The edit after the undo leaves nothing to redo.
     QTest::newRow("undone, typed, undone") << purpose << CKeys([=](QPlainTextEdit *edit) {
@@ -359,7 +460,7 @@ void TestPlainText::undoGivesBreaksBack()
     QFETCH(CKeys, keys);
     QFETCH(QString, held);
     QFETCH(bool, modified);
-    QPlainTextEdit widget;
+    CPlainTextEdit widget;
     setHeldText(&widget, given);
     keys(&widget);
     QCOMPARE(heldText(&widget), held);
@@ -445,7 +546,7 @@ void TestPlainText::addedBreaksAreNoPartOfText()
 {
     QFETCH(CKeys, keys);
     QFETCH(QString, held);
-    QPlainTextEdit widget;
+    CPlainTextEdit widget;
     CShownText shown{QStringLiteral("head\r\n"), {}};
     for (int line = 1; line <= 5; ++line) {
         shown.text += piece(line, 10);
@@ -483,7 +584,7 @@ void TestPlainText::longLinesInPieces()
 {
     QFETCH(QString, text);
     QFETCH(int, pieces);
-    QPlainTextEdit widget;
+    CPlainTextEdit widget;
     setHeldText(&widget, inPieces(text));
     const QTextDocument *document = widget.document();
     QCOMPARE(document->blockCount(), pieces);
@@ -548,7 +649,7 @@ void TestPlainText::dragMoves()
     QFETCH(QString, held);
     const CMarked text = marked(given);
     const QString before = unmarked(given);
-    QPlainTextEdit widget;
+    CPlainTextEdit widget;
     widget.resize(600, 300);
     setHeldText(&widget, text.shown);
     QCOMPARE(heldText(&widget), before);
@@ -577,8 +678,8 @@ void TestPlainText::otherDrops()
 {
     QWidget window;
     window.resize(800, 300);
-    auto *from = new QPlainTextEdit(&window);
-    auto *to = new QPlainTextEdit(&window);
+    auto *from = new CPlainTextEdit(&window);
+    auto *to = new CPlainTextEdit(&window);
     from->setGeometry(0, 0, 400, 300);
     to->setGeometry(400, 0, 400, 300);
     const QString given = QStringLiteral("a\r\nb\rc");
@@ -587,12 +688,179 @@ void TestPlainText::otherDrops()
     window.show();
     place(from, 5, 2);
     drag(from, from, 1, Qt::ControlModifier);
-    QCOMPARE(heldText(from), QStringLiteral("ab\nc\r\nb\rc"));
+    QCOMPARE(heldText(from), QStringLiteral("ab\rc\r\nb\rc"));
     setHeldText(from, given);
     place(from, 5, 2);
     drag(from, to, 3);
     QCOMPARE(heldText(from), QStringLiteral("a\r\n"));
-    QCOMPARE(heldText(to), QStringLiteral("x\r\nyb\nc"));
+    QCOMPARE(heldText(to), QStringLiteral("x\r\nyb\rc"));
+}
+
+void TestPlainText::copyGivesHeldText_data()
+{
+    QTest::addColumn<CLongText>("given");
+    QTest::addColumn<bool>("all");
+    QTest::newRow("the document in pieces, across breaks") << documentInPieces() << false;
+    QTest::newRow("the document in pieces, all") << documentInPieces() << true;
+    QTest::newRow("Base64 lines, across breaks") << base64Content() << false;
+    QTest::newRow("Base64 lines, all") << base64Content() << true;
+}
+
+// A copy of text across breaks added to show it, or of all of it, gives
+// the text held, every break as it is, none added; as plain text only,
+// for a rich text would hold the lines shown.
+void TestPlainText::copyGivesHeldText()
+{
+    QFETCH(CLongText, given);
+    QFETCH(bool, all);
+    CPlainTextEdit widget;
+    setHeldText(&widget, given.text, given.showing);
+    const CStretch stretch = acrossBreaks(given, 1);
+    select(&widget, given, stretch);
+    if (all)
+        keys(&widget, QKeySequence::SelectAll);
+    keys(&widget, QKeySequence::Copy);
+    const QMimeData *copied = QApplication::clipboard()->mimeData();
+    QCOMPARE(copied->text(), all ? given.text : given.text.mid(stretch.start, stretch.end - stretch.start));
+    QCOMPARE(copied->formats(), QStringList{QStringLiteral("text/plain")});
+    QCOMPARE(heldText(&widget), given.text);
+}
+
+void TestPlainText::cutPastedBackInPlace_data()
+{
+    QTest::addColumn<CLongText>("given");
+    QTest::newRow("the document in pieces") << documentInPieces();
+    QTest::newRow("Base64 lines") << base64Content();
+}
+
+// Text cut across breaks added to show it and pasted back in place leaves
+// the text as it was, and the paste is one step to undo.
+void TestPlainText::cutPastedBackInPlace()
+{
+    QFETCH(CLongText, given);
+    CPlainTextEdit widget;
+    setHeldText(&widget, given.text, given.showing);
+    const CStretch stretch = acrossBreaks(given, 1);
+    const QString cut = given.text.mid(stretch.start, stretch.end - stretch.start);
+    select(&widget, given, stretch);
+    keys(&widget, QKeySequence::Cut);
+    QCOMPARE(QApplication::clipboard()->text(), cut);
+    QCOMPARE(heldText(&widget), QString(given.text).remove(stretch.start, cut.size()));
+    keys(&widget, QKeySequence::Paste);
+    QCOMPARE(heldText(&widget), given.text);
+    keys(&widget, QKeySequence::Undo);
+    keys(&widget, QKeySequence::Undo);
+    QCOMPARE(heldText(&widget), given.text);
+    QVERIFY(!widget.document()->isModified());
+    keys(&widget, QKeySequence::Redo);
+    keys(&widget, QKeySequence::Redo);
+    QCOMPARE(heldText(&widget), given.text);
+}
+
+// Text dragged out to another program is the text held, as plain text:
+// no break added to show it goes with it.
+void TestPlainText::dragOutGivesHeldText()
+{
+    QWidget window;
+    window.resize(800, 300);
+    auto *from = new CPlainTextEdit(&window);
+    auto *to = new CDropTarget(&window);
+    from->setGeometry(0, 0, 400, 300);
+    to->setGeometry(400, 0, 400, 300);
+    const CLongText given = documentInPieces();
+    setHeldText(from, given.text, given.showing);
+    window.show();
+    const CStretch stretch = acrossBreaks(given, 1);
+    select(from, given, stretch);
+    drag(from, to, QPoint(200, 150));
+    const QString moved = given.text.mid(stretch.start, stretch.end - stretch.start);
+    QCOMPARE(to->text, moved);
+    QCOMPARE(to->formats, QStringList{QStringLiteral("text/plain")});
+    QCOMPARE(heldText(from), QString(given.text).remove(stretch.start, moved.size()));
+}
+
+void TestPlainText::pasteAtStartKeepsBreaks_data()
+{
+    QTest::addColumn<CLongText>("given");
+    QTest::addColumn<QString>("pasted");
+    const CLongText breaks{QStringLiteral("a\r\nb\rc\nd") + kParagraphSeparator + QStringLiteral("e"), nullptr};
+    const CLongText pieceFirst{piece(3, 5000) + QStringLiteral("\r\nb\rc\nd"), inPieces};
+    for (const QString &pasted : {QStringLiteral("x"), QStringLiteral("x\r\ny\rz\n")}) {
+        const QString lines = pasted.size() > 1 ? QStringLiteral(", lines") : QString();
+        QTest::addRow("the document in pieces%s", qPrintable(lines)) << documentInPieces() << pasted;
+        QTest::addRow("Base64 lines%s", qPrintable(lines)) << base64Content() << pasted;
+        QTest::addRow("an added break first%s", qPrintable(lines)) << pieceFirst << pasted;
+        QTest::addRow("every break%s", qPrintable(lines)) << breaks << pasted;
+    }
+}
+
+// A paste at the start changes nothing after it: every break keeps its
+// kind, a break added to show the text stays one, and the breaks pasted
+// are as pasted.
+void TestPlainText::pasteAtStartKeepsBreaks()
+{
+    QFETCH(CLongText, given);
+    QFETCH(QString, pasted);
+    CPlainTextEdit widget;
+    setHeldText(&widget, given.text, given.showing);
+    const QString shown = shownText(&widget);
+    place(&widget, 0);
+    paste(&widget, pasted);
+    QCOMPARE(heldText(&widget), pasted + given.text);
+    QCOMPARE(shownText(&widget), pasted + shown);
+}
+
+void TestPlainText::longPasteShownOnShortLines_data()
+{
+    QTest::addColumn<CLongText>("given");
+    QTest::addColumn<bool>("all"); // pasted over all
+    QTest::addColumn<int>("at"); // where in the text, unless over all
+    QTest::addColumn<QString>("pasted");
+    // The longest line shown; a line longer than kLongLine is shown as it
+    // stands.
+    QTest::addColumn<int>("longest");
+    const CLongText document = documentInPieces();
+    const CLongText xml = base64Content();
+    const int content = xml.text.indexOf(QLatin1String("<ed:Prop")) + 26;
+    const QString message = QString(xml.text).replace(piece(2, 5000), piece(4, 1024 * 1024));
+    QTest::newRow("the document in pieces, a line of 1 MiB")
+        << document << false << 2 << piece(4, 1024 * 1024) << kPieceLength;
+    QTest::newRow("the document in pieces, lines pasted over all")
+        << document << true << 0 << QStringLiteral("a\r\n") + piece(5, 9000) + "\rb\n" + piece(6, 5000)
+        << kPieceLength;
+    QTest::newRow("Base64 lines, a message with 1 MiB of digits over all")
+        << xml << true << 0 << message << 2 * kBase64LineWidth;
+    QTest::newRow("Base64 lines, digits into a content")
+        << xml << false << content + 1000 << piece(5, 8000) << 2 * kBase64LineWidth;
+    QTest::newRow("Base64 lines, digits elsewhere") << xml << false << 0 << piece(5, 8000) + "\n" << 8000;
+}
+
+// Text pasted that makes a long line shows on short lines, as the edit
+// shows a text set, and is held as pasted; the paste is one step to undo.
+void TestPlainText::longPasteShownOnShortLines()
+{
+    QFETCH(CLongText, given);
+    QFETCH(bool, all);
+    QFETCH(int, at);
+    QFETCH(QString, pasted);
+    QFETCH(int, longest);
+    CPlainTextEdit widget;
+    setHeldText(&widget, given.text, given.showing);
+    const QString held = all ? pasted : QString(given.text).insert(at, pasted);
+    place(&widget, documentPosition(given, at));
+    if (all)
+        keys(&widget, QKeySequence::SelectAll);
+    paste(&widget, pasted);
+    QCOMPARE(heldText(&widget), held);
+    if (longest > kLongLine)
+        QCOMPARE(longestLine(&widget), longest);
+    else
+        QVERIFY2(longestLine(&widget) <= longest, qPrintable(QString::number(longestLine(&widget))));
+    keys(&widget, QKeySequence::Undo);
+    QCOMPARE(heldText(&widget), given.text);
+    QCOMPARE(shownText(&widget), given.showing(given.text).text);
+    keys(&widget, QKeySequence::Redo);
+    QCOMPARE(heldText(&widget), held);
 }
 
 QTEST_MAIN(TestPlainText)

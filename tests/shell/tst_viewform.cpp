@@ -4,6 +4,7 @@
 #include "shell/viewform.h"
 #include "shell/workdata.h"
 #include "shell/workdatamodel.h"
+#include "transport/ufebsreader.h"
 #include "tests/support/allocfailure.h"
 #include "tests/support/documents.h"
 #include "tests/support/fixtures.h"
@@ -1114,27 +1115,38 @@ void TestViewForm::contentOnLinesWhateverJoinsThem_data()
 {
     QTest::addColumn<QByteArray>("separator"); // between the attachment's lines of 76 digits
     QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("pasted"); // the message's text pasted over another's
     // A CR is written "&#13;".
-    QTest::newRow("lines joined by CR, 4 MiB") << QByteArray("\r") << 4 * 1024 * 1024;
-    QTest::newRow("lines joined by blanks") << QByteArray(" ") << 256 * 1024;
-    QTest::newRow("lines joined by tabs") << QByteArray("\t") << 256 * 1024;
+    QTest::newRow("lines joined by CR, 4 MiB") << QByteArray("\r") << 4 * 1024 * 1024 << false;
+    QTest::newRow("lines joined by blanks") << QByteArray(" ") << 256 * 1024 << false;
+    QTest::newRow("lines joined by tabs") << QByteArray("\t") << 256 * 1024 << false;
+    QTest::newRow("one line, the message pasted over all") << QByteArray() << 1024 * 1024 << true;
 }
 
 // An attachment whose lines are joined by white space other than a line
-// feed shows on short lines; untouched, the message keeps its bytes, and a
-// break typed is saved.
+// feed, or on one line in a message pasted over the text, shows on short
+// lines; untouched, the message keeps its bytes, and a break typed is
+// saved.
 void TestViewForm::contentOnLinesWhateverJoinsThem()
 {
     QFETCH(QByteArray, separator);
     QFETCH(int, size);
+    QFETCH(bool, pasted);
     CScriptedDialogs answers;
     ContentSession session(1024);
-    auto *message = static_cast<CED501 *>(session.message());
+    auto *shown = static_cast<CED501 *>(session.message());
+    std::unique_ptr<CED501> other(static_cast<CED501 *>(shown->clone()));
+    CED501 *message = pasted ? other.get() : shown;
     message->ProprietoryAttachment = joinedBase64(size, separator);
     QByteArray before = saved(*message);
     session.edit();
     QPlainTextEdit *text = session.window.text();
     text->setFocus();
+    if (pasted) {
+        QApplication::clipboard()->setText(decodeText(before));
+        session.window.type(QKeySequence::SelectAll);
+        session.window.type(QKeySequence::Paste);
+    }
     // The fixture's document is on a line of 381 characters.
     QVERIFY2(longestLine(text) <= 381, qPrintable(QString::number(longestLine(text))));
     if (separator == "\r") {
