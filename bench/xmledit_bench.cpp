@@ -1,7 +1,7 @@
 // Times the XML edit in the view window: opening the text of a payment
 // packet and saving it back into the packet table; and opening, repainting,
-// scrolling to the end of and saving the text of an ED501 with a large
-// attachment.
+// typing into, scrolling to the end of and saving the text of an ED501 with
+// a large attachment.
 //
 //   xmledit_bench [N ...] [attachment [MiB ...]]
 //
@@ -12,11 +12,15 @@
 // Printed per run: the time and the processor time of the open and of the
 // save; then the median times of the size. For each MiB after "attachment"
 // (default 1 and 16) an ED501 with an attachment of that many bytes is
-// opened in the shown window, repainted (median of three), scrolled to its
-// end with Ctrl+End, given a blank and saved, three times; the saved message
-// must keep its bytes. Then the same again with a document of 64 KiB
-// beside the attachment whose Base64 digits break at random places, in
-// lines of 1 to 150 digits. Without arguments both parts run with their
+// opened in the shown window, repainted (median of three), given a digit
+// in the middle of the attachment (the key and its repaint; then undone),
+// scrolled to its end with Ctrl+End, given a blank between two attributes
+// and saved, three times; the saved message must keep its bytes. The attachment's Base64 is on one
+// line; then on one line beside a document of 64 KiB whose Base64 digits
+// break at random places, in lines of 1 to 150 digits; then in lines of 76
+// joined by a CR (written "&#13;"), by blanks, by tabs; last on one line,
+// its message's text pasted (Ctrl+A, Ctrl+V, timed in place of the open)
+// over that of an ED501 of 1 MiB. Without arguments both parts run with their
 // defaults; with sizes before "attachment" only, the packets alone. At the
 // end the process's peak memory. Runs offscreen unless QT_QPA_PLATFORM says
 // otherwise.
@@ -31,9 +35,11 @@
 #include "tests/support/randomtext.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTextBlock>
 #include <QTextStream>
 
 #include <algorithm>
@@ -109,34 +115,85 @@ bool benchSize(int count, QTextStream &out)
     return true;
 }
 
-// The Base64 of a document of 64 KiB, broken at random places.
-QByteArray brokenDocument()
+// How the attachment's Base64 stands in the text.
+enum class Layout { OneLine, BesideBrokenDocument, JoinedByCr, JoinedByBlanks, JoinedByTabs, Pasted };
+
+const struct
 {
-    return brokenAtRandom(randomBytes(64 * 1024).toBase64(), QByteArray("\n"), 11);
+    Layout layout;
+    const char *name;
+} kLayouts[] = {
+    {Layout::OneLine, "on one line"},
+    {Layout::BesideBrokenDocument, "on one line beside a broken document"},
+    {Layout::JoinedByCr, "in lines joined by CR"},
+    {Layout::JoinedByBlanks, "in lines joined by blanks"},
+    {Layout::JoinedByTabs, "in lines joined by tabs"},
+    {Layout::Pasted, "on one line, its message pasted over another's"},
+};
+
+// The Base64 of bytes in lines of 76 digits joined by separator.
+QByteArray joinedBase64(const QByteArray &bytes, const QByteArray &separator)
+{
+    const QByteArray digits = bytes.toBase64();
+    QByteArrayList lines;
+    for (int at = 0; at < digits.size(); at += 76)
+        lines << digits.mid(at, 76);
+    return lines.join(separator);
 }
 
-void pressCtrlEnd(QWidget *widget)
+// An ED501 with an attachment of mib MiB as layout has it.
+CED501 *attachmentMessage(int mib, Layout layout)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_End, Qt::ControlModifier);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
-}
-
-bool benchAttachment(int mib, bool broken, QTextStream &out)
-{
-    const QString name =
-        QStringLiteral("%1 MiB attachment%2").arg(mib).arg(broken ? QStringLiteral(" beside a broken document") : QString());
-    CWorkData store;
     auto *message = new CED501;
     message->EDNo = QStringLiteral("1");
     message->EDDate = QStringLiteral("2014-03-07");
     message->EDAuthor = QStringLiteral("4525000000");
-    message->setProprietoryAttachment(randomBytes(mib * 1024 * 1024));
-    if (broken)
-        message->ProprietoryDocument = brokenDocument();
+    const QByteArray bytes = randomBytes(mib * 1024 * 1024);
+    switch (layout) {
+    case Layout::JoinedByCr:
+        message->ProprietoryAttachment = joinedBase64(bytes, "\r");
+        break;
+    case Layout::JoinedByBlanks:
+        message->ProprietoryAttachment = joinedBase64(bytes, " ");
+        break;
+    case Layout::JoinedByTabs:
+        message->ProprietoryAttachment = joinedBase64(bytes, "\t");
+        break;
+    case Layout::BesideBrokenDocument:
+        message->ProprietoryDocument = brokenAtRandom(randomBytes(64 * 1024).toBase64(), QByteArray("\n"), 11);
+        Q_FALLTHROUGH();
+    case Layout::OneLine:
+    case Layout::Pasted:
+        message->setProprietoryAttachment(bytes);
+        break;
+    }
+    return message;
+}
+
+void pressKey(QWidget *widget, int key, Qt::KeyboardModifiers modifiers, const QString &text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
+
+// The key and the repaint that follows it.
+void typed(QPlainTextEdit *text, int key, Qt::KeyboardModifiers modifiers, const QString &typedText = QString())
+{
+    pressKey(text, key, modifiers, typedText);
+    QCoreApplication::processEvents();
+    text->viewport()->repaint();
+}
+
+bool benchAttachment(int mib, Layout layout, const char *layoutName, QTextStream &out)
+{
+    const QString name = QStringLiteral("%1 MiB attachment %2").arg(mib).arg(QLatin1String(layoutName));
+    const bool pasted = layout == Layout::Pasted;
+    CWorkData store;
+    std::unique_ptr<CED501> message(attachmentMessage(mib, layout));
     QByteArray before;
-    if (!message->saveToBuffer(&before) || !store.add(message, false))
+    if (!message->saveToBuffer(&before) || !store.add(pasted ? attachmentMessage(1, Layout::JoinedByCr) : message.release(), false))
         return false;
     CESIDModel messages(&store, nullptr);
     QTableView table;
@@ -152,39 +209,52 @@ bool benchAttachment(int mib, bool broken, QTextStream &out)
     });
     QList<qint64> opens;
     QList<qint64> repaints;
+    QList<qint64> keys;
     QList<qint64> ends;
     QList<qint64> saves;
     for (int run = 1; run <= kAttachmentRuns; ++run) {
         saved = false;
-        const QString open = measured(
-            [&] {
-                view.showEd(&table, messages.nodeAt(messages.index(0, 0)), 0);
-                QCoreApplication::processEvents();
-                text->viewport()->repaint();
-            },
-            &opens);
+        const auto open = [&] {
+            view.showEd(&table, messages.nodeAt(messages.index(0, 0)), 0);
+            QCoreApplication::processEvents();
+            text->viewport()->repaint();
+        };
+        QString opened;
+        if (pasted) {
+            open();
+            QApplication::clipboard()->setText(decodeText(before));
+            opened = measured(
+                [&] {
+                    typed(text, Qt::Key_A, Qt::ControlModifier);
+                    typed(text, Qt::Key_V, Qt::ControlModifier);
+                },
+                &opens);
+        } else {
+            opened = measured(open, &opens);
+        }
         QList<qint64> three;
         for (int i = 0; i < 3; ++i)
             measured([&] { text->viewport()->repaint(); }, &three);
         repaints << three;
-        const QString end = measured(
-            [&] {
-                pressCtrlEnd(text);
-                QCoreApplication::processEvents();
-                text->viewport()->repaint();
-            },
-            &ends);
+        // A digit typed into the middle of the content, then undone.
+        QTextCursor cursor(text->document()->findBlockByNumber(text->document()->blockCount() / 2));
+        cursor.setPosition(cursor.position() + 10);
+        text->setTextCursor(cursor);
+        const QString key = measured([&] { typed(text, Qt::Key_Q, Qt::NoModifier, QStringLiteral("Q")); }, &keys);
+        typed(text, Qt::Key_Z, Qt::ControlModifier);
+        const QString end = measured([&] { typed(text, Qt::Key_End, Qt::ControlModifier); }, &ends);
         addBlank(text);
         const QString save = measured([&] { view.saveXmlSlot(); }, &saves);
         QByteArray after;
         if (!saved || !messages.nodeAt(messages.index(0, 0))->saveToBuffer(&after) || after != before)
             return false;
-        out << name << ", run " << run << ": open " << open << ", repaint " << median(three)
-            << " ms (median of 3), Ctrl+End " << end << ", save " << save << '\n';
+        out << name << ", run " << run << ": " << (pasted ? "paste " : "open ") << opened << ", repaint "
+            << median(three) << " ms (median of 3), key " << key << ", Ctrl+End " << end << ", save " << save << '\n';
         out.flush();
     }
-    out << name << ", median: open " << median(opens) << " ms, repaint " << median(repaints)
-        << " ms, Ctrl+End " << median(ends) << " ms, save " << median(saves) << " ms\n";
+    out << name << ", median: " << (pasted ? "paste " : "open ") << median(opens) << " ms, repaint "
+        << median(repaints) << " ms, key " << median(keys) << " ms, Ctrl+End " << median(ends) << " ms, save "
+        << median(saves) << " ms\n";
     return true;
 }
 
@@ -231,9 +301,9 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    for (const bool broken : {false, true}) {
+    for (const auto &layout : kLayouts) {
         for (int mib : mibs) {
-            if (!benchAttachment(mib, broken, out)) {
+            if (!benchAttachment(mib, layout.layout, layout.name, out)) {
                 out << mib << " MiB attachment: the text was not saved as it was\n";
                 return 1;
             }
