@@ -8,6 +8,7 @@
 #include "resources/images/images.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptinterpreter.h"
+#include "shell/consoletext.h"
 #include "shell/dialogs.h"
 #include "shell/viewform.h"
 #include "shell/workdatamodel.h"
@@ -434,7 +435,7 @@ void MainWindow::logMessage(const QString &text, bool clear)
 {
     if (clear)
         messageConsole->clear();
-    messageConsole->appendPlainText(text);
+    CConsoleText::of(messageConsole)->appendText(text);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)

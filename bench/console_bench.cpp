@@ -8,14 +8,19 @@
 // characters, from the print until the console has the whole line.
 //
 //   QT_QPA_PLATFORM=offscreen console_bench [chunks] [long] [genscript] [table] [threadprint]
+//   QT_QPA_PLATFORM=offscreen console_bench flood [SECONDS]
 //
-// The parts named, or all of them: the chunks, the long line with the short
-// lines around it, the generated script (of one payment, of a table), the
-// thread's print.
+// The parts named, or all of them but the flood: the chunks, the long line
+// with the short lines around it, the generated script (of one payment, of
+// a table), the thread's print.
 // The time per line must not grow with the size of the chunk, nor after
 // the long line, nor the time per character with the length of the print;
 // the gateway's copy of every line on standard error goes to /dev/null
 // meanwhile.
+// The flood has a thread print lines without pause for SECONDS (default
+// 600), then another write one line that never ends ('\r' and a number, again
+// and again) as long, and prints the resident memory and the console's
+// lines every tenth of the time: it stays the same.
 
 #include "bench/bench.h"
 #include "model/ced.h"
@@ -28,6 +33,8 @@
 #include "transport/factory.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -60,6 +67,15 @@ private:
     int count;
 };
 
+// The resident memory of this process, in MiB.
+double residentMib()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE) / 1048576.0;
+}
+
 QByteArray lines(int count)
 {
     QByteArray text;
@@ -75,7 +91,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     installNodeServices();
     const QStringList parts = app.arguments().mid(1);
-    const auto wanted = [&](const char *part) { return parts.isEmpty() || parts.contains(QLatin1String(part)); };
+    const bool flood = parts.value(0) == QLatin1String("flood");
+    const auto wanted = [&](const char *part) {
+        return !flood && (parts.isEmpty() || parts.contains(QLatin1String(part)));
+    };
     QTextStream out(stdout);
     std::fflush(stderr);
     const int saved = dup(STDERR_FILENO);
@@ -200,6 +219,48 @@ int main(int argc, char **argv)
             });
             QObject::disconnect(counted);
             report(QStringLiteral("a thread's print of %1 characters").arg(count), ns, count, "character");
+        }
+    }
+
+    if (flood) {
+        const int seconds = parts.size() > 1 ? parts.at(1).toInt() : 600;
+        QTemporaryDir dir;
+        const QString stop = dir.filePath(QStringLiteral("stop"));
+        const QStringList writes{QStringLiteral("print(i)"), QStringLiteral("sys.stdout.write('\\r%d' % i)")};
+        for (const QString &write : writes) {
+            QFile::remove(stop);
+            QString last; // characters written last
+            const QMetaObject::Connection end =
+                QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut,
+                                 [&last](const QString &text) { last = (last + text.right(4)).right(4); });
+            gateway.run(QStringLiteral("import os, sys, threading\n"
+                                       "def work(stop):\n"
+                                       "    i = 0\n"
+                                       "    while not os.path.exists(stop):\n"
+                                       "        for j in range(1000):\n"
+                                       "            %1\n"
+                                       "            i += 1\n"
+                                       "    print()\n"
+                                       "    sys.stdout.write('end')\n"
+                                       "threading.Thread(target=work, args=('%2',), daemon=True).start()\n")
+                            .arg(write, stop));
+            QElapsedTimer clock;
+            clock.start();
+            for (int tenth = 1; tenth <= 10; ++tenth) {
+                while (clock.elapsed() < qint64(seconds) * 100 * tenth)
+                    QApplication::processEvents(QEventLoop::AllEvents, 100);
+                out << QStringLiteral("%1  %2 s  resident %3 MiB  console %4 lines, %5 characters\n")
+                           .arg(write, -30)
+                           .arg(clock.elapsed() / 1000, 5)
+                           .arg(residentMib(), 8, 'f', 1)
+                           .arg(console.document()->blockCount(), 7)
+                           .arg(console.document()->characterCount(), 9);
+                out.flush();
+            }
+            QFile(stop).open(QIODevice::WriteOnly);
+            while (last != QLatin1String("\nend"))
+                QApplication::processEvents(QEventLoop::AllEvents, 100);
+            QObject::disconnect(end);
         }
     }
 

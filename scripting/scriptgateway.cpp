@@ -12,6 +12,7 @@
 #include "scripting/scriptdatabase.h"
 #include "scripting/scriptgenerator.h"
 #include "scripting/scriptinterpreter.h"
+#include "shell/consoletext.h"
 #include "shell/dialogs.h"
 #include "shell/scriptdocuments.h"
 #include "transport/ufebsreader.h"
@@ -20,7 +21,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 
 #include <iostream>
 
@@ -35,59 +35,46 @@ const QString kBoxTitle = QStringLiteral("Сценарий");
 // Stored scripts calling each other through evalScript nest at most this deep.
 const int kMaxEvalDepth = 32;
 
-// A console paragraph is cut after this many characters, with a mark of how
-// many were left out: the widget lays out a paragraph whole, and one of
-// millions of characters would stall it.
-const int kMaxConsoleLine = 10000;
+// Standard error gets a line whole once it has ended; a line that grows
+// past this many characters goes there in parts as it comes.
+const int kHeldEcho = 1 << 16;
 
-// The line as a console paragraph, after the paragraphs of shown.
-void appendConsoleLine(QString &shown, const QStringRef &line)
+void writeUtf8(const QStringRef &text)
 {
-    if (line.size() <= kMaxConsoleLine) {
-        shown += line;
-        return;
-    }
-    const int kept = line.at(kMaxConsoleLine - 1).isHighSurrogate() ? kMaxConsoleLine - 1 : kMaxConsoleLine;
-    shown += line.left(kept);
-    shown += QStringLiteral("… (ещё символов: %1)").arg(line.size() - kept);
+    const QByteArray utf8 = text.toUtf8();
+    std::cerr.write(utf8.constData(), utf8.size());
 }
 
-// Each complete line of the buffer becomes a paragraph of the console and a
-// line of the process's standard error (whole, in UTF-8). The lines of a
-// chunk are found in one pass and go to the console in one insertion.
-void writeLines(QPlainTextEdit *console, QString &buffer, const QString &text)
+// What a stream writes, on the process's standard error (in UTF-8); held
+// is its part of a line not ended yet.
+void echo(QString &held, const QString &text)
+{
+    const int last = text.lastIndexOf(QLatin1Char('\n'));
+    if (last < 0) {
+        held += text;
+    } else {
+        held += text.leftRef(last);
+        writeUtf8(&held);
+        std::cerr << std::endl;
+        held = text.mid(last + 1);
+    }
+    if (held.size() <= kHeldEcho)
+        return;
+    // A pair of surrogates is never split.
+    const int part = held.at(held.size() - 1).isHighSurrogate() ? held.size() - 1 : held.size();
+    writeUtf8(held.leftRef(part));
+    std::cerr.flush();
+    held.remove(0, part);
+}
+
+// A stream's text, into its console and onto standard error; dropped while
+// there is no console.
+void writeStream(QPlainTextEdit *console, int stream, QString &held, const QString &text)
 {
     if (!console)
         return;
-    const int last = text.lastIndexOf(QLatin1Char('\n'));
-    if (last < 0) {
-        buffer += text;
-        return;
-    }
-    QString lines = buffer;
-    lines += text.leftRef(last);
-    buffer = text.mid(last + 1);
-    QString shown;
-    for (int start = 0;;) {
-        const int end = lines.indexOf(QLatin1Char('\n'), start);
-        appendConsoleLine(shown, lines.midRef(start, (end < 0 ? lines.size() : end) - start));
-        if (end < 0)
-            break;
-        // Not a line feed: after a carriage return, "\r\n" would end one
-        // paragraph where the lines appended one by one ended two.
-        shown += QChar::ParagraphSeparator;
-        start = end + 1;
-    }
-    // As when appended one by one: empty lines do not start an empty console.
-    if (console->document()->isEmpty()) {
-        int empty = 0;
-        while (empty < shown.size() && shown.at(empty) == QChar::ParagraphSeparator)
-            ++empty;
-        shown.remove(0, empty);
-    }
-    console->appendPlainText(shown);
-    const QByteArray utf8 = lines.toUtf8();
-    std::cerr.write(utf8.constData(), utf8.size()) << std::endl;
+    CConsoleText::of(console)->write(stream, text);
+    echo(held, text);
 }
 
 // The table pair that shows documents of a kind, or null.
@@ -194,6 +181,9 @@ void CScriptGateway::setOutput(QPlainTextEdit *out, QPlainTextEdit *err)
 {
     this->out = out;
     this->err = err;
+    for (QPlainTextEdit *console : {out, err})
+        if (console)
+            CConsoleText::of(console);
 }
 
 void CScriptGateway::setViewPairs(CScriptDocuments *epd, CScriptDocuments *esid)
@@ -226,9 +216,9 @@ void CScriptGateway::stop(bool always)
 
 void CScriptGateway::flushOutput()
 {
-    if (!outBuffer.isEmpty())
+    if (out && CConsoleText::of(out)->lineOpen(0))
         stdOutSlot(QStringLiteral("\n"));
-    if (!errBuffer.isEmpty())
+    if (err && CConsoleText::of(err)->lineOpen(1))
         stdErrSlot(QStringLiteral("\n"));
 }
 
@@ -275,12 +265,12 @@ GATE_ATTRIBUTE(timeUtc, getTimeUtc)
 
 void CScriptGateway::stdOutSlot(const QString &str)
 {
-    writeLines(out, outBuffer, str);
+    writeStream(out, 0, outHeld, str);
 }
 
 void CScriptGateway::stdErrSlot(const QString &str)
 {
-    writeLines(err, errBuffer, str);
+    writeStream(err, 1, errHeld, str);
 }
 
 void CScriptGateway::clearOutList()

@@ -141,8 +141,9 @@ private:
     const QString name;
     QPointer<QPlainTextEdit> out;
     QPointer<QPlainTextEdit> err;
-    QString outBuffer;
-    QString errBuffer;
+    // Of a line not yet ended, what standard error has not had.
+    QString outHeld;
+    QString errHeld;
     QStringList parameters;
     bool started = false;
     int evalDepth = 0;

@@ -2,10 +2,12 @@
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptdatabase.h"
 #include "scripting/scriptinterpreter.h"
+#include "shell/consoletext.h"
 #include "shell/plaintext.h"
 #include "shell/workdatamodel.h"
 #include "tests/app/mainwindowtest.h"
 #include "tests/support/allocfailure.h"
+#include "tests/support/consolelines.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/hungrymessage.h"
 #include "tests/support/inifile.h"
@@ -15,6 +17,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlDatabase>
@@ -121,6 +124,7 @@ private slots:
     void generateOutOfMemory();
     void automaticMode();
     void consoleShownAndHidden();
+    void consoleHoldsItsBound();
     void removeTreeNode();
     void stopRunningScript_data();
     void stopRunningScript();
@@ -399,6 +403,27 @@ void TestScriptPanel::consoleShownAndHidden()
     p.action("actionExecScript")->trigger();
     QVERIFY(p.console()->isHidden());
     QCOMPARE(p.action("actionMessConsole")->text(), QStringLiteral("Показать консоль интерпретатора"));
+}
+
+// A script's own prints, in one write and in many, leave the console
+// within its bound, counting the lines that went; the next run empties it.
+void TestScriptPanel::consoleHoldsItsBound()
+{
+    Panel p;
+    p.type(QStringLiteral("print('\\n'.join(str(i) for i in range(150000)))\n"
+                          "for i in range(150000, 200000):\n"
+                          "    print(i)\n"));
+    p.action("actionExecScript")->trigger();
+    const QStringList lines = p.consoleLines();
+    QVERIFY(lines.size() <= CConsoleText::kMaxLines);
+    QCOMPARE(linesLeftOut(lines) + lines.size() - 1, 200000);
+    QCOMPARE(lines.at(1), QString::number(200000 - lines.size() + 1));
+    QCOMPARE(lines.last(), QStringLiteral("199999"));
+    p.console()->verticalScrollBar()->setValue(0);
+    saveScreenshot(&p.window, QStringLiteral("mainwindow_console_bound"));
+    p.editor()->setPlainText(QStringLiteral("print('дальше')\n"));
+    p.action("actionExecScript")->trigger();
+    QCOMPARE(p.consoleLines(), QStringList{"дальше"});
 }
 
 void TestScriptPanel::removeTreeNode()

@@ -4,6 +4,8 @@
 #include "scripting/scriptdatabase.h"
 #include "scripting/scriptgateway.h"
 #include "scripting/scriptinterpreter.h"
+#include "shell/consoletext.h"
+#include "tests/support/consolelines.h"
 #include "tests/support/hangwatchdog.h"
 #include "tests/support/inifile.h"
 #include "tests/support/windowtest.h"
@@ -12,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QTextBlock>
 #include <QTreeView>
 #include <QtTest>
 
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <numeric>
 
 #include <memory>
 #include <utility>
@@ -95,6 +99,8 @@ private slots:
     void threadOutputInSlices_data();
     void threadOutputInSlices();
     void orderKeptWhenConsoleRunsEvents();
+    void millionLinesOfAThread();
+    void lineNotEndedShownAsItGrows();
     void cleanupRemovesGate();
     void cleanupKeepsScriptsGate();
     void threadWritesAsTheProgramEnds();
@@ -464,21 +470,24 @@ void TestScriptGateway::threadOutputInSlices()
     sampler.stop();
     disconnect(taken);
 
-    QVector<int> next(threads, 0);
-    QVector<bool> ended(threads, false);
+    // The console keeps the last lines, each thread's in order; its first
+    // line counts those that went before.
     const QStringList shown = consoleLines();
-    for (int i = 0; i < shown.size(); ++i) {
+    QVERIFY(shown.size() <= CConsoleText::kMaxLines);
+    const qsizetype leftOut = linesLeftOut(shown);
+    QCOMPARE(leftOut + shown.size() - (leftOut > 0), qsizetype(std::accumulate(received.cbegin(), received.cend(), ends)));
+    QVector<int> next(threads, -1);
+    QVector<bool> ended(threads, false);
+    for (int i = leftOut > 0; i < shown.size(); ++i) {
         const QStringList words = shown.at(i).split(QLatin1Char(' '));
         const bool end = words.size() == 3 && words.first() == QLatin1String("end");
         const int t = words.value(end ? 1 : 0).toInt();
         const bool inOrder = words.size() == (end ? 3 : 2) && t >= 0 && t < threads && !ended.at(t) &&
-                             words.last() == QString::number(next.at(t));
+                             (next.at(t) < 0 || words.last() == QString::number(next.at(t)));
         if (!inOrder)
             QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(shown.at(i))));
-        if (end)
-            ended[t] = true;
-        else
-            ++next[t];
+        ended[t] = end;
+        next[t] = words.last().toInt() + !end;
     }
     QCOMPARE(ended, QVector<bool>(threads, true));
     if (lines >= 0)
@@ -517,6 +526,79 @@ void TestScriptGateway::orderKeptWhenConsoleRunsEvents()
             QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(lines.at(i))));
     }
     QCOMPARE(lines.last(), QStringLiteral("end"));
+}
+
+// A thread prints a million lines: the console keeps the last of them
+// within its bound, and its first line counts those that went; standard
+// error gets them all.
+void TestScriptGateway::millionLinesOfAThread()
+{
+    const int count = 1000000;
+    const CHangWatchdog watchdog("a thread's million lines", std::chrono::seconds(300));
+    StderrCapture capture;
+    gateway->run(QStringLiteral("import threading\n"
+                                "def work():\n"
+                                "    for i in range(%1):\n"
+                                "        print(i)\n"
+                                "    print('end')\n"
+                                "threading.Thread(target=work, daemon=True).start()\n")
+                     .arg(count));
+    QTRY_COMPARE_WITH_TIMEOUT(console.document()->lastBlock().text(), QStringLiteral("end"), 240000);
+    QVERIFY(console.document()->characterCount() <= CConsoleText::kMaxCharacters);
+    const QStringList lines = consoleLines();
+    QVERIFY(lines.size() <= CConsoleText::kMaxLines);
+    const qsizetype leftOut = linesLeftOut(lines);
+    QVERIFY(leftOut > 0);
+    QCOMPARE(leftOut + lines.size() - 1, count + 1);
+    for (int i = 1; i < lines.size() - 1; ++i) {
+        if (lines.at(i) != QString::number(leftOut + i - 1))
+            QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(lines.at(i))));
+    }
+    QString written;
+    for (int i = 0; i < count; ++i)
+        written += QString::number(i) + QLatin1Char('\n');
+    QCOMPARE(capture.text(), written + QStringLiteral("end\n"));
+}
+
+// A line that does not end (a progress line) shows after the others as it
+// grows, cut as every line is; once it ends it is a line like them. The
+// thread writes between runs: the end of a run ends a line.
+void TestScriptGateway::lineNotEndedShownAsItGrows()
+{
+    StderrCapture capture;
+    QTemporaryDir dir;
+    const QString start = dir.filePath(QStringLiteral("start"));
+    const QString end = dir.filePath(QStringLiteral("end"));
+    gateway->run(QStringLiteral("import os, sys, threading, time\n"
+                                "def wait(flag):\n"
+                                "    while not os.path.exists(flag):\n"
+                                "        time.sleep(0.01)\n"
+                                "def work(start, end):\n"
+                                "    wait(start)\n"
+                                "    print('до')\n"
+                                "    for i in range(200000):\n"
+                                "        sys.stdout.write('\\r%06d' % i)\n"
+                                "    wait(end)\n"
+                                "    print(' готово')\n"
+                                "    print('после')\n"
+                                "threading.Thread(target=work, args=('%1', '%2'), daemon=True).start()\n")
+                     .arg(start, end));
+    QVERIFY(QFile(start).open(QIODevice::WriteOnly));
+    const auto mark = [](int more) { return QStringLiteral("… (ещё символов: %1)").arg(more); };
+    QString line;
+    for (int i = 0; i < 200000; ++i)
+        line += QStringLiteral("\r%1").arg(i, 6, 10, QLatin1Char('0'));
+    QTRY_VERIFY_WITH_TIMEOUT(console.document()->lastBlock().text().endsWith(mark(1390000)), 120000);
+    QStringList lines = consoleLines();
+    QCOMPARE(lines.first(), QStringLiteral("до"));
+    // A carriage return starts a paragraph, as in every line shown.
+    QCOMPARE(lines.mid(1).join(QLatin1Char('\r')), line.left(CConsoleText::kMaxLine) + mark(1390000));
+
+    QVERIFY(QFile(end).open(QIODevice::WriteOnly));
+    QTRY_COMPARE_WITH_TIMEOUT(console.document()->lastBlock().text(), QStringLiteral("после"), 120000);
+    lines.last().replace(mark(1390000), mark(1390007));
+    QCOMPARE(consoleLines(), lines << QStringLiteral("после"));
+    QCOMPARE(capture.text(), QStringLiteral("до\n") + line + QStringLiteral(" готово\nпосле\n"));
 }
 
 void TestScriptGateway::cleanupRemovesGate()

@@ -1,0 +1,252 @@
+#include "shell/consoletext.h"
+
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <utility>
+
+namespace {
+
+// Room for a line's mark, and for the line that names the lines gone.
+const int kMarkRoom = 64;
+
+QString leftOutLine(qsizetype count)
+{
+    return QStringLiteral("… (строк выше не показано: %1)").arg(count);
+}
+
+// Where the last of the lines of text before end begin that the console
+// keeps, each shown at most limit characters: 0 for all of them, or just
+// after a line feed.
+int keptFrom(const QString &text, int end, int limit)
+{
+    qsizetype characters = 0;
+    for (int lines = 1;; ++lines) {
+        const int start = end > 0 ? text.lastIndexOf(QLatin1Char('\n'), end - 1) + 1 : 0;
+        characters += qMin(end - start, limit + kMarkRoom) + 1;
+        if (start == 0)
+            return 0;
+        if (lines >= CConsoleText::kMaxLines || characters >= CConsoleText::kMaxCharacters)
+            return start;
+        end = start - 1;
+    }
+}
+
+qsizetype lineFeeds(const QString &text, int end)
+{
+    return end > 0 ? text.leftRef(end).count(QLatin1Char('\n')) : 0;
+}
+
+} // namespace
+
+void CConsoleText::CLine::add(const QStringRef &piece)
+{
+    if (more > 0) {
+        more += piece.size();
+        return;
+    }
+    const int fits = limit - start.size();
+    if (piece.size() <= fits) {
+        start += piece;
+        return;
+    }
+    start += piece.left(fits);
+    // A pair of surrogates is never split.
+    const int kept = start.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+    more = start.size() - kept + piece.size() - fits;
+    start.truncate(kept);
+}
+
+QString CConsoleText::CLine::shown() const
+{
+    return more > 0 ? start + QStringLiteral("… (ещё символов: %1)").arg(more) : start;
+}
+
+CConsoleText::CConsoleText(QPlainTextEdit *console) : QObject(console), console(console)
+{
+    console->document()->setUndoRedoEnabled(false);
+    // Also when the console is emptied, which changes no contents.
+    connect(console, &QPlainTextEdit::textChanged, this, &CConsoleText::keepBound);
+}
+
+CConsoleText *CConsoleText::of(QPlainTextEdit *console)
+{
+    auto *text = console->findChild<CConsoleText *>(QString(), Qt::FindDirectChildrenOnly);
+    return text ? text : new CConsoleText(console);
+}
+
+void CConsoleText::appendText(const QString &text)
+{
+    const int from = keptFrom(text, text.size(), kMaxOtherLine);
+    int end = text.indexOf(QLatin1Char('\n'), from);
+    if (end < 0)
+        end = text.size();
+    // Only the first line kept can be too long: the lines before it went
+    // because of it.
+    if (end - from <= kMaxOtherLine) {
+        appendParagraphs(from > 0 ? text.mid(from) : text, lineFeeds(text, from), false);
+        return;
+    }
+    CLine first(kMaxOtherLine);
+    first.add(text.midRef(from, end - from));
+    appendParagraphs(first.shown() + text.midRef(end), lineFeeds(text, from), false);
+}
+
+void CConsoleText::write(int stream, const QString &text)
+{
+    CLine &open = openLines[stream];
+    const int last = text.lastIndexOf(QLatin1Char('\n'));
+    if (last >= 0)
+        appendLines(text, last, &open);
+    open.add(text.midRef(last + 1));
+    showOpenLinesLater();
+}
+
+bool CConsoleText::lineOpen(int stream) const
+{
+    return !openLines[stream].isEmpty();
+}
+
+void CConsoleText::appendLines(const QString &text, int end, CLine *open)
+{
+    int start = keptFrom(text, end, kMaxLine);
+    const qsizetype skipped = lineFeeds(text, start);
+    // The open line goes on in the first line, unless that went.
+    CLine line = std::exchange(*open, CLine());
+    if (start > 0)
+        line = CLine();
+    QString paragraphs;
+    for (;;) {
+        int stop = text.indexOf(QLatin1Char('\n'), start);
+        if (stop < 0 || stop > end)
+            stop = end;
+        line.add(text.midRef(start, stop - start));
+        paragraphs += line.shown();
+        line = CLine();
+        if (stop == end)
+            break;
+        // Not a line feed: after a carriage return, "\r\n" would end one
+        // paragraph where the lines appended one by one ended two.
+        paragraphs += QChar::ParagraphSeparator;
+        start = stop + 1;
+    }
+    appendParagraphs(paragraphs, skipped, true);
+}
+
+void CConsoleText::appendParagraphs(QString text, qsizetype skipped, bool stream)
+{
+    hideOpenLines();
+    unshown += skipped;
+    // As when appended one by one: empty lines do not start an empty console.
+    if (stream && unshown == 0 && console->document()->isEmpty()) {
+        int empty = 0;
+        while (empty < text.size() && text.at(empty) == QChar::ParagraphSeparator)
+            ++empty;
+        text.remove(0, empty);
+    }
+    console->appendPlainText(text);
+    keepBound();
+    showOpenLinesLater();
+}
+
+// Past a bound, the oldest lines go, down to a hundredth below it, so that
+// lines written one by one are not each followed by a removal.
+void CConsoleText::keepBound()
+{
+    if (bounding)
+        return;
+    const QScopedValueRollback<bool> guard(bounding, true);
+    // Open lines that went with the rest come back.
+    if (tailLength >= 0 && !openLinesShown()) {
+        tailLength = -1;
+        showOpenLinesLater();
+    }
+    QTextDocument *document = console->document();
+    const bool named = leftOut > 0 && document->firstBlock().text() == leftOutLine(leftOut);
+    if (!named)
+        leftOut = 0; // emptied, or written over
+    const int first = named ? 1 : 0;
+    const int blocks = document->blockCount();
+    const int characters = document->characterCount();
+    int kept = first;
+    if (blocks > kMaxLines || characters > kMaxCharacters) {
+        kept = qMax(first, blocks - (kMaxLines - kMaxLines / 100) + 1);
+        const int cut = characters - (kMaxCharacters - kMaxCharacters / 100) + kMarkRoom;
+        if (cut > 0) {
+            const QTextBlock block = document->findBlock(cut);
+            kept = qMax(kept, block.position() < cut ? block.blockNumber() + 1 : block.blockNumber());
+        }
+        kept = qMin(kept, blocks - 1);
+    }
+    const qsizetype going = kept - first + std::exchange(unshown, 0);
+    if (going == 0)
+        return;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    if (kept > first) {
+        cursor.setPosition(document->findBlockByNumber(first).position());
+        cursor.setPosition(document->findBlockByNumber(kept).position(), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    leftOut += going;
+    const bool empty = document->isEmpty();
+    cursor.setPosition(0);
+    if (named)
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(named || empty ? leftOutLine(leftOut) : leftOutLine(leftOut) + QChar(QChar::ParagraphSeparator));
+    cursor.endEditBlock();
+}
+
+// Not when they went with the rest, the console emptied or written over.
+bool CConsoleText::openLinesShown() const
+{
+    return tailLength >= 0 && console->document()->characterCount() - 1 - tail.position() == tailLength;
+}
+
+void CConsoleText::hideOpenLines()
+{
+    if (!openLinesShown()) {
+        tailLength = -1;
+        return;
+    }
+    tailLength = -1;
+    QTextCursor cursor(console->document());
+    cursor.setPosition(tail.position());
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void CConsoleText::showOpenLines()
+{
+    tailDue = false;
+    hideOpenLines();
+    QString text;
+    for (const CLine &line : openLines) {
+        if (line.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += QChar::ParagraphSeparator;
+        text += line.shown();
+    }
+    if (text.isEmpty())
+        return;
+    QTextDocument *document = console->document();
+    tail = QTextCursor(document);
+    tail.movePosition(QTextCursor::End);
+    tail.setKeepPositionOnInsert(true);
+    // Set first: what the console's change lets run may take them away.
+    tailLength = text.size() + (document->isEmpty() ? 0 : 1);
+    console->appendPlainText(text);
+}
+
+// Once the event loop comes round: a stream's writes change the shown
+// line once, however many they are.
+void CConsoleText::showOpenLinesLater()
+{
+    if (tailDue || (openLines[0].isEmpty() && openLines[1].isEmpty()))
+        return;
+    tailDue = true;
+    QMetaObject::invokeMethod(this, &CConsoleText::showOpenLines, Qt::QueuedConnection);
+}
