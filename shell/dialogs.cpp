@@ -1,7 +1,11 @@
 #include "shell/dialogs.h"
 
+#include "model/regularfile.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,9 +18,12 @@
 #include <QLocale>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTreeView>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -120,6 +127,49 @@ private:
     bool typed = false;
 };
 
+// Qt's print button leads to Qt's look at the output file, which opens it;
+// a file's name is looked at here instead (see newPrintDialog).
+class CPrintDialog : public QPrintDialog
+{
+public:
+    CPrintDialog(QPrinter *printer, QWidget *parent) : QPrintDialog(printer, parent)
+    {
+        fileName = findChild<QLineEdit *>(QStringLiteral("filename"));
+        auto *buttons = findChild<QDialogButtonBox *>();
+        if (!fileName || !buttons)
+            return;
+        disconnect(buttons, &QDialogButtonBox::accepted, this, nullptr);
+        connect(buttons, &QDialogButtonBox::accepted, this, &CPrintDialog::print);
+    }
+
+private:
+    void print()
+    {
+        // A printer: Qt's look at its options, then its accept.
+        if (!fileName->isEnabled()) {
+            if (!QMetaObject::invokeMethod(this, "_q_checkFields"))
+                accept();
+            return;
+        }
+        // Qt takes a relative name in the home folder.
+        const QString name = fileName->text();
+        const QString path = QDir::isRelativePath(name) ? QDir::homePath() + QDir::separator() + name : name;
+        struct stat status;
+        if (::lstat(QFile::encodeName(path).constData(), &status) == 0) {
+            if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+                criticalBox(QStringLiteral("Печать"), QStringLiteral("Печать не начата: «%1»: %2.")
+                                                          .arg(path, notRegularFileText(status.st_mode)));
+                return;
+            }
+            if (!confirmReplace(windowTitle(), path))
+                return;
+        }
+        accept();
+    }
+
+    QLineEdit *fileName = nullptr;
+};
+
 // The files chosen, and the filter they were chosen with; none when the
 // dialog was cancelled.
 QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &path, const QString &filter,
@@ -185,16 +235,12 @@ QString CDialogs::saveFileName(QWidget *parent, const QString &caption, const QS
 
 bool CDialogs::printDialog(QPrinter *printer, QWidget *parent)
 {
-    QPrintDialog dialog(printer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    return newPrintDialog(printer, parent)->exec() == QDialog::Accepted;
 }
 
 void CDialogs::printPreview(QPrinter *printer, const std::function<void(QPrinter *)> &paint)
 {
-    QPrintPreviewDialog dialog(printer, nullptr, Qt::Window);
-    dialog.setSizeGripEnabled(true);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, paint);
-    dialog.exec();
+    newPrintPreview(printer, paint)->exec();
 }
 
 void CDialogs::beep()
@@ -210,6 +256,36 @@ CDialogs &dialogs()
 void setDialogs(CDialogs *answers)
 {
     installed = answers;
+}
+
+std::unique_ptr<QPrintDialog> newPrintDialog(QPrinter *printer, QWidget *parent)
+{
+    return std::make_unique<CPrintDialog>(printer, parent);
+}
+
+// Qt's preview prints through a print dialog of its own.
+std::unique_ptr<QPrintPreviewDialog> newPrintPreview(QPrinter *printer,
+                                                     const std::function<void(QPrinter *)> &paint)
+{
+    auto dialog = std::make_unique<QPrintPreviewDialog>(printer, nullptr, Qt::Window);
+    dialog->setSizeGripEnabled(true);
+    QObject::connect(dialog.get(), &QPrintPreviewDialog::paintRequested, paint);
+    auto *preview = dialog->findChild<QPrintPreviewWidget *>();
+    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    const QList<QAction *> actions = dialog->findChildren<QAction *>();
+    for (QAction *action : actions) {
+        if (action->text() != print || !preview
+            || !QObject::disconnect(action, SIGNAL(triggered(bool)), dialog.get(), SLOT(_q_print())))
+            continue;
+        QPrintPreviewDialog *shown = dialog.get();
+        QObject::connect(action, &QAction::triggered, shown, [shown, printer, preview] {
+            if (dialogs().printDialog(printer, shown)) {
+                preview->print();
+                shown->accept();
+            }
+        });
+    }
+    return dialog;
 }
 
 bool confirmReplace(const QString &title, const QString &path)

@@ -20,7 +20,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class QPrintDialog;
+class QPrintPreviewDialog;
 class QPrinter;
 class QWidget;
 
@@ -68,10 +71,11 @@ public:
                                  const QString &filter, QString *selectedFilter,
                                  const QString &defaultSuffix = QString());
 
-    // Lets the user set up the printer; false when cancelled.
+    // Lets the user set up the printer (newPrintDialog); false when
+    // cancelled.
     virtual bool printDialog(QPrinter *printer, QWidget *parent);
     // Shows the pages that paint draws on the printer, for as long as the
-    // user keeps the preview open.
+    // user keeps the preview open (newPrintPreview).
     virtual void printPreview(QPrinter *printer, const std::function<void(QPrinter *)> &paint);
     // The system's beep.
     virtual void beep();
@@ -81,6 +85,18 @@ CDialogs &dialogs();
 // Installs answers in place of the real dialogs (not owned); null restores
 // Qt's.
 void setDialogs(CDialogs *answers);
+
+// Qt's print dialog, which opens the output file named in it for writing,
+// to see that it can, before it lets the user print: a named pipe there
+// blocks it until a reader comes. Here its Print looks at the name first,
+// as a save does: a folder, pipe, socket or device there is refused with
+// the program's box and the dialog stays; a file or a link there is asked
+// about, and "Да" prints in its place. Qt's own look then runs only for a
+// printer.
+std::unique_ptr<QPrintDialog> newPrintDialog(QPrinter *printer, QWidget *parent);
+// Qt's print preview, whose print button asks through dialogs().
+std::unique_ptr<QPrintPreviewDialog> newPrintPreview(QPrinter *printer,
+                                                     const std::function<void(QPrinter *)> &paint);
 
 // Asks whether to replace what has the name path ("Файл … уже существует.
 // Заменить?"); true for "Да".

@@ -1,5 +1,6 @@
 #include "messages/service/ed501.h"
 #include "model/formatting.h"
+#include "model/qttranslation.h"
 #include "shell/textprint.h"
 #include "shell/viewform.h"
 #include "shell/workdata.h"
@@ -17,16 +18,22 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <functional>
@@ -277,6 +284,54 @@ QStringList printFromWindow(Window &window, CScriptedDialogs &answers, const QSt
     return asPrinted(printedLines(pdfPath));
 }
 
+// The program's own print dialog and preview, driven as a user drives them:
+// in the print dialog each name in turn is typed into the file name field
+// and its print button pressed, until the dialog closes; in the preview its
+// print button is pressed once it shows.
+class CTypedPrintDialog : public CScriptedDialogs
+{
+public:
+    bool printDialog(QPrinter *printer, QWidget *parent) override
+    {
+        ++printDialogs;
+        const std::unique_ptr<QPrintDialog> dialog = newPrintDialog(printer, parent);
+        dialog->show();
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QPushButton *print = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        if (!name || !print)
+            return false;
+        printButtons << print->text();
+        for (const QString &typed : qAsConst(names)) {
+            QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(name, typed);
+            saveScreenshot(dialog.get(), QStringLiteral("printdialog"));
+            QTest::mouseClick(print, Qt::LeftButton);
+            if (!dialog->isVisible())
+                break;
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+        return dialog->result() == QDialog::Accepted;
+    }
+    void printPreview(QPrinter *printer, const std::function<void(QPrinter *)> &paint) override
+    {
+        ++previews;
+        const std::unique_ptr<QPrintPreviewDialog> preview = newPrintPreview(printer, paint);
+        preview->show();
+        for (QToolBar *bar : preview->findChildren<QToolBar *>()) {
+            for (QAction *action : bar->actions()) {
+                if (action->text() == QStringLiteral("Печать"))
+                    QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+            }
+        }
+    }
+
+    QStringList names;
+    // The text of the print button of each print dialog.
+    QStringList printButtons;
+};
+
 // Numbered lines: "строка 0001", …
 QString numberedLines(int count)
 {
@@ -342,6 +397,10 @@ private slots:
     void printHonoursPageRange();
     void printNeverOpensNodeThatIsNoFile_data();
     void printNeverOpensNodeThatIsNoFile();
+    void printDialogRefusesNodeThatIsNoFile_data();
+    void printDialogRefusesNodeThatIsNoFile();
+    void printDialogAsksBeforeReplacing_data();
+    void printDialogAsksBeforeReplacing();
     void printFontFitsWidestLine_data();
     void printFontFitsWidestLine();
     void printHoldsEveryLine_data();
@@ -1342,6 +1401,97 @@ void TestViewForm::printNeverOpensNodeThatIsNoFile()
     QVERIFY(node.unchanged());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList({"link.pdf", "node.pdf", "print.pdf"}));
+}
+
+void TestViewForm::printDialogRefusesNodeThatIsNoFile_data()
+{
+    addNonRegularNodeRows();
+}
+
+// The print dialog itself, driven as a user drives it, by Ctrl+P and from
+// the preview: a folder, pipe, socket or device whose name is typed is
+// refused with the program's box before anything opens it, and the dialog
+// stays for another name. Nothing ever waits for a reader.
+void TestViewForm::printDialogRefusesNodeThatIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const std::unique_ptr<QTranslator> russian(installQtTranslator(QCoreApplication::instance()));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("node.pdf"));
+    MAKE_NON_REGULAR_NODE(node, path, kind);
+    CTypedPrintDialog answers;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+
+    for (const bool preview : {false, true}) {
+        const QString printed = dir.filePath(preview ? QStringLiteral("preview.pdf") : QStringLiteral("print.pdf"));
+        answers.names = QStringList{path, printed};
+        answers.messages.clear();
+        {
+            CHangWatchdog watchdog("the print dialog given a node that is no file");
+            if (preview)
+                window.action("actionPrintPreview")->trigger();
+            else
+                window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+        }
+        QCOMPARE(answers.messages.size(), 1);
+        const CMessage &box = answers.messages.first();
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, QStringLiteral("Печать"));
+        QCOMPARE(box.text, QStringLiteral("Печать не начата: «%1»: %2.").arg(path, reason));
+        QVERIFY(node.unchanged());
+        QVERIFY(printedLines(printed).join(QLatin1Char('\n')).contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
+    }
+    QCOMPARE(answers.printButtons, QStringList({"&Печать", "&Печать"}));
+    QCOMPARE(answers.previews, 1);
+}
+
+void TestViewForm::printDialogAsksBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a file") << "file";
+    QTest::newRow("a link to a file") << "link";
+    QTest::newRow("a link to nowhere") << "dangling";
+}
+
+// A file or a link whose name is typed into the print dialog is asked
+// about as a save asks: "Нет" keeps the dialog and the file, "Да" prints in
+// its place; a link is replaced, never written through.
+void TestViewForm::printDialogAsksBeforeReplacing()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("print.pdf"));
+    const QString target = dir.filePath(QStringLiteral("target.pdf"));
+    if (kind != QLatin1String("dangling")) {
+        QFile kept(kind == QLatin1String("file") ? path : target);
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+    }
+    if (kind != QLatin1String("file"))
+        QVERIFY(QFile::link(target, path));
+    CTypedPrintDialog answers;
+    answers.names = QStringList{path, path};
+    answers.buttons << QMessageBox::No << QMessageBox::Yes;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    {
+        CHangWatchdog watchdog("the print dialog given a name that is taken");
+        window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+    }
+    QCOMPARE(answers.messages.size(), 2);
+    for (const CMessage &box : qAsConst(answers.messages)) {
+        QCOMPARE(box.icon, QMessageBox::Question);
+        QCOMPARE(box.text, QStringLiteral("Файл %1 уже существует. Заменить?").arg(path));
+    }
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QVERIFY(printedLines(path).join(QLatin1Char('\n')).contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
+    if (kind == QLatin1String("link"))
+        QCOMPARE(fileBytes(target), QByteArray("kept"));
+    else
+        QVERIFY(!QFileInfo::exists(target));
 }
 
 void TestViewForm::printFontFitsWidestLine_data()
