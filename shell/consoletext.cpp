@@ -66,6 +66,9 @@ QString CConsoleText::CLine::shown() const
 
 CConsoleText::CConsoleText(QPlainTextEdit *console) : QObject(console), console(console)
 {
+    tailDue.setSingleShot(true);
+    tailDue.setInterval(kOpenLinesShown);
+    connect(&tailDue, &QTimer::timeout, this, &CConsoleText::showOpenLines);
     console->document()->setUndoRedoEnabled(false);
     // Also when the console is emptied, which changes no contents.
     connect(console, &QPlainTextEdit::textChanged, this, &CConsoleText::keepBound);
@@ -220,7 +223,6 @@ void CConsoleText::hideOpenLines()
 
 void CConsoleText::showOpenLines()
 {
-    tailDue = false;
     hideOpenLines();
     QString text;
     for (const CLine &line : openLines) {
@@ -241,12 +243,10 @@ void CConsoleText::showOpenLines()
     console->appendPlainText(text);
 }
 
-// Once the event loop comes round: a stream's writes change the shown
-// line once, however many they are.
+// A long line is laid out whole at each change: however many writes come
+// meanwhile, the shown lines change once.
 void CConsoleText::showOpenLinesLater()
 {
-    if (tailDue || (openLines[0].isEmpty() && openLines[1].isEmpty()))
-        return;
-    tailDue = true;
-    QMetaObject::invokeMethod(this, &CConsoleText::showOpenLines, Qt::QueuedConnection);
+    if (!tailDue.isActive() && !(openLines[0].isEmpty() && openLines[1].isEmpty()))
+        tailDue.start();
 }

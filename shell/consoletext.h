@@ -12,12 +12,15 @@
 //
 // The two output streams write text in pieces of any size; each line they
 // end becomes a paragraph, and a line not yet ended shows after all of
-// them, cut as the others, as it grows. Undo is off: it would keep
-// everything that ever went.
+// them, cut as the others, as it grows (laid out again at most every
+// kOpenLinesShown). Undo is off: it would keep everything that ever went.
 
 #include <QObject>
 #include <QString>
 #include <QTextCursor>
+#include <QTimer>
+
+#include <chrono>
 
 class QPlainTextEdit;
 
@@ -30,6 +33,7 @@ public:
     static constexpr int kMaxOtherLine = 8000000;
     static constexpr int kMaxLines = 100000;
     static constexpr int kMaxCharacters = 10000000;
+    static constexpr std::chrono::milliseconds kOpenLinesShown{100};
 
     // The text of console, bound at the first call; it goes with the console.
     static CConsoleText *of(QPlainTextEdit *console);
@@ -77,5 +81,5 @@ private:
     // The open lines as shown: from tail to the end, tailLength characters.
     QTextCursor tail;
     int tailLength = -1;
-    bool tailDue = false;
+    QTimer tailDue;
 };

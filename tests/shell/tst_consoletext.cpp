@@ -185,29 +185,23 @@ void TestConsoleText::openLinesShownLast()
     CConsoleText *text = CConsoleText::of(&console);
     text->write(0, QStringLiteral("abc"));
     QVERIFY(text->lineOpen(0));
-    QCoreApplication::processEvents();
-    QCOMPARE(consoleLines(console), QStringList{"abc"});
+    QTRY_COMPARE(consoleLines(console), QStringList{"abc"});
     text->write(1, QStringLiteral("x\ny"));
     text->write(0, QStringLiteral("def"));
     QCOMPARE(consoleLines(console), QStringList{"x"});
-    QCoreApplication::processEvents();
-    QCOMPARE(consoleLines(console), QStringList({"x", "abcdef", "y"}));
+    QTRY_COMPARE(consoleLines(console), QStringList({"x", "abcdef", "y"}));
     text->appendText(QStringLiteral("сообщение"));
-    QCoreApplication::processEvents();
-    QCOMPARE(consoleLines(console), QStringList({"x", "сообщение", "abcdef", "y"}));
+    QTRY_COMPARE(consoleLines(console), QStringList({"x", "сообщение", "abcdef", "y"}));
     text->write(0, QStringLiteral("\n") + QString(25000, QLatin1Char('a')));
     QVERIFY(text->lineOpen(0));
-    QCoreApplication::processEvents();
     const QString a = QString(10000, QLatin1Char('a')) + QStringLiteral("… (ещё символов: 15000)");
     const QStringList cut{"x", "сообщение", "abcdef", a, "y"};
-    QCOMPARE(consoleLines(console), cut);
+    QTRY_COMPARE(consoleLines(console), cut);
     console.clear();
-    QCoreApplication::processEvents();
-    QCOMPARE(consoleLines(console), cut.mid(3));
+    QTRY_COMPARE(consoleLines(console), cut.mid(3));
     text->write(1, QStringLiteral("\n"));
     QVERIFY(!text->lineOpen(1));
-    QCoreApplication::processEvents();
-    QCOMPARE(consoleLines(console), QStringList({"y", a}));
+    QTRY_COMPARE(consoleLines(console), QStringList({"y", a}));
 }
 
 // What went is gone: the console keeps no undo of it.
