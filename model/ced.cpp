@@ -2,6 +2,7 @@
 
 #include "model/constants.h"
 #include "model/dictionaries.h"
+#include "model/heldtotals.h"
 #include "model/limits.h"
 #include "model/schema.h"
 
@@ -215,6 +216,14 @@ QString CED::registerRefusal(const QString &)
 
 void CED::findStaleTotals(const QString &, const CAmountReport &)
 {
+}
+
+CTotalsCheck CED::checkTotals()
+{
+    CTotalsCheck check;
+    check.quantity = field(Field::EDQuantity);
+    check.sum = field(Field::Sum);
+    return check;
 }
 
 CDictionary *CED::dictionary(const QString &name)

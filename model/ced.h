@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+struct CTotalsCheck;
+
 // The identification triple; also the class of every reference element.
 class CEDRefID : public CNode
 {
@@ -87,6 +89,9 @@ public:
     // named at place: a register's Sum other than its transfers' total. A
     // save writes the counted total instead.
     virtual void findStaleTotals(const QString &place, const CAmountReport &report);
+    // The totals the document keeps of its parts beside what they give;
+    // for a message that keeps none, its EDQuantity and Sum alone.
+    virtual CTotalsCheck checkTotals();
 
     // Every change made to a document in place notes itself, so that a
     // window holding an earlier text can tell without writing it again.

@@ -1,12 +1,50 @@
 #pragma once
 
-// The totals of a document and of its items as held before a save counts
-// them afresh, so that the save names each it changed.
+// The totals a document keeps of its parts, checked against them, and as
+// held before a save counts them afresh, so that the save names each it
+// changed.
 
 #include <QList>
 #include <QStringList>
 
 class CED;
+
+// A total a document keeps of its parts, as the document holds it, beside
+// what its parts give: a payment packet's EDQuantity and Sum of its
+// messages, a register's Sum of its transfers.
+struct CTotalsCheck
+{
+    enum class Parts { None, Messages, Transfers };
+    // What the totals are of; None for a document that keeps none.
+    Parts parts = Parts::None;
+    // EDQuantity and Sum as shown and written.
+    QString quantity;
+    QString sum;
+    int count = 0;
+    // The parts' total, when it is counted within 18 digits.
+    bool counted = false;
+    qint64 total = 0;
+    // When it is not because an amount is none: that part (from 0), its
+    // name and the amount; badPart is -1 when the total passes 18 digits.
+    int badPart = -1;
+    QString badName;
+    QString badAmount;
+
+    bool quantityDiffers() const;
+    // A Sum that cannot be checked differs, unless it is empty.
+    bool sumDiffers() const;
+    bool differs() const { return quantityDiffers() || sumDiffers(); }
+    // Why the total is not counted: "в ЭС № 1 (ED101) Sum \"12.50\" — не
+    // сумма", "итог переводов больше 18 цифр".
+    QString why() const;
+    // "Sum 0.02 не равна итогу ЭС 0.01; EDQuantity 2, ЭС в пакете: 1",
+    // "Sum 9.99 не равна итогу реестра 6.00 (переводов: 3)"; empty when
+    // they agree.
+    QString disagreement() const;
+    // The print form's line of both: "В ЭС: сумма 9-99; по переводам
+    // реестра: количество 3, сумма 6-00."
+    QString printedLine() const;
+};
 
 class CHeldTotals
 {

@@ -54,6 +54,7 @@ public:
 
     QString text() const;
     QString line(int i) const;
+    int lineCount() const { return lines.size(); }
     void removeLine(int i);
     void insertLine(int index, const QString &text);
 

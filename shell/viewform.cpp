@@ -2,6 +2,7 @@
 
 #include "model/ced.h"
 #include "model/formatting.h"
+#include "model/heldtotals.h"
 #include "resources/images/images.h"
 #include "shell/base64lines.h"
 #include "shell/dialogs.h"

@@ -3,8 +3,8 @@
 #include "model/ced.h"
 #include "model/fields.h"
 #include "model/formatting.h"
+#include "model/heldtotals.h"
 #include "shell/workdata.h"
-#include "transport/packetepd.h"
 
 #include <QItemSelectionModel>
 #include <QSet>
@@ -61,55 +61,53 @@ QVariant eitherField(CED *document, CED *)
     return document->field(id) + document->field(otherId);
 }
 
-// A payment packet's EDQuantity and Sum as it holds them; beside each that
-// its messages do not give, what they give.
-CPacketEPD::CTotalsCheck totalsOf(CED *document)
-{
-    return static_cast<CPacketEPD *>(document)->checkTotals();
-}
-
+// EDQuantity and Sum as a document holds them; beside each that its parts
+// (a packet's messages, a register's transfers) do not give, what they give.
 QString besideCounted(const QString &held, const QString &counted)
 {
     return QStringLiteral("%1 ≠ %2").arg(held, counted).trimmed();
 }
 
-QVariant packetQuantity(CED *document, CED *)
+QVariant quantityCell(CED *document, CED *)
 {
-    const CPacketEPD::CTotalsCheck check = totalsOf(document);
-    return check.quantityDiffers() ? besideCounted(check.quantity, QString::number(check.count)) : check.quantity;
+    const CTotalsCheck check = document->checkTotals();
+    return check.quantityDiffers() ? besideCounted(check.quantity, QString::number(check.count))
+                                   : check.quantity;
 }
 
-QVariant packetSum(CED *document, CED *)
+QVariant sumCell(CED *document, CED *)
 {
-    const CPacketEPD::CTotalsCheck check = totalsOf(document);
+    const CTotalsCheck check = document->checkTotals();
     if (!check.sumDiffers())
         return amount(check.sum);
     return besideCounted(amount(check.sum),
                          check.counted ? formatSumNumber(check.total, QStringLiteral("-")) : QStringLiteral("?"));
 }
 
-// What the packet's totals and its messages' differ in.
-QVariant packetTotalsTip(CED *document)
+// What the document's totals and its parts' differ in.
+QVariant totalsTip(CED *document)
 {
-    const QString disagreement = totalsOf(document).disagreement();
+    const QString disagreement = document->checkTotals().disagreement();
     return disagreement.isEmpty() ? QVariant() : disagreement;
 }
 
 // The same; for a Sum that is not counted, why.
-QVariant packetSumTip(CED *document)
+QVariant sumTip(CED *document)
 {
-    const CPacketEPD::CTotalsCheck check = totalsOf(document);
+    const CTotalsCheck check = document->checkTotals();
     if (check.differs())
         return check.disagreement();
-    return check.counted ? QVariant() : QStringLiteral("Sum не подсчитана: ") + check.why;
+    if (check.counted || check.parts == CTotalsCheck::Parts::None)
+        return QVariant();
+    return QStringLiteral("Sum не подсчитана: ") + check.why();
 }
 
 const CColumn kPacketEpdColumns[] = {
     {"Номер", kCentred, edNo},
     {"Дата", kCentred, edDate},
     {"УИС", kCentred, edAuthor},
-    {"Кол-во", kCentred, packetQuantity, packetTotalsTip},
-    {"Сумма", kRight, packetSum, packetSumTip},
+    {"Кол-во", kCentred, quantityCell, totalsTip},
+    {"Сумма", kRight, sumCell, sumTip},
     {"Система", kCentred, field<Field::SystemCode>},
 };
 
@@ -118,7 +116,7 @@ const CColumn kEpdColumns[] = {
     {"ЭС", kCentred, elementName},
     {"№", kCentred, field<Field::AccDocNo>},
     {"Дата", kCentred, [](CED *document, CED *) -> QVariant { return fromXmlDate(document->field(Field::AccDocDate)); }},
-    {"Сумма", kCentred, [](CED *document, CED *) -> QVariant { return amount(document->field(Field::Sum)); }},
+    {"Сумма", kCentred, sumCell, sumTip},
     {"БИК", kRight, eitherField<Field::PayeeBIC, Field::InstructedAgentBIC>},
     {"Корр. счет", kCentred, eitherField<Field::PayeeCorrespAcc, Field::InstructedAgentCorrespAcc>},
     {"Счет", kRight, field<Field::PayeePersonalAcc>},

@@ -1,6 +1,7 @@
 #include "transport/packetepd.h"
 
 #include "model/formatting.h"
+#include "model/heldtotals.h"
 #include "model/limits.h"
 #include "model/schema.h"
 #include "model/templates.h"
@@ -59,19 +60,13 @@ constexpr int kSumLine = 7;
 
 // The print form's line of a packet whose EDQuantity or Sum its messages do
 // not give, below its Sum.
-QString withTotalsLine(const QString &text, const CPacketEPD::CTotalsCheck &check)
+QString withTotalsLine(const QString &text, const CTotalsCheck &check)
 {
-    const QString counted = check.counted ? formatSumNumber(check.total, QStringLiteral("-"))
-                                          : QStringLiteral("не подсчитана (%1)").arg(check.why);
-    const QString line = QStringLiteral("В заголовке: количество %1, сумма %2; по ЭПС пакета: количество %3, сумма %4.")
-                             .arg(namedCount(check.quantity), namedAmount(check.sum, QStringLiteral("-")))
-                             .arg(check.count)
-                             .arg(counted);
     const QString breakText = QStringLiteral("\r\n");
     int at = 0;
     for (int i = 0; i <= kSumLine; ++i)
         at = text.indexOf(breakText, at) + breakText.size();
-    return text.left(at) + line + breakText + text.mid(at);
+    return text.left(at) + check.printedLine() + breakText + text.mid(at);
 }
 
 } // namespace
@@ -344,46 +339,21 @@ void CPacketEPD::publishTotals()
     EDQuantity = setQuantity = QString::number(items.size());
 }
 
-CPacketEPD::CTotalsCheck CPacketEPD::checkTotals()
+CTotalsCheck CPacketEPD::checkTotals()
 {
     syncTotals();
     CTotalsCheck check;
+    check.parts = CTotalsCheck::Parts::Messages;
     check.quantity = EDQuantity;
     check.sum = Sum;
     check.count = items.size();
     check.counted = totalFits(running);
-    if (check.counted)
+    if (check.counted) {
         check.total = running;
-    else if (badItem >= 0)
-        check.why = QStringLiteral("в ЭС № %1 (%2) Sum %3 — не сумма")
-                        .arg(badItem + 1)
-                        .arg(items.at(badItem)->nodeName, namedAmount(amountOf(items.at(badItem))));
-    else
-        check.why = QStringLiteral("итог ЭС больше 18 цифр");
+    } else if (badItem >= 0) {
+        check.badPart = badItem;
+        check.badName = items.at(badItem)->nodeName;
+        check.badAmount = amountOf(items.at(badItem));
+    }
     return check;
-}
-
-bool CPacketEPD::CTotalsCheck::quantityDiffers() const
-{
-    return !isAmount(quantity) || quantity.toLongLong() != count;
-}
-
-bool CPacketEPD::CTotalsCheck::sumDiffers() const
-{
-    if (!counted)
-        return !sum.isEmpty();
-    return !isAmount(sum) || sum.toLongLong() != total;
-}
-
-QString CPacketEPD::CTotalsCheck::disagreement() const
-{
-    QStringList parts;
-    if (sumDiffers() && counted)
-        parts << QStringLiteral("Sum %1 не равна итогу ЭС %2")
-                     .arg(namedAmount(sum), formatSumNumber(total, QStringLiteral(".")));
-    else if (sumDiffers())
-        parts << QStringLiteral("Sum %1 не сверена: %2").arg(namedAmount(sum), why);
-    if (quantityDiffers())
-        parts << QStringLiteral("EDQuantity %1, ЭС в пакете: %2").arg(namedCount(quantity)).arg(count);
-    return parts.join(QStringLiteral("; "));
 }

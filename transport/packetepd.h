@@ -26,32 +26,12 @@ public:
     // register among them, named at the message's place in the packet.
     void findBadAmounts(const QString &place, const CAmountReport &report) override;
     // Its own EDQuantity and Sum that its messages do not give
-    // (totalsDisagreement), then those of its messages, named at their
-    // places in the packet.
+    // (checkTotals), then those of its messages, named at their places in
+    // the packet.
     void findStaleTotals(const QString &place, const CAmountReport &report) override;
 
     // EDQuantity and Sum as shown and written, beside what the messages give.
-    struct CTotalsCheck
-    {
-        QString quantity;
-        QString sum;
-        int count = 0;
-        // The messages' total, when it is counted within 18 digits.
-        bool counted = false;
-        qint64 total = 0;
-        // Why it is not: the message whose Sum is no amount, or the total
-        // passing 18 digits.
-        QString why;
-
-        bool quantityDiffers() const;
-        // A Sum that cannot be checked differs, unless it is empty.
-        bool sumDiffers() const;
-        bool differs() const { return quantityDiffers() || sumDiffers(); }
-        // "Sum 0.02 не равна итогу ЭС 0.01; EDQuantity 2, ЭС в пакете: 1";
-        // empty when they agree.
-        QString disagreement() const;
-    };
-    CTotalsCheck checkTotals();
+    CTotalsCheck checkTotals() override;
     // After a count that failed: whether each message's Sum was an amount,
     // so that only the total passed 18 digits.
     bool totalTooLarge() const { return badItem < 0; }

@@ -2,6 +2,7 @@
 
 #include "model/ced.h"
 #include "model/formatting.h"
+#include "model/heldtotals.h"
 #include "model/simplerep.h"
 
 namespace {
@@ -59,6 +60,13 @@ QString printPacket(const QByteArray &form, const QList<CPrintValue> &header, in
     if (items.isEmpty()) {
         CED none;
         setWholeValues(report, itemRow(&none, withDocuments));
+    }
+    // Below the row of a document whose Sum its parts do not give, both;
+    // the rows above keep their lines.
+    for (int i = items.size() - 1; withDocuments && i >= 0; --i) {
+        const CTotalsCheck check = items.at(i)->checkTotals();
+        if (check.differs())
+            report.insertLine(row + i + 1, check.printedLine());
     }
     return report.text();
 }

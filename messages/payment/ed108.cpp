@@ -2,6 +2,7 @@
 
 #include "model/fields.h"
 #include "model/formatting.h"
+#include "model/heldtotals.h"
 #include "model/limits.h"
 #include "model/simplerep.h"
 #include "model/templates.h"
@@ -232,7 +233,10 @@ bool CED108::writeXml(QXmlStreamWriter *writer, const QString &ns)
 QString CED108::printForm()
 {
     CSimpleRep report(QString::fromUtf8(kPrintFormED108()));
+    const int templateLines = report.lineCount();
     fillOrderForm(report);
+    // Lines the head grew by come before the register.
+    const int caption = kRegisterFirstLine - 1 + report.lineCount() - templateLines;
     report.setBlock(kRegisterFirstLine, kRegisterLineCount);
     bool first = true;
     for (const CCreditTransferTransactionInfo *transaction : qAsConst(transactions)) {
@@ -247,6 +251,9 @@ QString CED108::printForm()
     // stay as printed, whatever characters they hold.
     if (first)
         fillBoxes(report, transferBoxes(CCreditTransferTransactionInfo()));
+    const CTotalsCheck check = checkTotals();
+    if (check.differs())
+        report.insertLine(caption + 1, check.printedLine());
     return report.text();
 }
 
@@ -307,15 +314,26 @@ void CED108::findBadAmounts(const QString &place, const CAmountReport &report)
 
 void CED108::findStaleTotals(const QString &place, const CAmountReport &report)
 {
-    if (transactions.isEmpty() || !registerRefusal(place).isEmpty())
-        return;
-    const qint64 total = transferTotal(transactions).value();
-    if (isAmount(Sum) && Sum.toLongLong() == total)
-        return;
-    report(QStringLiteral("%1: Sum %2 не равна итогу реестра %3 (переводов: %4); при сохранении ЭС в файл "
-                          "будет записан итог реестра.")
-               .arg(place, namedAmount(Sum), formatSumNumber(total, QStringLiteral(".")))
-               .arg(transactions.size()));
+    const CTotalsCheck check = checkTotals();
+    if (check.counted && check.sumDiffers())
+        report(place + QStringLiteral(": ") + check.disagreement()
+               + QStringLiteral("; при сохранении ЭС в файл будет записан итог реестра."));
+}
+
+CTotalsCheck CED108::checkTotals()
+{
+    CTotalsCheck check = CED101::checkTotals();
+    if (transactions.isEmpty())
+        return check;
+    check.parts = CTotalsCheck::Parts::Transfers;
+    check.count = transactions.size();
+    const CAmountTotal total = transferTotal(transactions);
+    check.counted = total.fits();
+    check.total = total.value();
+    check.badPart = total.badItem();
+    if (check.badPart >= 0)
+        check.badAmount = transactions.at(check.badPart)->TransactionSum;
+    return check;
 }
 
 void CED108::appendTransaction(CCreditTransferTransactionInfo *transaction)

@@ -66,7 +66,9 @@ public:
     CED108();
     CNode *getChild(const QString &name) override;
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
-    // The order, then one register block per transfer.
+    // The order, then one register block per transfer; under the
+    // register's caption, a line naming its Sum and the transfers' total
+    // where they differ.
     QString printForm() override;
     bool copyTo(CNode *dest) override;
     // Deletes the transfers whatever the argument and sets Sum to "0".
@@ -80,6 +82,8 @@ public:
     void findBadAmounts(const QString &place, const CAmountReport &report) override;
     // Its Sum, when the transfers' total can be counted and differs.
     void findStaleTotals(const QString &place, const CAmountReport &report) override;
+    // Its Sum beside the transfers' total; none kept without transfers.
+    CTotalsCheck checkTotals() override;
     // Takes ownership; Sum follows only through updateTotals.
     void appendTransaction(CCreditTransferTransactionInfo *transaction);
 

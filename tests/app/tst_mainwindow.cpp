@@ -1352,7 +1352,7 @@ void TestMainWindow::registerSumCountedAtSave()
     for (CED *document : inPacket ? QList<CED *>{packet} : QList<CED *>{reg, order})
         QVERIFY(w.window.addEd(document, false));
     const char *table = inPacket ? "tableViewEpdPack" : "tableViewEpd";
-    QCOMPARE(w.model("tableViewEpd")->index(0, 4).data().toString(), QStringLiteral("9-99"));
+    QCOMPARE(w.model("tableViewEpd")->index(0, 4).data().toString(), QStringLiteral("9-99 ≠ 6-00"));
     w.focus(table);
     QItemSelectionModel *selection = w.table(table)->selectionModel();
     selection->clearSelection();

@@ -949,7 +949,8 @@ void TestViewForm::saveAsksBeforePassingOver()
 }
 
 // A register's Sum typed other than its total is no text passed over: it
-// is named as kept, as a save to a file will write the total.
+// is named as kept, as a save to a file will write the total, and its row
+// shows both.
 void TestViewForm::saveNamesRegisterSumNotItsTotal()
 {
     CScriptedDialogs answers;
@@ -967,7 +968,7 @@ void TestViewForm::saveNamesRegisterSumNotItsTotal()
                             "сохранении ЭС в файл будет записан итог реестра.\n\nСохранить ЭС? «Нет» оставит текст "
                             "для исправления."));
     QVERIFY(session.replaced);
-    QCOMPARE(session.messages.index(5, 4).data().toString(), QStringLiteral("9-99"));
+    QCOMPARE(session.messages.index(5, 4).data().toString(), QStringLiteral("9-99 ≠ 6-00"));
 }
 
 // A packet's EDQuantity or Sum typed other than its payments give is named

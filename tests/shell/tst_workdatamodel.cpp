@@ -138,6 +138,8 @@ private slots:
     void packetTotalsBesideCounted_data();
     void packetTotalsBesideCounted();
     void uncountedPacketSumSaysWhy();
+    void registerSumBesideTotal_data();
+    void registerSumBesideTotal();
     void serviceCells();
     void markersFollowSelection();
     void ctrlClickKeepsRemainingMarkers();
@@ -297,6 +299,61 @@ void TestWorkDataModel::uncountedPacketSumSaysWhy()
     QVERIFY(!packets.index(0, 3).data(Qt::ToolTipRole).isValid());
     QCOMPARE(packets.index(0, 4).data(Qt::ToolTipRole).toString(),
              QStringLiteral("Sum не подсчитана: в ЭС № 2 (ED101) Sum \"12.50\" — не сумма"));
+}
+
+void TestWorkDataModel::registerSumBesideTotal_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("sum"); // typed over the file's, unless null
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("tip");
+    const QString order = QStringLiteral("../messages/payment/ed108.xml");
+    QTest::newRow("agreeing") << order << QString() << "12400-00" << "";
+    QTest::newRow("without transfers") << "../messages/payment/ed108_no_transfers.xml" << "999" << "9-99" << "";
+    QTest::newRow("Sum off") << order << "999" << "9-99 ≠ 12400-00"
+                             << "Sum 9.99 не равна итогу реестра 12400.00 (переводов: 2)";
+    QTest::newRow("Sum no amount") << order << "12.50" << "не сумма ≠ 12400-00"
+                                   << "Sum \"12.50\" не равна итогу реестра 12400.00 (переводов: 2)";
+    QTest::newRow("Sum empty") << order << "" << "≠ 12400-00"
+                               << "Sum (пусто) не равна итогу реестра 12400.00 (переводов: 2)";
+    QTest::newRow("a transfer no amount")
+        << "ed108_transfer_20_digits.xml" << QString() << "1-00 ≠ ?"
+        << "Sum 1.00 не сверена: в переводе № 2 TransactionSum \"99999999999999999999\" — не сумма";
+    QTest::newRow("transfers past 18 digits") << "ed108_sum_5_ten_at_maximum.xml" << QString() << "0-05 ≠ ?"
+                                              << "Sum 0.05 не сверена: итог переводов больше 18 цифр";
+    QTest::newRow("in a packet") << "packetepd_ed108_ten_at_maximum.xml" << QString() << "0-05 ≠ ?"
+                                 << "Sum 0.05 не сверена: итог переводов больше 18 цифр";
+    QTest::newRow("not counted, Sum empty") << "ed108_sum_5_ten_at_maximum.xml" << "" << ""
+                                            << "Sum не подсчитана: итог переводов больше 18 цифр";
+}
+
+// A register's row shows its Sum as held; beside one that its transfers
+// do not give, their total, or "?" when they cannot be counted, and the
+// tooltip says which or why. Every other cell and payment is as before.
+void TestWorkDataModel::registerSumBesideTotal()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, sum);
+    QFETCH(QString, shown);
+    QFETCH(QString, tip);
+    Tables tables(true);
+    CED *read = readFixture(file);
+    QVERIFY(read);
+    tables.store.add(read, false);
+    tables.store.add(readFixture(QStringLiteral("../messages/payment/ed101.xml")), false);
+    CED *order = tables.store.rows.first().document;
+    if (!sum.isNull())
+        order->field(Field::Sum) = sum;
+    tables.detailView->resizeColumnsToContents();
+    const CWorkDataModel &messages = *tables.detail;
+    QCOMPARE(messages.index(0, 4).data().toString(), shown);
+    for (int column = 0; column < messages.columnCount(); ++column) {
+        QCOMPARE(messages.index(0, column).data(Qt::ToolTipRole).toString(), column == 4 ? tip : "");
+        QVERIFY(!messages.index(1, column).data(Qt::ToolTipRole).isValid());
+    }
+    QCOMPARE(messages.index(1, 4).data().toString(), QStringLiteral("12345-67"));
+    if (QTest::currentDataTag() == QLatin1String("Sum off"))
+        QVERIFY(saveScreenshot(&tables.splitter, QStringLiteral("tables_register_sum_off")));
 }
 
 void TestWorkDataModel::serviceCells()

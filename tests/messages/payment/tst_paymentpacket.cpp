@@ -13,6 +13,7 @@ class TestPaymentPacket : public QObject
 private slots:
     void everyKindInOnePacket();
     void totalsCountedNoteOnlyChanges();
+    void registerSumNamedBelowItsRow();
 };
 
 void TestPaymentPacket::everyKindInOnePacket()
@@ -76,6 +77,30 @@ void TestPaymentPacket::totalsCountedNoteOnlyChanges()
     QVERIFY(packet->updateTotals());
     QVERIFY(packet->lastChange() > counted);
     QCOMPARE(packet->field(Field::Sum), QString("34475093"));
+}
+
+// A register whose Sum its transfers do not give: the packet's form names
+// both on a line below its row, and every other line is as before but the
+// amounts that show its Sum.
+void TestPaymentPacket::registerSumNamedBelowItsRow()
+{
+    QScopedPointer<CPacketEPD> packet(readFixture<CPacketEPD>("packetepd_payments.xml"));
+    QVERIFY(packet);
+    const QStringList before = packet->printForm().split("\r\n");
+    auto *ed108 = static_cast<CED108 *>(packet->item(5));
+    ed108->Sum = QStringLiteral("999");
+    QStringList lines = packet->printForm().split("\r\n");
+    const int row = before.indexOf(QRegularExpression("^\\| ED108 .*"));
+    QVERIFY(row > 0);
+    QVERIFY(lines.at(row).endsWith(" 9-99 |"));
+    QCOMPARE(lines.at(row + 1),
+             QStringLiteral("В ЭС: сумма 9-99; по переводам реестра: количество 2, сумма 12400-00."));
+    lines.removeAt(row + 1);
+    QCOMPARE(lines.size(), before.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).startsWith(QStringLiteral("Общая сумма ЭПС")) && i != row)
+            QCOMPARE(lines.at(i), before.at(i));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPaymentPacket)

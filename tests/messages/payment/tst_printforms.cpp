@@ -25,6 +25,8 @@ private slots:
     void bankOrderWithoutValues();
     void angleBracketsInValuesSurvive_data();
     void angleBracketsInValuesSurvive();
+    void registerSumNamedBesideTotal_data();
+    void registerSumNamedBesideTotal();
 };
 
 void TestPrintForms::printForm_data()
@@ -207,6 +209,66 @@ void TestPrintForms::angleBracketsInValuesSurvive()
     QVERIFY(text.contains(QStringLiteral("Оплата <по счету> 12")));
     QVERIFY(text.contains(QStringLiteral("ООО <Ромашка>")));
     QCOMPARE(text.count(QStringLiteral("За <товар>")), ed->transactions.size());
+}
+
+void TestPrintForms::registerSumNamedBesideTotal_data()
+{
+    QTest::addColumn<QString>("sum"); // typed over the file's, unless null
+    QTest::addColumn<QString>("transfer"); // the second transfer's amount, unless null
+    QTest::addColumn<bool>("grown");      // a purpose that grows the head
+    QTest::addColumn<QString>("line");    // below the register's caption
+    const QString register2 = QStringLiteral("по переводам реестра: количество 2, сумма ");
+    QTest::newRow("agreeing") << QString() << QString() << false << QString();
+    QTest::newRow("agreeing, head grown") << QString() << QString() << true << QString();
+    QTest::newRow("Sum off") << "999" << QString() << false << "В ЭС: сумма 9-99; " + register2 + "12400-00.";
+    QTest::newRow("Sum off, head grown") << "999" << QString() << true
+                                         << "В ЭС: сумма 9-99; " + register2 + "12400-00.";
+    QTest::newRow("Sum empty") << "" << QString() << false << "В ЭС: сумма (пусто); " + register2 + "12400-00.";
+    QTest::newRow("a transfer no amount")
+        << QString() << "+7" << false
+        << "В ЭС: сумма 12400-00; " + register2 + "не подсчитана (в переводе № 2 TransactionSum \"+7\" — не сумма).";
+    QTest::newRow("transfers past 18 digits")
+        << QString() << "999999999999999999" << false
+        << "В ЭС: сумма 12400-00; " + register2 + "не подсчитана (итог переводов больше 18 цифр).";
+}
+
+// A register whose Sum its transfers do not give prints its Sum where it
+// stands and, under the register's caption, both figures; one that agrees
+// prints as it did.
+void TestPrintForms::registerSumNamedBesideTotal()
+{
+    QFETCH(QString, sum);
+    QFETCH(QString, transfer);
+    QFETCH(bool, grown);
+    QFETCH(QString, line);
+    QScopedPointer<CED108> ed(readFixture<CED108>("ed108.xml"));
+    QVERIFY(ed);
+    if (!sum.isNull())
+        ed->Sum = sum;
+    if (!transfer.isNull())
+        ed->transactions.at(1)->TransactionSum = transfer;
+    QString purpose;
+    for (int i = 1; grown && i <= 80; ++i)
+        purpose += QStringLiteral("слово%1 ").arg(i);
+    if (grown)
+        ed->Purpose = purpose.trimmed();
+    const QStringList golden = QString::fromUtf8(fixture("ed108_print.txt")).split('\n');
+    QStringList lines = ed->printForm().split("\r\n");
+    const QString caption = QStringLiteral("Реестр принятых к исполнению распоряжений");
+    const int at = lines.indexOf(caption);
+    const int grownBy = at - golden.indexOf(caption);
+    QCOMPARE(grownBy > 0, grown);
+    if (line.isEmpty()) {
+        QCOMPARE(lines.size(), golden.size() + grownBy);
+        if (!grown)
+            QCOMPARE(lines, golden);
+        return;
+    }
+    QCOMPARE(lines.at(at + 1), line);
+    lines.removeAt(at + 1);
+    QCOMPARE(lines.size(), golden.size() + grownBy);
+    QCOMPARE(lines.mid(at, 6), golden.mid(at - grownBy, 6));
+    QCOMPARE(lines.count(line), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPrintForms)
