@@ -45,6 +45,7 @@ public:
     // Whether the stream has written a line it has not ended.
     bool lineOpen(int stream) const;
 
+private:
     // A line as it shows: its first characters, and how many more it has.
     class CLine
     {
@@ -60,7 +61,6 @@ public:
         qsizetype more = 0;
     };
 
-private:
     explicit CConsoleText(QPlainTextEdit *console);
     // The lines of text before end, as paragraphs; the first continues open.
     void appendLines(const QString &text, int end, CLine *open);
