@@ -8,6 +8,7 @@
 #include "model/ced.h"
 #include "resources/images/images.h"
 #include "shell/dialogs.h"
+#include "shell/storenotes.h"
 #include "shell/viewform.h"
 #include "transport/factory.h"
 
@@ -111,6 +112,20 @@ bool dropConfirmed(const QStringList &names, const QString &type)
                                            : QStringLiteral("Поля %1 не войдут в ЭС %2.");
     const CMessage question(QMessageBox::Question, kTreeTitle,
                             text.arg(fields, type) + QStringLiteral(" Продолжить?"),
+                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return dialogs().message(question) == QMessageBox::Yes;
+}
+
+// What the message carries that its table or a save to a file will not
+// keep as typed is named first, as the XML window names it; true for "Да"
+// or when there is nothing to name.
+bool notesConfirmed(CNode *message)
+{
+    QStringList parts = CStoreNotes(message).paragraphs();
+    if (parts.isEmpty())
+        return true;
+    parts << QStringLiteral("Сохранить ЭС? «Нет» оставит реквизиты для исправления.");
+    const CMessage question(QMessageBox::Warning, QStringLiteral("Сохранение ЭС"), parts.join(QStringLiteral("\n\n")),
                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return dialogs().message(question) == QMessageBox::Yes;
 }
@@ -318,7 +333,7 @@ bool EdTreeForm::saveChanges()
     if (treeEd != ed || treeEdited) {
         std::unique_ptr<CNode> fresh(messageFromTree());
         if (fresh && (treeEd != ed || !writesAsEd(fresh.get()))) {
-            if (!edited.replacementConfirmed(name))
+            if (!edited.replacementConfirmed(name) || !notesConfirmed(fresh.get()))
                 return false;
             store(fresh.release());
         }

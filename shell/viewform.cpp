@@ -2,15 +2,14 @@
 
 #include "model/ced.h"
 #include "model/formatting.h"
-#include "model/heldtotals.h"
 #include "resources/images/images.h"
 #include "shell/base64lines.h"
 #include "shell/dialogs.h"
 #include "shell/finderform.h"
 #include "shell/plaintext.h"
+#include "shell/storenotes.h"
 #include "shell/textprint.h"
 #include "shell/workdatamodel.h"
-#include "transport/packetepd.h"
 #include "transport/ufebsreader.h"
 
 #include <QCloseEvent>
@@ -24,8 +23,6 @@
 namespace {
 
 const QString kSaveTitle = QStringLiteral("Сохранение ЭС");
-// What the reader passed over, named in the question before a save.
-const int kShownWarnings = 10;
 
 // Tells a text from another without keeping a copy of it.
 QByteArray digestOf(const QString &text)
@@ -38,7 +35,7 @@ QByteArray digestOf(const QString &text)
 // The first lines of a list named in a question, then how many more there are.
 QString shownLines(const QStringList &lines, int count)
 {
-    return boxLines(lines, count, kShownWarnings);
+    return boxLines(lines, count, CStoreNotes::kShownLines);
 }
 
 } // namespace
@@ -168,38 +165,16 @@ bool ViewForm::passingOverConfirmed(const CUfebsReader &reader, CNode *document)
     if (reader.passedOver() == 0)
         return true;
     // The reader names them among the rest.
-    QStringList amounts;
-    QStringList totals;
-    if (auto *message = dynamic_cast<CED *>(document)) {
-        message->findBadAmounts(message->nodeName, [&amounts](const QString &reason) { amounts << reason; });
-        message->findStaleTotals(message->nodeName, [&totals](const QString &reason) { totals << reason; });
-    }
-    amounts.removeDuplicates();
-    totals.removeDuplicates();
+    const CStoreNotes notes(document);
+    const QStringList named = notes.named();
     QStringList passed = reader.warnings();
-    for (const QString &named : amounts + totals)
-        passed.removeOne(named);
-    const int count = qMax(0, reader.passedOver() - int(amounts.size() + totals.size()));
-    // A packet takes its row with its messages' count and total.
-    QString recounted;
-    if (auto *packet = dynamic_cast<CPacketEPD *>(document)) {
-        const QString disagreement = packet->checkTotals().disagreement();
-        if (!disagreement.isEmpty()) {
-            recounted = packet->nodeName + QStringLiteral(": ") + disagreement;
-            totals.removeOne(recounted);
-        }
-    }
+    for (const QString &line : named)
+        passed.removeOne(line);
+    const int count = qMax(0, reader.passedOver() - int(named.size()));
     QStringList parts;
     if (count > 0)
         parts << QStringLiteral("При чтении текста пропущено:\n") + shownLines(passed, count);
-    if (!amounts.isEmpty())
-        parts << QStringLiteral("Остаются в ЭС как есть, но сохранение ЭС в файл будет отклонено, пока они не "
-                                "исправлены:\n")
-                     + shownLines(amounts, amounts.size());
-    if (!recounted.isEmpty())
-        parts << QStringLiteral("Будут заменены итогами ЭС пакета:\n") + recounted;
-    if (!totals.isEmpty())
-        parts << QStringLiteral("Остаются в ЭС как есть:\n") + shownLines(totals, totals.size());
+    parts << notes.paragraphs();
     if (parts.isEmpty())
         return true;
     parts << (count > 0 ? QStringLiteral("Сохранить ЭС без пропущенного?") : QStringLiteral("Сохранить ЭС?"))

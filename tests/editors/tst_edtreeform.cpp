@@ -11,6 +11,7 @@
 #include "tests/support/hungrymessage.h"
 #include "tests/support/windowtest.h"
 #include "transport/factory.h"
+#include "transport/packetepd.h"
 #include "transport/packetesid.h"
 #include "transport/ufebsreader.h"
 
@@ -186,6 +187,8 @@ private slots:
     void roundTrip();
     void editChangesThatValueAlone_data();
     void editChangesThatValueAlone();
+    void saveNamesTotalsNotItsParts_data();
+    void saveNamesTotalsNotItsParts();
     void screenshot();
 };
 
@@ -877,6 +880,94 @@ void TestEdTreeForm::editChangesThatValueAlone()
     s.type(row, value);
     s.button("pushButtonSave")->click();
     QCOMPARE(saved(*message), expected);
+}
+
+void TestEdTreeForm::saveNamesTotalsNotItsParts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("path"); // of the row typed into
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("named"); // the box's text before its question
+    QTest::addColumn<bool>("yes"); // the answer
+    QTest::addColumn<QString>("sum"); // the packet's row shows, once stored
+    const QString packet = QStringLiteral("../shell/packetepd.xml");
+    const QString payments = QStringLiteral("../messages/payment/packetepd_payments.xml");
+    const QString recounted = QStringLiteral("Будут заменены итогами ЭС пакета:\nPacketEPD: ");
+    QTest::newRow("Sum typed") << packet << QStringList{"Sum"} << "1"
+                               << recounted + "Sum 0.01 не равна итогу ЭС 147350.00" << true
+                               << "147350-00";
+    QTest::newRow("Sum typed, then \"Нет\"") << packet << QStringList{"Sum"} << "1"
+                                             << recounted + "Sum 0.01 не равна итогу ЭС 147350.00"
+                                             << false << "147350-00";
+    QTest::newRow("EDQuantity typed") << packet << QStringList{"EDQuantity"} << "4"
+                                      << recounted + "EDQuantity 4, ЭС в пакете: 3" << true << "147350-00";
+    QTest::newRow("a payment's Sum typed") << packet << QStringList{"ED101:1", "Sum"} << "100"
+                                           << recounted + "Sum 147350.00 не равна итогу ЭС 127501.00"
+                                           << true << "127501-00";
+    QTest::newRow("a payment's Sum no amount")
+        << packet << QStringList{"ED101:1", "Sum"} << "12.50"
+        << "Остаются в ЭС как есть, но сохранение ЭС в файл будет отклонено, пока они не исправлены:\n"
+           "PacketEPD, ЭС № 2 (ED101): Sum \"12.50\" — не сумма в копейках (нужно целое число от 1 до 18 цифр, без "
+           "знака).\n\nОстаются в ЭС как есть:\nPacketEPD: Sum 147350.00 не сверена: в ЭС № 2 (ED101) Sum "
+           "\"12.50\" — не сумма"
+        << true << "147350-00 ≠ ?";
+    QTest::newRow("a register's Sum typed")
+        << payments << QStringList{"ED108", "Sum"} << "999"
+        << recounted + "Sum 344750.92 не равна итогу ЭС 332360.91\n\nОстаются в ЭС как есть:\nPacketEPD, ЭС № 6 "
+                       "(ED108): Sum 9.99 не равна итогу реестра 12400.00 (переводов: 2); при сохранении ЭС в файл "
+                       "будет записан итог реестра."
+        << true << "332360-91";
+    QTest::newRow("nothing off") << packet << QStringList{"SessionID"} << "3" << "" << true
+                                 << "147350-00";
+}
+
+// A save whose packet holds a count or total its messages do not give, or
+// a register whose Sum its transfers do not give, names them as the XML
+// window does, and what the row will take in their place, before it
+// stores; "Нет" keeps the tree and the packet as they were.
+void TestEdTreeForm::saveNamesTotalsNotItsParts()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, path);
+    QFETCH(QString, value);
+    QFETCH(QString, named);
+    QFETCH(bool, yes);
+    QFETCH(QString, sum);
+    CScriptedDialogs answers;
+    answers.buttons << (yes ? QMessageBox::Yes : QMessageBox::No);
+    Session s({file});
+    CPacketEPDModel packets(&s.store, nullptr);
+    QTableView packetTable;
+    packetTable.setModel(&packets);
+    CED *before = s.store.packets.at(0);
+    const QByteArray held = before->rendering();
+    s.form.setEd(&packetTable, before, 0);
+    const QModelIndex row = s.rowAt(path);
+    QVERIFY(row.isValid());
+    s.type(row, value);
+    s.button("pushButtonSave")->click();
+
+    if (named.isEmpty()) {
+        QVERIFY(answers.messages.isEmpty());
+    } else {
+        QCOMPARE(answers.messages.size(), 1);
+        QCOMPARE(answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
+        QCOMPARE(answers.messages.first().text,
+                 named + QStringLiteral("\n\nСохранить ЭС? «Нет» оставит реквизиты для исправления."));
+        QCOMPARE(answers.messages.first().defaultButton, QMessageBox::No);
+    }
+    const bool stored = yes;
+    QCOMPARE(s.form.isVisible(), !stored);
+    QCOMPARE(s.replacements, stored ? 1 : 0);
+    if (!stored) {
+        QCOMPARE(s.store.packets.at(0), before);
+        QCOMPARE(before->rendering(), held);
+        QCOMPARE(s.valueOf(s.rowAt(path)), value);
+        QVERIFY(saveScreenshot(&s.form, QStringLiteral("edtreeform_packet_sum_kept")));
+        return;
+    }
+    QCOMPARE(packets.index(0, 4).data().toString(), sum);
+    QCOMPARE(packets.index(0, 3).data().toString(), QString::number(s.store.packets.at(0)->itemCount()));
 }
 
 void TestEdTreeForm::screenshot()

@@ -381,6 +381,7 @@ private slots:
     void saveAsksBeforePassingOver_data();
     void saveAsksBeforePassingOver();
     void saveNamesRegisterSumNotItsTotal();
+    void saveNamesPacketTotalsNotItsPayments_data();
     void saveNamesPacketTotalsNotItsPayments();
     void largeContentInLines();
     void largeContentEditsSavedAsTyped_data();
@@ -971,24 +972,49 @@ void TestViewForm::saveNamesRegisterSumNotItsTotal()
     QCOMPARE(session.messages.index(5, 4).data().toString(), QStringLiteral("9-99 ≠ 6-00"));
 }
 
+void TestViewForm::saveNamesPacketTotalsNotItsPayments_data()
+{
+    QTest::addColumn<QString>("typed"); // in place of the packet's EDQuantity or a payment's Sum
+    QTest::addColumn<QString>("named"); // the box's text before its question
+    QTest::addColumn<QString>("quantity"); // the row's, once saved
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("EDQuantity typed") << "EDQuantity=\"4\""
+                                      << "Будут заменены итогами ЭС пакета:\nPacketEPD: EDQuantity 4, ЭС в пакете: 3"
+                                      << "3" << "147350-00";
+    QTest::newRow("payments not counted")
+        << "Sum=\"12.50\""
+        << "Остаются в ЭС как есть, но сохранение ЭС в файл будет отклонено, пока они не исправлены:\nPacketEPD, ЭС "
+           "№ 2 (ED101): Sum \"12.50\" — не сумма в копейках (нужно целое число от 1 до 18 цифр, без знака).\n\n"
+           "Остаются в ЭС как есть:\nPacketEPD: Sum 147350.00 не сверена: в ЭС № 2 (ED101) Sum \"12.50\" — не сумма"
+        << "3" << "147350-00 ≠ ?";
+}
+
 // A packet's EDQuantity or Sum typed other than its payments give is named
-// as what its row takes in their place: its payments' count and total.
+// as what its row takes in their place: its payments' count and total;
+// when they cannot be counted, as kept.
 void TestViewForm::saveNamesPacketTotalsNotItsPayments()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    QFETCH(QString, quantity);
+    QFETCH(QString, sum);
     CScriptedDialogs answers;
     answers.buttons << QMessageBox::Yes;
     EditSession session;
     session.edit(&session.packetTable, 0);
     QPlainTextEdit *text = session.window.text();
-    text->setPlainText(text->toPlainText().replace(QStringLiteral("EDQuantity=\"3\""), QStringLiteral("EDQuantity=\"4\"")));
+    const QString held = typed.startsWith(QLatin1String("Sum")) ? QStringLiteral("Sum=\"1985000\"")
+                                                                : QStringLiteral("EDQuantity=\"3\"");
+    QVERIFY(text->toPlainText().count(held) == 1);
+    text->setPlainText(text->toPlainText().replace(held, typed));
     session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
 
     QCOMPARE(answers.messages.size(), 1);
     QCOMPARE(answers.messages.first().text,
-             QStringLiteral("Будут заменены итогами ЭС пакета:\nPacketEPD: EDQuantity 4, ЭС в пакете: 3\n\nСохранить "
-                            "ЭС? «Нет» оставит текст для исправления."));
+             named + QStringLiteral("\n\nСохранить ЭС? «Нет» оставит текст для исправления."));
     QVERIFY(session.replaced);
-    QCOMPARE(session.packets.index(0, 3).data().toString(), QStringLiteral("3"));
+    QCOMPARE(session.packets.index(0, 3).data().toString(), quantity);
+    QCOMPARE(session.packets.index(0, 4).data().toString(), sum);
 }
 
 // A 1 MiB attachment shows on short lines. Saved untouched, the message
