@@ -204,6 +204,18 @@ struct EditorWindow : Window
     CWorkDataModel *model = nullptr;
 };
 
+// The in-place editors, each with the kind of message it is tried on.
+const struct
+{
+    const char *row;
+    InPlaceEditor editor;
+    const char *kind;
+} kInPlaceEditors[] = {
+    {"payment editor", InPlaceEditor::Payment, "ED101"},
+    {"bank order editor", InPlaceEditor::BankOrder, "ED107"},
+    {"tree editor", InPlaceEditor::Tree, "ED205"},
+};
+
 // Rows of each in-place editor; the save to a file under its own name.
 void addEditorRows(const char *fileSave)
 {
@@ -560,25 +572,15 @@ void TestEditRouting::closeAsksAboutEditor_data()
     const struct
     {
         const char *row;
-        InPlaceEditor editor;
-        const char *name;
-    } editors[] = {
-        {"payment editor", InPlaceEditor::Payment, "ЭС ED101"},
-        {"bank order editor", InPlaceEditor::BankOrder, "ЭС ED107"},
-        {"tree editor", InPlaceEditor::Tree, "ЭС ED205"},
-    };
-    const struct
-    {
-        const char *row;
         QMessageBox::StandardButton button;
     } answers[] = {
         {"Да", QMessageBox::Yes}, {"Нет", QMessageBox::No}, {"Отмена", QMessageBox::Cancel},
         {"untouched", QMessageBox::NoButton},
     };
-    for (const auto &editor : editors) {
+    for (const auto &editor : kInPlaceEditors) {
         for (const auto &answer : answers)
             QTest::addRow("%s, %s", editor.row, answer.row)
-                << editor.editor << QString::fromUtf8(editor.name) << answer.button;
+                << editor.editor << QStringLiteral("ЭС %1").arg(QLatin1String(editor.kind)) << answer.button;
     }
 }
 
@@ -1025,19 +1027,10 @@ void TestEditRouting::editorFollowsReplacedMessage_data()
     QTest::addColumn<InPlaceEditor>("editor");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
-    const struct
-    {
-        const char *row;
-        InPlaceEditor editor;
-        const char *name;
-    } editors[] = {
-        {"payment editor", InPlaceEditor::Payment, "ED101"},
-        {"bank order editor", InPlaceEditor::BankOrder, "ED107"},
-        {"tree editor", InPlaceEditor::Tree, "ED205"},
-    };
-    for (const auto &editor : editors) {
-        QTest::addRow("%s, Да", editor.row) << editor.editor << QString::fromUtf8(editor.name) << QMessageBox::Yes;
-        QTest::addRow("%s, Нет", editor.row) << editor.editor << QString::fromUtf8(editor.name) << QMessageBox::No;
+    for (const auto &editor : kInPlaceEditors) {
+        for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No})
+            QTest::addRow("%s, %s", editor.row, answer == QMessageBox::Yes ? "Да" : "Нет")
+                << editor.editor << QString::fromLatin1(editor.kind) << answer;
     }
 }
 

@@ -66,9 +66,21 @@ struct Fixture
         return editor;
     }
 
+    // The value of row as held for text: a document holds its UTF-8 in Base64.
+    static QString held(int row, const QString &text);
+    // Holds text in row and opens the row's text editor on it, in UTF-8.
+    QPlainTextEdit *openText(int row, const QString &text)
+    {
+        delegate.codec = QTextCodec::codecForName("UTF-8");
+        setValue(row, held(row, text));
+        opened.reset(editorFor(cell(row)));
+        return qobject_cast<QPlainTextEdit *>(opened.get());
+    }
+
     CEdTreeModel model;
     ComboDelegate delegate;
     QTreeView view;
+    std::unique_ptr<QWidget> opened;
 };
 
 const int kCoded = 0;
@@ -76,6 +88,11 @@ const int kDocument = 1;
 const int kAttachment = 2;
 const int kLowerCase = 3;
 const int kPlain = 4;
+
+QString Fixture::held(int row, const QString &text)
+{
+    return row == kDocument ? QString::fromLatin1(text.toUtf8().toBase64()) : text;
+}
 
 } // namespace
 
@@ -265,18 +282,12 @@ void TestComboDelegate::editedTextKeepsEveryCharacter()
     QFETCH(int, row);
     QFETCH(QString, text);
     Fixture f;
-    f.delegate.codec = QTextCodec::codecForName("UTF-8");
-    const auto stored = [&f, row](const QString &value) {
-        return row == kDocument ? QString::fromLatin1(value.toUtf8().toBase64()) : value;
-    };
-    f.setValue(row, stored(text));
-    std::unique_ptr<QWidget> editor(f.editorFor(f.cell(row)));
-    auto *edit = qobject_cast<QPlainTextEdit *>(editor.get());
+    QPlainTextEdit *edit = f.openText(row, text);
     QVERIFY(edit);
     edit->moveCursor(QTextCursor::End);
     QTest::keyClick(edit, Qt::Key_1);
     f.delegate.setModelData(edit, &f.model, f.cell(row));
-    QCOMPARE(f.value(row), stored(text + QLatin1Char('1')));
+    QCOMPARE(f.value(row), Fixture::held(row, text + QLatin1Char('1')));
 }
 
 void TestComboDelegate::undoGivesBreaksBack_data()
@@ -297,14 +308,8 @@ void TestComboDelegate::undoGivesBreaksBack()
     QFETCH(int, row);
     QFETCH(bool, typed);
     Fixture f;
-    f.delegate.codec = QTextCodec::codecForName("UTF-8");
     const QString text = QStringLiteral("Ошибка контроля\r\nСчет\rполучателя\r\n");
-    const auto stored = [&f, row](const QString &value) {
-        return row == kDocument ? QString::fromLatin1(value.toUtf8().toBase64()) : value;
-    };
-    f.setValue(row, stored(text));
-    std::unique_ptr<QWidget> editor(f.editorFor(f.cell(row)));
-    auto *edit = qobject_cast<QPlainTextEdit *>(editor.get());
+    QPlainTextEdit *edit = f.openText(row, text);
     QVERIFY(edit);
     QTextCursor cursor(edit->document());
     cursor.setPosition(10);
@@ -317,7 +322,7 @@ void TestComboDelegate::undoGivesBreaksBack()
         QTest::keyClick(edit, Qt::Key_1);
     }
     f.delegate.setModelData(edit, &f.model, f.cell(row));
-    QCOMPARE(f.value(row), stored(typed ? text + QLatin1Char('1') : text));
+    QCOMPARE(f.value(row), Fixture::held(row, typed ? text + QLatin1Char('1') : text));
 }
 
 void TestComboDelegate::clipboardCarriesStoredText_data()
@@ -334,17 +339,11 @@ void TestComboDelegate::clipboardCarriesStoredText()
 {
     QFETCH(int, row);
     Fixture f;
-    f.delegate.codec = QTextCodec::codecForName("UTF-8");
     QString text = QStringLiteral("Отчёт\r\n");
     for (int line = 0; text.size() < 2 * kLongLine; ++line)
         text += QStringLiteral("<Строка n=\"%1\">Платёж</Строка>").arg(line);
     text += QStringLiteral("\rконец");
-    const auto stored = [&f, row](const QString &value) {
-        return row == kDocument ? QString::fromLatin1(value.toUtf8().toBase64()) : value;
-    };
-    f.setValue(row, stored(text));
-    std::unique_ptr<QWidget> editor(f.editorFor(f.cell(row)));
-    auto *edit = qobject_cast<QPlainTextEdit *>(editor.get());
+    QPlainTextEdit *edit = f.openText(row, text);
     QVERIFY(edit);
     QTest::keySequence(edit, QKeySequence::SelectAll);
     QTest::keySequence(edit, QKeySequence::Copy);
@@ -358,7 +357,7 @@ void TestComboDelegate::clipboardCarriesStoredText()
     QCOMPARE(QApplication::clipboard()->text(), text.mid(3, 2 + 2 + kPieceLength + 5));
     QTest::keySequence(edit, QKeySequence::Paste);
     f.delegate.setModelData(edit, &f.model, f.cell(row));
-    QCOMPARE(f.value(row), stored(text));
+    QCOMPARE(f.value(row), Fixture::held(row, text));
 }
 
 // A document of 4 MiB on one line, as many programs write XML, opens in
