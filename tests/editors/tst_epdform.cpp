@@ -1395,8 +1395,6 @@ void TestEpdForm::droppedValuesAskedFirst()
     QCOMPARE(editor.ed()->field(Field::TransKind), kind.isEmpty() ? ed->field(Field::TransKind) : kind);
 }
 
-// Return in a field clicks no button; Ctrl+P prints and Ctrl+S saves from
-// any field.
 // A word of a purpose on two lines deleted and undone: the purpose keeps
 // its CR LF, and the message stays as it was.
 void TestEpdForm::undoneWordKeepsBreaks()
@@ -1450,6 +1448,8 @@ void TestEpdForm::pastedPurposeKeepsBreaks()
     QVERIFY(editor.answers.messages.isEmpty());
 }
 
+// Return in a field clicks no button; Ctrl+P prints and Ctrl+S saves from
+// any field.
 void TestEpdForm::keys()
 {
     Editor editor;
