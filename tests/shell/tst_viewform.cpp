@@ -290,6 +290,9 @@ QStringList printFromWindow(Window &window, CScriptedDialogs &answers, const QSt
 // print button is pressed once it shows.
 class CTypedPrintDialog : public CScriptedDialogs
 {
+    // Qt's own dialog in Russian, as the program shows it.
+    const std::unique_ptr<QTranslator> russian{installQtTranslator(QCoreApplication::instance())};
+
 public:
     bool printDialog(QPrinter *printer, QWidget *parent) override
     {
@@ -1443,7 +1446,6 @@ void TestViewForm::printDialogRefusesNodeThatIsNoFile()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
-    const std::unique_ptr<QTranslator> russian(installQtTranslator(QCoreApplication::instance()));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("node.pdf"));
     MAKE_NON_REGULAR_NODE(node, path, kind);
