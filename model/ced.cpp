@@ -133,20 +133,19 @@ bool CED::updateTotals(QString *)
 
 bool CED::updateAllTotals(QString *error, bool packetTotals)
 {
-    const bool own = packetTotals || !isPacketType(docType());
-    if (itemCount() == 0)
-        return !own || updateTotals(error);
-    const QString refusal = registerRefusal(nodeName);
-    if (!refusal.isEmpty()) {
-        if (error)
-            *error = refusal;
-        return false;
+    if (itemCount() > 0) {
+        const QString refusal = registerRefusal(nodeName);
+        if (!refusal.isEmpty()) {
+            if (error)
+                *error = refusal;
+            return false;
+        }
+        for (int i = 0; i < itemCount(); ++i) {
+            if (CED *ed = item(i))
+                ed->updateTotals();
+        }
     }
-    for (int i = 0; i < itemCount(); ++i) {
-        if (CED *ed = item(i))
-            ed->updateTotals();
-    }
-    return !own || updateTotals(error);
+    return (!packetTotals && isPacketType(docType())) || updateTotals(error);
 }
 
 void CED::insertItem(int, CED *)

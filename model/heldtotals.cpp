@@ -85,11 +85,11 @@ QString CTotalsCheck::printedLine() const
     const QString separator = QStringLiteral("-");
     const QString held = parts == Parts::Messages ? QStringLiteral("количество %1, ").arg(namedCount(quantity))
                                                   : QString();
-    const QString counted = this->counted ? formatSumNumber(total, separator)
-                                          : QStringLiteral("не подсчитана (%1)").arg(why());
+    const QString partsSum = counted ? formatSumNumber(total, separator)
+                                     : QStringLiteral("не подсчитана (%1)").arg(why());
     return QStringLiteral("%1: %2сумма %3; по %4: количество %5, сумма %6.")
         .arg(QString::fromUtf8(words.held), held, namedAmount(sum, separator), QString::fromUtf8(words.parts),
-             QString::number(count), counted);
+             QString::number(count), partsSum);
 }
 
 CHeldTotals::CHeldTotals(CED *ed, bool withDocument)

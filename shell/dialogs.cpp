@@ -263,21 +263,22 @@ std::unique_ptr<QPrintDialog> newPrintDialog(QPrinter *printer, QWidget *parent)
     return std::make_unique<CPrintDialog>(printer, parent);
 }
 
-// Qt's preview prints through a print dialog of its own.
+// Qt's preview prints through a print dialog of its own: the action that
+// leads there leads to dialogs() instead.
 std::unique_ptr<QPrintPreviewDialog> newPrintPreview(QPrinter *printer,
                                                      const std::function<void(QPrinter *)> &paint)
 {
     auto dialog = std::make_unique<QPrintPreviewDialog>(printer, nullptr, Qt::Window);
     dialog->setSizeGripEnabled(true);
     QObject::connect(dialog.get(), &QPrintPreviewDialog::paintRequested, paint);
-    auto *preview = dialog->findChild<QPrintPreviewWidget *>();
-    const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
-    const QList<QAction *> actions = dialog->findChildren<QAction *>();
+    QPrintPreviewDialog *shown = dialog.get();
+    auto *preview = shown->findChild<QPrintPreviewWidget *>();
+    if (!preview)
+        return dialog;
+    const QList<QAction *> actions = shown->findChildren<QAction *>();
     for (QAction *action : actions) {
-        if (action->text() != print || !preview
-            || !QObject::disconnect(action, SIGNAL(triggered(bool)), dialog.get(), SLOT(_q_print())))
+        if (!QObject::disconnect(action, SIGNAL(triggered(bool)), shown, SLOT(_q_print())))
             continue;
-        QPrintPreviewDialog *shown = dialog.get();
         QObject::connect(action, &QAction::triggered, shown, [shown, printer, preview] {
             if (dialogs().printDialog(printer, shown)) {
                 preview->print();
