@@ -24,6 +24,7 @@
 #include <QTreeView>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -154,17 +155,32 @@ private:
         // Qt takes a relative name in the home folder.
         const QString name = fileName->text();
         const QString path = QDir::isRelativePath(name) ? QDir::homePath() + QDir::separator() + name : name;
-        struct stat status;
-        if (::lstat(QFile::encodeName(path).constData(), &status) == 0) {
-            if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
-                criticalBox(QStringLiteral("Печать"), QStringLiteral("Печать не начата: «%1»: %2.")
-                                                          .arg(path, notRegularFileText(status.st_mode)));
-                return;
-            }
-            if (!confirmReplace(windowTitle(), path))
-                return;
+        bool taken = false;
+        const QString refusal = printRefusal(path, &taken);
+        if (!refusal.isEmpty()) {
+            criticalBox(QStringLiteral("Печать"), QStringLiteral("Печать не начата: «%1»: %2.").arg(path, refusal));
+            return;
         }
+        if (taken && !confirmReplace(windowTitle(), path))
+            return;
         accept();
+    }
+
+    // Why no print may be written under the name: a node there that is no
+    // regular file or link, or a folder that is missing or not writable.
+    static QString printRefusal(const QString &path, bool *taken)
+    {
+        struct stat status;
+        *taken = ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+        if (*taken && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
+            return notRegularFileText(status.st_mode);
+        const QString folder = QFileInfo(path).absolutePath();
+        const QByteArray folderName = QFile::encodeName(folder);
+        if (::stat(folderName.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+            return QStringLiteral("каталога «%1» нет").arg(folder);
+        if (::access(folderName.constData(), W_OK | X_OK) != 0)
+            return QStringLiteral("нет прав на запись в каталог «%1»").arg(folder);
+        return QString();
     }
 
     QLineEdit *fileName = nullptr;

@@ -403,6 +403,8 @@ private slots:
     void printNeverOpensNodeThatIsNoFile();
     void printDialogRefusesNodeThatIsNoFile_data();
     void printDialogRefusesNodeThatIsNoFile();
+    void printDialogRefusesFolderItCannotWrite_data();
+    void printDialogRefusesFolderItCannotWrite();
     void printDialogAsksBeforeReplacing_data();
     void printDialogAsksBeforeReplacing();
     void printFontFitsWidestLine_data();
@@ -1475,6 +1477,44 @@ void TestViewForm::printDialogRefusesNodeThatIsNoFile()
     }
     QCOMPARE(answers.printButtons, QStringList({"&Печать", "&Печать"}));
     QCOMPARE(answers.previews, 1);
+}
+
+void TestViewForm::printDialogRefusesFolderItCannotWrite_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("fileThere");
+    QTest::newRow("no such folder") << "none" << false;
+    QTest::newRow("a file named as the folder") << "file" << true;
+}
+
+// A name in a folder that is not there is refused before the dialog
+// closes, as Qt's own look refused it, and the dialog stays for another.
+void TestViewForm::printDialogRefusesFolderItCannotWrite()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, fileThere);
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(folder);
+    if (fileThere) {
+        QFile file(missing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString path = missing + QStringLiteral("/print.pdf");
+    const QString printed = dir.filePath(QStringLiteral("print.pdf"));
+    CTypedPrintDialog answers;
+    answers.names = QStringList{path, printed};
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    {
+        CHangWatchdog watchdog("the print dialog given a folder that is not there");
+        window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+    }
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().icon, QMessageBox::Critical);
+    QCOMPARE(answers.messages.first().text,
+             QStringLiteral("Печать не начата: «%1»: каталога «%2» нет.").arg(path, missing));
+    QVERIFY(printedLines(printed).join(QLatin1Char('\n')).contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
 }
 
 void TestViewForm::printDialogAsksBeforeReplacing_data()
