@@ -5,7 +5,8 @@
 
 namespace {
 
-const QString kCountChanged = QStringLiteral(": количество ");
+// The end of a line that names a changed count; no number can change it.
+const QString kCountChanged = QStringLiteral(" — число его ЭС.");
 
 // "ED108 № 101"; a document without a number by its name alone.
 QString documentName(CED *ed)
@@ -115,8 +116,8 @@ QStringList CHeldTotals::changes() const
                               packet ? QStringLiteral("его ЭС") : QStringLiteral("его реестра"));
         const QString quantity = ed->field(Field::EDQuantity);
         if (!sameFigure(before.quantity, quantity))
-            lines << QStringLiteral("%1%2%3 заменено на %4 — число его ЭС.")
-                         .arg(documentName(ed), kCountChanged, namedCount(before.quantity), namedCount(quantity));
+            lines << QStringLiteral("%1: количество %2 заменено на %3%4")
+                         .arg(documentName(ed), namedCount(before.quantity), namedCount(quantity), kCountChanged);
     }
     return lines;
 }
@@ -124,7 +125,7 @@ QStringList CHeldTotals::changes() const
 QString CHeldTotals::heading(const QStringList &changes)
 {
     for (const QString &line : changes) {
-        if (line.contains(kCountChanged))
+        if (line.endsWith(kCountChanged))
             return QStringLiteral("Суммы и количество ЭС пересчитаны при сохранении:");
     }
     return QStringLiteral("Суммы пересчитаны при сохранении:");
