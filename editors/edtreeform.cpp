@@ -34,12 +34,6 @@ bool typeChangeable(CNode *node)
     return node->docType() == 5;
 }
 
-bool isPacket(CNode *node)
-{
-    const int type = node->docType();
-    return type >= 1 && type <= 3;
-}
-
 // The rows of node, owned by the caller; null, with the reason in *error,
 // when they cannot be made. The message is rendered for the tree, not
 // written to be read back: a document's limits do not refuse it, the
@@ -223,7 +217,7 @@ void EdTreeForm::showTree(CEdTreeItem *newTree, CNode *node)
     delete tree;
     tree = newTree;
     treeEdited = false;
-    if (isPacket(node))
+    if (isPacketType(node->docType()))
         expandMessages();
     else
         treeView->expandAll();
@@ -360,7 +354,7 @@ void EdTreeForm::store(CNode *message)
 // row for each of its messages, which a copy would delete.
 bool EdTreeForm::savedAsReplacement(CNode *node) const
 {
-    return isPacket(node) && edited.model();
+    return isPacketType(node->docType()) && edited.model();
 }
 
 // The new message takes ed's row; the row of the moment, as rows may have
