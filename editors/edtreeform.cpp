@@ -327,7 +327,7 @@ bool EdTreeForm::saveChanges()
     if (treeEd != ed || treeEdited) {
         std::unique_ptr<CNode> fresh(messageFromTree());
         if (fresh && (treeEd != ed || !writesAsEd(fresh.get()))) {
-            if (!edited.replacementConfirmed(name) || !notesConfirmed(fresh.get()))
+            if (!edited.replacementConfirmed() || !notesConfirmed(fresh.get()))
                 return false;
             store(fresh.release());
         }
