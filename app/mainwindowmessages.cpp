@@ -20,12 +20,6 @@ const QString kBankOrder = QStringLiteral("ED107");
 // The messages a packet refused, named in the box of one binding.
 const int kShownRefusals = 20;
 
-bool isPacket(CNode *node)
-{
-    const int docType = node->docType();
-    return docType >= 1 && docType <= 3;
-}
-
 CED *createEd(const QString &name)
 {
     return static_cast<CED *>(createED(name));
@@ -103,7 +97,7 @@ void MainWindow::newEd(const QString &name)
     CED *ed = nullptr;
     if (current && (current->nodeName == name || (current->nodeName != kBankOrder && name != kBankOrder))) {
         ed = static_cast<CED *>(current->clone());
-        if (isPacket(current))
+        if (isPacketType(current->docType()))
             ed->clearItems(true);
     } else if (tabWidget->currentIndex() == 0) {
         ed = createEd(currentTable() == tableViewEpdPack ? QStringLiteral("PacketEPD") : name);

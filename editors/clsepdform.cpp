@@ -77,7 +77,8 @@ void ClsEpdForm::saveSlot()
 bool ClsEpdForm::saveChanges()
 {
     CED *ed = edited(kSaveTitle);
-    if (!ed || !binding->datesValid(kSaveTitle) || !binding->amountsValid(kSaveTitle) || !replacementConfirmed())
+    if (!ed || !binding->datesValid(kSaveTitle) || !binding->amountsValid(kSaveTitle)
+        || !guard->replacementConfirmed())
         return false;
     // The form's fields are an ED107's: another message would lose them.
     if (ed->nodeName != QLatin1String("ED107")) {

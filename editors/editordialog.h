@@ -32,9 +32,6 @@ protected:
     // The edited message; null, with a box under the operation's title,
     // once it is gone from its table.
     CED *edited(const QString &operation) const;
-    // Whether Save may store into the message another window put in place
-    // of the one opened (CEditedRow::replacementConfirmed).
-    bool replacementConfirmed() const { return guard->replacementConfirmed(name); }
     // The form into target.
     virtual void store(CED *target) const;
     // The form into the edited message, noting a change when it writes

@@ -21,6 +21,7 @@
 namespace {
 
 const QString kTreeTitle = QStringLiteral("Редактирование реквизитов ЭС");
+const QString kSaveTitle = QStringLiteral("Сохранение ЭС");
 const int kNameColumnWidth = 200;
 // The values a type change drops, named in its question.
 const int kShownDroppedNames = 20;
@@ -32,12 +33,6 @@ const int kTypeNameLength = 5;
 bool typeChangeable(CNode *node)
 {
     return node->docType() == 5;
-}
-
-bool isPacket(CNode *node)
-{
-    const int type = node->docType();
-    return type >= 1 && type <= 3;
 }
 
 // The rows of node, owned by the caller; null, with the reason in *error,
@@ -66,6 +61,16 @@ CEdTreeItem *treeOf(CNode *node, QString *error)
         return nullptr;
     markAbsentRows(tree.get(), &xml);
     return tree.release();
+}
+
+// treeOf, with a box that says why when it gives none.
+CEdTreeItem *treeOrBox(CNode *node)
+{
+    QString error;
+    CEdTreeItem *tree = treeOf(node, &error);
+    if (!tree)
+        criticalBox(kTreeTitle, error);
+    return tree;
 }
 
 // The value rows of tree, each as its path of names below the root and
@@ -100,10 +105,13 @@ QStringList droppedValues(const CEdTreeItem *from, const CEdTreeItem *to)
     return names;
 }
 
-// Asks whether the type may change though the named values go; true for
-// "Да".
-bool dropConfirmed(const QStringList &names, const QString &type)
+// Asks whether the type may change though the values of from that to does
+// not hold go; true for "Да", or when none would go.
+bool dropConfirmed(const CEdTreeItem *from, const CEdTreeItem *to, const QString &type)
 {
+    const QStringList names = droppedValues(from, to);
+    if (names.isEmpty())
+        return true;
     const QString fields = names.size() > kShownDroppedNames
                                ? names.mid(0, kShownDroppedNames).join(QStringLiteral(", "))
                                      + QStringLiteral(" и ещё %1").arg(names.size() - kShownDroppedNames)
@@ -125,7 +133,7 @@ bool notesConfirmed(CNode *message)
     if (parts.isEmpty())
         return true;
     parts << QStringLiteral("Сохранить ЭС? «Нет» оставит реквизиты для исправления.");
-    const CMessage question(QMessageBox::Warning, QStringLiteral("Сохранение ЭС"), parts.join(QStringLiteral("\n\n")),
+    const CMessage question(QMessageBox::Warning, kSaveTitle, parts.join(QStringLiteral("\n\n")),
                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return dialogs().message(question) == QMessageBox::Yes;
 }
@@ -155,16 +163,13 @@ EdTreeForm::EdTreeForm(ViewForm *viewForm, QWidget *parent)
     connect(model, &QAbstractItemModel::rowsRemoved, this, edit);
     // A message its table has dropped is no longer there to be saved into;
     // one another window put in its place is, once the user says so.
-    connect(&edited, &CEditedRow::gone, this, [this] {
-        if (treeEd == ed)
-            treeEd = nullptr;
-        ed = nullptr;
-    });
-    connect(&edited, &CEditedRow::replaced, this, [this] {
+    const auto follow = [this] {
         if (treeEd == ed)
             treeEd = edited.document();
         ed = edited.document();
-    });
+    };
+    connect(&edited, &CEditedRow::gone, this, follow);
+    connect(&edited, &CEditedRow::replaced, this, follow);
 }
 
 EdTreeForm::~EdTreeForm()
@@ -206,12 +211,9 @@ void EdTreeForm::showTreeType()
 
 bool EdTreeForm::loadTree(CNode *node)
 {
-    QString error;
-    CEdTreeItem *newTree = treeOf(node, &error);
-    if (!newTree) {
-        criticalBox(kTreeTitle, error);
+    CEdTreeItem *newTree = treeOrBox(node);
+    if (!newTree)
         return false;
-    }
     showTree(newTree, node);
     return true;
 }
@@ -223,7 +225,7 @@ void EdTreeForm::showTree(CEdTreeItem *newTree, CNode *node)
     delete tree;
     tree = newTree;
     treeEdited = false;
-    if (isPacket(node))
+    if (isPacketType(node->docType()))
         expandMessages();
     else
         treeView->expandAll();
@@ -256,13 +258,9 @@ void EdTreeForm::updateEd(int idx)
         message->EDAuthor = original->EDAuthor;
     }
     replacement->setCodec(delegate->codec);
-    QString error;
-    std::unique_ptr<CEdTreeItem> newTree(treeOf(replacement.get(), &error));
-    if (!newTree)
-        criticalBox(kTreeTitle, error);
+    std::unique_ptr<CEdTreeItem> newTree(treeOrBox(replacement.get()));
     // The values the new type does not keep go only when the user says so.
-    const QStringList dropped = newTree && tree ? droppedValues(tree, newTree.get()) : QStringList();
-    if (!newTree || (!dropped.isEmpty() && !dropConfirmed(dropped, name))) {
+    if (!newTree || (tree && !dropConfirmed(tree, newTree.get(), name))) {
         showTreeType();
         return;
     }
@@ -324,8 +322,7 @@ void EdTreeForm::saveSlot()
 bool EdTreeForm::saveChanges()
 {
     if (!ed) {
-        criticalBox(QStringLiteral("Сохранение ЭС"),
-                    QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда."));
+        criticalBox(kSaveTitle, QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда."));
         return false;
     }
     // A tree that makes the message as it is stores nothing, and an
@@ -333,7 +330,7 @@ bool EdTreeForm::saveChanges()
     if (treeEd != ed || treeEdited) {
         std::unique_ptr<CNode> fresh(messageFromTree());
         if (fresh && (treeEd != ed || !writesAsEd(fresh.get()))) {
-            if (!edited.replacementConfirmed(name) || !notesConfirmed(fresh.get()))
+            if (!edited.replacementConfirmed() || !notesConfirmed(fresh.get()))
                 return false;
             store(fresh.release());
         }
@@ -360,7 +357,7 @@ void EdTreeForm::store(CNode *message)
 // row for each of its messages, which a copy would delete.
 bool EdTreeForm::savedAsReplacement(CNode *node) const
 {
-    return isPacket(node) && edited.model();
+    return isPacketType(node->docType()) && edited.model();
 }
 
 // The new message takes ed's row; the row of the moment, as rows may have

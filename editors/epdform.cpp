@@ -375,7 +375,7 @@ bool EpdForm::transferLeft()
 
 bool EpdForm::save()
 {
-    if (!binding->datesValid(kSaveTitle) || !binding->amountsValid(kSaveTitle) || !replacementConfirmed())
+    if (!binding->datesValid(kSaveTitle) || !binding->amountsValid(kSaveTitle) || !guard->replacementConfirmed())
         return false;
     CED *ed = target(false, kSaveTitle);
     if (!ed)

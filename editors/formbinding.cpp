@@ -35,9 +35,6 @@ const int kWholeText = 32767;
 const int kOwnValueRole = Qt::UserRole;
 const QString kInvalidKey = QStringLiteral("Недопустимый код");
 const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
-// An amount field's text for a value that is no amount, as print forms
-// show it; the value itself is kept until the user replaces it.
-const QString kNotAmount = QStringLiteral("не сумма");
 
 int typeOf(const QObject *widget)
 {
@@ -208,16 +205,11 @@ QString amountToKopecks(QString text)
     return withoutLeadingZeros(text.remove(kPoint));
 }
 
-QString kopecksToAmount(QString text)
+// A value that is no amount shows as print forms show it; the value itself
+// is kept until the user replaces it.
+QString kopecksToAmount(const QString &text)
 {
-    if (text.isEmpty())
-        return text;
-    if (!isAmount(text))
-        return kNotAmount;
-    text = withoutLeadingZeros(text);
-    if (text.size() < 3)
-        text.prepend(QString(3 - text.size(), QLatin1Char('0')));
-    return text.insert(text.size() - 2, kPoint);
+    return printedAmount(text, QString(kPoint));
 }
 
 // CSumValidator

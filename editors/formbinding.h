@@ -56,7 +56,7 @@ void setWidgetCodes(std::initializer_list<CBinding> bindings);
 QString amountToKopecks(QString text);
 // "125" to "1.25", "0" to "0.00", no amount to none; "не сумма" for a text
 // that is no amount ("12.50", "-5", 19 digits).
-QString kopecksToAmount(QString text);
+QString kopecksToAmount(const QString &text);
 
 // Kopecks, as the amount fields show them while edited: digits only; the
 // field's length limits their number.

@@ -15,6 +15,7 @@ void CEditedRow::set(QTableView *table, CNode *document, int row)
 {
     view = table;
     edited = dynamic_cast<CED *>(document);
+    setName = edited ? edited->nodeName : QString();
     givenRow = row;
     shownChange = edited ? edited->lastChange() : 0;
     replacedSince = false;
@@ -45,17 +46,17 @@ bool CEditedRow::changedSinceShown() const
     return edited && model() && (replacedSince || edited->lastChange() != shownChange);
 }
 
-bool CEditedRow::replacementConfirmed(const QString &name) const
+bool CEditedRow::replacementConfirmed() const
 {
-    if (!replacedSinceSet())
+    if (!edited || !replacedSince)
         return true;
     const QString now = edited->nodeName;
-    const QString by = name == QStringLiteral("ЭС ") + now ? QString() : QStringLiteral(" документом ") + now;
+    const QString by = now == setName ? QString() : QStringLiteral(" документом ") + now;
     const CMessage question(QMessageBox::Warning, QStringLiteral("Сохранение ЭС"),
                             QStringLiteral("%1 заменён в таблице%2 после того, как был открыт в этом окне (в другом "
                                            "окне).\nСохранить в него значения этого окна? Значения этого окна "
                                            "заменят изменённые в другом окне.\n«Нет» оставит окно открытым.")
-                                .arg(name, by),
+                                .arg(QStringLiteral("ЭС ") + setName, by),
                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return dialogs().message(question) == QMessageBox::Yes;
 }

@@ -32,12 +32,10 @@ public:
     CED *document() const { return edited; }
     // The document's row now; the row given when the table is not watched.
     int row() const;
-    // Whether the document was replaced in its table since it was set.
-    bool replacedSinceSet() const { return edited && replacedSince; }
-    // Whether a window's values, those of the document named name as it
-    // was set, may be stored into the one put in its place: asked; true
-    // when it was not replaced.
-    bool replacementConfirmed(const QString &name) const;
+    // Whether a window's values, those of the document as it was set, may
+    // be stored into the one put in its place: asked; true when it was not
+    // replaced.
+    bool replacementConfirmed() const;
     // Whether the document, still in its table, was changed since it was
     // set: by another window, a script or a save.
     bool changedSinceShown() const;
@@ -54,6 +52,8 @@ private:
 
     QPointer<QTableView> view;
     CED *edited = nullptr;
+    // The element name of the document as it was set.
+    QString setName;
     int givenRow = -1;
     quint64 shownChange = 0;
     bool replacedSince = false;

@@ -12,11 +12,6 @@
 
 namespace {
 
-bool isPacket(int docType)
-{
-    return docType >= 1 && docType <= 3;
-}
-
 bool isMessage(int docType)
 {
     return docType == 4 || docType == 5;
@@ -70,12 +65,12 @@ CWorkData::~CWorkData()
 bool CWorkData::add(CED *ed, bool clearFirst)
 {
     const int docType = ed ? ed->docType() : -1;
-    if (!isPacket(docType) && !isMessage(docType))
+    if (!isPacketType(docType) && !isMessage(docType))
         return false;
     if (clearFirst)
         clear();
     documents.append(ed);
-    if (isPacket(docType)) {
+    if (isPacketType(docType)) {
         packets.append(ed);
         for (int i = 0; i < ed->itemCount(); ++i)
             rows.append(WorkItem{ed, ed->item(i)});
@@ -236,7 +231,7 @@ int CWorkData::move(int row, int step)
 
 void CWorkData::remove(const QList<int> &rowList, int kind)
 {
-    if (isPacket(kind))
+    if (isPacketType(kind))
         removePackets(rowList);
     else if (isMessage(kind))
         removeMessages(rowList);
@@ -293,7 +288,7 @@ void CWorkData::removeMessages(const QList<int> &rowList)
 bool CWorkData::replace(int row, CED *ed)
 {
     const int docType = ed ? ed->docType() : -1;
-    CED *old = isPacket(docType) ? replacePacket(row, ed) : isMessage(docType) ? replaceMessage(row, ed) : nullptr;
+    CED *old = isPacketType(docType) ? replacePacket(row, ed) : isMessage(docType) ? replaceMessage(row, ed) : nullptr;
     if (!old)
         return false;
     announceReplaced(old, ed);
@@ -305,7 +300,7 @@ bool CWorkData::replace(int row, CED *ed)
 void CWorkData::announceReplaced(CED *old, CED *ed)
 {
     emit replaced(old, ed);
-    if (!isPacket(ed->docType()))
+    if (!isPacketType(ed->docType()))
         return;
     const int count = std::min(old->itemCount(), ed->itemCount());
     for (int i = 0; i < count; ++i) {
