@@ -155,6 +155,12 @@ QString registerOf(int count)
         .arg(one ? QStringLiteral("перевода") : QStringLiteral("переводов"));
 }
 
+int transfersOf(CED *ed)
+{
+    auto *ed108 = dynamic_cast<CED108 *>(ed);
+    return ed108 ? ed108->transactions.size() : 0;
+}
+
 qint64 number(const QString &text)
 {
     return text.toLongLong();
@@ -293,7 +299,16 @@ CED *EpdForm::createEdForTransKind(QString *error) const
 bool EpdForm::needsNewEd() const
 {
     return guard->document()->field(Field::TransKind) != binding->storedValue(comboBox_TransKind)
-           || transactions.isEmpty() == registerLoaded || holdsValueOfKindClass();
+           || transactions.isEmpty() == (transfersOf(guard->document()) > 0) || holdsValueOfKindClass();
+}
+
+// The transfers Save would drop with the register: the window's, or those
+// of a message put in place of the one it showed.
+int EpdForm::registerDropped(CED *created) const
+{
+    if (created->nodeName == QLatin1String("ED108"))
+        return 0;
+    return transactions.isEmpty() && !registerLoaded ? transfersOf(guard->document()) : transactions.size();
 }
 
 // A message loaded with a kind of another class (an ED101 of kind "16")
@@ -413,8 +428,8 @@ QStringList EpdForm::droppedFields(CED *created) const
 bool EpdForm::dropConfirmed(CED *created) const
 {
     QStringList dropped;
-    if (!transactions.isEmpty() && created->nodeName != QLatin1String("ED108"))
-        dropped << QStringLiteral("%1 не войдёт в ЭС %2.").arg(registerOf(transactions.size()), created->nodeName);
+    if (const int transfers = registerDropped(created))
+        dropped << QStringLiteral("%1 не войдёт в ЭС %2.").arg(registerOf(transfers), created->nodeName);
     const QStringList fields = droppedFields(created);
     if (fields.size() == 1)
         dropped << QStringLiteral("Поле %1 не войдёт в ЭС %2.").arg(fields.first(), created->nodeName);

@@ -72,6 +72,7 @@ private:
     // differs from the loaded message's, or the form holds a value that the
     // loaded message has no field for and the class of the kind has.
     bool needsNewEd() const;
+    int registerDropped(CED *created) const;
     bool holdsValueOfKindClass() const;
     // The message Save stores into (forPrint: a copy of it); null, with a
     // message to the user, when there is none.

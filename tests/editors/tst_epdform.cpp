@@ -157,6 +157,8 @@ private slots:
     void removedMessageIsNeverWritten();
     void replacedMessageTakesTypedValues_data();
     void replacedMessageTakesTypedValues();
+    void replacingRegisterAsksBeforeDropping_data();
+    void replacingRegisterAsksBeforeDropping();
     void rowFollowsMovedMessage();
     void undoneWordKeepsBreaks();
     void pastedPurposeKeepsBreaks();
@@ -1010,6 +1012,40 @@ void TestEpdForm::replacedMessageTakesTypedValues()
     QCOMPARE(editor.table.store.rows.size(), 1);
     if (replacement == QLatin1String("ed101.xml"))
         QCOMPARE(editor.ed(), now);
+}
+
+void TestEpdForm::replacingRegisterAsksBeforeDropping_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Нет") << QMessageBox::No;
+    QTest::newRow("Да") << QMessageBox::Yes;
+}
+
+// An ED108 put in place of the order the window shows without a register:
+// its transfers go only after Save asks; "Нет" leaves the ED108 as it came.
+void TestEpdForm::replacingRegisterAsksBeforeDropping()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    Editor editor;
+    editor.type("lineEdit_Payee_INN", QStringLiteral("7701234567"));
+    CED *now = readFixture(paymentFixture(QStringLiteral("ed108.xml")));
+    const QByteArray came = saved(*now);
+    QVERIFY(editor.table.model.replace(editor.row, now));
+
+    editor.answers.buttons << QMessageBox::Yes << answer;
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.answers.messages.size(), 2);
+    QCOMPARE(editor.answers.messages.last().text,
+             QStringLiteral("Реестр из 2 переводов не войдёт в ЭС ED101. Продолжить?"));
+    if (answer == QMessageBox::No) {
+        QVERIFY(editor.form.isVisible());
+        QCOMPARE(editor.ed(), now);
+        QCOMPARE(saved(*now), came);
+        return;
+    }
+    QVERIFY(!editor.form.isVisible());
+    QCOMPARE(editor.ed()->nodeName, QStringLiteral("ED101"));
+    QCOMPARE(editor.field(Field::PayeeINN), QStringLiteral("7701234567"));
 }
 
 // Rows move as messages are bound into packets; the new message goes to
