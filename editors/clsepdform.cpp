@@ -77,8 +77,7 @@ void ClsEpdForm::saveSlot()
 bool ClsEpdForm::saveChanges()
 {
     CED *ed = edited(kSaveTitle);
-    if (!ed || !binding->datesValid(kSaveTitle) || !binding->amountsValid(kSaveTitle)
-        || !guard->replacementConfirmed())
+    if (!ed)
         return false;
     // The form's fields are an ED107's: another message would lose them.
     if (ed->nodeName != QLatin1String("ED107")) {
@@ -87,6 +86,8 @@ bool ClsEpdForm::saveChanges()
                                    .arg(ed->nodeName));
         return false;
     }
+    if (!binding->datesValid(kSaveTitle) || !binding->amountsValid(kSaveTitle) || !guard->replacementConfirmed())
+        return false;
     storeInPlace(ed);
     emit edChanged(guard->row());
     close();

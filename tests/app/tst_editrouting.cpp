@@ -264,6 +264,7 @@ private slots:
     void untouchedXmlKeepsEditorsMessage();
     void editorFollowsReplacedMessage_data();
     void editorFollowsReplacedMessage();
+    void bankOrderReplacedByOtherKindRefused();
     void xmlFollowsTypeChange();
     void editorFollowsReplacedPacket();
 
@@ -1076,6 +1077,27 @@ void TestEditRouting::editorFollowsReplacedMessage()
     }
     QVERIFY(!w.form(editor)->isVisible());
     QVERIFY2(saved(*replacement).contains(w.typed.after), w.typed.after);
+}
+
+// A bank order replaced by a message of another kind has no place for the
+// editor's fields: Save says so at once, asking nothing it cannot do, and
+// the editor stays with its value.
+void TestEditRouting::bankOrderReplacedByOtherKindRefused()
+{
+    EditorWindow w(InPlaceEditor::BankOrder);
+    w.onRow("actionEditEd");
+    w.typeInEditor(InPlaceEditor::BankOrder);
+    CED *replacement = readFixture(QStringLiteral("../messages/payment/ed101.xml"));
+    const QByteArray came = saved(*replacement);
+    QVERIFY(w.model->replace(w.typed.row, replacement));
+
+    CFormUser(w.form(InPlaceEditor::BankOrder)).click("pushButtonSave");
+    QCOMPARE(textsOf(w.answers.messages),
+             QStringList{QStringLiteral("ЭС ED107 заменён в таблице документом ED101, в котором нет полей этого "
+                                        "окна. Изменения сохранить некуда.")});
+    QVERIFY(w.form(InPlaceEditor::BankOrder)->isVisible());
+    QCOMPARE(w.message(), replacement);
+    QCOMPARE(saved(*replacement), came);
 }
 
 // The tree editor's type change replaces the row's message while the XML
