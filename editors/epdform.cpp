@@ -178,7 +178,7 @@ EpdForm::EpdForm(ViewForm *viewForm, QWidget *parent)
     transactionForm = new TransactionForm(this, parent);
     binding->addAmountField(lineEdit_Sum);
     binding->addAmountField(lineEdit_PartialPayt_SumResidualPayt);
-    binding->refuseZero(lineEdit_Sum, QStringLiteral("Сумма"));
+    binding->refuseZero(lineEdit_Sum, QStringLiteral("Сумма"), QStringLiteral("суммы переводов реестра"));
     binding->spellAmount(lineEdit_Sum, plainTextEdit_SumPropis);
     binding->setupKeyActions(actionKeyUbr, actionKeyKo, lineEdit_Payer_PersonalAcc,
                              lineEdit_Payee_PersonalAcc, [this](bool payer) { return focusedBic(payer); });

@@ -235,9 +235,9 @@ void CFormBinding::addAmountField(QLineEdit *edit)
     amountFields.append(edit);
 }
 
-void CFormBinding::refuseZero(QLineEdit *edit, const QString &name)
+void CFormBinding::refuseZero(QLineEdit *edit, const QString &name, const QString &madeOf)
 {
-    positiveAmounts.append({edit, name});
+    positiveAmounts.append({edit, name, madeOf});
 }
 
 void CFormBinding::spellAmount(QLineEdit *sum, QPlainTextEdit *words)
@@ -454,10 +454,11 @@ bool CFormBinding::amountsValid(const QString &title) const
         const QString value = storedValue(amount.edit);
         if (value != QLatin1String("0") || value == loaded.value(amount.edit).value)
             continue;
-        warningBox(title, QStringLiteral("Поле «%1»: сумма 0.00 недопустима, наименьшая сумма — 0.01.\n"
-                                         "Введите сумму.")
-                              .arg(amount.name));
-        amount.edit->setFocus();
+        const bool filled = amount.edit->isReadOnly() && !amount.madeOf.isEmpty();
+        warningBox(title, QStringLiteral("Поле «%1»: сумма 0.00 недопустима, наименьшая сумма — 0.01.\nВведите %2.")
+                              .arg(amount.name, filled ? amount.madeOf : QStringLiteral("сумму")));
+        if (!filled)
+            amount.edit->setFocus();
         return false;
     }
     return true;

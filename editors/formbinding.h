@@ -86,8 +86,9 @@ public:
     // roubles pasted into it goes in as its kopecks.
     void addAmountField(QLineEdit *edit);
     // The amount field, named so in a refusal, takes no zero: at least a
-    // kopeck.
-    void refuseZero(QLineEdit *edit, const QString &name);
+    // kopeck. One the form fills while it is read-only names in the refusal
+    // what to enter instead (madeOf).
+    void refuseZero(QLineEdit *edit, const QString &name, const QString &madeOf = QString());
     // Keeps words filled with the amount of sum in words.
     void spellAmount(QLineEdit *sum, QPlainTextEdit *words);
     // Puts both key actions into the context menus of the two account
@@ -161,6 +162,7 @@ private:
     {
         QLineEdit *edit;
         QString name;
+        QString madeOf;
     };
     QList<PositiveAmount> positiveAmounts;
     QHash<const QWidget *, Loaded> loaded;

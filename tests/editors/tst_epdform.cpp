@@ -150,6 +150,7 @@ private slots:
     void amountEntered();
     void typedAmountStoredOrRefused_data();
     void typedAmountStoredOrRefused();
+    void registerOfNoAmountRefused();
     void documentNumberKeepsSixDigits();
     void datesOfKindPanels_data();
     void datesOfKindPanels();
@@ -875,6 +876,24 @@ void TestEpdForm::typedAmountStoredOrRefused()
     QVERIFY(!editor.form.isVisible());
     const QByteArray xml = saved(*editor.ed());
     QVERIFY2(xml.contains(savedAttribute(attribute, stored)), xml.constData());
+}
+
+// A register added with a transfer of no amount gives the read-only Sum a
+// zero: the refusal asks for the transfers' amounts, not for a Sum that
+// cannot be typed.
+void TestEpdForm::registerOfNoAmountRefused()
+{
+    Editor editor;
+    const QByteArray before = saved(*editor.ed());
+    editor.click("pushButtonAddRegister");
+    QVERIFY(editor.find<QLineEdit>("lineEdit_Sum")->isReadOnly());
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.answers.messages.size(), 1);
+    QCOMPARE(editor.answers.messages.first().text,
+             QStringLiteral("Поле «Сумма»: сумма 0.00 недопустима, наименьшая сумма — 0.01.\n"
+                            "Введите суммы переводов реестра."));
+    QVERIFY(editor.form.isVisible());
+    QCOMPARE(saved(*editor.ed()), before);
 }
 
 void TestEpdForm::documentNumberKeepsSixDigits()
