@@ -398,7 +398,7 @@ void pasteText(QPlainTextEdit *edit, const QString &text)
 // Adds to cuts those that show text[start, end), a line, in pieces of
 // kPieceLength characters; a piece does not end between the two halves of
 // a character.
-void cutInPieces(const QString &text, int start, int end, QVector<int> *cuts)
+void cutInPieces(QStringView text, int start, int end, QVector<int> *cuts)
 {
     for (int at = start; end - at > kPieceLength;) {
         at += kPieceLength;
@@ -456,6 +456,18 @@ QString shownText(const QPlainTextEdit *edit)
     return joined(edit, true);
 }
 
+void cutLongLines(QStringView text, int from, int to, int limit, CLineCuts cutLine, QVector<int> *cuts)
+{
+    for (int start = from; start < to;) {
+        int end = start;
+        while (end < to && !isBreak(text.at(end)))
+            ++end;
+        if (end - start > limit)
+            cutLine(text, start, end, cuts);
+        start = end + 1;
+    }
+}
+
 CShownText withBreaks(const QString &text, const QVector<int> &cuts)
 {
     CShownText shown;
@@ -474,13 +486,6 @@ CShownText withBreaks(const QString &text, const QVector<int> &cuts)
 CShownText inPieces(const QString &text)
 {
     QVector<int> cuts;
-    int start = 0;
-    for (int at = 0; at <= text.size(); ++at) {
-        if (at < text.size() && !isBreak(text.at(at)))
-            continue;
-        if (at - start > kLongLine)
-            cutInPieces(text, start, at, &cuts);
-        start = at + 1;
-    }
+    cutLongLines(text, 0, text.size(), kLongLine, cutInPieces, &cuts);
     return withBreaks(text, cuts);
 }
