@@ -330,9 +330,8 @@ QString joined(QTextDocument *document, int start, int end, bool shown)
     return text;
 }
 
-QString joined(const QPlainTextEdit *edit, bool shown)
+QString joined(QTextDocument *document, bool shown)
 {
-    QTextDocument *document = edit->document();
     return joined(document, 0, document->characterCount() - 1, shown);
 }
 
@@ -365,7 +364,7 @@ CShownText shownInPlace(const QTextCursor &cursor, const CBreaks *breaks, const 
     const int start = cursor.selectionStart();
     const int end = cursor.selectionEnd();
     const int from = breaks->heldPosition(start);
-    const QString held = joined(document, 0, document->characterCount() - 1, false);
+    const QString held = joined(document, false);
     const CShownText whole = breaks->showing(held.left(from) + text + held.mid(breaks->heldPosition(end)));
     const bool lineStart = document->findBlock(start).position() == start;
     const QTextBlock last = document->findBlock(end);
@@ -448,12 +447,12 @@ void setHeldText(QPlainTextEdit *edit, const CShownText &shown, CShowing showing
 
 QString heldText(const QPlainTextEdit *edit)
 {
-    return joined(edit, false);
+    return joined(edit->document(), false);
 }
 
 QString shownText(const QPlainTextEdit *edit)
 {
-    return joined(edit, true);
+    return joined(edit->document(), true);
 }
 
 void cutLongLines(QStringView text, int from, int to, int limit, CLineCuts cutLine, QVector<int> *cuts)
