@@ -109,20 +109,6 @@ void cutLine(QStringView text, int start, int end, QVector<int> *cuts)
     }
 }
 
-// Adds to cuts those that show each line of more than kLongBase64Run
-// characters of text[start, end), a Base64 content, on short lines.
-void cutContent(QStringView text, int start, int end, QVector<int> *cuts)
-{
-    for (int line = start; line < end;) {
-        int lineEnd = line;
-        while (lineEnd < end && !isBreak(text.at(lineEnd)))
-            ++lineEnd;
-        if (lineEnd - line > kLongBase64Run)
-            cutLine(text, line, lineEnd, cuts);
-        line = lineEnd + 1;
-    }
-}
-
 // The cuts that show the long lines of the contents of the text's Base64
 // elements on short lines. Comments, CDATA sections, processing
 // instructions and tags are passed over whole.
@@ -159,7 +145,7 @@ QVector<int> longContentCuts(const QString &text)
         if (end < 0)
             end = text.size();
         if (inContent)
-            cutContent(text, i, end, &cuts);
+            cutLongLines(text, i, end, kLongBase64Run, cutLine, &cuts);
         i = end;
     }
     return cuts;

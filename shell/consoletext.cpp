@@ -210,11 +210,10 @@ bool CConsoleText::openLinesShown() const
 
 void CConsoleText::hideOpenLines()
 {
-    if (!openLinesShown()) {
-        tailLength = -1;
-        return;
-    }
+    const bool shown = openLinesShown();
     tailLength = -1;
+    if (!shown)
+        return;
     QTextCursor cursor(console->document());
     cursor.setPosition(tail.position());
     cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
@@ -247,6 +246,6 @@ void CConsoleText::showOpenLines()
 // meanwhile, the shown lines change once.
 void CConsoleText::showOpenLinesLater()
 {
-    if (!tailDue.isActive() && !(openLines[0].isEmpty() && openLines[1].isEmpty()))
+    if (!tailDue.isActive() && (lineOpen(0) || lineOpen(1)))
         tailDue.start();
 }

@@ -330,9 +330,8 @@ QString joined(QTextDocument *document, int start, int end, bool shown)
     return text;
 }
 
-QString joined(const QPlainTextEdit *edit, bool shown)
+QString joined(QTextDocument *document, bool shown)
 {
-    QTextDocument *document = edit->document();
     return joined(document, 0, document->characterCount() - 1, shown);
 }
 
@@ -365,7 +364,7 @@ CShownText shownInPlace(const QTextCursor &cursor, const CBreaks *breaks, const 
     const int start = cursor.selectionStart();
     const int end = cursor.selectionEnd();
     const int from = breaks->heldPosition(start);
-    const QString held = joined(document, 0, document->characterCount() - 1, false);
+    const QString held = joined(document, false);
     const CShownText whole = breaks->showing(held.left(from) + text + held.mid(breaks->heldPosition(end)));
     const bool lineStart = document->findBlock(start).position() == start;
     const QTextBlock last = document->findBlock(end);
@@ -398,7 +397,7 @@ void pasteText(QPlainTextEdit *edit, const QString &text)
 // Adds to cuts those that show text[start, end), a line, in pieces of
 // kPieceLength characters; a piece does not end between the two halves of
 // a character.
-void cutInPieces(const QString &text, int start, int end, QVector<int> *cuts)
+void cutInPieces(QStringView text, int start, int end, QVector<int> *cuts)
 {
     for (int at = start; end - at > kPieceLength;) {
         at += kPieceLength;
@@ -448,12 +447,24 @@ void setHeldText(QPlainTextEdit *edit, const CShownText &shown, CShowing showing
 
 QString heldText(const QPlainTextEdit *edit)
 {
-    return joined(edit, false);
+    return joined(edit->document(), false);
 }
 
 QString shownText(const QPlainTextEdit *edit)
 {
-    return joined(edit, true);
+    return joined(edit->document(), true);
+}
+
+void cutLongLines(QStringView text, int from, int to, int limit, CLineCuts cutLine, QVector<int> *cuts)
+{
+    for (int start = from; start < to;) {
+        int end = start;
+        while (end < to && !isBreak(text.at(end)))
+            ++end;
+        if (end - start > limit)
+            cutLine(text, start, end, cuts);
+        start = end + 1;
+    }
 }
 
 CShownText withBreaks(const QString &text, const QVector<int> &cuts)
@@ -474,13 +485,6 @@ CShownText withBreaks(const QString &text, const QVector<int> &cuts)
 CShownText inPieces(const QString &text)
 {
     QVector<int> cuts;
-    int start = 0;
-    for (int at = 0; at <= text.size(); ++at) {
-        if (at < text.size() && !isBreak(text.at(at)))
-            continue;
-        if (at - start > kLongLine)
-            cutInPieces(text, start, at, &cuts);
-        start = at + 1;
-    }
+    cutLongLines(text, 0, text.size(), kLongLine, cutInPieces, &cuts);
     return withBreaks(text, cuts);
 }

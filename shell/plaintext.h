@@ -16,6 +16,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QStringView>
 #include <QVector>
 
 // A text as an edit shows it: line feeds added at some places to cut long
@@ -78,6 +79,12 @@ inline bool isBreak(QChar c)
         return false;
     }
 }
+// Adds to cuts, in order, those that show text[start, end), one line, on
+// shorter lines.
+using CLineCuts = void (*)(QStringView text, int start, int end, QVector<int> *cuts);
+// Adds to cuts, through cutLine, those of each line of text[from, to)
+// longer than limit characters.
+void cutLongLines(QStringView text, int from, int to, int limit, CLineCuts cutLine, QVector<int> *cuts);
 // text with a line feed added before each of cuts, positions in text in
 // order.
 CShownText withBreaks(const QString &text, const QVector<int> &cuts);
