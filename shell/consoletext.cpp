@@ -83,18 +83,20 @@ CConsoleText *CConsoleText::of(QPlainTextEdit *console)
 void CConsoleText::appendText(const QString &text)
 {
     const int from = keptFrom(text, text.size(), kMaxOtherLine);
-    int end = text.indexOf(QLatin1Char('\n'), from);
-    if (end < 0)
-        end = text.size();
-    // Only the first line kept can be too long: the lines before it went
-    // because of it.
-    if (end - from <= kMaxOtherLine) {
-        appendParagraphs(from > 0 ? text.mid(from) : text, lineFeeds(text, from), false);
-        return;
+    QString kept;
+    for (int start = from;;) {
+        int end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        CLine line(kMaxOtherLine);
+        line.add(text.midRef(start, end - start));
+        kept += line.shown();
+        if (end == text.size())
+            break;
+        kept += QLatin1Char('\n');
+        start = end + 1;
     }
-    CLine first(kMaxOtherLine);
-    first.add(text.midRef(from, end - from));
-    appendParagraphs(first.shown() + text.midRef(end), lineFeeds(text, from), false);
+    appendParagraphs(kept, lineFeeds(text, from), false);
 }
 
 void CConsoleText::write(int stream, const QString &text)

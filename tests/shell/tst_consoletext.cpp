@@ -154,6 +154,8 @@ void TestConsoleText::longLinesCut_data()
         << true << a.chopped(1) + QStringLiteral("😀😀\n") << QStringList{a.chopped(1) + more(4)};
     QTest::newRow("other text's line of the limit") << false << b << QStringList{b};
     QTest::newRow("other text's line past it") << false << b + QStringLiteral("bbb\nc") << QStringList{b + more(3), "c"};
+    QTest::newRow("other text's later line past it")
+        << false << QStringLiteral("c\n") + b + QStringLiteral("bbb\nd") << QStringList{"c", b + more(3), "d"};
     QTest::newRow("other text's breaks as appendPlainText's")
         << false << QStringLiteral("a\r\nb\rc\n") << QStringList{"a", "b", "c", ""};
     QTest::newRow("a stream's carriage return before its line feed")
