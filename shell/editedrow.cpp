@@ -46,6 +46,15 @@ bool CEditedRow::changedSinceShown() const
     return edited && model() && (replacedSince || edited->lastChange() != shownChange);
 }
 
+void CEditedRow::takeAsShown()
+{
+    if (!edited)
+        return;
+    setName = edited->nodeName;
+    shownChange = edited->lastChange();
+    replacedSince = false;
+}
+
 bool CEditedRow::replacementConfirmed() const
 {
     if (!edited || !replacedSince)

@@ -39,6 +39,9 @@ public:
     // Whether the document, still in its table, was changed since it was
     // set: by another window, a script or a save.
     bool changedSinceShown() const;
+    // The document now, put in place by the window itself, is the one it
+    // shows.
+    void takeAsShown();
 
 signals:
     // The table no longer holds the document.

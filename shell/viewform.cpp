@@ -253,8 +253,15 @@ bool ViewForm::saveXml()
     if (!overwriteConfirmed() || !passingOverConfirmed(reader, document.get()))
         return false;
     textEdit->document()->setModified(false);
+    CED *replaced = edited.document();
     // The edited document's row now: rows may have moved meanwhile.
     emit edChanged(edited.table(), document.release(), edited.row());
+    // The row holds this text now, while the window stays open: only
+    // another text is a change, and the message in the row is no other's.
+    if (edited.document() != replaced) {
+        edited.takeAsShown();
+        shownDigest = digestOf(held);
+    }
     return true;
 }
 

@@ -372,6 +372,7 @@ private slots:
     void saveReplacesRow();
     void textAsShownStoresNothing_data();
     void textAsShownStoresNothing();
+    void textUndoneAfterSaveStored();
     void saveRefuses_data();
     void saveRefuses();
     void saveFollowsMovedRow();
@@ -653,6 +654,35 @@ void TestViewForm::textAsShownStoresNothing()
     QCOMPARE(saved(*message), before);
     QVERIFY(session.window.view.maybeSave());
     QVERIFY(answers.messages.isEmpty());
+}
+
+// A text saved while the window stays open (a close cancelled later) is
+// what the row holds: the text it was first shown with, undone to and
+// saved, goes back into the row, with no question about the window's own
+// save.
+void TestViewForm::textUndoneAfterSaveStored()
+{
+    CScriptedDialogs answers;
+    EditSession session;
+    const QByteArray before = saved(*session.messages.nodeAt(session.messages.index(4, 0)));
+    session.edit(&session.messageTable, 4);
+    QPlainTextEdit *text = session.window.text();
+    QApplication::setActiveWindow(&session.window.view);
+    QTextCursor cursor(text->document());
+    cursor.setPosition(text->toPlainText().indexOf(QStringLiteral(" Sum=\"")) + 6);
+    text->setTextCursor(cursor);
+    QTest::keyClick(text, Qt::Key_9);
+    answers.buttons << QMessageBox::Yes;
+    QVERIFY(session.window.view.maybeSave());
+    QVERIFY(session.replaced);
+    QVERIFY(saved(*session.messages.nodeAt(session.messages.index(4, 0))) != before);
+
+    session.replaced = false;
+    text->undo();
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY(session.replaced);
+    QCOMPARE(saved(*session.messages.nodeAt(session.messages.index(4, 0))), before);
 }
 
 void TestViewForm::saveRefuses_data()
