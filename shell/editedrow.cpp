@@ -57,15 +57,20 @@ void CEditedRow::takeAsShown()
 
 bool CEditedRow::replacementConfirmed() const
 {
-    if (!edited || !replacedSince)
+    if (!changedSinceShown())
         return true;
     const QString now = edited->nodeName;
     const QString by = now == setName ? QString() : QStringLiteral(" документом ") + now;
+    const QString what =
+        replacedSince ? QStringLiteral("заменён в таблице%1 после того, как был открыт в этом окне (в другом окне).\n"
+                                       "Сохранить в него значения этого окна? Значения этого окна заменят "
+                                       "изменённые в другом окне.")
+                            .arg(by)
+                      : QStringLiteral("изменён в таблице после того, как был открыт в этом окне (в другом окне, "
+                                       "сохранением или сценарием).\nСохранить в него значения этого окна? Они "
+                                       "заменят изменения, внесённые после открытия.");
     const CMessage question(QMessageBox::Warning, QStringLiteral("Сохранение ЭС"),
-                            QStringLiteral("%1 заменён в таблице%2 после того, как был открыт в этом окне (в другом "
-                                           "окне).\nСохранить в него значения этого окна? Значения этого окна "
-                                           "заменят изменённые в другом окне.\n«Нет» оставит окно открытым.")
-                                .arg(QStringLiteral("ЭС ") + setName, by),
+                            QStringLiteral("ЭС %1 %2\n«Нет» оставит окно открытым.").arg(setName, what),
                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return dialogs().message(question) == QMessageBox::Yes;
 }

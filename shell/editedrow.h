@@ -33,8 +33,8 @@ public:
     // The document's row now; the row given when the table is not watched.
     int row() const;
     // Whether a window's values, those of the document as it was set, may
-    // be stored into the one put in its place: asked; true when it was not
-    // replaced.
+    // be stored into the one put in its place, or over what another window
+    // changed in it: asked; true when neither happened.
     bool replacementConfirmed() const;
     // Whether the document, still in its table, was changed since it was
     // set: by another window, a script or a save.

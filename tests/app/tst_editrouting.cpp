@@ -264,6 +264,8 @@ private slots:
     void untouchedXmlKeepsEditorsMessage();
     void editorFollowsReplacedMessage_data();
     void editorFollowsReplacedMessage();
+    void editorAsksOverChangeInPlace_data();
+    void editorAsksOverChangeInPlace();
     void bankOrderReplacedByOtherKindRefused();
     void xmlFollowsTypeChange();
     void editorFollowsReplacedPacket();
@@ -1098,6 +1100,46 @@ void TestEditRouting::bankOrderReplacedByOtherKindRefused()
     QVERIFY(w.form(InPlaceEditor::BankOrder)->isVisible());
     QCOMPARE(w.message(), replacement);
     QCOMPARE(saved(*replacement), came);
+}
+
+void TestEditRouting::editorAsksOverChangeInPlace_data()
+{
+    editorFollowsReplacedMessage_data();
+}
+
+// A script changes the message in place while an editor is open on it with
+// a value typed: the editor's Save asks before its values go over the
+// change; "Нет" keeps the window, its value and the change.
+void TestEditRouting::editorAsksOverChangeInPlace()
+{
+    QFETCH(InPlaceEditor, editor);
+    QFETCH(QString, name);
+    QFETCH(QMessageBox::StandardButton, answer);
+    EditorWindow w(editor);
+    CED *message = w.message();
+    w.onRow("actionEditEd");
+    w.typeInEditor(editor);
+    message->EDDate = QStringLiteral("2031-01-02");
+    message->noteChange();
+
+    w.answers.buttons << answer;
+    CFormUser(w.form(editor)).click("pushButtonSave");
+    QCOMPARE(textsOf(w.answers.messages),
+             QStringList{QStringLiteral("ЭС %1 изменён в таблице после того, как был открыт в этом окне (в другом "
+                                        "окне, сохранением или сценарием).\nСохранить в него значения этого окна? "
+                                        "Они заменят изменения, внесённые после открытия.\n«Нет» оставит окно "
+                                        "открытым.")
+                             .arg(name)});
+    if (answer == QMessageBox::No) {
+        QVERIFY(w.form(editor)->isVisible());
+        QVERIFY(dynamic_cast<CEdEditor *>(w.form(editor))->holdsChanges());
+        QCOMPARE(w.message(), message);
+        QVERIFY2(saved(*message).contains(w.typed.before), w.typed.before);
+        QCOMPARE(message->EDDate, QStringLiteral("2031-01-02"));
+        return;
+    }
+    QVERIFY(!w.form(editor)->isVisible());
+    QVERIFY2(saved(*w.message()).contains(w.typed.after), w.typed.after);
 }
 
 // The tree editor's type change replaces the row's message while the XML
