@@ -13,6 +13,7 @@
 #include "tests/support/inifile.h"
 #include "tests/support/pipewatchdog.h"
 #include "tests/support/nonregularnode.h"
+#include "tests/support/unwritablefiles.h"
 #include "tests/support/windowtest.h"
 #include "transport/factory.h"
 #include "transport/packetepd.h"
@@ -345,6 +346,8 @@ private slots:
     void nodesThatAreNoFilesKept();
     void linkAtChosenName_data();
     void linkAtChosenName();
+    void fileUserMayNotWriteKept_data();
+    void fileUserMayNotWriteKept();
     void halfFailedSaveNamesEveryFile();
     void totalsPast18Digits_data();
     void totalsPast18Digits();
@@ -1166,6 +1169,37 @@ void TestMainWindow::linkAtChosenName()
     std::unique_ptr<CED> saved(readSaved(path));
     QVERIFY(saved);
     QCOMPARE(saved->EDNo, w.node("tableViewEpd", 0)->EDNo);
+}
+
+void TestMainWindow::fileUserMayNotWriteKept_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("with suffix") << "kept.xml";
+    QTest::newRow("suffix added") << "kept";
+}
+
+// A file the user may not write, whatever dialog named it, is refused in a
+// box that names it, before any question whether to replace it: the file
+// stays, and the messages keep their numbers.
+void TestMainWindow::fileUserMayNotWriteKept()
+{
+    QFETCH(QString, typed);
+    QTemporaryDir out;
+    setOutDir(out.path());
+    const QString path = out.filePath(QStringLiteral("kept.xml"));
+    QVERIFY(writeFile(path, "kept"));
+    const CUnwritableFiles unwritable({path});
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    const QString number = w.node("tableViewEpd", 0)->EDNo;
+    w.save(out.filePath(typed), kSingleFilter);
+    QCOMPARE(w.boxTexts(), QStringList{path + QStringLiteral(": нет прав на запись в файл.\nНи один файл не записан.")});
+    QCOMPARE(w.answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(fileBytes(path), QByteArray("kept"));
+    QCOMPARE(w.node("tableViewEpd", 0)->EDNo, number);
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"kept.xml"});
 }
 
 // A save of which one message is refused names each file not written with
