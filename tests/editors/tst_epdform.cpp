@@ -158,6 +158,8 @@ private slots:
     void removedMessageIsNeverWritten();
     void replacedMessageTakesTypedValues_data();
     void replacedMessageTakesTypedValues();
+    void replacedRegisterAskedWhenChanged_data();
+    void replacedRegisterAskedWhenChanged();
     void replacingRegisterAsksBeforeDropping_data();
     void replacingRegisterAsksBeforeDropping();
     void rowFollowsMovedMessage();
@@ -978,7 +980,11 @@ void TestEpdForm::removedMessageIsNeverWritten()
 void TestEpdForm::replacedMessageTakesTypedValues_data()
 {
     QTest::addColumn<QString>("replacement");
+    // Besides EDNo, the replacement has another AccDocNo, which the form
+    // stores.
+    QTest::addColumn<bool>("storedChanged");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
+    // Empty: none asked.
     QTest::addColumn<QString>("question");
     const QString question = QStringLiteral("ЭС ED101 заменён в таблице%1 после того, как был открыт в этом окне "
                                             "(в другом окне).\nСохранить в него значения этого окна? Значения "
@@ -990,34 +996,42 @@ void TestEpdForm::replacedMessageTakesTypedValues_data()
         QMessageBox::StandardButton button;
     } answers[] = {{"Да", QMessageBox::Yes}, {"Нет", QMessageBox::No}};
     for (const auto &answer : answers) {
-        QTest::addRow("by an ED101, %s", answer.row) << "ed101.xml" << answer.button << question.arg(QString());
+        QTest::addRow("by an ED101, %s", answer.row)
+            << "ed101.xml" << true << answer.button << question.arg(QString());
         QTest::addRow("by an ED104, %s", answer.row)
-            << "ed104.xml" << answer.button << question.arg(QStringLiteral(" документом ED104"));
+            << "ed104.xml" << false << answer.button << question.arg(QStringLiteral(" документом ED104"));
     }
+    QTest::newRow("by an ED101 of another EDNo only") << "ed101.xml" << false << QMessageBox::NoButton << "";
 }
 
 // Another window puts a new message in the edited one's place (the XML
-// window's save): Save asks, and stores the typed values into the new one
-// on "Да"; on "Нет" the editor stays open with them and the new message
-// stays as it came.
+// window's save): Save asks when the new one is of another kind or holds
+// another value of a field the form stores, and stores the typed values
+// into the new one on "Да"; on "Нет" the editor stays open with them and
+// the new message stays as it came. Another EDNo alone asks nothing.
 void TestEpdForm::replacedMessageTakesTypedValues()
 {
     QFETCH(QString, replacement);
+    QFETCH(bool, storedChanged);
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(QString, question);
     Editor editor;
     editor.type("lineEdit_Payee_INN", QStringLiteral("7701234567"));
     CED *now = readFixture(paymentFixture(replacement));
     now->EDNo = QStringLiteral("4242");
+    if (storedChanged)
+        now->field(Field::AccDocNo) = QStringLiteral("4242");
     const QByteArray came = saved(*now);
     QVERIFY(editor.table.model.replace(editor.row, now));
     QVERIFY(!editor.form.windowTitle().endsWith(QStringLiteral("(ЭС удален из таблицы)")));
 
     editor.answers.buttons << answer;
     editor.click("pushButtonSave");
-    QCOMPARE(editor.answers.messages.size(), 1);
-    QCOMPARE(editor.answers.messages.first().text, question);
-    QCOMPARE(editor.answers.messages.first().defaultButton, QMessageBox::No);
+    QCOMPARE(editor.answers.messages.size(), question.isEmpty() ? 0 : 1);
+    if (!question.isEmpty()) {
+        QCOMPARE(editor.answers.messages.first().text, question);
+        QCOMPARE(editor.answers.messages.first().defaultButton, QMessageBox::No);
+    }
     if (answer == QMessageBox::No) {
         QVERIFY(editor.form.isVisible());
         QCOMPARE(editor.text("lineEdit_Payee_INN"), QStringLiteral("7701234567"));
@@ -1028,9 +1042,45 @@ void TestEpdForm::replacedMessageTakesTypedValues()
     QVERIFY(!editor.form.isVisible());
     QCOMPARE(editor.ed()->nodeName, QStringLiteral("ED101"));
     QCOMPARE(editor.field(Field::PayeeINN), QStringLiteral("7701234567"));
+    QCOMPARE(editor.ed()->EDNo, QStringLiteral("4242"));
     QCOMPARE(editor.table.store.rows.size(), 1);
     if (replacement == QLatin1String("ed101.xml"))
         QCOMPARE(editor.ed(), now);
+}
+
+void TestEpdForm::replacedRegisterAskedWhenChanged_data()
+{
+    QTest::addColumn<bool>("transferChanged");
+    QTest::newRow("a transfer changed") << true;
+    QTest::newRow("another EDNo only") << false;
+}
+
+// The register is stored too: an ED108 put in place with a transfer of
+// its own changed is asked about; one that differs in EDNo alone is not,
+// and takes the typed value.
+void TestEpdForm::replacedRegisterAskedWhenChanged()
+{
+    QFETCH(bool, transferChanged);
+    Editor editor(ed108Register());
+    editor.type("lineEdit_AccDocNo", QStringLiteral("4242"));
+    auto *now = readFixture<CED108>(ed108Register());
+    now->EDNo = QStringLiteral("4242");
+    if (transferChanged)
+        now->transactions.first()->PayerDocNo = QStringLiteral("999");
+    QVERIFY(editor.table.model.replace(editor.row, now));
+
+    editor.answers.buttons << QMessageBox::No;
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.answers.messages.size(), transferChanged ? 1 : 0);
+    if (transferChanged) {
+        QVERIFY(editor.answers.messages.first().text.startsWith(QStringLiteral("ЭС ED108 заменён в таблице")));
+        QVERIFY(editor.form.isVisible());
+        QCOMPARE(now->transactions.first()->PayerDocNo, QStringLiteral("999"));
+        return;
+    }
+    QVERIFY(!editor.form.isVisible());
+    QCOMPARE(editor.ed(), now);
+    QCOMPARE(now->field(Field::AccDocNo), QStringLiteral("4242"));
 }
 
 void TestEpdForm::replacingRegisterAsksBeforeDropping_data()
