@@ -150,6 +150,8 @@ private slots:
     void amountEntered();
     void typedAmountStoredOrRefused_data();
     void typedAmountStoredOrRefused();
+    void heldEmptyAmountStored_data();
+    void heldEmptyAmountStored();
     void registerOfNoAmountRefused();
     void documentNumberKeepsSixDigits();
     void datesOfKindPanels_data();
@@ -841,7 +843,8 @@ void TestEpdForm::typedAmountStoredOrRefused_data()
 }
 
 // A typed amount is stored as typed, a zero as "0"; where the message takes
-// no zero amount, Save says so, naming the field, and stores nothing.
+// no zero amount, a zero or an emptied field, Save says so, naming the
+// field, and stores nothing.
 void TestEpdForm::typedAmountStoredOrRefused()
 {
     QFETCH(QByteArray, attribute);
@@ -864,8 +867,9 @@ void TestEpdForm::typedAmountStoredOrRefused()
     if (stored.isEmpty()) {
         QCOMPARE(editor.answers.messages.size(), 1);
         QCOMPARE(editor.answers.messages.first().text,
-                 QStringLiteral("Поле «%1»: сумма 0.00 недопустима, наименьшая сумма — 0.01.\nВведите сумму.")
-                     .arg(transfer ? QStringLiteral("Сумма перевода") : QStringLiteral("Сумма")));
+                 QStringLiteral("Поле «%1»: сумма %2, наименьшая сумма — 0.01.\nВведите сумму.")
+                     .arg(transfer ? QStringLiteral("Сумма перевода") : QStringLiteral("Сумма"),
+                          typed.isEmpty() ? QStringLiteral("не указана") : QStringLiteral("0.00 недопустима")));
         QVERIFY(user.form->isVisible());
         QVERIFY(user.find(field)->hasFocus());
         QCOMPARE(editor.column(2).value(1), transfer ? QStringLiteral("5123.50") : QString());
@@ -878,6 +882,43 @@ void TestEpdForm::typedAmountStoredOrRefused()
     QVERIFY(!editor.form.isVisible());
     const QByteArray xml = saved(*editor.ed());
     QVERIFY2(xml.contains(savedAttribute(attribute, stored)), xml.constData());
+}
+
+void TestEpdForm::heldEmptyAmountStored_data()
+{
+    QTest::addColumn<bool>("transfer");
+    QTest::newRow("Sum") << false;
+    QTest::newRow("TransactionSum of a transfer added") << true;
+}
+
+// An amount empty when its window opened and left so is the message's own:
+// Save stores the other values typed and keeps it empty.
+void TestEpdForm::heldEmptyAmountStored()
+{
+    QFETCH(bool, transfer);
+    Editor editor{QString()};
+    CED *ed = readFixture(transfer ? ed108Register() : paymentFixture(QStringLiteral("ed101.xml")));
+    if (!transfer)
+        ed->field(Field::Sum).clear();
+    editor.open(ed);
+    if (transfer) {
+        editor.click("pushButtonAddTransaction");
+        editor.editTransfer(editor.transfers()->rowCount() - 1,
+                            [](const CFormUser &user) { user.type("lineEdit_PayerDocNo", QStringLiteral("77")); });
+        QVERIFY(!editor.transfer()->isVisible());
+    }
+    editor.type("lineEdit_AccDocNo", QStringLiteral("4242"));
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.answers.messages.size(), 0);
+    QVERIFY(!editor.form.isVisible());
+    QCOMPARE(editor.field(Field::AccDocNo), QStringLiteral("4242"));
+    if (transfer) {
+        const CCreditTransferTransactionInfo *added = dynamic_cast<CED108 *>(editor.ed())->transactions.last();
+        QCOMPARE(added->PayerDocNo, QStringLiteral("77"));
+        QVERIFY(added->TransactionSum.isEmpty());
+    } else {
+        QVERIFY(editor.field(Field::Sum).isEmpty());
+    }
 }
 
 // A register added with a transfer of no amount gives the read-only Sum a
