@@ -88,6 +88,8 @@ private:
     QStringList droppedFields(CED *created) const;
 
     void loadTransactions(CED *ed);
+    // Also the register, against the one loaded.
+    bool storedValuesChanged(CED *now) const override;
     bool registerChanged() const;
     void storeTransactions(CED *target) const;
     void setTransactionRow(int row, const CTransaction &entry);

@@ -410,6 +410,8 @@ private slots:
     void saveRefusesUncarriedCharacters();
     void saveAsksBeforeReplacingNewerMessage_data();
     void saveAsksBeforeReplacingNewerMessage();
+    void saveAfterPacketPutMessageBack_data();
+    void saveAfterPacketPutMessageBack();
     void saveAsksBeforePassingOver_data();
     void saveAsksBeforePassingOver();
     void saveNamesRegisterSumNotItsTotal();
@@ -931,6 +933,37 @@ void TestViewForm::saveAsksBeforeReplacingNewerMessage()
         QCOMPARE(answers.messages.size(), 1);
         QVERIFY(!session.window.view.isVisible());
     }
+}
+
+void TestViewForm::saveAfterPacketPutMessageBack_data()
+{
+    // The message of the new packet that differs from the old one's.
+    QTest::addColumn<int>("changedItem");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("another message changed") << 1 << false;
+    QTest::newRow("this message changed") << 0 << true;
+}
+
+// A new packet put in place of the one holding the message whose text is
+// open here puts a new message in its place too: as it was, it changes
+// nothing that a save of the text would undo, and nothing is asked.
+void TestViewForm::saveAfterPacketPutMessageBack()
+{
+    QFETCH(int, changedItem);
+    QFETCH(bool, asked);
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::No;
+    EditSession session;
+    session.edit(&session.messageTable, 0);
+    CED *packet = session.packets.nodeAt(session.packets.index(0, 0));
+    auto *now = static_cast<CED *>(packet->clone());
+    now->item(changedItem)->field(Field::AccDocNo) = QStringLiteral("999");
+    QVERIFY(session.packets.replace(0, now));
+    session.window.typeBlank();
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(answers.messages.size(), asked ? 1 : 0);
+    QCOMPARE(session.replaced, !asked);
+    QCOMPARE(session.window.view.isVisible(), asked);
 }
 
 void TestViewForm::saveAsksBeforePassingOver_data()
