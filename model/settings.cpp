@@ -295,37 +295,6 @@ int formatErrorLine(const QByteArray &text)
     return runOn && unread ? std::min(runOn, unread) : std::max(runOn, unread);
 }
 
-// The settings text after a UTF-8 byte order mark: QSettings reads it as
-// UTF-8, but takes the mark for a fault when it rewrites the file, and
-// writes it back without the mark, in UTF-8 that it would then read as
-// Latin-1. So the values it reads become a text in its own form, in which
-// every character is written in ASCII.
-bool withoutByteOrderMark(QByteArray *text)
-{
-    QTemporaryFile plain;
-    if (!plain.open())
-        return false;
-    plain.close();
-    {
-        const CInMemorySettings marked(*text);
-        const QSettings &from = marked.settings();
-        if (!marked.isLent() || from.status() != QSettings::NoError)
-            return false;
-        QSettings to(plain.fileName(), QSettings::IniFormat);
-        const QStringList keys = from.allKeys();
-        for (const QString &key : keys)
-            to.setValue(key, from.value(key));
-        to.sync();
-        if (to.status() != QSettings::NoError)
-            return false;
-    }
-    QFile file(plain.fileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *text = file.readAll();
-    return file.error() == QFileDevice::NoError;
-}
-
 // What tells one state of a file from another: its identity, size and
 // times to the nanosecond. A file written again, in place or renamed onto
 // the name, has another change time or identity even when its size and
@@ -471,20 +440,31 @@ QVariantMap valuesOf(const QSettings &file)
     return values;
 }
 
+// QSettings reads the text after a UTF-8 byte order mark as UTF-8, and
+// any other as Latin-1; it takes the mark for a fault when it writes. So
+// the text of a file with the mark is read and written without it, in
+// UTF-8, and the mark is put back in front.
+void readAsFile(QSettings *file, bool utf8)
+{
+    if (utf8)
+        file->setIniCodec("UTF-8");
+}
+
 // QSettings keeps its own copy of each file it has read or written and
 // answers from it while the file keeps its size and time stamp, so the
 // text it wrote at path is read back under another name, from the disk.
 // The text is whole when it holds the values written and, when it changed,
 // ends its last line: a text cut short lacks a value, part of one or the
 // end of its line.
-bool readBack(const QString &path, const QVariantMap &values, const QByteArray &before, QByteArray *text)
+bool readBack(const QString &path, bool utf8, const QVariantMap &values, const QByteArray &before, QByteArray *text)
 {
     const QString renamed = path + QLatin1Char('~');
     const auto remove = qScopeGuard([&renamed] { QFile::remove(renamed); });
     QString reason;
     if (!QFile::rename(path, renamed) || !readText(renamed, text, &reason))
         return false;
-    const QSettings file(renamed, QSettings::IniFormat);
+    QSettings file(renamed, QSettings::IniFormat);
+    readAsFile(&file, utf8);
     return file.status() == QSettings::NoError && valuesOf(file) == values
            && (*text == before || text->endsWith('\n') || text->endsWith('\r'));
 }
@@ -518,7 +498,7 @@ bool writeDraft(QTemporaryFile *draft, const QByteArray &text)
 // The text before, in which QSettings read the values old, with only the
 // lines of the values that changed rewritten, when that reads back whole
 // with the values written; else written, QSettings' own text.
-QByteArray keptLines(const QByteArray &before, const QByteArray &written, const QVariantMap &old,
+QByteArray keptLines(const QByteArray &before, const QByteArray &written, bool utf8, const QVariantMap &old,
                      const QVariantMap &values)
 {
     const QByteArray spliced = splicedSettingsText(before, written, old, values);
@@ -526,7 +506,7 @@ QByteArray keptLines(const QByteArray &before, const QByteArray &written, const 
         return written;
     QTemporaryFile draft(iniPath + kDraftMark + QStringLiteral("XXXXXX"));
     QByteArray text;
-    return writeDraft(&draft, spliced) && readBack(draft.fileName(), values, before, &text) && text == spliced
+    return writeDraft(&draft, spliced) && readBack(draft.fileName(), utf8, values, before, &text) && text == spliced
                ? spliced
                : written;
 }
@@ -537,7 +517,7 @@ QByteArray keptLines(const QByteArray &before, const QByteArray &written, const 
 // a fresh name beside the file; once that reads back whole, text becomes
 // the text with the lines of the values changed rewritten.
 template <class Work>
-bool draftText(Work work, QByteArray *text, QString *error)
+bool draftText(Work work, bool utf8, QByteArray *text, QString *error)
 {
     QTemporaryFile draft(iniPath + kDraftMark + QStringLiteral("XXXXXX"));
     if (!writeDraft(&draft, *text)) {
@@ -548,6 +528,7 @@ bool draftText(Work work, QByteArray *text, QString *error)
     QVariantMap values;
     {
         QSettings file(draft.fileName(), QSettings::IniFormat);
+        readAsFile(&file, utf8);
         if (file.status() != QSettings::NoError) {
             setError(error, statusError(file.status(), false));
             return false;
@@ -563,11 +544,24 @@ bool draftText(Work work, QByteArray *text, QString *error)
         values = valuesOf(file);
     }
     const QByteArray current = *text;
-    if (!readBack(draft.fileName(), values, current, text)) {
+    if (!readBack(draft.fileName(), utf8, values, current, text)) {
         setError(error, writeError());
         return false;
     }
-    *text = keptLines(current, *text, old, values);
+    *text = keptLines(current, *text, utf8, old, values);
+    return true;
+}
+
+// The text read, as work changes it; a byte order mark stays in front.
+template <class Work>
+bool changedText(Work work, const QByteArray &read, QByteArray *text, QString *error)
+{
+    const bool marked = read.startsWith(kByteOrderMark);
+    *text = marked ? read.mid(kByteOrderMark.size()) : read;
+    if (!draftText(work, marked, text, error))
+        return false;
+    if (marked)
+        text->prepend(kByteOrderMark);
     return true;
 }
 
@@ -585,17 +579,14 @@ bool withFile(Work work, QString *error)
         return false;
     removeLeftDrafts();
     const QDateTime before = QFileInfo(iniPath).lastModified();
-    QByteArray text;
+    QByteArray read;
     QString reason;
-    if (!readText(iniPath, &text, &reason)) {
+    if (!readText(iniPath, &read, &reason)) {
         setError(error, readError(reason));
         return false;
     }
-    if (text.startsWith(kByteOrderMark) && !withoutByteOrderMark(&text)) {
-        setError(error, readError(QStringLiteral("не удалось снять метку порядка байтов")));
-        return false;
-    }
-    if (!draftText(work, &text, error))
+    QByteArray text;
+    if (!changedText(work, read, &text, error))
         return false;
     QSaveFile file(iniPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !commitSaveFile(&file)) {

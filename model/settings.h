@@ -6,13 +6,14 @@
 // through a draft beside the file; the drafts of a process killed meanwhile
 // go with the next write. A write changes only the lines of the values it
 // changes, and puts a new value after the last line of its group: every
-// other byte of the file stays (when the file so changed would not read
-// back with the values written, QSettings' own text is written instead).
+// other byte of the file stays, a UTF-8 byte order mark included (when the
+// file so changed would not read back with the values written, QSettings'
+// own text is written instead, after the mark).
 // A counter that is no whole number from 1, or that cannot be stored, is
 // an error: the operation then fails and says why (error, when given).
 // The file is read only when it is a regular file of at most kMaxIniSize
 // bytes in which every value ends on its own line and every line is one
-// QSettings takes in; a UTF-8 byte order mark before its text is dropped.
+// QSettings takes in; the text after a UTF-8 byte order mark reads as UTF-8.
 // Until it is read the values are the defaults. A value holding a comma,
 // which QSettings reads as a list, is taken as its text.
 

@@ -136,6 +136,9 @@ bool setModificationTime(const QString &path, const timespec &time)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
+// The UTF-8 byte order mark, as Windows Notepad writes it.
+const QByteArray kMark("\xEF\xBB\xBF");
+
 QString formatError(const QString &path, int line)
 {
     return QStringLiteral("Не удалось прочитать файл настроек %1: нарушен формат ini-файла: строка %2").arg(path).arg(line);
@@ -572,8 +575,8 @@ void TestSettings::handWrittenFiles_data()
 }
 
 // Files as a user may leave them: read as they are; a draw either hands
-// out the number and writes the file back in QSettings' own form, or
-// fails with the true reason and leaves the file byte for byte.
+// out the number and changes only the counter's line, or fails with the
+// true reason and leaves the file byte for byte.
 void TestSettings::handWrittenFiles()
 {
     QFETCH(QByteArray, text);
@@ -595,7 +598,9 @@ void TestSettings::handWrittenFiles()
         return;
     }
     QCOMPARE(Settings::nextFileName(QStringLiteral("ED"), &reason), QStringLiteral("ED_20260130_000070"));
-    QVERIFY(!fileBytes(Settings::iniPath).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(fileBytes(Settings::iniPath),
+             QByteArray(text).replace("EDNo=" + handed.toLatin1(), "EDNo=" + QByteArray::number(handed.toInt() + 1))
+                 .replace("fileNum=70", "fileNum=71"));
     QCOMPARE(readIni("ED/EDNo"), QString::number(handed.toInt() + 1));
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("71"));
     QCOMPARE(readIni("Uarm/SndDir"), QStringLiteral("C:/Отправленные"));
@@ -760,6 +765,14 @@ void TestSettings::writeChangesOnlyItsLines_data()
     QTest::addColumn<QString>("write"); // EDNo, fileNum, a block of EDNo, or the start
     QTest::addColumn<QString>("handed");
     QTest::addColumn<QByteArray>("after");
+    // Each row also with the UTF-8 byte order mark that Windows Notepad
+    // writes: the mark stays, and so does every line.
+    const auto row = [](const char *name, const QByteArray &before, const char *write, const char *handed,
+                        const QByteArray &after) {
+        QTest::newRow(name) << before << write << handed << after;
+        const QByteArray marked = QByteArray(name) + ", after a byte order mark";
+        QTest::newRow(marked.constData()) << kMark + before << write << handed << kMark + after;
+    };
 
     // As a user may write it: a comment, a blank line, CR LF, raw UTF-8,
     // blanks around '=', values QSettings reads as lists or holds wrongly.
@@ -779,30 +792,25 @@ void TestSettings::writeChangesOnlyItsLines_data()
     const auto with = [&handWritten](const char *line, const char *changed) {
         return QByteArray(handWritten).replace(line, changed);
     };
-    QTest::newRow("message number") << handWritten << "EDNo" << "41"
-                                    << with("EDNo = 41 ;", "EDNo = 42 ;");
-    QTest::newRow("file number") << handWritten << "fileNum" << "ED_20260130_000070"
-                                 << with("fileNum=70", "fileNum=71");
-    QTest::newRow("a block of message numbers, the rest given back")
-        << handWritten << "block" << "41" << with("EDNo = 41 ;", "EDNo = 42 ;");
-    QTest::newRow("the last line, without its line break")
-        << QByteArray("[ED]\nEDDate=2026-01-30\n[File]\nfileNum=70") << "fileNum" << "ED_20260130_000070"
-        << QByteArray("[ED]\nEDDate=2026-01-30\n[File]\nfileNum=71\n");
+    row("message number", handWritten, "EDNo", "41", with("EDNo = 41 ;", "EDNo = 42 ;"));
+    row("file number", handWritten, "fileNum", "ED_20260130_000070", with("fileNum=70", "fileNum=71"));
+    row("a block of message numbers, the rest given back", handWritten, "block", "41",
+        with("EDNo = 41 ;", "EDNo = 42 ;"));
+    row("the last line, without its line break", "[ED]\nEDDate=2026-01-30\n[File]\nfileNum=70", "fileNum",
+        "ED_20260130_000070", "[ED]\nEDDate=2026-01-30\n[File]\nfileNum=71\n");
     // QSettings takes the last line of a key; [General] and a key of the
     // same name in another group are other keys.
-    QTest::newRow("a key twice, spelled escaped")
-        << QByteArray("[General]\nEDNo=9\n[ED]\nEDNo=5\n[Mode]\nEDNo=7\n[%45D]\n%45DNo=41\n") << "EDNo" << "41"
-        << QByteArray("[General]\nEDNo=9\n[ED]\nEDNo=5\n[Mode]\nEDNo=7\n[%45D]\n%45DNo=42\n");
-    QTest::newRow("counters started in their groups")
-        << QByteArray("[ED]\r\nEDDate=2026-01-30\r\n; end of ED\r\n[Mode]\r\ntimeout=abc\r\n") << "start" << ""
-        << QByteArray("[ED]\r\nEDDate=2026-01-30\r\nEDNo=1\r\n; end of ED\r\n[Mode]\r\ntimeout=abc\r\n\r\n"
-                      "[File]\r\nfileNum=1\r\n");
+    row("a key twice, spelled escaped", "[General]\nEDNo=9\n[ED]\nEDNo=5\n[Mode]\nEDNo=7\n[%45D]\n%45DNo=41\n",
+        "EDNo", "41", "[General]\nEDNo=9\n[ED]\nEDNo=5\n[Mode]\nEDNo=7\n[%45D]\n%45DNo=42\n");
+    row("counters started in their groups", "[ED]\r\nEDDate=2026-01-30\r\n; end of ED\r\n[Mode]\r\ntimeout=abc\r\n",
+        "start", "",
+        "[ED]\r\nEDDate=2026-01-30\r\nEDNo=1\r\n; end of ED\r\n[Mode]\r\ntimeout=abc\r\n\r\n"
+        "[File]\r\nfileNum=1\r\n");
     // The section of ED is read after the values of no group, whatever
     // their order: its line is the one QSettings takes, not the last one.
     // Changed in the last, the file would not read back; it is written in
     // QSettings' own form.
-    QTest::newRow("not spliced: the key in no group")
-        << QByteArray("[ED]\nEDNo=7\n[General]\nED\\EDNo=5\n") << "EDNo" << "7" << QByteArray("[ED]\nEDNo=8\n");
+    row("not spliced: the key in no group", "[ED]\nEDNo=7\n[General]\nED\\EDNo=5\n", "EDNo", "7", "[ED]\nEDNo=8\n");
 }
 
 // A write of the program changes the lines of the values it changes and
