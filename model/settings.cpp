@@ -30,6 +30,7 @@
 #include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Settings {
 
@@ -39,6 +40,7 @@ const qint64 kMaxIniSize = 1024 * 1024;
 QString appDir;
 QString iniPath;
 int lockWaitMs = 10000;
+std::function<void()> beforeReplace;
 
 QString EDNo;
 QString EDDate;
@@ -387,6 +389,17 @@ QString textOf(const QVariant &value)
     return value.type() == QVariant::StringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
 }
 
+// The settings file's text, and the stamp of what was read; false, with
+// the reason, when it cannot be read.
+bool readIniText(QByteArray *text, std::optional<Stamp> *stamp, QString *error)
+{
+    QString reason;
+    if (readText(iniPath, text, &reason, stamp))
+        return true;
+    setError(error, readError(reason));
+    return false;
+}
+
 // The day and author of the file when it was last read, and the stamp of
 // what was read; no stamp when the last read failed.
 struct LastRead
@@ -414,12 +427,9 @@ bool readSettings(Work work, QString *error)
 {
     lastRead.stamp.reset();
     QByteArray text;
-    QString reason;
     std::optional<Stamp> stamp;
-    if (!readText(iniPath, &text, &reason, &stamp)) {
-        setError(error, readError(reason));
+    if (!readIniText(&text, &stamp, error))
         return false;
-    }
     const CInMemorySettings copy(text);
     if (!copy.isLent()) {
         setError(error, readError(QStringLiteral("его текст не принят для чтения")));
@@ -565,11 +575,51 @@ bool changedText(Work work, const QByteArray &read, QByteArray *text, QString *e
     return true;
 }
 
+// Whether the file at the settings' name is still the one read as text:
+// the same file, size and times, and the same bytes, since a change in
+// place of the same size within one tick of the file system's clock
+// leaves the times as they were.
+bool stillAsRead(const std::optional<Stamp> &stamp, const QByteArray &text)
+{
+    QByteArray now;
+    QString reason;
+    return stamp && stampAt(iniPath) == stamp && readText(iniPath, &now, &reason) && now == text;
+}
+
+// Puts text in place of the settings file while that is as it was read,
+// and says whether it did (replaced); the slow part of the write comes
+// before the look. False when the text cannot be written.
+bool replaceAsRead(const QByteArray &text, const std::optional<Stamp> &stamp, const QByteArray &read,
+                   bool *replaced, QString *error)
+{
+    QSaveFile file(iniPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush()
+        || ::fdatasync(file.handle()) != 0) {
+        file.cancelWriting();
+        setError(error, writeError());
+        return false;
+    }
+    if (beforeReplace)
+        beforeReplace();
+    *replaced = stillAsRead(stamp, read);
+    if (!*replaced) {
+        file.cancelWriting();
+        return true;
+    }
+    if (!commitSaveFile(&file)) {
+        setError(error, writeError());
+        return false;
+    }
+    return true;
+}
+
 // Runs work on the settings file while holding its update lock, so that a
 // counter is read and rewritten by one process at a time; work returns
-// false (with the reason) to write nothing. The changes reach the file
-// before the lock is released. False when any of it fails; the file then
-// stays as it was.
+// false (with the reason) to write nothing. A change that another hand
+// makes to the file meanwhile is read, and work runs again on it, until
+// the file stays as read for one round or lockWaitMs has passed. The
+// changes reach the file before the lock is released. False when any of
+// it fails; the file then stays as it was.
 template <class Work>
 bool withFile(Work work, QString *error)
 {
@@ -578,23 +628,26 @@ bool withFile(Work work, QString *error)
     if (!takeLock(lockPath, lock, error) || !clearSettingsLock(error))
         return false;
     removeLeftDrafts();
-    const QDateTime before = QFileInfo(iniPath).lastModified();
-    QByteArray read;
-    QString reason;
-    if (!readText(iniPath, &read, &reason)) {
-        setError(error, readError(reason));
-        return false;
+    const QDeadlineTimer deadline(lockWaitMs);
+    for (;;) {
+        const QDateTime before = QFileInfo(iniPath).lastModified();
+        QByteArray read;
+        std::optional<Stamp> stamp;
+        if (!readIniText(&read, &stamp, error))
+            return false;
+        QByteArray text;
+        bool replaced = false;
+        if (!changedText(work, read, &text, error) || !replaceAsRead(text, stamp, read, &replaced, error))
+            return false;
+        if (replaced) {
+            stampLater(before);
+            return true;
+        }
+        if (deadline.hasExpired()) {
+            setError(error, writeError() + QStringLiteral(": его всё время изменяет другая программа"));
+            return false;
+        }
     }
-    QByteArray text;
-    if (!changedText(work, read, &text, error))
-        return false;
-    QSaveFile file(iniPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !commitSaveFile(&file)) {
-        setError(error, writeError());
-        return false;
-    }
-    stampLater(before);
-    return true;
 }
 
 const qint64 kLastCounter = std::numeric_limits<qint64>::max() - 1;

@@ -8,7 +8,9 @@
 // changes, and puts a new value after the last line of its group: every
 // other byte of the file stays, a UTF-8 byte order mark included (when the
 // file so changed would not read back with the values written, QSettings'
-// own text is written instead, after the mark).
+// own text is written instead, after the mark). A write replaces the file
+// only while it is as the write read it: a change another hand makes
+// meanwhile is read, and the write made again on it.
 // A counter that is no whole number from 1, or that cannot be stored, is
 // an error: the operation then fails and says why (error, when given).
 // The file is read only when it is a regular file of at most kMaxIniSize
@@ -31,8 +33,11 @@ extern const qint64 kMaxIniSize;
 extern QString appDir;
 extern QString iniPath;
 // How long a counter use waits for the update lock while one holder keeps
-// it (10 s).
+// it, and writes again while another hand keeps changing the file (10 s).
 extern int lockWaitMs;
+// For tests: called by each write under the lock once the new text is
+// ready, just before the look that the file is still as read.
+extern std::function<void()> beforeReplace;
 
 extern QString EDNo;
 extern QString EDDate;

@@ -136,6 +136,18 @@ bool setModificationTime(const QString &path, const timespec &time)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
+// Writes text in place of the file at path as an editor would: "in place",
+// or "renamed", a new file renamed onto it; either way the file keeps its
+// modification time.
+bool editByHand(const QString &path, const QByteArray &text, const QString &how)
+{
+    const timespec time = modificationTime(path);
+    const QString written = how == QLatin1String("renamed") ? path + QStringLiteral(".new") : path;
+    return writeBytes(written, text) && setModificationTime(written, time)
+           && (written == path
+               || ::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) == 0);
+}
+
 // The UTF-8 byte order mark, as Windows Notepad writes it.
 const QByteArray kMark("\xEF\xBB\xBF");
 
@@ -189,6 +201,9 @@ private slots:
     void numberDrawnWithItsDay();
     void blockKeepsItsDay();
     void blockNotWrittenNotReserved();
+    void handEditBetweenReadAndWriteKept_data();
+    void handEditBetweenReadAndWriteKept();
+    void fileChangedAtEveryRoundNotOverwritten();
     void identityReadOnlyWhenChanged_data();
     void identityReadOnlyWhenChanged();
     void displayNames_data();
@@ -996,6 +1011,95 @@ void TestSettings::blockNotWrittenNotReserved()
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("8"));
 }
 
+void TestSettings::handEditBetweenReadAndWriteKept_data()
+{
+    QTest::addColumn<QString>("write"); // a message's identity, a file name, the options'
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("handed");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray before("; by hand\r\n[ED]\r\nEDNo=5\r\nEDDate=2026-01-30\r\nEDAuthor=4525225000\r\nSystemCode=01\r\n"
+                            "Encoding=UTF-8\r\n[DB]\r\nHostName=127.0.0.1\r\nDatabaseName=./Data/scripts.db3\r\n"
+                            "UserName=\r\n[Uarm]\r\nSndDir=\r\nChkDir=\r\n[File]\r\nfileNum=7\r\ninDir=\r\noutDir=\r\n"
+                            "[Mode]\r\nexecMode=0\r\ntimeout=1000\r\n");
+    const QByteArray edited = QByteArray(before).replace("2026-01-30", "2026-01-31");
+    const auto with = [&edited](const char *line, const char *changed) {
+        return QByteArray(edited).replace(line, changed);
+    };
+    QTest::newRow("a message's number, another file renamed onto it")
+        << "identity" << "renamed" << before << "5 2026-01-31 4525225000" << with("EDNo=5", "EDNo=6");
+    QTest::newRow("a message's number, written in place")
+        << "identity" << "in place" << before << "5 2026-01-31 4525225000" << with("EDNo=5", "EDNo=6");
+    QTest::newRow("a message's number, after a byte order mark")
+        << "identity" << "renamed" << kMark + before << "5 2026-01-31 4525225000"
+        << kMark + with("EDNo=5", "EDNo=6");
+    QTest::newRow("a file name, another file renamed onto it")
+        << "fileNum" << "renamed" << before << "ED_20260131_000007" << with("fileNum=7", "fileNum=8");
+    QTest::newRow("the options' OK, written in place")
+        << "options" << "in place" << before << "" << with("timeout=1000", "timeout=2500");
+}
+
+// The day changed by hand, keeping the file's size and time, after a write
+// read the file and before it replaces it: the write reads the file again
+// and is made on the change, which stays.
+void TestSettings::handEditBetweenReadAndWriteKept()
+{
+    QFETCH(QString, write);
+    QFETCH(QString, edit);
+    QFETCH(QByteArray, before);
+    QVERIFY(writeBytes(Settings::iniPath, before));
+    QVERIFY(Settings::load());
+    int rounds = 0;
+    bool edited = false;
+    Settings::beforeReplace = [&] {
+        if (rounds++ == 0)
+            edited = editByHand(Settings::iniPath, QByteArray(before).replace("2026-01-30", "2026-01-31"), edit);
+    };
+    const auto restore = qScopeGuard([] {
+        Settings::beforeReplace = nullptr;
+        writeIni({{"ED/EDNo", "5"}});
+    });
+    QString handed;
+    if (write == QLatin1String("identity")) {
+        Settings::CEdIdentity identity;
+        QVERIFY(Settings::nextEdIdentity(&identity));
+        handed = identity.number + ' ' + identity.day + ' ' + identity.author;
+    } else if (write == QLatin1String("fileNum")) {
+        handed = Settings::nextFileName(QStringLiteral("ED"));
+    } else {
+        Settings::timeout = QStringLiteral("2500");
+        QVERIFY(Settings::saveEdited({&Settings::timeout}));
+    }
+    QVERIFY(edited);
+    QTEST(handed, "handed");
+    QTEST(fileBytes(Settings::iniPath), "after");
+    QCOMPARE(rounds, 2);
+}
+
+// A file that another hand changes at every round of a write is never
+// overwritten: once lockWaitMs has passed, the write gives up and says so.
+void TestSettings::fileChangedAtEveryRoundNotOverwritten()
+{
+    writeIni({{"ED/EDNo", "5"}, {"ED/EDDate", "2026-01-30"}});
+    Settings::lockWaitMs = 0;
+    int rounds = 0;
+    QByteArray last;
+    Settings::beforeReplace = [&] {
+        last = "[ED]\nEDNo=" + QByteArray::number(50 + rounds++) + "\n";
+        writeBytes(Settings::iniPath, last);
+    };
+    const auto restore = qScopeGuard([] {
+        Settings::beforeReplace = nullptr;
+        writeIni({{"ED/EDNo", "5"}});
+    });
+    QString error;
+    QVERIFY(Settings::nextEdNo(&error).isEmpty());
+    QCOMPARE(error, QStringLiteral("Не удалось записать файл настроек %1: его всё время изменяет другая программа")
+                        .arg(Settings::iniPath));
+    QCOMPARE(rounds, 1);
+    QCOMPARE(fileBytes(Settings::iniPath), last);
+}
+
 void TestSettings::identityReadOnlyWhenChanged_data()
 {
     QTest::addColumn<QByteArray>("start"); // before the day
@@ -1041,17 +1145,10 @@ void TestSettings::identityReadOnlyWhenChanged()
     QCOMPARE(opened.take(ini, IN_OPEN), 1);
 
     QVERIFY(pastChangeTime(path));
-    const QByteArray next = start + "2013-01-16\nEDAuthor=4525593000\n";
-    const timespec time = modificationTime(path);
-    const QString other = path + QStringLiteral(".new");
-    if (change == QLatin1String("in place")) {
-        QVERIFY(writeBytes(path, next) && setModificationTime(path, time));
-    } else if (change == QLatin1String("renamed")) {
-        QVERIFY(writeBytes(other, next) && setModificationTime(other, time));
-        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
-    } else {
+    if (change == QLatin1String("removed"))
         QVERIFY(QFile::remove(path));
-    }
+    else
+        QVERIFY(editByHand(path, start + "2013-01-16\nEDAuthor=4525593000\n", change));
     written.take();
     opened.take();
 
