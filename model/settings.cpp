@@ -652,6 +652,13 @@ bool withFile(Work work, QString *error)
 
 const qint64 kLastCounter = std::numeric_limits<qint64>::max() - 1;
 const QString kXmlDate = QStringLiteral("yyyy-MM-dd");
+const int kAuthorDigits = 10;
+
+bool allDigits(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
 
 // A counter absent from the file, or present with no text at all: one
 // that starts at 1.
@@ -740,6 +747,35 @@ QString dayError(const QString &day)
     return last->error;
 }
 
+// Why an author cannot be that of messages; empty when it is ten digits.
+QString authorError(const QString &author)
+{
+    if (authorValid(author))
+        return QString();
+    if (author.isEmpty())
+        return QStringLiteral("УИС составителя ЭД (EDAuthor) не задан в файле настроек %1. Задайте его в настройках.")
+            .arg(iniPath);
+    return QStringLiteral("УИС составителя ЭД (EDAuthor) \"%1\" в файле настроек %2 не состоит из %3 цифр. "
+                          "Задайте его в настройках.")
+        .arg(author, iniPath)
+        .arg(kAuthorDigits);
+}
+
+// Why a number cannot be drawn with a day and author; empty when it can.
+using Refusal = QString (*)(const QString &day, const QString &author);
+
+// A file name takes the day; a message, the day and its author.
+QString nameRefusal(const QString &day, const QString &)
+{
+    return dayError(day);
+}
+
+QString identityRefusal(const QString &day, const QString &author)
+{
+    const QString error = dayError(day);
+    return error.isEmpty() ? authorError(author) : error;
+}
+
 // The day and author of the file become those held; a change is told.
 void adopt(const QString &day, const QString &author)
 {
@@ -753,16 +789,16 @@ void adopt(const QString &day, const QString &author)
 // The counter's number, or past it the first for which passedOver (when
 // given) is false, with the file's day and author; the file keeps the
 // number after it, or, while blocks are reserved, the one after the block
-// that it begins. When dayWanted, a day that is no date draws nothing. The
-// day and author read become those held, drawn or not.
-bool draw(const char *key, bool dayWanted, Drawn *drawn, QString *error, const PassedOver &passedOver = nullptr)
+// that it begins. Nothing is drawn when refused (given) finds fault with
+// the day and author. Those read become those held, drawn or not.
+bool draw(const char *key, Refusal refused, Drawn *drawn, QString *error, const PassedOver &passedOver = nullptr)
 {
     Block *block = blockOf(key);
     const auto handedOut = [block] {
         if (block && block->wanted > 0)
             --block->wanted;
     };
-    if (block && (!dayWanted || dayError(block->day).isEmpty()))
+    if (block && (!refused || refused(block->day, block->author).isEmpty()))
         drawn->number = fromBlock(block, passedOver);
     if (drawn->number > 0) {
         *drawn = {drawn->number, block->day, block->author};
@@ -777,8 +813,9 @@ bool draw(const char *key, bool dayWanted, Drawn *drawn, QString *error, const P
             read = true;
             drawn->day = textOf(file.value(QLatin1String(kDayKey)));
             drawn->author = textOf(file.value(QLatin1String(kAuthorKey)));
-            if (dayWanted && !dayError(drawn->day).isEmpty()) {
-                setError(reason, dayError(drawn->day));
+            const QString refusal = refused ? refused(drawn->day, drawn->author) : QString();
+            if (!refusal.isEmpty()) {
+                setError(reason, refusal);
                 return false;
             }
             const QString stored = textOf(file.value(QLatin1String(key)));
@@ -980,10 +1017,7 @@ qint64 Settings::storedCounter(Counter counter)
 // Past kLastCounter a counter has no next number.
 qint64 Settings::counterValue(const QString &text)
 {
-    const bool digits = !text.isEmpty()
-                        && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-                               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-                           });
+    const bool digits = !text.isEmpty() && allDigits(text);
     bool ok = false;
     const qint64 value = digits ? text.toLongLong(&ok) : -1;
     return ok && value >= 1 && value <= kLastCounter ? value : -1;
@@ -1003,6 +1037,16 @@ QString Settings::edDateError()
     return readText(iniPath, &text, &reason) ? error : readError(reason);
 }
 
+bool Settings::authorValid(const QString &author)
+{
+    return author.size() == kAuthorDigits && allDigits(author);
+}
+
+QString Settings::edAuthorError()
+{
+    return authorError(EDAuthor);
+}
+
 int Settings::timeoutInterval()
 {
     bool whole = false;
@@ -1013,7 +1057,7 @@ int Settings::timeoutInterval()
 bool Settings::nextEdIdentity(CEdIdentity *identity, QString *error)
 {
     Drawn drawn;
-    if (!draw(kEdNoKey, true, &drawn, error))
+    if (!draw(kEdNoKey, identityRefusal, &drawn, error))
         return false;
     EDNo = QString::number(drawn.number);
     *identity = {EDNo, drawn.day, drawn.author};
@@ -1023,7 +1067,7 @@ bool Settings::nextEdIdentity(CEdIdentity *identity, QString *error)
 QString Settings::nextEdNo(QString *error)
 {
     Drawn drawn;
-    if (!draw(kEdNoKey, false, &drawn, error))
+    if (!draw(kEdNoKey, nullptr, &drawn, error))
         return QString();
     EDNo = QString::number(drawn.number);
     return EDNo;
@@ -1047,7 +1091,7 @@ QString Settings::nextFreeFileName(const QString &prefix, const std::function<bo
     if (taken)
         passedOver = [&taken, &name](qint64 number, const QString &day) { return taken(name(number, day)); };
     Drawn drawn;
-    if (!draw(kFileNumKey, true, &drawn, error, passedOver))
+    if (!draw(kFileNumKey, nameRefusal, &drawn, error, passedOver))
         return QString();
     fileNum = QString::number(drawn.number);
     return name(drawn.number, drawn.day);

@@ -80,8 +80,8 @@ struct CEdIdentity
     QString author;
 };
 // The identity to give a message now; the file keeps the next number.
-// False on failure, and when the file's EDDate is no date: then no number
-// is drawn.
+// False on failure, and when the file's EDDate is no date or its EDAuthor
+// is not ten digits: then no number is drawn.
 bool nextEdIdentity(CEdIdentity *identity, QString *error = nullptr);
 // The number alone, whatever the day. Empty on failure.
 QString nextEdNo(QString *error = nullptr);
@@ -144,6 +144,11 @@ qint64 counterValue(const QString &text);
 // is empty or no date written YYYY-MM-DD, or, when the settings file cannot
 // be read, why not. Empty when it is such a date.
 QString edDateError();
+// Whether a text is an author's identifier (UIS): ten digits.
+bool authorValid(const QString &author);
+// Why EDAuthor cannot be the author of messages: it is not ten digits.
+// Empty when it is.
+QString edAuthorError();
 // The automatic-mode interval: timeout when it is a positive whole number
 // of milliseconds, else 1000.
 int timeoutInterval();

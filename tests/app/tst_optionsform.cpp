@@ -130,6 +130,8 @@ private slots:
     void lowerCounterNeedsConfirmation();
     void counterRefused_data();
     void counterRefused();
+    void authorTyped_data();
+    void authorTyped();
     void wrongValueShownAndKept_data();
     void wrongValueShownAndKept();
     void okKeepsWhatWasNotChanged();
@@ -397,6 +399,46 @@ void TestOptionsForm::counterRefused()
     QVERIFY(dialog.form.isVisible());
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("41"));
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("7"));
+}
+
+void TestOptionsForm::authorTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("reason"); // empty: written
+    QTest::newRow("3 digits") << "452" << "452" << "УИС составителя ЭД должен состоять из 10 цифр.";
+    QTest::newRow("empty") << "" << "" << "УИС составителя ЭД не задан.";
+    // The field takes ten.
+    QTest::newRow("11 digits") << "45255930001" << "4525593000" << "";
+    QTest::newRow("10 digits") << "4525593000" << "4525593000" << "";
+}
+
+// An author typed is written only when it is ten digits; else OK says why
+// on the field, and the file keeps the author it holds.
+void TestOptionsForm::authorTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, reason);
+    writeIni(kFilled);
+    CScriptedDialogs answers;
+    Dialog dialog;
+    dialog.field<QTabWidget>("tabWidget")->setCurrentIndex(2);
+    dialog.type("lineEditEdAuthor", typed);
+    QCOMPARE(dialog.text("lineEditEdAuthor"), shown);
+    dialog.press(QDialogButtonBox::Ok);
+    QCOMPARE(dialog.form.isVisible(), !reason.isEmpty());
+    QCOMPARE(readIni("ED/EDAuthor"), reason.isEmpty() ? shown : QStringLiteral("4525225000"));
+    if (reason.isEmpty()) {
+        QVERIFY(answers.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().text, reason);
+    QCOMPARE(dialog.tab(), 0);
+    QCOMPARE(dialog.form.focusWidget(), dialog.field("lineEditEdAuthor"));
+    if (typed.size() == 3)
+        QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform_author_refused")));
 }
 
 void TestOptionsForm::wrongValueShownAndKept_data()

@@ -933,11 +933,22 @@ void TestSettings::numberDrawnWithItsDay_data()
         << QByteArray("16.01.2013") << QByteArray("4525225000")
         << "Операционный день (EDDate) \"16.01.2013\" в файле настроек %1 не является датой вида ГГГГ-ММ-ДД. "
            "Задайте его в настройках.";
+    const QString author =
+        QStringLiteral("УИС составителя ЭД (EDAuthor) \"%2\" в файле настроек %1 не состоит из 10 цифр. "
+                       "Задайте его в настройках.");
+    QTest::newRow("an author of 3 digits") << QByteArray("2013-01-15") << QByteArray("452") << author.arg("%1", "452");
+    QTest::newRow("an author of 11 digits")
+        << QByteArray("2013-01-15") << QByteArray("45252250001") << author.arg("%1", "45252250001");
+    QTest::newRow("an author with a line break")
+        << QByteArray("2013-01-15") << QByteArray("452522500\n") << author.arg("%1", "452522500\n");
+    QTest::newRow("no author") << QByteArray("2013-01-15") << QByteArray()
+                               << "УИС составителя ЭД (EDAuthor) не задан в файле настроек %1. Задайте его в настройках.";
 }
 
 // A number comes with the day and author the file holds beside it, under
 // one lock; those held become them, and the change is told. A day that is
-// no date draws no number, and is held as the file has it.
+// no date draws no number, and is held as the file has it; an author that
+// is not ten digits draws no message number, but a file name.
 void TestSettings::numberDrawnWithItsDay()
 {
     QFETCH(QByteArray, day);
@@ -953,17 +964,20 @@ void TestSettings::numberDrawnWithItsDay()
     QString reason;
     const QString name = Settings::nextFileName(QStringLiteral("ED"), &reason);
     QCOMPARE(Settings::nextEdIdentity(&identity, &reason), error.isEmpty());
+    const bool dated = Settings::edDateError().isEmpty();
+    QCOMPARE(name.isEmpty(), !dated);
+    QCOMPARE(readIni("File/fileNum"), QString::number(dated ? 8 : 7));
+    if (dated)
+        QCOMPARE(name, "ED_" + QString::fromLatin1(day).remove(QLatin1Char('-')) + "_000007");
     if (!error.isEmpty()) {
         QCOMPARE(reason, error.arg(Settings::iniPath));
-        QVERIFY(name.isEmpty());
         QCOMPARE(readIni("ED/EDNo"), QStringLiteral("5"));
-        QCOMPARE(readIni("File/fileNum"), QStringLiteral("7"));
         QCOMPARE(Settings::EDDate, QString::fromLatin1(day));
-        QCOMPARE(Settings::edDateError(), reason);
+        QCOMPARE(Settings::EDAuthor, QString::fromLatin1(author));
+        QCOMPARE(dated ? Settings::edAuthorError() : Settings::edDateError(), reason);
         QCOMPARE(told.count(), 1);
         return;
     }
-    QCOMPARE(name, "ED_" + QString::fromLatin1(day).remove(QLatin1Char('-')) + "_000007");
     QCOMPARE(identity.number, QStringLiteral("5"));
     QCOMPARE(identity.day, QString::fromLatin1(day));
     QCOMPARE(identity.author, QString::fromLatin1(author));
