@@ -331,6 +331,8 @@ private slots:
     void counterFailuresReported();
     void dayThatIsNoDate_data();
     void dayThatIsNoDate();
+    void authorNotTenDigits_data();
+    void authorNotTenDigits();
     void settingsPipeRefusedAtOnce();
     void unreadableSettingsNamed_data();
     void unreadableSettingsNamed();
@@ -719,7 +721,11 @@ void TestMainWindow::counterFailuresReported()
     w.select("tableViewEpd", {0});
     const QString counterError = QStringLiteral("Счётчик %1 в файле настроек %2 должен быть положительным "
                                                 "целым числом, а не \"%3\"");
-    writeIni({{"ED/EDNo", "abc"}, {"ED/EDDate", "2014-05-06"}, {"File/fileNum", "40"}, {"File/outDir", "out"}});
+    writeIni({{"ED/EDNo", "abc"},
+              {"ED/EDDate", "2014-05-06"},
+              {"ED/EDAuthor", "4525225000"},
+              {"File/fileNum", "40"},
+              {"File/outDir", "out"}});
     w.action("actionNewEd")->trigger();
     QCOMPARE(w.names("tableViewEpd"), QStringList{"ED101"});
     w.save(outDir() + QStringLiteral("/first.xml"), kSingleFilter);
@@ -780,6 +786,38 @@ void TestMainWindow::dayThatIsNoDate()
     QCOMPARE(QDir(outDir()).entryList(QDir::Files), files);
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("40"));
+}
+
+void TestMainWindow::authorNotTenDigits_data()
+{
+    QTest::addColumn<QString>("author");
+    QTest::newRow("3 digits") << "452";
+    QTest::newRow("empty") << "";
+    QTest::newRow("11 digits") << "45252250001";
+}
+
+// An author that is not ten digits goes into no message: a save writes
+// nothing and a new message is not made, each saying why.
+void TestMainWindow::authorNotTenDigits()
+{
+    QFETCH(QString, author);
+    setIni({{"ED/EDAuthor", qPrintable(author)}});
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    const QString reason = Settings::edAuthorError();
+    QVERIFY(reason.contains(QStringLiteral("EDAuthor")));
+    const QString path = outDir() + QStringLiteral("/author.xml");
+    w.save(path, kSingleFilter);
+    w.action("actionNewEd")->trigger();
+    QCOMPARE(w.boxTexts(), (QStringList{kNotWritten + path + QStringLiteral(": ") + reason + QLatin1Char('\n')
+                                            + kNoneWritten,
+                                        reason}));
+    QCOMPARE(w.answers.messages.at(0).title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(w.answers.messages.at(1).title, QStringLiteral("Создание ЭС"));
+    QCOMPARE(w.names("tableViewEpd"), QStringList{"ED101"});
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
 }
 
 // A pipe in place of the settings file is never waited on: the start, a
