@@ -388,9 +388,12 @@ void MainWindow::saveEdSlot()
     // A run while the dialog is open may take the rows away or put others
     // in their place.
     CChosenDocuments chosen(modelOf(table), rows);
+    // The proposal draws a file number with the file's day and author, as
+    // a save does: a day that is no date, or an author that is not ten
+    // digits, is refused before the dialog.
     QString error;
     const QString proposed = proposedSavePath(&error);
-    if (proposed.isEmpty()) {
+    if (proposed.isEmpty() || !(error = Settings::edAuthorError()).isEmpty()) {
         warningBox(kSaveTitle, error);
         return;
     }

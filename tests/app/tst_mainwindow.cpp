@@ -796,8 +796,8 @@ void TestMainWindow::authorNotTenDigits_data()
     QTest::newRow("11 digits") << "45252250001";
 }
 
-// An author that is not ten digits goes into no message: a save writes
-// nothing and a new message is not made, each saying why.
+// An author that is not ten digits goes into no message: a save is refused
+// before its dialog and a new message is not made, each saying why.
 void TestMainWindow::authorNotTenDigits()
 {
     QFETCH(QString, author);
@@ -810,9 +810,8 @@ void TestMainWindow::authorNotTenDigits()
     const QString path = outDir() + QStringLiteral("/author.xml");
     w.save(path, kSingleFilter);
     w.action("actionNewEd")->trigger();
-    QCOMPARE(w.boxTexts(), (QStringList{kNotWritten + path + QStringLiteral(": ") + reason + QLatin1Char('\n')
-                                            + kNoneWritten,
-                                        reason}));
+    QCOMPARE(w.boxTexts(), (QStringList{reason, reason}));
+    QVERIFY(w.answers.proposedPaths.isEmpty());
     QCOMPARE(w.answers.messages.at(0).title, QStringLiteral("Сохранение ЭС"));
     QCOMPARE(w.answers.messages.at(1).title, QStringLiteral("Создание ЭС"));
     QCOMPARE(w.names("tableViewEpd"), QStringList{"ED101"});
