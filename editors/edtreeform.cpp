@@ -9,6 +9,7 @@
 #include "resources/images/images.h"
 #include "shell/dialogs.h"
 #include "shell/storenotes.h"
+#include "shell/unstoredwork.h"
 #include "shell/viewform.h"
 #include "transport/factory.h"
 
@@ -170,10 +171,12 @@ EdTreeForm::EdTreeForm(ViewForm *viewForm, QWidget *parent)
     };
     connect(&edited, &CEditedRow::gone, this, follow);
     connect(&edited, &CEditedRow::replaced, this, follow);
+    unstoredWork().addWindow(this);
 }
 
 EdTreeForm::~EdTreeForm()
 {
+    unstoredWork().removeWindow(this);
     dropReplacement();
 }
 
@@ -301,7 +304,11 @@ bool EdTreeForm::writesAsEd(CNode *message) const
 
 bool EdTreeForm::holdsChanges() const
 {
-    if (!isVisible() || !tree || (treeEd == ed && !treeEdited))
+    if (!isVisible() || !tree)
+        return false;
+    if (delegate->holdsTyped())
+        return true;
+    if (treeEd == ed && !treeEdited)
         return false;
     if (treeEd != ed || !ed)
         return true;
@@ -314,6 +321,17 @@ QString EdTreeForm::editedName() const
     return name;
 }
 
+CED *EdTreeForm::editedDocument() const
+{
+    return edited.document();
+}
+
+void EdTreeForm::discardChanges()
+{
+    delegate->closeOpen();
+    close();
+}
+
 void EdTreeForm::saveSlot()
 {
     saveChanges();
@@ -321,6 +339,7 @@ void EdTreeForm::saveSlot()
 
 bool EdTreeForm::saveChanges()
 {
+    delegate->commitOpen();
     if (!ed) {
         criticalBox(kSaveTitle, QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда."));
         return false;

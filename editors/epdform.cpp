@@ -7,6 +7,7 @@
 #include "model/limits.h"
 #include "resources/images/images.h"
 #include "shell/dialogs.h"
+#include "shell/unstoredwork.h"
 #include "transport/factory.h"
 
 #include <QScopedValueRollback>
@@ -354,7 +355,40 @@ void EpdForm::store(CED *target) const
 
 bool EpdForm::holdsChanges() const
 {
-    return isVisible() && (binding->changed() || registerChanged() || transactionForm->holdsChanges());
+    return formChanged() || transactionForm->holdsChanges();
+}
+
+bool EpdForm::formChanged() const
+{
+    return isVisible() && (binding->changed() || registerChanged());
+}
+
+QString EpdForm::saveQuestion() const
+{
+    if (!transactionForm->holdsChanges())
+        return CEditorDialog::saveQuestion();
+    const int transfer = transactionForm->number();
+    if (!formChanged())
+        return QStringLiteral("Сохранить изменения перевода № %1 в %2?").arg(transfer).arg(editedName());
+    return QStringLiteral("Сохранить изменения в %1 и в переводе № %2?").arg(editedName()).arg(transfer);
+}
+
+QStringList EpdForm::typedParts() const
+{
+    QStringList parts;
+    if (formChanged())
+        parts << CEditorDialog::typedParts();
+    if (transactionForm->holdsChanges())
+        parts << QStringLiteral("перевода № %1 %2 в окне «%3»")
+                     .arg(transactionForm->number())
+                     .arg(editedName(), transactionForm->windowTitle());
+    return parts;
+}
+
+void EpdForm::discardChanges()
+{
+    transactionForm->discard();
+    close();
 }
 
 bool EpdForm::saveChanges()
@@ -369,23 +403,15 @@ void EpdForm::saveSlot()
 
 void EpdForm::done(int result)
 {
-    if (!transferLeft())
+    if (!transferLeft(QStringLiteral("Закрыть без них?")))
         return;
     transactionForm->discard();
     CEditorDialog::done(result);
 }
 
-bool EpdForm::transferLeft()
+bool EpdForm::transferLeft(const QString &goOn)
 {
-    if (!transactionForm->holdsChanges())
-        return true;
-    transactionForm->raise();
-    transactionForm->activateWindow();
-    const CMessage question(QMessageBox::Question, windowTitle(),
-                            QStringLiteral("Изменения перевода № %1 не сохранены. Закрыть без них?")
-                                .arg(transactionForm->number()),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return dialogs().message(question) == QMessageBox::Yes;
+    return unstoredWork().dropConfirmed(windowTitle(), {transactionForm}, {}, goOn);
 }
 
 bool EpdForm::save()
@@ -575,10 +601,12 @@ void EpdForm::addTransaction()
     tableWidget->selectRow(row);
 }
 
+// A transfer typed in the dialog is stored or dropped, as the user answers,
+// before the dialog shows the entry again or another.
 void EpdForm::editTransaction()
 {
     const int row = tableWidget->currentRow();
-    if (row >= 0 && row < transactions.size())
+    if (row >= 0 && row < transactions.size() && unstoredWork().leaveConfirmed(transactionForm, windowTitle()))
         transactionForm->setTransaction(transactions.at(row), row);
 }
 
@@ -590,6 +618,11 @@ void EpdForm::delTransaction()
     for (const QModelIndex &index : tableWidget->selectionModel()->selectedRows())
         rows << index.row();
     if (rows.isEmpty())
+        return;
+    const CTransaction *open = transactionForm->transaction();
+    const bool openGoes =
+        std::any_of(rows.cbegin(), rows.cend(), [&](int row) { return transactions.at(row) == open; });
+    if (openGoes && !transferLeft(QStringLiteral("Удалить без сохранения?")))
         return;
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     for (int row : qAsConst(rows)) {

@@ -27,6 +27,11 @@ public:
     void setEd(QTableView *view, CNode *ed, int row) override;
     // Also a changed register, or a transfer its dialog holds changed.
     bool holdsChanges() const override;
+    // Naming the transfer its dialog holds changed, when it does.
+    QString saveQuestion() const override;
+    QStringList typedParts() const override;
+    // The transfer dialog's too.
+    void discardChanges() override;
     // The transfer its dialog holds changed first, as that dialog's Save
     // stores it.
     bool saveChanges() override;
@@ -63,9 +68,11 @@ private slots:
 
 private:
     void bindWidgets();
+    // Whether the form or the register holds a change.
+    bool formChanged() const;
     // Whether the transfer dialog holds nothing typed, or the user lets it
-    // go.
-    bool transferLeft();
+    // go; goOn ends the question.
+    bool transferLeft(const QString &goOn);
     // Save: false when nothing could be stored.
     bool save();
     // Whether Save needs a new message: the kind or the register's presence

@@ -82,6 +82,21 @@ bool TransactionForm::holdsChanges() const
     return isVisible() && entry && binding->changed();
 }
 
+QString TransactionForm::editedName() const
+{
+    return QStringLiteral("переводе № %1").arg(number());
+}
+
+QStringList TransactionForm::typedParts() const
+{
+    return {QStringLiteral("перевода № %1").arg(number())};
+}
+
+CED *TransactionForm::editedDocument() const
+{
+    return editor->editedDocument();
+}
+
 void TransactionForm::saveSlot()
 {
     saveChanges();
