@@ -190,6 +190,7 @@ EpdForm::EpdForm(ViewForm *viewForm, QWidget *parent)
     connect(pushButtonEditTransaction, &QPushButton::clicked, this, &EpdForm::editTransaction);
     connect(tableWidget, &QTableWidget::doubleClicked, this, &EpdForm::editTransaction);
     connect(transactionForm, &TransactionForm::transChanged, this, &EpdForm::saveTransaction);
+    connect(transactionForm, &TransactionForm::typedSumChanged, this, &EpdForm::transferTyped);
     connect(pushButtonSave, &QPushButton::clicked, this, &EpdForm::saveSlot);
     connect(pushButtonPrint, &QPushButton::clicked, this, &EpdForm::printSlot);
     connect(pushButtonCancel, &QPushButton::clicked, this, &QWidget::close);
@@ -482,7 +483,11 @@ void EpdForm::printSlot()
 
 void EpdForm::clearRegister()
 {
-    transactionForm->followRegister({});
+    {
+        // The register goes whole: no total to count meanwhile.
+        const QSignalBlocker quiet(transactionForm);
+        transactionForm->followRegister({});
+    }
     qDeleteAll(transactions);
     transactions.clear();
     tableWidget->setRowCount(0);
@@ -525,11 +530,13 @@ void EpdForm::storeTransactions(CED *target) const
     if (!ed108)
         return;
     const QString sum = transactions.isEmpty() ? ed108->Sum : registerSum();
+    const CTransaction *open = typedTransfer();
+    const CTransaction typed = open ? transactionForm->typedEntry() : CTransaction();
     ed108->clearItems(true);
     for (CTransaction *entry : transactions) {
         auto *transaction = new CCreditTransferTransactionInfo;
         for (int code : kTransactionCodes)
-            transaction->field(code) = (*entry)[code];
+            transaction->field(code) = entry == open ? typed.value(code) : (*entry)[code];
         ed108->appendTransaction(transaction);
     }
     ed108->Sum = sum;
@@ -544,11 +551,20 @@ void EpdForm::setTransactionRow(int row, const CTransaction &entry)
     }
 }
 
+const CTransaction *EpdForm::typedTransfer() const
+{
+    return transactionForm->holdsChanges() ? transactionForm->transaction() : nullptr;
+}
+
 CAmountTotal EpdForm::registerTotal() const
 {
+    const CTransaction *open = typedTransfer();
+    const QString typedSum = open ? transactionForm->typedEntry().value(Field::TransactionSum) : QString();
     CAmountTotal total;
-    for (int i = 0; i < transactions.size(); ++i)
-        total.add(transactions.at(i)->value(Field::TransactionSum), i);
+    for (int i = 0; i < transactions.size(); ++i) {
+        const CTransaction *entry = transactions.at(i);
+        total.add(entry == open ? typedSum : entry->value(Field::TransactionSum), i);
+    }
     return total;
 }
 
@@ -582,7 +598,26 @@ void EpdForm::updateRegisterSum()
     else
         label_RegisterSum->setText(
             QStringLiteral("Сумма в ЭС (%1) не равна итогу реестра: показан итог реестра %2, он и будет сохранён.")
-                .arg(namedAmount(heldSum), kopecksToAmount(kopecks)));
+                .arg(namedAmount(heldSum), kopecksToAmount(kopecks))
+            + typedSumNote());
+}
+
+// The sum typed in the transfer dialog, when the total takes it in place
+// of the one the register holds.
+QString EpdForm::typedSumNote() const
+{
+    const CTransaction *open = typedTransfer();
+    if (!open || transactionForm->typedEntry().value(Field::TransactionSum) == open->value(Field::TransactionSum))
+        return QString();
+    return QStringLiteral(" Итог включает сумму перевода № %1, введённую в окне «%2».")
+        .arg(transactionForm->number())
+        .arg(transactionForm->windowTitle());
+}
+
+void EpdForm::transferTyped()
+{
+    if (!transactions.isEmpty())
+        updateRegisterSum();
 }
 
 void EpdForm::addTransaction()

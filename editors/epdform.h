@@ -65,6 +65,8 @@ private slots:
     void delTransaction();
     void editTransaction();
     void saveTransaction(int row);
+    // The total, with the amount typed in the transfer dialog.
+    void transferTyped();
 
 private:
     void bindWidgets();
@@ -96,9 +98,14 @@ private:
 
     void loadTransactions(CED *ed);
     bool registerChanged() const;
+    // The transfer typed in the dialog goes in place of its entry.
     void storeTransactions(CED *target) const;
     void setTransactionRow(int row, const CTransaction &entry);
+    // The entry whose transfer the dialog holds typed; null when none.
+    const CTransaction *typedTransfer() const;
+    // Takes the transfer typed in the dialog in place of its entry.
     CAmountTotal registerTotal() const;
+    QString typedSumNote() const;
     bool heldSumIs(const CAmountTotal &total) const;
     // The Sum Save stores with the register: its total, or the Sum the
     // message held when that is the total or there is none.

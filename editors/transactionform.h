@@ -21,6 +21,7 @@ class TransactionForm : public QDialog, public CTypedWork, private Ui::Transacti
 public:
     // editor gives the banks' codes for the account keys.
     TransactionForm(EpdForm *editor, QWidget *parent);
+    ~TransactionForm() override;
 
     // Shows the entry, which Save changes in place.
     void setTransaction(CTransaction *entry, int row);
@@ -40,6 +41,8 @@ public:
     QStringList typedParts() const override;
     // The payment editor's.
     CED *editedDocument() const override;
+    // The entry as Save would store it now.
+    CTransaction typedEntry() const;
     // Save; false when nothing was stored.
     bool saveChanges() override;
     void discardChanges() override { discard(); }
@@ -47,6 +50,9 @@ public:
 signals:
     // The entry of row holds the edited values.
     void transChanged(int row);
+    // The amount typed may have changed: after a keystroke, a load, or
+    // the dialog closing.
+    void typedSumChanged();
 
 private slots:
     void saveSlot();

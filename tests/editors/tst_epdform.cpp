@@ -173,6 +173,7 @@ private slots:
     void editorSaveTakesTypedTransfer();
     void transferOpenedAgainAsks_data();
     void transferOpenedAgainAsks();
+    void typedTransferInTotal();
     void deletingTypedTransferAsks_data();
     void deletingTypedTransferAsks();
     void registerTotalInPlaceOfOtherSum();
@@ -1300,6 +1301,44 @@ void TestEpdForm::transferOpenedAgainAsks()
     }
     QCOMPARE(editor.column(2).first(),
              answer == QMessageBox::Yes ? QStringLiteral("777.77") : QStringLiteral("12345.00"));
+}
+
+// A transfer amount typed in the open dialog counts in the total as Save
+// will store it: the Sum, the note and the print show it, and Save stores
+// it; "Отмена" in the dialog brings the register's total back.
+void TestEpdForm::typedTransferInTotal()
+{
+    Editor editor(paymentFixture(QStringLiteral("ed108.xml")));
+    auto *note = editor.find<QLabel>("label_RegisterSum");
+    QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("12400.00"));
+    QVERIFY(!note->isVisible());
+    const auto typeFirstAmount = [&editor] {
+        editor.transfers()->setCurrentCell(0, 0);
+        editor.click("pushButtonEditTransaction");
+        editor.transferUser().type("lineEdit_TransactionSum", QStringLiteral("100"));
+    };
+    typeFirstAmount();
+    QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("56.00"));
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Сумма в ЭС (12400.00) не равна итогу реестра: показан итог реестра 56.00, "
+                                          "он и будет сохранён. Итог включает сумму перевода № 1, введённую в окне "
+                                          "«Распоряжение плательщика»."));
+    // The note's second line is laid out as the user sees it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(saveScreenshot(&editor.form, QStringLiteral("epdform_typed_transfer")));
+    editor.click("pushButtonPrint");
+    QVERIFY(editor.printed().contains(QStringLiteral("Пятьдесят шесть рублей 00 копеек")));
+
+    editor.transferUser().click("pushButtonCancel");
+    QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("12400.00"));
+    QVERIFY(!note->isVisible());
+    QVERIFY(!editor.form.holdsChanges());
+
+    typeFirstAmount();
+    editor.click("pushButtonSave");
+    QVERIFY(editor.answers.messages.isEmpty());
+    QCOMPARE(editor.field(Field::Sum), QStringLiteral("5600"));
+    QCOMPARE(dynamic_cast<CED108 *>(editor.ed())->transactions.first()->TransactionSum, QStringLiteral("100"));
 }
 
 void TestEpdForm::deletingTypedTransferAsks_data()
