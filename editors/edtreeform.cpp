@@ -177,6 +177,9 @@ EdTreeForm::EdTreeForm(ViewForm *viewForm, QWidget *parent)
 EdTreeForm::~EdTreeForm()
 {
     unstoredWork().removeWindow(this);
+    // A cell's editor open as the window goes commits into the tree, which
+    // no longer reaches the window.
+    model->disconnect(this);
     dropReplacement();
 }
 
