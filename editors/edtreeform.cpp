@@ -352,7 +352,8 @@ bool EdTreeForm::saveChanges()
     if (treeEd != ed || treeEdited) {
         std::unique_ptr<CNode> fresh(messageFromTree());
         if (fresh && (treeEd != ed || !writesAsEd(fresh.get()))) {
-            if (!edited.replacementConfirmed() || !notesConfirmed(fresh.get()))
+            if (!edited.replacementConfirmed() || !notesConfirmed(fresh.get())
+                || !unstoredWork().takeOverConfirmed(edited, fresh.get(), kSaveTitle))
                 return false;
             store(fresh.release());
         }

@@ -1,7 +1,10 @@
 #include "shell/unstoredwork.h"
 
+#include "model/ced.h"
 #include "shell/dialogs.h"
+#include "shell/editedrow.h"
 #include "shell/workdata.h"
+#include "shell/workdatamodel.h"
 
 #include <QWidget>
 
@@ -163,6 +166,19 @@ bool CUnstoredWork::dropConfirmed(const QString &title, const QList<CTypedWork *
     return true;
 }
 
+bool CUnstoredWork::takeOverConfirmed(const CEditedRow &row, CNode *document, const QString &title) const
+{
+    CWorkDataModel *model = row.model();
+    if (!model)
+        return true;
+    const QList<CED *> dropped = model->workData()->messagesDroppedBy(row.row(), dynamic_cast<CED *>(document));
+    const auto goes = [&dropped](const CED *message) {
+        return std::find(dropped.cbegin(), dropped.cend(), message) != dropped.cend();
+    };
+    return dropConfirmed(title, windowsOn(goes), {},
+                         QStringLiteral("ЭС, к которым они относятся, в сохраняемом пакете нет. Сохранить без них?"));
+}
+
 CUnstoredWork &unstoredWork()
 {
     static CUnstoredWork work;
@@ -171,7 +187,7 @@ CUnstoredWork &unstoredWork()
 
 bool storeHolds(const CWorkData *store, const CED *document)
 {
-    return store->packets.contains(const_cast<CED *>(document))
+    return std::find(store->packets.cbegin(), store->packets.cend(), document) != store->packets.cend()
         || std::any_of(store->rows.cbegin(), store->rows.cend(),
                        [document](const WorkItem &row) { return row.document == document; });
 }

@@ -13,6 +13,8 @@
 #include <functional>
 
 class CED;
+class CEditedRow;
+class CNode;
 class CWorkData;
 
 // A window that may hold values typed and not saved.
@@ -72,6 +74,10 @@ public:
     // unasked, when none of it holds anything.
     bool dropConfirmed(const QString &title, const QList<CTypedWork *> &windows,
                        const QList<const CWorkData *> &stores, const QString &goOn) const;
+    // Whether document may take the place of the packet edited at row:
+    // dropConfirmed for the windows holding values typed for its messages
+    // that it does not take over.
+    bool takeOverConfirmed(const CEditedRow &row, CNode *document, const QString &title) const;
 
 private:
     QList<CTypedWork *> windows;

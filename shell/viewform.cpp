@@ -282,7 +282,8 @@ bool ViewForm::saveXml()
         criticalBox(kSaveTitle, why);
         return false;
     }
-    if (!overwriteConfirmed() || !passingOverConfirmed(reader, document.get()))
+    if (!overwriteConfirmed() || !passingOverConfirmed(reader, document.get())
+        || !unstoredWork().takeOverConfirmed(edited, document.get(), kSaveTitle))
         return false;
     textEdit->document()->setModified(false);
     CED *replaced = edited.document();

@@ -414,6 +414,8 @@ private slots:
     void closeAsksOnceForEditorAndTransfer();
     void removalAsksAboutTypedValues_data();
     void removalAsksAboutTypedValues();
+    void packetSaveAsksAboutDroppedMessage_data();
+    void packetSaveAsksAboutDroppedMessage();
 
 private:
     // Saves the row of w to a file of that name in appDir, as the user
@@ -1567,6 +1569,54 @@ void TestEditRouting::removalAsksAboutTypedValues()
     QCOMPARE(w.window.findChild<EpdForm *>()->isVisible(), !asked || !removed);
     if (!asked || !removed)
         QCOMPARE(editor.text("lineEdit_AccDocNo"), QStringLiteral("777"));
+}
+
+void TestEditRouting::packetSaveAsksAboutDroppedMessage_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Отмена") << QMessageBox::Cancel;
+    QTest::newRow("Да") << QMessageBox::Yes;
+}
+
+// The XML of a packet saved with another message in place of the one an
+// editor holds typed values for asks about them: "Отмена" keeps the
+// packet, the text and the values; "Да" saves, and the editor goes.
+void TestEditRouting::packetSaveAsksAboutDroppedMessage()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    Window w({});
+    QVERIFY(w.window.addEd(readFixture(QStringLiteral("../shell/packetepd.xml")), false));
+    CED *first = w.at(0);
+    QCOMPARE(first->EDNo, QStringLiteral("311"));
+    w.edit(0);
+    const CFormUser editor = w.editor<EpdForm>();
+    editor.type("lineEdit_AccDocNo", QStringLiteral("777"));
+    QApplication::setActiveWindow(&w.window);
+    w.editIn(w.widget<QTableView>("tableViewEpdPack"), 0, "actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    auto *text = xml->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+    QTextCursor cursor(text->document());
+    cursor.setPosition(text->toPlainText().indexOf(QStringLiteral("EDNo=\"311\"")) + 7);
+    cursor.deleteChar();
+    cursor.insertText(QStringLiteral("9"));
+    const QString typed = text->toPlainText();
+
+    w.answers.buttons << answer;
+    saveXml(xml);
+    QCOMPARE(textsOf(w.answers.messages),
+             QStringList{QStringLiteral("Изменения ЭС ED101 в окне «Распоряжение о переводе денежных средств» не "
+                                        "сохранены. ЭС, к которым они относятся, в сохраняемом пакете нет. "
+                                        "Сохранить без них?")});
+    const bool saved = answer == QMessageBox::Yes;
+    QCOMPARE(w.at(0) != first, saved);
+    QCOMPARE(xml->isVisible(), !saved);
+    QCOMPARE(editor.form->isVisible(), !saved);
+    if (!saved) {
+        QCOMPARE(text->toPlainText(), typed);
+        QCOMPARE(editor.text("lineEdit_AccDocNo"), QStringLiteral("777"));
+    } else {
+        QCOMPARE(w.at(0)->EDNo, QStringLiteral("391"));
+    }
 }
 
 QTEST_MAIN(TestEditRouting)
