@@ -464,7 +464,7 @@ bool MainWindow::eventFilter(QObject *object, QEvent *event)
     const bool numbered = object == dateLabel || object == systemLabel || object == modeLabel;
     const QVariant num = object->property("num");
     if (numbered && event->type() == QEvent::MouseButtonPress && num.isValid() && !scriptRunning) {
-        optionsForm->load(num.toInt());
+        showOptions(num.toInt());
         return true;
     }
     return QMainWindow::eventFilter(object, event);
@@ -472,7 +472,15 @@ bool MainWindow::eventFilter(QObject *object, QEvent *event)
 
 void MainWindow::optionsSlot()
 {
-    optionsForm->load(0);
+    showOptions(0);
+}
+
+// The settings are read again into the dialog only once what it holds
+// typed is stored or dropped, as the user answers.
+void MainWindow::showOptions(int page)
+{
+    if (leaveChangedOptions())
+        optionsForm->load(page);
 }
 
 void MainWindow::abstractSlot()

@@ -181,10 +181,12 @@ private:
     bool leaveChangedScript(const QModelIndex &script,
                             const QString &title = QStringLiteral("Редактирование сценария"),
                             bool *dropLater = nullptr);
-    // Before the window closes, after the script and the windows' typed
-    // values: the settings dialog that holds changes stores them or leaves
-    // them to go with the window as the user answers; false when the
-    // window stays open (cancelled, or not stored).
+    // The settings dialog, read again and shown at page.
+    void showOptions(int page);
+    // Before the window closes (after the script and the windows' typed
+    // values) or the settings are read again: the settings dialog that
+    // holds changes stores them or lets them go as the user answers; false
+    // when they stay (cancelled, or not stored).
     bool leaveChangedOptions();
     // Asks about window's changes at the close, the window brought up
     // first; "Да" stores them. False when the window stays open.
