@@ -61,13 +61,20 @@ QString proposedSavePath(QString *error)
 }
 
 // A chosen name without suffix gets ".xml", and the file of that name, which
-// the dialog did not see, is replaced only when the user says so.
+// the dialog did not see, is replaced only when the user says so. A file
+// the user may not write is refused first, whatever dialog named it.
 bool replaceConfirmed(QString *fileName)
 {
-    if (!QFileInfo(*fileName).suffix().isEmpty())
-        return true;
-    *fileName += QStringLiteral(".xml");
-    return !fileNameTaken(*fileName) || confirmReplace(kSaveTitle, *fileName);
+    const bool suffixAdded = QFileInfo(*fileName).suffix().isEmpty();
+    if (suffixAdded)
+        *fileName += QStringLiteral(".xml");
+    const QString refusal = fileWriteRefusal(*fileName);
+    if (!refusal.isEmpty()) {
+        warningBox(kSaveTitle, QStringLiteral("%1: %2.\nНи один файл не записан.")
+                                   .arg(QDir::toNativeSeparators(*fileName), refusal));
+        return false;
+    }
+    return !suffixAdded || !fileNameTaken(*fileName) || confirmReplace(kSaveTitle, *fileName);
 }
 
 // The documents of the rows chosen before a dialog, followed while it is

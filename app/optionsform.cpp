@@ -81,7 +81,7 @@ QString counterFault(const QString &stored)
 
 QString authorFault(const QString &stored)
 {
-    return stored.isEmpty() || (stored.size() == kAuthorDigits && digitsUpTo(stored, kAuthorDigits))
+    return stored.isEmpty() || Settings::authorValid(stored)
                ? QString()
                : QStringLiteral("УИС составителя в файле настроек записан неверно: \"%1\" (нужно %2 цифр).")
                      .arg(stored)
@@ -201,7 +201,7 @@ void OptionsForm::accept()
         {lineEditEdNo, Settings::EdNoCounter, "Номер ЭД"},
         {lineEditFileNum, Settings::FileNumCounter, "Номер файла"},
     };
-    if (!timeoutAccepted())
+    if (!timeoutAccepted() || !authorAccepted())
         return;
     for (const CounterField &counter : counters) {
         if (!counterAccepted(counter))
@@ -265,6 +265,18 @@ bool OptionsForm::timeoutAccepted()
         return true;
     refuse(lineEditTimeout,
            QStringLiteral("Таймаут выполнения должен быть целым положительным числом миллисекунд."));
+    return false;
+}
+
+// An author typed must be ten digits; one the file holds stays as it is.
+bool OptionsForm::authorAccepted()
+{
+    const QString text = lineEditEdAuthor->text().trimmed();
+    if (!edited(lineEditEdAuthor) || Settings::authorValid(text))
+        return true;
+    refuse(lineEditEdAuthor, text.isEmpty()
+                                 ? QStringLiteral("УИС составителя ЭД не задан.")
+                                 : QStringLiteral("УИС составителя ЭД должен состоять из %1 цифр.").arg(kAuthorDigits));
     return false;
 }
 

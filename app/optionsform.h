@@ -22,8 +22,8 @@ public:
     // 2 or 3 opens it on the operational day, the processing system or the
     // execution mode. A file that cannot be read is reported instead.
     void load(int page);
-    // OK: refuses a timeout typed that is not a positive whole number and a
-    // counter typed below 1, asks before a counter is set below the number
+    // OK: refuses a timeout typed that is not a positive whole number, an
+    // author typed that is not ten digits and a counter typed below 1, asks before a counter is set below the number
     // it has reached, and closes only once the settings are written.
     void accept() override;
     // Whether the dialog is open with values typed that OK would write.
@@ -50,6 +50,7 @@ private:
     QList<QPair<QString *, QString>> changes();
     bool counterAccepted(const CounterField &counter);
     bool timeoutAccepted();
+    bool authorAccepted();
     bool store();
     bool dayUnset() const;
     void refuse(QWidget *field, const QString &text);

@@ -23,6 +23,7 @@ CEditorDialog::CEditorDialog(ViewForm *viewForm, QWidget *parent)
     , viewForm(viewForm)
 {
     connect(guard, &CEditedRow::gone, this, &CEditorDialog::edLost);
+    guard->setStoredChange([this](CED *now) { return storedValuesChanged(now); });
     unstoredWork().addWindow(this);
 }
 
@@ -41,7 +42,11 @@ CED *CEditorDialog::open(QTableView *view, CNode *node, int row)
     setWindowTitle(title);
     name = QStringLiteral("ЭС ") + ed->nodeName;
     guard->set(view, ed, row);
-    binding->loadWidgets([ed](int code) -> QString & { return ed->field(code); });
+    shownValues.clear();
+    binding->loadWidgets([this, ed](int code) -> QString & {
+        shownValues.insert(code, ed->field(code));
+        return ed->field(code);
+    });
     return ed;
 }
 
@@ -83,6 +88,15 @@ void CEditorDialog::storeInPlace(CED *ed) const
     const QByteArray before = ed->rendering();
     store(ed);
     ed->noteChangeSince(before);
+}
+
+bool CEditorDialog::storedValuesChanged(CED *now) const
+{
+    for (auto it = shownValues.cbegin(); it != shownValues.cend(); ++it) {
+        if (now->field(it.key()) != it.value())
+            return true;
+    }
+    return false;
 }
 
 void CEditorDialog::print(CED *printed) const

@@ -9,6 +9,7 @@
 #include "shell/windowroles.h"
 
 #include <QDialog>
+#include <QHash>
 
 class CED;
 class CFormBinding;
@@ -42,6 +43,9 @@ protected:
     void storeInPlace(CED *ed) const;
     // Stores the form into printed, shows its print form and deletes it.
     void print(CED *printed) const;
+    // Whether now, the edited message or one put in its place, holds a
+    // value other than the one shown in a field the form stores.
+    virtual bool storedValuesChanged(CED *now) const;
 
     CEditedRow *guard;
     CFormBinding *binding;
@@ -53,4 +57,6 @@ private:
     ViewForm *viewForm;
     QString title;
     QString name;
+    // The bound fields' values as the message held them when it was shown.
+    QHash<int, QString> shownValues;
 };

@@ -167,6 +167,21 @@ qint64 number(const QString &text)
     return text.toLongLong();
 }
 
+// The entries of an ED108's transfers; none for another message.
+QList<CTransaction> registerIn(CED *ed)
+{
+    QList<CTransaction> entries;
+    if (auto *ed108 = dynamic_cast<CED108 *>(ed)) {
+        for (CCreditTransferTransactionInfo *transaction : ed108->transactions) {
+            CTransaction entry;
+            for (int code : kTransactionCodes)
+                entry.insert(code, transaction->field(code));
+            entries << entry;
+        }
+    }
+    return entries;
+}
+
 } // namespace
 
 EpdForm::EpdForm(ViewForm *viewForm, QWidget *parent)
@@ -498,22 +513,20 @@ void EpdForm::clearRegister()
 void EpdForm::loadTransactions(CED *ed)
 {
     clearRegister();
-    if (auto *ed108 = dynamic_cast<CED108 *>(ed)) {
-        for (CCreditTransferTransactionInfo *transaction : ed108->transactions) {
-            auto *entry = new CTransaction;
-            for (int code : kTransactionCodes)
-                entry->insert(code, transaction->field(code));
-            transactions.append(entry);
-            tableWidget->setRowCount(transactions.size());
-            setTransactionRow(transactions.size() - 1, *entry);
-        }
+    loadedRegister = registerIn(ed);
+    for (const CTransaction &loaded : qAsConst(loadedRegister)) {
+        transactions.append(new CTransaction(loaded));
+        tableWidget->setRowCount(transactions.size());
+        setTransactionRow(transactions.size() - 1, loaded);
     }
     tableWidget->resizeColumnsToContents();
     tableWidget->selectRow(0);
     registerLoaded = !transactions.isEmpty();
-    loadedRegister.clear();
-    for (const CTransaction *entry : qAsConst(transactions))
-        loadedRegister << *entry;
+}
+
+bool EpdForm::storedValuesChanged(CED *now) const
+{
+    return CEditorDialog::storedValuesChanged(now) || registerIn(now) != loadedRegister;
 }
 
 bool EpdForm::registerChanged() const

@@ -97,6 +97,8 @@ private:
     QStringList droppedFields(CED *created) const;
 
     void loadTransactions(CED *ed);
+    // Also the register, against the one loaded.
+    bool storedValuesChanged(CED *now) const override;
     bool registerChanged() const;
     // The transfer typed in the dialog goes in place of its entry.
     void storeTransactions(CED *target) const;

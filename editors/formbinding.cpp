@@ -452,11 +452,15 @@ bool CFormBinding::amountsValid(const QString &title) const
 {
     for (const PositiveAmount &amount : positiveAmounts) {
         const QString value = storedValue(amount.edit);
-        if (value != QLatin1String("0") || value == loaded.value(amount.edit).value)
+        // Only a field the user types into is emptied by the user.
+        const bool emptied = value.isEmpty() && !amount.edit->isReadOnly();
+        if ((value != QLatin1String("0") && !emptied) || value == loaded.value(amount.edit).value)
             continue;
         const bool filled = amount.edit->isReadOnly() && !amount.madeOf.isEmpty();
-        warningBox(title, QStringLiteral("Поле «%1»: сумма 0.00 недопустима, наименьшая сумма — 0.01.\nВведите %2.")
-                              .arg(amount.name, filled ? amount.madeOf : QStringLiteral("сумму")));
+        warningBox(title, QStringLiteral("Поле «%1»: сумма %2, наименьшая сумма — 0.01.\nВведите %3.")
+                              .arg(amount.name,
+                                   emptied ? QStringLiteral("не указана") : QStringLiteral("0.00 недопустима"),
+                                   filled ? amount.madeOf : QStringLiteral("сумму")));
         if (!filled)
             amount.edit->setFocus();
         return false;

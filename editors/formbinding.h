@@ -85,9 +85,9 @@ public:
     // type) while it has the focus and roubles otherwise; an amount in
     // roubles pasted into it goes in as its kopecks.
     void addAmountField(QLineEdit *edit);
-    // The amount field, named so in a refusal, takes no zero: at least a
-    // kopeck. One the form fills while it is read-only names in the refusal
-    // what to enter instead (madeOf).
+    // The amount field, named so in a refusal, takes no zero and, typed
+    // into, no empty amount: at least a kopeck. One the form fills while it
+    // is read-only names in the refusal what to enter instead (madeOf).
     void refuseZero(QLineEdit *edit, const QString &name, const QString &madeOf = QString());
     // Keeps words filled with the amount of sum in words.
     void spellAmount(QLineEdit *sum, QPlainTextEdit *words);
@@ -117,8 +117,8 @@ public:
     // a date field holds a partly typed date or one no calendar has.
     bool datesValid(const QString &title) const;
     // False, with a message under title and the focus on the field, when
-    // an amount field that takes no zero would store a zero other than the
-    // one loaded.
+    // an amount field that takes no zero would store a zero, or an empty
+    // amount typed, other than the one loaded.
     bool amountsValid(const QString &title) const;
 
     // The amount field shows kopecks in roubles, whole.

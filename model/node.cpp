@@ -556,3 +556,63 @@ QByteArray base64Decode(const QByteArray &text)
     }
     return out;
 }
+
+namespace {
+
+bool isXmlSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// The character at text[i] as a box shows it, with its place counted from
+// 1; what stands before it is Base64 or white space, so every character
+// there is one QChar.
+QString characterAt(QStringView text, qsizetype i)
+{
+    const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+    const uint code = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+    const QString shown = QChar::isPrint(code) ? QStringLiteral("«%1»").arg(text.mid(i, pair ? 2 : 1))
+                                               : QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("знак %1 на позиции %2").arg(shown).arg(i + 1);
+}
+
+// The characters that may stand before one '=' and before two: their
+// value leaves no bits over.
+const QLatin1String kBeforeOnePad("AEIMQUYcgkosw048");
+const QLatin1String kBeforeTwoPads("AQgw");
+
+} // namespace
+
+QString base64Fault(QStringView text)
+{
+    qsizetype count = 0;
+    int pads = 0;
+    qsizetype firstPad = -1;
+    qsizetype lastDigit = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (isXmlSpace(c))
+            continue;
+        if (!isBase64Char(c.unicode()))
+            return characterAt(text, i) + QStringLiteral(" не из алфавита Base64");
+        ++count;
+        if (c == QLatin1Char('=')) {
+            if (pads++ == 0)
+                firstPad = i;
+        } else if (pads > 0) {
+            return characterAt(text, firstPad) + QStringLiteral(" стоит не в конце");
+        } else {
+            lastDigit = i;
+        }
+    }
+    if (pads > 2)
+        return QStringLiteral("в конце больше двух знаков «=»");
+    if (count % 4 != 0)
+        return QStringLiteral("знаков Base64 %1, а их число должно делиться на 4").arg(count);
+    const QLatin1String allowed = pads == 1 ? kBeforeOnePad : kBeforeTwoPads;
+    if (pads > 0 && !allowed.contains(text.at(lastDigit)))
+        return characterAt(text, lastDigit)
+               + QStringLiteral(" не может стоять перед «%1»: там допустимы только знаки %2")
+                     .arg(QString(pads, QLatin1Char('=')), allowed);
+    return QString();
+}

@@ -187,3 +187,9 @@ inline bool isBase64Char(uint c)
 }
 QByteArray base64Encode(const unsigned char *data, unsigned count);
 QByteArray base64Decode(const QByteArray &text);
+// Why text is no Base64 text as base64Binary has it, in Russian: white
+// space (blank, tab, CR, LF) aside, characters of kBase64Chars in groups
+// of four, the last group ending in at most two '=' with no bits left
+// over in the character before them. Empty when it is one; an empty text
+// is one.
+QString base64Fault(QStringView text);

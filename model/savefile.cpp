@@ -115,6 +115,18 @@ bool fileNameTaken(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
+std::function<bool(const QString &)> mayWriteFile = [](const QString &path) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+};
+
+QString fileWriteRefusal(const QString &path)
+{
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode) || mayWriteFile(path))
+        return QString();
+    return QStringLiteral("нет прав на запись в файл");
+}
+
 std::function<void(const QString &)> CNewFile::afterOpen;
 std::function<void(const QString &)> CNewFile::beforeNaming;
 CNewFile::Naming CNewFile::bestNaming = CNewFile::LinkUnnamed;
@@ -139,19 +151,17 @@ CNewFile::~CNewFile()
         ::unlink(hidden.constData());
 }
 
-// False, with the reason, when a node that is no regular file or link has
-// the name; the permissions of a regular file there are kept.
+// False, with the reason, when a node that is no regular file or link, or
+// a file the user may not write, has the name; the permissions of a
+// regular file there are kept.
 bool CNewFile::replaceable()
 {
     struct stat status;
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISLNK(status.st_mode))
         return true;
-    if (!S_ISREG(status.st_mode)) {
-        error = notRegularFileText(status.st_mode);
-        return false;
-    }
+    error = S_ISREG(status.st_mode) ? fileWriteRefusal(path) : notRegularFileText(status.st_mode);
     keptPermissions = int(status.st_mode & 0777);
-    return true;
+    return error.isEmpty();
 }
 
 // False when the file system has no unnamed files, or the process cannot

@@ -22,6 +22,16 @@ bool commitSaveFile(QSaveFile *file, QString *error = nullptr);
 // True when a file, a directory or a link, dangling or not, has the name.
 bool fileNameTaken(const QString &path);
 
+// Why the user may not write the regular file at path ("нет прав на запись
+// в файл"); empty when the user may, and when no regular file has the name
+// (a link is replaced, never written through). Every write in place of a
+// file (CNewFile::Replace) asks it, and so does every dialog that names
+// one, before it asks whether to replace the file.
+QString fileWriteRefusal(const QString &path);
+// What fileWriteRefusal asks of a regular file: access(2) unless a test,
+// which runs as root and may write any file, answers in its place.
+extern std::function<bool(const QString &path)> mayWriteFile;
+
 // A file that no name shows until it is written whole and synced. It is
 // written without a name where the file system has unnamed files, else
 // under a hidden name beside its own (".pelmora-XXXXXXXXXX.tmp": a leading
@@ -33,9 +43,10 @@ class CNewFile
 public:
     // New: the file takes the name only while nothing has it, even what
     // appeared a moment ago; nothing there is ever replaced.
-    // Replace: a regular file or a link at the name is replaced (the link
-    // itself, never its target); any other node there, a folder, a pipe, a
-    // socket or a device, is refused and stays as it was.
+    // Replace: a regular file the user may write, or a link, at the name is
+    // replaced (the link itself, never its target); a file the user may not
+    // write (fileWriteRefusal) and any other node there, a folder, a pipe,
+    // a socket or a device, is refused and stays as it was.
     enum Mode { New, Replace };
     // How a new file takes its name, from the best a file system offers
     // down: its unnamed file is linked to the name; the hidden file is

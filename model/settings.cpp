@@ -30,6 +30,7 @@
 #include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Settings {
 
@@ -39,6 +40,7 @@ const qint64 kMaxIniSize = 1024 * 1024;
 QString appDir;
 QString iniPath;
 int lockWaitMs = 10000;
+std::function<void()> beforeReplace;
 
 QString EDNo;
 QString EDDate;
@@ -295,37 +297,6 @@ int formatErrorLine(const QByteArray &text)
     return runOn && unread ? std::min(runOn, unread) : std::max(runOn, unread);
 }
 
-// The settings text after a UTF-8 byte order mark: QSettings reads it as
-// UTF-8, but takes the mark for a fault when it rewrites the file, and
-// writes it back without the mark, in UTF-8 that it would then read as
-// Latin-1. So the values it reads become a text in its own form, in which
-// every character is written in ASCII.
-bool withoutByteOrderMark(QByteArray *text)
-{
-    QTemporaryFile plain;
-    if (!plain.open())
-        return false;
-    plain.close();
-    {
-        const CInMemorySettings marked(*text);
-        const QSettings &from = marked.settings();
-        if (!marked.isLent() || from.status() != QSettings::NoError)
-            return false;
-        QSettings to(plain.fileName(), QSettings::IniFormat);
-        const QStringList keys = from.allKeys();
-        for (const QString &key : keys)
-            to.setValue(key, from.value(key));
-        to.sync();
-        if (to.status() != QSettings::NoError)
-            return false;
-    }
-    QFile file(plain.fileName());
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *text = file.readAll();
-    return file.error() == QFileDevice::NoError;
-}
-
 // What tells one state of a file from another: its identity, size and
 // times to the nanosecond. A file written again, in place or renamed onto
 // the name, has another change time or identity even when its size and
@@ -418,6 +389,17 @@ QString textOf(const QVariant &value)
     return value.type() == QVariant::StringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
 }
 
+// The settings file's text, and the stamp of what was read; false, with
+// the reason, when it cannot be read.
+bool readIniText(QByteArray *text, std::optional<Stamp> *stamp, QString *error)
+{
+    QString reason;
+    if (readText(iniPath, text, &reason, stamp))
+        return true;
+    setError(error, readError(reason));
+    return false;
+}
+
 // The day and author of the file when it was last read, and the stamp of
 // what was read; no stamp when the last read failed.
 struct LastRead
@@ -445,12 +427,9 @@ bool readSettings(Work work, QString *error)
 {
     lastRead.stamp.reset();
     QByteArray text;
-    QString reason;
     std::optional<Stamp> stamp;
-    if (!readText(iniPath, &text, &reason, &stamp)) {
-        setError(error, readError(reason));
+    if (!readIniText(&text, &stamp, error))
         return false;
-    }
     const CInMemorySettings copy(text);
     if (!copy.isLent()) {
         setError(error, readError(QStringLiteral("его текст не принят для чтения")));
@@ -471,20 +450,31 @@ QVariantMap valuesOf(const QSettings &file)
     return values;
 }
 
+// QSettings reads the text after a UTF-8 byte order mark as UTF-8, and
+// any other as Latin-1; it takes the mark for a fault when it writes. So
+// the text of a file with the mark is read and written without it, in
+// UTF-8, and the mark is put back in front.
+void readAsFile(QSettings *file, bool utf8)
+{
+    if (utf8)
+        file->setIniCodec("UTF-8");
+}
+
 // QSettings keeps its own copy of each file it has read or written and
 // answers from it while the file keeps its size and time stamp, so the
 // text it wrote at path is read back under another name, from the disk.
 // The text is whole when it holds the values written and, when it changed,
 // ends its last line: a text cut short lacks a value, part of one or the
 // end of its line.
-bool readBack(const QString &path, const QVariantMap &values, const QByteArray &before, QByteArray *text)
+bool readBack(const QString &path, bool utf8, const QVariantMap &values, const QByteArray &before, QByteArray *text)
 {
     const QString renamed = path + QLatin1Char('~');
     const auto remove = qScopeGuard([&renamed] { QFile::remove(renamed); });
     QString reason;
     if (!QFile::rename(path, renamed) || !readText(renamed, text, &reason))
         return false;
-    const QSettings file(renamed, QSettings::IniFormat);
+    QSettings file(renamed, QSettings::IniFormat);
+    readAsFile(&file, utf8);
     return file.status() == QSettings::NoError && valuesOf(file) == values
            && (*text == before || text->endsWith('\n') || text->endsWith('\r'));
 }
@@ -518,7 +508,7 @@ bool writeDraft(QTemporaryFile *draft, const QByteArray &text)
 // The text before, in which QSettings read the values old, with only the
 // lines of the values that changed rewritten, when that reads back whole
 // with the values written; else written, QSettings' own text.
-QByteArray keptLines(const QByteArray &before, const QByteArray &written, const QVariantMap &old,
+QByteArray keptLines(const QByteArray &before, const QByteArray &written, bool utf8, const QVariantMap &old,
                      const QVariantMap &values)
 {
     const QByteArray spliced = splicedSettingsText(before, written, old, values);
@@ -526,7 +516,7 @@ QByteArray keptLines(const QByteArray &before, const QByteArray &written, const 
         return written;
     QTemporaryFile draft(iniPath + kDraftMark + QStringLiteral("XXXXXX"));
     QByteArray text;
-    return writeDraft(&draft, spliced) && readBack(draft.fileName(), values, before, &text) && text == spliced
+    return writeDraft(&draft, spliced) && readBack(draft.fileName(), utf8, values, before, &text) && text == spliced
                ? spliced
                : written;
 }
@@ -537,7 +527,7 @@ QByteArray keptLines(const QByteArray &before, const QByteArray &written, const 
 // a fresh name beside the file; once that reads back whole, text becomes
 // the text with the lines of the values changed rewritten.
 template <class Work>
-bool draftText(Work work, QByteArray *text, QString *error)
+bool draftText(Work work, bool utf8, QByteArray *text, QString *error)
 {
     QTemporaryFile draft(iniPath + kDraftMark + QStringLiteral("XXXXXX"));
     if (!writeDraft(&draft, *text)) {
@@ -548,6 +538,7 @@ bool draftText(Work work, QByteArray *text, QString *error)
     QVariantMap values;
     {
         QSettings file(draft.fileName(), QSettings::IniFormat);
+        readAsFile(&file, utf8);
         if (file.status() != QSettings::NoError) {
             setError(error, statusError(file.status(), false));
             return false;
@@ -563,19 +554,72 @@ bool draftText(Work work, QByteArray *text, QString *error)
         values = valuesOf(file);
     }
     const QByteArray current = *text;
-    if (!readBack(draft.fileName(), values, current, text)) {
+    if (!readBack(draft.fileName(), utf8, values, current, text)) {
         setError(error, writeError());
         return false;
     }
-    *text = keptLines(current, *text, old, values);
+    *text = keptLines(current, *text, utf8, old, values);
+    return true;
+}
+
+// The text read, as work changes it; a byte order mark stays in front.
+template <class Work>
+bool changedText(Work work, const QByteArray &read, QByteArray *text, QString *error)
+{
+    const bool marked = read.startsWith(kByteOrderMark);
+    *text = marked ? read.mid(kByteOrderMark.size()) : read;
+    if (!draftText(work, marked, text, error))
+        return false;
+    if (marked)
+        text->prepend(kByteOrderMark);
+    return true;
+}
+
+// Whether the file at the settings' name is still the one read as text:
+// the same file, size and times, and the same bytes, since a change in
+// place of the same size within one tick of the file system's clock
+// leaves the times as they were.
+bool stillAsRead(const std::optional<Stamp> &stamp, const QByteArray &text)
+{
+    QByteArray now;
+    QString reason;
+    return stamp && stampAt(iniPath) == stamp && readText(iniPath, &now, &reason) && now == text;
+}
+
+// Puts text in place of the settings file while that is as it was read,
+// and says whether it did (replaced); the slow part of the write comes
+// before the look. False when the text cannot be written.
+bool replaceAsRead(const QByteArray &text, const std::optional<Stamp> &stamp, const QByteArray &read,
+                   bool *replaced, QString *error)
+{
+    QSaveFile file(iniPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush()
+        || ::fdatasync(file.handle()) != 0) {
+        file.cancelWriting();
+        setError(error, writeError());
+        return false;
+    }
+    if (beforeReplace)
+        beforeReplace();
+    *replaced = stillAsRead(stamp, read);
+    if (!*replaced) {
+        file.cancelWriting();
+        return true;
+    }
+    if (!commitSaveFile(&file)) {
+        setError(error, writeError());
+        return false;
+    }
     return true;
 }
 
 // Runs work on the settings file while holding its update lock, so that a
 // counter is read and rewritten by one process at a time; work returns
-// false (with the reason) to write nothing. The changes reach the file
-// before the lock is released. False when any of it fails; the file then
-// stays as it was.
+// false (with the reason) to write nothing. A change that another hand
+// makes to the file meanwhile is read, and work runs again on it, until
+// the file stays as read for one round or lockWaitMs has passed. The
+// changes reach the file before the lock is released. False when any of
+// it fails; the file then stays as it was.
 template <class Work>
 bool withFile(Work work, QString *error)
 {
@@ -584,30 +628,37 @@ bool withFile(Work work, QString *error)
     if (!takeLock(lockPath, lock, error) || !clearSettingsLock(error))
         return false;
     removeLeftDrafts();
-    const QDateTime before = QFileInfo(iniPath).lastModified();
-    QByteArray text;
-    QString reason;
-    if (!readText(iniPath, &text, &reason)) {
-        setError(error, readError(reason));
-        return false;
+    const QDeadlineTimer deadline(lockWaitMs);
+    for (;;) {
+        const QDateTime before = QFileInfo(iniPath).lastModified();
+        QByteArray read;
+        std::optional<Stamp> stamp;
+        if (!readIniText(&read, &stamp, error))
+            return false;
+        QByteArray text;
+        bool replaced = false;
+        if (!changedText(work, read, &text, error) || !replaceAsRead(text, stamp, read, &replaced, error))
+            return false;
+        if (replaced) {
+            stampLater(before);
+            return true;
+        }
+        if (deadline.hasExpired()) {
+            setError(error, writeError() + QStringLiteral(": его всё время изменяет другая программа"));
+            return false;
+        }
     }
-    if (text.startsWith(kByteOrderMark) && !withoutByteOrderMark(&text)) {
-        setError(error, readError(QStringLiteral("не удалось снять метку порядка байтов")));
-        return false;
-    }
-    if (!draftText(work, &text, error))
-        return false;
-    QSaveFile file(iniPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !commitSaveFile(&file)) {
-        setError(error, writeError());
-        return false;
-    }
-    stampLater(before);
-    return true;
 }
 
 const qint64 kLastCounter = std::numeric_limits<qint64>::max() - 1;
 const QString kXmlDate = QStringLiteral("yyyy-MM-dd");
+const int kAuthorDigits = 10;
+
+bool allDigits(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
 
 // A counter absent from the file, or present with no text at all: one
 // that starts at 1.
@@ -696,6 +747,35 @@ QString dayError(const QString &day)
     return last->error;
 }
 
+// Why an author cannot be that of messages; empty when it is ten digits.
+QString authorError(const QString &author)
+{
+    if (authorValid(author))
+        return QString();
+    if (author.isEmpty())
+        return QStringLiteral("УИС составителя ЭД (EDAuthor) не задан в файле настроек %1. Задайте его в настройках.")
+            .arg(iniPath);
+    return QStringLiteral("УИС составителя ЭД (EDAuthor) \"%1\" в файле настроек %2 не состоит из %3 цифр. "
+                          "Задайте его в настройках.")
+        .arg(author, iniPath)
+        .arg(kAuthorDigits);
+}
+
+// Why a number cannot be drawn with a day and author; empty when it can.
+using Refusal = QString (*)(const QString &day, const QString &author);
+
+// A file name takes the day; a message, the day and its author.
+QString nameRefusal(const QString &day, const QString &)
+{
+    return dayError(day);
+}
+
+QString identityRefusal(const QString &day, const QString &author)
+{
+    const QString error = dayError(day);
+    return error.isEmpty() ? authorError(author) : error;
+}
+
 // The day and author of the file become those held; a change is told.
 void adopt(const QString &day, const QString &author)
 {
@@ -709,16 +789,16 @@ void adopt(const QString &day, const QString &author)
 // The counter's number, or past it the first for which passedOver (when
 // given) is false, with the file's day and author; the file keeps the
 // number after it, or, while blocks are reserved, the one after the block
-// that it begins. When dayWanted, a day that is no date draws nothing. The
-// day and author read become those held, drawn or not.
-bool draw(const char *key, bool dayWanted, Drawn *drawn, QString *error, const PassedOver &passedOver = nullptr)
+// that it begins. Nothing is drawn when refused (given) finds fault with
+// the day and author. Those read become those held, drawn or not.
+bool draw(const char *key, Refusal refused, Drawn *drawn, QString *error, const PassedOver &passedOver = nullptr)
 {
     Block *block = blockOf(key);
     const auto handedOut = [block] {
         if (block && block->wanted > 0)
             --block->wanted;
     };
-    if (block && (!dayWanted || dayError(block->day).isEmpty()))
+    if (block && (!refused || refused(block->day, block->author).isEmpty()))
         drawn->number = fromBlock(block, passedOver);
     if (drawn->number > 0) {
         *drawn = {drawn->number, block->day, block->author};
@@ -733,8 +813,9 @@ bool draw(const char *key, bool dayWanted, Drawn *drawn, QString *error, const P
             read = true;
             drawn->day = textOf(file.value(QLatin1String(kDayKey)));
             drawn->author = textOf(file.value(QLatin1String(kAuthorKey)));
-            if (dayWanted && !dayError(drawn->day).isEmpty()) {
-                setError(reason, dayError(drawn->day));
+            const QString refusal = refused ? refused(drawn->day, drawn->author) : QString();
+            if (!refusal.isEmpty()) {
+                setError(reason, refusal);
                 return false;
             }
             const QString stored = textOf(file.value(QLatin1String(key)));
@@ -936,10 +1017,7 @@ qint64 Settings::storedCounter(Counter counter)
 // Past kLastCounter a counter has no next number.
 qint64 Settings::counterValue(const QString &text)
 {
-    const bool digits = !text.isEmpty()
-                        && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-                               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-                           });
+    const bool digits = !text.isEmpty() && allDigits(text);
     bool ok = false;
     const qint64 value = digits ? text.toLongLong(&ok) : -1;
     return ok && value >= 1 && value <= kLastCounter ? value : -1;
@@ -959,6 +1037,16 @@ QString Settings::edDateError()
     return readText(iniPath, &text, &reason) ? error : readError(reason);
 }
 
+bool Settings::authorValid(const QString &author)
+{
+    return author.size() == kAuthorDigits && allDigits(author);
+}
+
+QString Settings::edAuthorError()
+{
+    return authorError(EDAuthor);
+}
+
 int Settings::timeoutInterval()
 {
     bool whole = false;
@@ -969,7 +1057,7 @@ int Settings::timeoutInterval()
 bool Settings::nextEdIdentity(CEdIdentity *identity, QString *error)
 {
     Drawn drawn;
-    if (!draw(kEdNoKey, true, &drawn, error))
+    if (!draw(kEdNoKey, identityRefusal, &drawn, error))
         return false;
     EDNo = QString::number(drawn.number);
     *identity = {EDNo, drawn.day, drawn.author};
@@ -979,7 +1067,7 @@ bool Settings::nextEdIdentity(CEdIdentity *identity, QString *error)
 QString Settings::nextEdNo(QString *error)
 {
     Drawn drawn;
-    if (!draw(kEdNoKey, false, &drawn, error))
+    if (!draw(kEdNoKey, nullptr, &drawn, error))
         return QString();
     EDNo = QString::number(drawn.number);
     return EDNo;
@@ -1003,7 +1091,7 @@ QString Settings::nextFreeFileName(const QString &prefix, const std::function<bo
     if (taken)
         passedOver = [&taken, &name](qint64 number, const QString &day) { return taken(name(number, day)); };
     Drawn drawn;
-    if (!draw(kFileNumKey, true, &drawn, error, passedOver))
+    if (!draw(kFileNumKey, nameRefusal, &drawn, error, passedOver))
         return QString();
     fileNum = QString::number(drawn.number);
     return name(drawn.number, drawn.day);

@@ -6,13 +6,16 @@
 // through a draft beside the file; the drafts of a process killed meanwhile
 // go with the next write. A write changes only the lines of the values it
 // changes, and puts a new value after the last line of its group: every
-// other byte of the file stays (when the file so changed would not read
-// back with the values written, QSettings' own text is written instead).
+// other byte of the file stays, a UTF-8 byte order mark included (when the
+// file so changed would not read back with the values written, QSettings'
+// own text is written instead, after the mark). A write replaces the file
+// only while it is as the write read it: a change another hand makes
+// meanwhile is read, and the write made again on it.
 // A counter that is no whole number from 1, or that cannot be stored, is
 // an error: the operation then fails and says why (error, when given).
 // The file is read only when it is a regular file of at most kMaxIniSize
 // bytes in which every value ends on its own line and every line is one
-// QSettings takes in; a UTF-8 byte order mark before its text is dropped.
+// QSettings takes in; the text after a UTF-8 byte order mark reads as UTF-8.
 // Until it is read the values are the defaults. A value holding a comma,
 // which QSettings reads as a list, is taken as its text.
 
@@ -30,8 +33,11 @@ extern const qint64 kMaxIniSize;
 extern QString appDir;
 extern QString iniPath;
 // How long a counter use waits for the update lock while one holder keeps
-// it (10 s).
+// it, and writes again while another hand keeps changing the file (10 s).
 extern int lockWaitMs;
+// For tests: called by each write under the lock once the new text is
+// ready, just before the look that the file is still as read.
+extern std::function<void()> beforeReplace;
 
 extern QString EDNo;
 extern QString EDDate;
@@ -74,8 +80,8 @@ struct CEdIdentity
     QString author;
 };
 // The identity to give a message now; the file keeps the next number.
-// False on failure, and when the file's EDDate is no date: then no number
-// is drawn.
+// False on failure, and when the file's EDDate is no date or its EDAuthor
+// is not ten digits: then no number is drawn.
 bool nextEdIdentity(CEdIdentity *identity, QString *error = nullptr);
 // The number alone, whatever the day. Empty on failure.
 QString nextEdNo(QString *error = nullptr);
@@ -138,6 +144,11 @@ qint64 counterValue(const QString &text);
 // is empty or no date written YYYY-MM-DD, or, when the settings file cannot
 // be read, why not. Empty when it is such a date.
 QString edDateError();
+// Whether a text is an author's identifier (UIS): ten digits.
+bool authorValid(const QString &author);
+// Why EDAuthor cannot be the author of messages: it is not ten digits.
+// Empty when it is.
+QString edAuthorError();
 // The automatic-mode interval: timeout when it is a positive whole number
 // of milliseconds, else 1000.
 int timeoutInterval();

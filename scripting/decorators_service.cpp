@@ -1,10 +1,28 @@
 #include "scripting/decorators_service.h"
 
+#include "model/node.h"
 #include "model/savefile.h"
 
 #include <QTextCodec>
 
 #include <new>
+
+namespace {
+
+// Text that is not Base64 is refused (ValueError) and nothing is stored:
+// the file would fail its schema and print what a lenient decoder makes
+// of it.
+QByteArray base64Value(const QString &value, const char *name)
+{
+    const QString fault = base64Fault(value);
+    if (!fault.isEmpty())
+        throw std::invalid_argument(QStringLiteral("%1: текст не Base64 (%2); значение не изменено.")
+                                        .arg(QLatin1String(name), fault)
+                                        .toStdString());
+    return value.toUtf8();
+}
+
+} // namespace
 
 QString CED501Wrapper::py_get_ProprietoryDocument(CED501 *o)
 {
@@ -29,7 +47,7 @@ void CED501Wrapper::py_set_ProprietoryAttachment(CED501 *o, const QString &value
 }
 
 // The message holds each Base64 text as the UTF-8 bytes of the element's
-// text, so any text comes back as it was set.
+// text, so any text a file held comes back as it was read.
 QString CED501Wrapper::py_get_ProprietoryDocumentBase64(CED501 *o)
 {
     return QString::fromUtf8(o->ProprietoryDocument);
@@ -37,7 +55,7 @@ QString CED501Wrapper::py_get_ProprietoryDocumentBase64(CED501 *o)
 
 void CED501Wrapper::py_set_ProprietoryDocumentBase64(CED501 *o, const QString &value)
 {
-    o->ProprietoryDocument = value.toUtf8();
+    o->ProprietoryDocument = base64Value(value, "ProprietoryDocumentBase64");
 }
 
 QString CED501Wrapper::py_get_ProprietoryAttachmentBase64(CED501 *o)
@@ -47,7 +65,7 @@ QString CED501Wrapper::py_get_ProprietoryAttachmentBase64(CED501 *o)
 
 void CED501Wrapper::py_set_ProprietoryAttachmentBase64(CED501 *o, const QString &value)
 {
-    o->ProprietoryAttachment = value.toUtf8();
+    o->ProprietoryAttachment = base64Value(value, "ProprietoryAttachmentBase64");
 }
 
 // A text the codec cannot carry whole leaves the value as it was.

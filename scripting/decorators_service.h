@@ -356,7 +356,8 @@ public slots:
     bool saveAttachment(CED501 *o, const QString &filename);
     DECORATE_ELEMENT(CED501, CEDRefID, InitialED)
     // Their Base64 text as the file holds it, read and set unchanged: the
-    // contents keep every byte, whatever the codec makes of them.
+    // contents keep every byte, whatever the codec makes of them. Text that
+    // is not Base64 (white space aside) is refused with ValueError.
     QString py_get_ProprietoryDocumentBase64(CED501 *o);
     void py_set_ProprietoryDocumentBase64(CED501 *o, const QString &value);
     QString py_get_ProprietoryAttachmentBase64(CED501 *o);

@@ -101,6 +101,20 @@ QString counterValue(const QString &value, const QString &error)
     return value;
 }
 
+// The day or author of the settings file, read again when it changed; one
+// that fault finds wrong is an error line, and the script gets an empty
+// text.
+QString identityValue(const QString &value, QString (*fault)(), const char *name)
+{
+    QString error;
+    if (Settings::reloadIdentity(&error))
+        error = fault();
+    if (error.isEmpty())
+        return value;
+    scriptWarning(QStringLiteral("Ошибка: %1 не получен: %2").arg(QString::fromUtf8(name), error));
+    return QString();
+}
+
 QString timeOfDay(const QDateTime &now)
 {
     return now.toString(QStringLiteral("hh:mm:ss"));
@@ -414,19 +428,12 @@ QString CScriptGateway::getEdNo()
 // The day and author are those a number drawn now would take.
 QString CScriptGateway::getEdDate()
 {
-    QString error;
-    if (Settings::reloadIdentity(&error))
-        error = Settings::edDateError();
-    if (error.isEmpty())
-        return Settings::EDDate;
-    scriptWarning(QStringLiteral("Ошибка: операционный день не получен: %1").arg(error));
-    return QString();
+    return identityValue(Settings::EDDate, Settings::edDateError, "операционный день");
 }
 
 QString CScriptGateway::getEdAuthor()
 {
-    Settings::reloadIdentity();
-    return Settings::EDAuthor;
+    return identityValue(Settings::EDAuthor, Settings::edAuthorError, "УИС составителя");
 }
 
 QString CScriptGateway::getSystemCode()

@@ -1,5 +1,6 @@
 #include "scripting/scriptgenerator.h"
 
+#include "model/node.h"
 #include "model/xmlattributes.h"
 #include "scripting/pythonsource.h"
 #include "transport/xmldriver.h"
@@ -8,6 +9,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <iterator>
 
 const QString kGeneratorLineBreak = QStringLiteral("\n");
 
@@ -228,6 +230,11 @@ bool CGeneratorHandler::endElement(const QString &)
         if (!path.last().var.isEmpty())
             return fail(QStringLiteral("элемент %1 содержит текст: сценарий для него не создаётся")
                             .arg(path.last().name));
+        // The script's Base64 attribute refuses it.
+        const QString fault = holdsBase64() ? base64Fault(textBuffer) : QString();
+        if (!fault.isEmpty())
+            return fail(QStringLiteral("элемент %1 содержит текст не в Base64 (%2): сценарий не создаётся")
+                            .arg(path.last().name, fault));
         lines << textTarget() + QStringLiteral(" = ") + pythonStringLiteral(textBuffer);
     }
     textBuffer.clear();
@@ -239,16 +246,20 @@ bool CGeneratorHandler::endElement(const QString &)
     return true;
 }
 
+bool CGeneratorHandler::holdsBase64() const
+{
+    if (path.size() < 2)
+        return false;
+    const QString &owner = path.at(path.size() - 2).name;
+    return std::any_of(std::begin(kBase64Elements), std::end(kBase64Elements), [&](const CNameRow &row) {
+        return owner == QLatin1String(row.key) && path.last().name == QLatin1String(row.value);
+    });
+}
+
 QString CGeneratorHandler::textTarget() const
 {
     const QString target = currentPath().chopped(1);
-    if (path.size() < 2)
-        return target;
-    const QString &owner = path.at(path.size() - 2).name;
-    for (const CNameRow &row : kBase64Elements)
-        if (owner == QLatin1String(row.key) && path.last().name == QLatin1String(row.value))
-            return target + kBase64Suffix;
-    return target;
+    return holdsBase64() ? target + kBase64Suffix : target;
 }
 
 bool CGeneratorHandler::characters(QStringView text)

@@ -5,7 +5,7 @@
 // attribute and text-only child assigned through attribute paths, objects
 // linked by append, dates set to gate.edDate, and save() of the root last.
 // An ED501's contents are assigned as their Base64 text, which every codec
-// carries.
+// carries; contents that are not Base64 give no script.
 //
 // Generation works on the XML alone. A document that is not well-formed, a
 // root that is no message or packet, or a name that is no plain identifier
@@ -64,6 +64,8 @@ private:
     // The attribute path of the innermost open element, ending with ".".
     QString currentPath() const;
     QString parentVar() const;
+    // Whether the innermost element holds an ED501's Base64 contents.
+    bool holdsBase64() const;
     // The script attribute that takes the text of the innermost element.
     QString textTarget() const;
     bool fail(const QString &text);

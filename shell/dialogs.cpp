@@ -1,6 +1,7 @@
 #include "shell/dialogs.h"
 
 #include "model/regularfile.h"
+#include "model/savefile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,12 +102,25 @@ public:
     {
         if (typed)
             list->selectionModel()->clearSelection();
-        if (acceptMode() == AcceptSave && !linkReplaceConfirmed())
+        if (acceptMode() == AcceptSave && (!writable() || !linkReplaceConfirmed()))
             return;
         QFileDialog::accept();
     }
 
 private:
+    // A file the user may not write is refused before Qt asks whether to
+    // replace it; the dialog stays for another name.
+    bool writable()
+    {
+        const QString file = selectedFiles().value(0);
+        const QString refusal = fileWriteRefusal(file);
+        if (refusal.isEmpty())
+            return true;
+        warningBox(windowTitle(),
+                   QStringLiteral("%1: %2. Выберите другое имя.").arg(QDir::toNativeSeparators(file), refusal));
+        return false;
+    }
+
     // Qt asks about a file it finds through a link, and not at all about a
     // link to nowhere; a link at the chosen name is asked about here, as
     // the file it is. "Да" leaves the name to be replaced without Qt's
@@ -167,13 +181,17 @@ private:
     }
 
     // Why no print may be written under the name: a node there that is no
-    // regular file or link, or a folder that is missing or not writable.
+    // regular file or link, a file the user may not write, or a folder that
+    // is missing or not writable.
     static QString printRefusal(const QString &path, bool *taken)
     {
         struct stat status;
         *taken = ::lstat(QFile::encodeName(path).constData(), &status) == 0;
         if (*taken && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
             return notRegularFileText(status.st_mode);
+        const QString unwritable = fileWriteRefusal(path);
+        if (!unwritable.isEmpty())
+            return unwritable;
         const QString folder = QFileInfo(path).absolutePath();
         const QByteArray folderName = QFile::encodeName(folder);
         if (::stat(folderName.constData(), &status) != 0 || !S_ISDIR(status.st_mode))

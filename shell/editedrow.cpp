@@ -6,6 +6,16 @@
 
 #include <QTableView>
 
+namespace {
+
+bool writesAlike(CED *one, CED *other)
+{
+    const QByteArray bytes = one->rendering();
+    return !bytes.isEmpty() && bytes == other->rendering();
+}
+
+} // namespace
+
 CEditedRow::CEditedRow(QObject *parent)
     : QObject(parent)
 {
@@ -43,7 +53,9 @@ int CEditedRow::row() const
 
 bool CEditedRow::changedSinceShown() const
 {
-    return edited && model() && (replacedSince || edited->lastChange() != shownChange);
+    if (!edited || !model() || (!replacedSince && edited->lastChange() == shownChange))
+        return false;
+    return !storedChange || edited->nodeName != setName || storedChange(edited);
 }
 
 void CEditedRow::takeAsShown()
@@ -86,12 +98,21 @@ void CEditedRow::check()
     emit gone();
 }
 
-// Runs before the old document is deleted.
+// Runs before the old document is deleted. A message put back as it was
+// shown (its packet's save changed another message) is no change; a window
+// that stores only some values judges them at its Save. A packet comes back
+// as it was only from the window's own save, which takes it as shown.
 void CEditedRow::follow(CED *old, CED *now)
 {
     if (!edited || old != edited)
         return;
+    const bool asShown = !storedChange && !replacedSince && !isPacketType(old->docType())
+                         && old->lastChange() == shownChange && old->nodeName == now->nodeName
+                         && writesAlike(old, now);
     edited = now;
-    replacedSince = true;
+    if (asShown)
+        shownChange = now->lastChange();
+    else
+        replacedSince = true;
     emit replaced();
 }

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <functional>
+
 class CED;
 class CNode;
 class CWorkDataModel;
@@ -21,8 +23,16 @@ class CEditedRow : public QObject
 public:
     explicit CEditedRow(QObject *parent = nullptr);
 
+    // Whether a value the window stores differs in now, a document of the
+    // kind it was set with, from the one shown.
+    using StoredChange = std::function<bool(CED *now)>;
+
     // table may be null; a table that shows no store is not watched.
     void set(QTableView *table, CNode *document, int row);
+    // The window stores only some values of the document: a change, in
+    // place or by another document put in its place, counts only when
+    // changed says so. Without it, any change of the document counts.
+    void setStoredChange(const StoredChange &changed) { storedChange = changed; }
 
     QTableView *table() const { return view; }
     // The store's model behind the table, or null.
@@ -37,7 +47,8 @@ public:
     // changed in it: asked; true when neither happened.
     bool replacementConfirmed() const;
     // Whether the document, still in its table, was changed since it was
-    // set: by another window, a script or a save.
+    // set, by another window, a script or a save, in a value the window
+    // stores.
     bool changedSinceShown() const;
     // The document now, put in place by the window itself, is the one it
     // shows.
@@ -59,6 +70,8 @@ private:
     QString setName;
     int givenRow = -1;
     quint64 shownChange = 0;
+    // Put in place by a document that differs from the one shown.
     bool replacedSince = false;
+    StoredChange storedChange;
     QList<QMetaObject::Connection> watch;
 };

@@ -10,6 +10,7 @@
 #include "tests/editors/editortest.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/inifile.h"
+#include "transport/factory.h"
 
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -22,6 +23,9 @@ enum class InPlaceEditor { Payment, BankOrder, Tree, FileSave };
 enum class TypedWindow { Payment, BankOrder, Tree, TreeCell, Xml, Transfer };
 enum class Dropping { Open, Close };
 Q_DECLARE_METATYPE(InPlaceEditor)
+// What the main window does to a message while an editor is open on it.
+enum class TableAction { FileSave, Bind, Print, PacketXml, MessageXml };
+Q_DECLARE_METATYPE(TableAction)
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 Q_DECLARE_METATYPE(TypedWindow)
 Q_DECLARE_METATYPE(Dropping)
@@ -96,15 +100,24 @@ void typeBlankIntoXml(ViewForm *xml)
     QTest::keyClick(text, Qt::Key_Space);
 }
 
-// Types a change into the XML window's text: a digit before the first
-// EDNo's value.
-void typeIntoXml(ViewForm *xml)
+// Types a change into the XML window's text: a digit after the first
+// place, by default the first EDNo's opening quote.
+void typeIntoXml(ViewForm *xml, const QString &after = QStringLiteral("EDNo=\""))
 {
     auto *text = xml->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+    const int at = text->toPlainText().indexOf(after);
+    QVERIFY2(at >= 0, qPrintable(after));
     QTextCursor cursor(text->document());
-    cursor.setPosition(text->toPlainText().indexOf(QStringLiteral("EDNo=\"")) + 6);
+    cursor.setPosition(at + after.size());
     text->setTextCursor(cursor);
     QTest::keyClick(text, Qt::Key_7);
+}
+
+// The attribute as typeIntoXml() at its opening quote leaves it.
+QByteArray typedIntoXml(const char *attribute)
+{
+    QByteArray changed(attribute);
+    return changed.insert(changed.indexOf('"') + 1, '7');
 }
 
 void saveXml(ViewForm *xml)
@@ -129,7 +142,10 @@ struct Window : MainWindowDriver
     // Makes row current in table and triggers the action on it.
     void editIn(QTableView *table, int row, const char *edit)
     {
-        tabs()->setCurrentIndex(table->objectName().startsWith(QLatin1String("tableViewEpd")) ? 0 : 1);
+        for (int tab = 0; tab < tabs()->count(); ++tab) {
+            if (tabs()->widget(tab)->isAncestorOf(table))
+                tabs()->setCurrentIndex(tab);
+        }
         table->setFocus(Qt::MouseFocusReason);
         QCoreApplication::processEvents();
         table->selectionModel()->setCurrentIndex(table->model()->index(row, 0),
@@ -405,6 +421,8 @@ private slots:
     void editorFollowsReplacedMessage();
     void editorAsksOverChangeInPlace_data();
     void editorAsksOverChangeInPlace();
+    void saveAsksOnlyOverStoredValues_data();
+    void saveAsksOnlyOverStoredValues();
     void bankOrderReplacedByOtherKindRefused();
     void xmlFollowsTypeChange();
     void editorFollowsReplacedPacket();
@@ -421,6 +439,8 @@ private:
     // Saves the row of w to a file of that name in appDir, as the user
     // chooses it.
     void saveToFile(EditorWindow &w, const QString &name);
+    // Binds the rows of w's table into a new packet of its pair.
+    void bindIntoPacket(EditorWindow &w, const QList<int> &rows);
 
     QTemporaryDir appDir;
 };
@@ -438,6 +458,27 @@ void TestEditRouting::saveToFile(EditorWindow &w, const QString &name)
     w.answers.files << appDir.filePath(name);
     QApplication::setActiveWindow(&w.window);
     w.onRow("actionSaveEd");
+}
+
+void TestEditRouting::bindIntoPacket(EditorWindow &w, const QList<int> &rows)
+{
+    const bool payments = w.view == w.payments();
+    QVERIFY(w.window.addEd(createED(payments ? QStringLiteral("PacketEPD") : QStringLiteral("PacketESID")), false));
+    auto *packets = w.widget<QTableView>(payments ? "tableViewEpdPack" : "tableViewEsidPack");
+    auto *packetModel = static_cast<CWorkDataModel *>(packets->model());
+    QApplication::setActiveWindow(&w.window);
+    w.tabs()->setCurrentIndex(payments ? 0 : 1);
+    packets->selectionModel()->select(packetModel->index(0, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    w.view->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    w.view->selectionModel()->clearSelection();
+    for (int row : rows)
+        w.view->selectionModel()->select(w.model->index(row, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QVERIFY(w.action("actionBindEd")->isEnabled());
+    w.action("actionBindEd")->trigger();
+    QCOMPARE(packetModel->nodeAt(packetModel->index(0, 0))->itemCount(), rows.size());
 }
 
 void TestEditRouting::editorByMessage_data()
@@ -1209,10 +1250,10 @@ void TestEditRouting::editorFollowsReplacedMessage_data()
     }
 }
 
-// The XML window's save puts a new message in the row while an editor is
-// open on it: the editor's Save asks, then stores the typed value into
-// the new message ("Да"), or stays open with it ("Нет"), the new message
-// as the XML window left it.
+// The XML window's save puts a new message in the row, with the value the
+// editor open on it stores changed: the editor's Save asks, then stores the
+// typed value into the new message ("Да"), or stays open with it ("Нет"),
+// the new message as the XML window left it.
 void TestEditRouting::editorFollowsReplacedMessage()
 {
     QFETCH(InPlaceEditor, editor);
@@ -1220,18 +1261,19 @@ void TestEditRouting::editorFollowsReplacedMessage()
     QFETCH(QMessageBox::StandardButton, answer);
     EditorWindow w(editor);
     CED *message = w.message();
-    const QString number = QLatin1Char('7') + message->EDNo;
+    const QByteArray changed = typedIntoXml(w.typed.before);
     w.onRow("actionEditEd");
     w.typeInEditor(editor);
     QApplication::setActiveWindow(&w.window);
     w.onRow("actionEditXml");
     auto *xml = w.window.findChild<ViewForm *>();
-    typeIntoXml(xml);
+    const QString before = QLatin1String(w.typed.before);
+    typeIntoXml(xml, QLatin1Char(' ') + before.left(before.indexOf(QLatin1Char('"')) + 1));
     saveXml(xml);
     QVERIFY(!xml->isVisible());
     CED *replacement = w.message();
     QVERIFY(replacement != message);
-    QCOMPARE(replacement->EDNo, number);
+    QVERIFY2(saved(*replacement).contains(changed), changed.constData());
     QVERIFY(w.answers.messages.isEmpty());
 
     w.answers.buttons << answer;
@@ -1245,12 +1287,99 @@ void TestEditRouting::editorFollowsReplacedMessage()
     if (answer == QMessageBox::No) {
         QVERIFY(w.form(editor)->isVisible());
         QVERIFY(dynamic_cast<CEdEditor *>(w.form(editor))->holdsChanges());
-        QVERIFY2(saved(*replacement).contains(w.typed.before), w.typed.before);
-        QCOMPARE(replacement->EDNo, number);
+        QVERIFY2(saved(*replacement).contains(changed), changed.constData());
         return;
     }
     QVERIFY(!w.form(editor)->isVisible());
     QVERIFY2(saved(*replacement).contains(w.typed.after), w.typed.after);
+}
+
+void TestEditRouting::saveAsksOnlyOverStoredValues_data()
+{
+    QTest::addColumn<InPlaceEditor>("editor");
+    QTest::addColumn<TableAction>("action");
+    // The start of the question; empty: none.
+    QTest::addColumn<QString>("question");
+    const struct
+    {
+        const char *row;
+        TableAction action;
+        const char *treeQuestion;
+    } actions[] = {
+        {"save to a file", TableAction::FileSave, "изменён в таблице"},
+        {"bind", TableAction::Bind, ""},
+        {"print", TableAction::Print, ""},
+        {"the packet's XML window saving another message", TableAction::PacketXml, ""},
+        {"the XML window changing the number", TableAction::MessageXml, "заменён в таблице"},
+    };
+    for (const auto &editor : kInPlaceEditors) {
+        for (const auto &action : actions) {
+            const bool asked = editor.editor == InPlaceEditor::Tree && *action.treeQuestion;
+            QTest::addRow("%s, %s", action.row, editor.row)
+                << editor.editor << action.action
+                << (asked ? QStringLiteral("ЭС %1 %2").arg(QLatin1String(editor.kind),
+                                                             QString::fromUtf8(action.treeQuestion))
+                          : QString());
+        }
+    }
+}
+
+// The main window changes the message an editor is open on, with a value
+// typed there, in no value that editor stores, or not at all: its Save
+// stores without a question. The tree editor stores every value: it asks
+// after a new number, which its "Да" takes back.
+void TestEditRouting::saveAsksOnlyOverStoredValues()
+{
+    QFETCH(InPlaceEditor, editor);
+    QFETCH(TableAction, action);
+    QFETCH(QString, question);
+    EditorWindow w(editor);
+    QVERIFY(w.window.addEd(readFixture(QStringLiteral("../messages/service/harness/ED208.xml")), false));
+    // The other message of the table: the bank order beside the payment
+    // order, the ED208 beside the ED205.
+    const int other = editor == InPlaceEditor::BankOrder ? 0 : 1;
+    if (action == TableAction::PacketXml)
+        bindIntoPacket(w, {w.typed.row, other});
+    CED *otherMessage = w.model->nodeAt(w.model->index(other, 0));
+    QApplication::setActiveWindow(&w.window);
+    w.onRow("actionEditEd");
+    w.typeInEditor(editor);
+    QApplication::setActiveWindow(&w.window);
+    auto *xml = w.window.findChild<ViewForm *>();
+    switch (action) {
+    case TableAction::FileSave:
+        saveToFile(w, QStringLiteral("stamped.xml"));
+        QVERIFY(QFile::exists(appDir.filePath(QStringLiteral("stamped.xml"))));
+        break;
+    case TableAction::Bind:
+        bindIntoPacket(w, {w.typed.row});
+        break;
+    case TableAction::Print:
+        w.onRow("actionReport");
+        QVERIFY(xml->isVisible());
+        break;
+    case TableAction::PacketXml:
+        w.editIn(w.widget<QTableView>(w.view == w.payments() ? "tableViewEpdPack" : "tableViewEsidPack"), 0,
+                 "actionEditXml");
+        typeIntoXml(xml, QStringLiteral("EDNo=\"%1").arg(otherMessage->EDNo));
+        saveXml(xml);
+        QVERIFY(w.model->nodeAt(w.model->index(other, 0))->EDNo.endsWith(QLatin1Char('7')));
+        break;
+    case TableAction::MessageXml:
+        w.onRow("actionEditXml");
+        typeIntoXml(xml);
+        saveXml(xml);
+        break;
+    }
+    QVERIFY(w.answers.messages.isEmpty());
+
+    w.answers.buttons << QMessageBox::Yes;
+    CFormUser(w.form(editor)).click("pushButtonSave");
+    QCOMPARE(w.answers.messages.size(), question.isEmpty() ? 0 : 1);
+    if (!question.isEmpty())
+        QVERIFY2(w.answers.messages.first().text.startsWith(question), qPrintable(w.answers.messages.first().text));
+    QVERIFY(!w.form(editor)->isVisible());
+    QVERIFY2(saved(*w.message()).contains(w.typed.after), w.typed.after);
 }
 
 // A bank order replaced by a message of another kind has no place for the
@@ -1279,9 +1408,10 @@ void TestEditRouting::editorAsksOverChangeInPlace_data()
     editorFollowsReplacedMessage_data();
 }
 
-// A script changes the message in place while an editor is open on it with
-// a value typed: the editor's Save asks before its values go over the
-// change; "Нет" keeps the window, its value and the change.
+// A script changes the message in place, in a value the editor open on it
+// stores, while a value is typed there: the editor's Save asks before its
+// values go over the change; "Нет" keeps the window, its value and the
+// change.
 void TestEditRouting::editorAsksOverChangeInPlace()
 {
     QFETCH(InPlaceEditor, editor);
@@ -1291,7 +1421,9 @@ void TestEditRouting::editorAsksOverChangeInPlace()
     CED *message = w.message();
     w.onRow("actionEditEd");
     w.typeInEditor(editor);
-    message->EDDate = QStringLiteral("2031-01-02");
+    // The tree editor stores every value; the forms their fields.
+    const int changed = editor == InPlaceEditor::Tree ? Field::EDDate : Field::AccDocDate;
+    message->field(changed) = QStringLiteral("2031-01-02");
     message->noteChange();
 
     w.answers.buttons << answer;
@@ -1307,7 +1439,7 @@ void TestEditRouting::editorAsksOverChangeInPlace()
         QVERIFY(dynamic_cast<CEdEditor *>(w.form(editor))->holdsChanges());
         QCOMPARE(w.message(), message);
         QVERIFY2(saved(*message).contains(w.typed.before), w.typed.before);
-        QCOMPARE(message->EDDate, QStringLiteral("2031-01-02"));
+        QCOMPARE(message->field(changed), QStringLiteral("2031-01-02"));
         return;
     }
     QVERIFY(!w.form(editor)->isVisible());
@@ -1343,8 +1475,8 @@ void TestEditRouting::xmlFollowsTypeChange()
 }
 
 // The XML window's save of a packet puts a new message in place of each of
-// its own: the payment editor open on one of them stores into the new one
-// once the user says so.
+// its own: the payment editor open on one of them, whose document number
+// the save changed, stores into the new one once the user says so.
 void TestEditRouting::editorFollowsReplacedPacket()
 {
     Window w({});
@@ -1361,11 +1493,11 @@ void TestEditRouting::editorFollowsReplacedPacket()
     w.action("actionEditXml")->trigger();
     auto *xml = w.window.findChild<ViewForm *>();
     QVERIFY(xml->isVisible());
-    typeIntoXml(xml);
+    typeIntoXml(xml, QStringLiteral("AccDocNo=\"419"));
     saveXml(xml);
     QVERIFY(w.answers.messages.isEmpty());
     CED *packet = packetModel->nodeAt(packetModel->index(0, 0));
-    QVERIFY(packet->EDNo.startsWith(QLatin1Char('7')));
+    QCOMPARE(packet->item(1)->field(Field::AccDocNo), QStringLiteral("4197"));
 
     w.answers.buttons << QMessageBox::Yes;
     w.editor<EpdForm>().click("pushButtonSave");

@@ -13,6 +13,7 @@
 #include "tests/support/inifile.h"
 #include "tests/support/pipewatchdog.h"
 #include "tests/support/nonregularnode.h"
+#include "tests/support/unwritablefiles.h"
 #include "tests/support/windowtest.h"
 #include "transport/factory.h"
 #include "transport/packetepd.h"
@@ -330,6 +331,8 @@ private slots:
     void counterFailuresReported();
     void dayThatIsNoDate_data();
     void dayThatIsNoDate();
+    void authorNotTenDigits_data();
+    void authorNotTenDigits();
     void settingsPipeRefusedAtOnce();
     void unreadableSettingsNamed_data();
     void unreadableSettingsNamed();
@@ -345,6 +348,8 @@ private slots:
     void nodesThatAreNoFilesKept();
     void linkAtChosenName_data();
     void linkAtChosenName();
+    void fileUserMayNotWriteKept_data();
+    void fileUserMayNotWriteKept();
     void halfFailedSaveNamesEveryFile();
     void totalsPast18Digits_data();
     void totalsPast18Digits();
@@ -718,7 +723,11 @@ void TestMainWindow::counterFailuresReported()
     w.select("tableViewEpd", {0});
     const QString counterError = QStringLiteral("Счётчик %1 в файле настроек %2 должен быть положительным "
                                                 "целым числом, а не \"%3\"");
-    writeIni({{"ED/EDNo", "abc"}, {"ED/EDDate", "2014-05-06"}, {"File/fileNum", "40"}, {"File/outDir", "out"}});
+    writeIni({{"ED/EDNo", "abc"},
+              {"ED/EDDate", "2014-05-06"},
+              {"ED/EDAuthor", "4525225000"},
+              {"File/fileNum", "40"},
+              {"File/outDir", "out"}});
     w.action("actionNewEd")->trigger();
     QCOMPARE(w.names("tableViewEpd"), QStringList{"ED101"});
     w.save(outDir() + QStringLiteral("/first.xml"), kSingleFilter);
@@ -779,6 +788,38 @@ void TestMainWindow::dayThatIsNoDate()
     QCOMPARE(QDir(outDir()).entryList(QDir::Files), files);
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("40"));
+}
+
+void TestMainWindow::authorNotTenDigits_data()
+{
+    QTest::addColumn<QString>("author");
+    QTest::newRow("3 digits") << "452";
+    QTest::newRow("empty") << "";
+    QTest::newRow("11 digits") << "45252250001";
+}
+
+// An author that is not ten digits goes into no message: a save writes
+// nothing and a new message is not made, each saying why.
+void TestMainWindow::authorNotTenDigits()
+{
+    QFETCH(QString, author);
+    setIni({{"ED/EDAuthor", qPrintable(author)}});
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    const QString reason = Settings::edAuthorError();
+    QVERIFY(reason.contains(QStringLiteral("EDAuthor")));
+    const QString path = outDir() + QStringLiteral("/author.xml");
+    w.save(path, kSingleFilter);
+    w.action("actionNewEd")->trigger();
+    QCOMPARE(w.boxTexts(), (QStringList{kNotWritten + path + QStringLiteral(": ") + reason + QLatin1Char('\n')
+                                            + kNoneWritten,
+                                        reason}));
+    QCOMPARE(w.answers.messages.at(0).title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(w.answers.messages.at(1).title, QStringLiteral("Создание ЭС"));
+    QCOMPARE(w.names("tableViewEpd"), QStringList{"ED101"});
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
 }
 
 // A pipe in place of the settings file is never waited on: the start, a
@@ -1168,6 +1209,37 @@ void TestMainWindow::linkAtChosenName()
     std::unique_ptr<CED> saved(readSaved(path));
     QVERIFY(saved);
     QCOMPARE(saved->EDNo, w.node("tableViewEpd", 0)->EDNo);
+}
+
+void TestMainWindow::fileUserMayNotWriteKept_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("with suffix") << "kept.xml";
+    QTest::newRow("suffix added") << "kept";
+}
+
+// A file the user may not write, whatever dialog named it, is refused in a
+// box that names it, before any question whether to replace it: the file
+// stays, and the messages keep their numbers.
+void TestMainWindow::fileUserMayNotWriteKept()
+{
+    QFETCH(QString, typed);
+    QTemporaryDir out;
+    setOutDir(out.path());
+    const QString path = out.filePath(QStringLiteral("kept.xml"));
+    QVERIFY(writeFile(path, "kept"));
+    const CUnwritableFiles unwritable({path});
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    const QString number = w.node("tableViewEpd", 0)->EDNo;
+    w.save(out.filePath(typed), kSingleFilter);
+    QCOMPARE(w.boxTexts(), QStringList{path + QStringLiteral(": нет прав на запись в файл.\nНи один файл не записан.")});
+    QCOMPARE(w.answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(fileBytes(path), QByteArray("kept"));
+    QCOMPARE(w.node("tableViewEpd", 0)->EDNo, number);
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"kept.xml"});
 }
 
 // A save of which one message is refused names each file not written with

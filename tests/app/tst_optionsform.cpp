@@ -130,6 +130,8 @@ private slots:
     void lowerCounterNeedsConfirmation();
     void counterRefused_data();
     void counterRefused();
+    void authorTyped_data();
+    void authorTyped();
     void wrongValueShownAndKept_data();
     void wrongValueShownAndKept();
     void okKeepsWhatWasNotChanged();
@@ -399,6 +401,46 @@ void TestOptionsForm::counterRefused()
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("7"));
 }
 
+void TestOptionsForm::authorTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("reason"); // empty: written
+    QTest::newRow("3 digits") << "452" << "452" << "УИС составителя ЭД должен состоять из 10 цифр.";
+    QTest::newRow("empty") << "" << "" << "УИС составителя ЭД не задан.";
+    // The field takes ten.
+    QTest::newRow("11 digits") << "45255930001" << "4525593000" << "";
+    QTest::newRow("10 digits") << "4525593000" << "4525593000" << "";
+}
+
+// An author typed is written only when it is ten digits; else OK says why
+// on the field, and the file keeps the author it holds.
+void TestOptionsForm::authorTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, reason);
+    writeIni(kFilled);
+    CScriptedDialogs answers;
+    Dialog dialog;
+    dialog.field<QTabWidget>("tabWidget")->setCurrentIndex(2);
+    dialog.type("lineEditEdAuthor", typed);
+    QCOMPARE(dialog.text("lineEditEdAuthor"), shown);
+    dialog.press(QDialogButtonBox::Ok);
+    QCOMPARE(dialog.form.isVisible(), !reason.isEmpty());
+    QCOMPARE(readIni("ED/EDAuthor"), reason.isEmpty() ? shown : QStringLiteral("4525225000"));
+    if (reason.isEmpty()) {
+        QVERIFY(answers.messages.isEmpty());
+        return;
+    }
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().text, reason);
+    QCOMPARE(dialog.tab(), 0);
+    QCOMPARE(dialog.form.focusWidget(), dialog.field("lineEditEdAuthor"));
+    if (typed.size() == 3)
+        QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform_author_refused")));
+}
+
 void TestOptionsForm::wrongValueShownAndKept_data()
 {
     QTest::addColumn<QString>("field");
@@ -515,27 +557,34 @@ void TestOptionsForm::okChangesOnlyItsLines_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after"); // once the output folder is changed
+    // Each row also after the UTF-8 byte order mark of Windows Notepad,
+    // which stays as every other line does.
+    const auto row = [](const char *name, const QByteArray &before, const QByteArray &after) {
+        QTest::newRow(name) << before << after;
+        const QByteArray mark("\xEF\xBB\xBF");
+        const QByteArray marked = QByteArray(name) + ", after a byte order mark";
+        QTest::newRow(marked.constData()) << mark + before << mark + after;
+    };
     const QByteArray out("outDir=C:/UARM/out");
     const QByteArray other("outDir=D:/other");
     const QByteArray letters("EDAuthor=БАНК"); // raw UTF-8
-    QTest::newRow("author in letters, CR LF")
-        << joined(handWritten(letters, out), "\r\n") << joined(handWritten(letters, other), "\r\n");
+    row("author in letters, CR LF", joined(handWritten(letters, out), "\r\n"),
+        joined(handWritten(letters, other), "\r\n"));
     const QByteArray digits("EDAuthor=45250000001");
-    QTest::newRow("author of 11 digits, LF")
-        << joined(handWritten(digits, out), "\n") << joined(handWritten(digits, other), "\n");
+    row("author of 11 digits, LF", joined(handWritten(digits, out), "\n"), joined(handWritten(digits, other), "\n"));
     // What the file lacks is written at the end of its group.
-    QTest::newRow("values the file lacks")
-        << joined({"; Таврик: настройки", "[ED]", "EDNo=1,500", "EDDate=2026-01-30", "EDAuthor=БАНК",
-                   "SystemCode=01", "", "[DB]", "HostName=127.0.0.1", "DatabaseName=./Data/scripts.db3",
-                   "UserName=operator", "", "[File]", "fileNum=70", "inDir=C:/UARM/in", out, "", "[Mode]",
-                   "timeout=abc"},
-                  "\r\n")
-        << joined({"; Таврик: настройки", "[ED]", "EDNo=1,500", "EDDate=2026-01-30", "EDAuthor=БАНК",
-                   "SystemCode=01", "Encoding=UTF-8", "", "[DB]", "HostName=127.0.0.1",
-                   "DatabaseName=./Data/scripts.db3", "UserName=operator", "", "[File]", "fileNum=70",
-                   "inDir=C:/UARM/in", other, "", "[Mode]", "timeout=abc", "execMode=0", "", "[Uarm]", "ChkDir=",
-                   "SndDir="},
-                  "\r\n");
+    row("values the file lacks",
+        joined({"; Таврик: настройки", "[ED]", "EDNo=1,500", "EDDate=2026-01-30", "EDAuthor=БАНК",
+                "SystemCode=01", "", "[DB]", "HostName=127.0.0.1", "DatabaseName=./Data/scripts.db3",
+                "UserName=operator", "", "[File]", "fileNum=70", "inDir=C:/UARM/in", out, "", "[Mode]",
+                "timeout=abc"},
+               "\r\n"),
+        joined({"; Таврик: настройки", "[ED]", "EDNo=1,500", "EDDate=2026-01-30", "EDAuthor=БАНК",
+                "SystemCode=01", "Encoding=UTF-8", "", "[DB]", "HostName=127.0.0.1",
+                "DatabaseName=./Data/scripts.db3", "UserName=operator", "", "[File]", "fileNum=70",
+                "inDir=C:/UARM/in", other, "", "[Mode]", "timeout=abc", "execMode=0", "", "[Uarm]", "ChkDir=",
+                "SndDir="},
+               "\r\n"));
 }
 
 // OK rewrites the lines of the values it writes, and adds those of values
@@ -566,8 +615,8 @@ void TestOptionsForm::handWrittenFile_data()
 }
 
 // A file saved by Windows Notepad as "UTF-8 with BOM" is shown as read, and
-// OK writes it back in QSettings' own form, keeping every value; a counter
-// of 0 the user leaves alone stays refused by the draws.
+// OK keeps its mark and every value; a counter of 0 the user leaves alone
+// stays refused by the draws.
 void TestOptionsForm::handWrittenFile()
 {
     QFETCH(QByteArray, edNo);
@@ -589,7 +638,7 @@ void TestOptionsForm::handWrittenFile()
     dialog.press(QDialogButtonBox::Ok);
     QVERIFY(answers.messages.isEmpty());
     QVERIFY(!dialog.form.isVisible());
-    QVERIFY(!fileBytes(Settings::iniPath).startsWith("\xEF\xBB\xBF"));
+    QVERIFY(fileBytes(Settings::iniPath).startsWith(text.left(text.indexOf("\r\n\r\n"))));
     QCOMPARE(readIni("ED/EDNo"), QString::fromLatin1(edNo));
     QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2026-01-30"));
     QCOMPARE(readIni("Uarm/SndDir"), QStringLiteral("C:/Отправленные"));

@@ -50,8 +50,8 @@ namespace {
 // Automatic mode every 20 ms, with the counters that a save takes.
 void writeAutomaticModeIni()
 {
-    writeIni({{"ED/EDNo", "500"}, {"ED/EDDate", "2014-05-06"}, {"File/fileNum", "1"}, {"Mode/execMode", "1"},
-              {"Mode/timeout", "20"}});
+    writeIni({{"ED/EDNo", "500"}, {"ED/EDDate", "2014-05-06"}, {"ED/EDAuthor", "4525225000"}, {"File/fileNum", "1"},
+              {"Mode/execMode", "1"}, {"Mode/timeout", "20"}});
 }
 
 // The main window's script panel as a user drives it.

@@ -189,9 +189,12 @@ inline void addAmountColumns()
 
 // Amounts typed key by key into an amount field, where a point is not
 // taken ("0.00" goes in as "000"), and the kopecks Save stores of each; a
-// zero where the field takes none is refused (stored empty).
+// zero where the field takes none is refused (stored empty), and so is the
+// field emptied.
 inline void addTypedAmountRows(const char *attribute, bool zeroRefused)
 {
+    if (zeroRefused)
+        QTest::addRow("%s: emptied", attribute) << QByteArray(attribute) << QString() << QString();
     static const struct
     {
         const char *typed;

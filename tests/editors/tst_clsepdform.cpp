@@ -253,8 +253,9 @@ void TestClsEpdForm::typedAmountStoredOrRefused_data()
     addTypedAmountRows("Sum", true);
 }
 
-// A typed amount is stored as typed; a zero, which the bank order takes
-// not, is refused with the field named and nothing stored.
+// A typed amount is stored as typed; a zero or an emptied field, which the
+// bank order takes not, is refused with the field named and nothing
+// stored.
 void TestClsEpdForm::typedAmountStoredOrRefused()
 {
     QFETCH(QByteArray, attribute);
@@ -267,7 +268,8 @@ void TestClsEpdForm::typedAmountStoredOrRefused()
     if (stored.isEmpty()) {
         QVERIFY(editor.form.isVisible());
         QCOMPARE(editor.answers.messages.size(), 1);
-        QVERIFY(editor.answers.messages.first().text.startsWith(QStringLiteral("Поле «Сумма»: сумма 0.00")));
+        QVERIFY(editor.answers.messages.first().text.startsWith(
+            typed.isEmpty() ? QStringLiteral("Поле «Сумма»: сумма не указана") : QStringLiteral("Поле «Сумма»: сумма 0.00")));
         QVERIFY(editor.find("lineEdit_Sum")->hasFocus());
         QCOMPARE(saved(*editor.ed), before);
         return;

@@ -150,6 +150,8 @@ private slots:
     void amountEntered();
     void typedAmountStoredOrRefused_data();
     void typedAmountStoredOrRefused();
+    void heldEmptyAmountStored_data();
+    void heldEmptyAmountStored();
     void registerOfNoAmountRefused();
     void documentNumberKeepsSixDigits();
     void datesOfKindPanels_data();
@@ -158,6 +160,8 @@ private slots:
     void removedMessageIsNeverWritten();
     void replacedMessageTakesTypedValues_data();
     void replacedMessageTakesTypedValues();
+    void replacedRegisterAskedWhenChanged_data();
+    void replacedRegisterAskedWhenChanged();
     void replacingRegisterAsksBeforeDropping_data();
     void replacingRegisterAsksBeforeDropping();
     void rowFollowsMovedMessage();
@@ -844,7 +848,8 @@ void TestEpdForm::typedAmountStoredOrRefused_data()
 }
 
 // A typed amount is stored as typed, a zero as "0"; where the message takes
-// no zero amount, Save says so, naming the field, and stores nothing.
+// no zero amount, a zero or an emptied field, Save says so, naming the
+// field, and stores nothing.
 void TestEpdForm::typedAmountStoredOrRefused()
 {
     QFETCH(QByteArray, attribute);
@@ -867,8 +872,9 @@ void TestEpdForm::typedAmountStoredOrRefused()
     if (stored.isEmpty()) {
         QCOMPARE(editor.answers.messages.size(), 1);
         QCOMPARE(editor.answers.messages.first().text,
-                 QStringLiteral("Поле «%1»: сумма 0.00 недопустима, наименьшая сумма — 0.01.\nВведите сумму.")
-                     .arg(transfer ? QStringLiteral("Сумма перевода") : QStringLiteral("Сумма")));
+                 QStringLiteral("Поле «%1»: сумма %2, наименьшая сумма — 0.01.\nВведите сумму.")
+                     .arg(transfer ? QStringLiteral("Сумма перевода") : QStringLiteral("Сумма"),
+                          typed.isEmpty() ? QStringLiteral("не указана") : QStringLiteral("0.00 недопустима")));
         QVERIFY(user.form->isVisible());
         QVERIFY(user.find(field)->hasFocus());
         QCOMPARE(editor.column(2).value(1), transfer ? QStringLiteral("5123.50") : QString());
@@ -881,6 +887,43 @@ void TestEpdForm::typedAmountStoredOrRefused()
     QVERIFY(!editor.form.isVisible());
     const QByteArray xml = saved(*editor.ed());
     QVERIFY2(xml.contains(savedAttribute(attribute, stored)), xml.constData());
+}
+
+void TestEpdForm::heldEmptyAmountStored_data()
+{
+    QTest::addColumn<bool>("transfer");
+    QTest::newRow("Sum") << false;
+    QTest::newRow("TransactionSum of a transfer added") << true;
+}
+
+// An amount empty when its window opened and left so is the message's own:
+// Save stores the other values typed and keeps it empty.
+void TestEpdForm::heldEmptyAmountStored()
+{
+    QFETCH(bool, transfer);
+    Editor editor{QString()};
+    CED *ed = readFixture(transfer ? ed108Register() : paymentFixture(QStringLiteral("ed101.xml")));
+    if (!transfer)
+        ed->field(Field::Sum).clear();
+    editor.open(ed);
+    if (transfer) {
+        editor.click("pushButtonAddTransaction");
+        editor.editTransfer(editor.transfers()->rowCount() - 1,
+                            [](const CFormUser &user) { user.type("lineEdit_PayerDocNo", QStringLiteral("77")); });
+        QVERIFY(!editor.transfer()->isVisible());
+    }
+    editor.type("lineEdit_AccDocNo", QStringLiteral("4242"));
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.answers.messages.size(), 0);
+    QVERIFY(!editor.form.isVisible());
+    QCOMPARE(editor.field(Field::AccDocNo), QStringLiteral("4242"));
+    if (transfer) {
+        const CCreditTransferTransactionInfo *added = dynamic_cast<CED108 *>(editor.ed())->transactions.last();
+        QCOMPARE(added->PayerDocNo, QStringLiteral("77"));
+        QVERIFY(added->TransactionSum.isEmpty());
+    } else {
+        QVERIFY(editor.field(Field::Sum).isEmpty());
+    }
 }
 
 // A register added with a transfer of no amount gives the read-only Sum a
@@ -983,7 +1026,11 @@ void TestEpdForm::removedMessageIsNeverWritten()
 void TestEpdForm::replacedMessageTakesTypedValues_data()
 {
     QTest::addColumn<QString>("replacement");
+    // Besides EDNo, the replacement has another AccDocNo, which the form
+    // stores.
+    QTest::addColumn<bool>("storedChanged");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
+    // Empty: none asked.
     QTest::addColumn<QString>("question");
     const QString question = QStringLiteral("ЭС ED101 заменён в таблице%1 после того, как был открыт в этом окне "
                                             "(в другом окне).\nСохранить в него значения этого окна? Значения "
@@ -995,34 +1042,42 @@ void TestEpdForm::replacedMessageTakesTypedValues_data()
         QMessageBox::StandardButton button;
     } answers[] = {{"Да", QMessageBox::Yes}, {"Нет", QMessageBox::No}};
     for (const auto &answer : answers) {
-        QTest::addRow("by an ED101, %s", answer.row) << "ed101.xml" << answer.button << question.arg(QString());
+        QTest::addRow("by an ED101, %s", answer.row)
+            << "ed101.xml" << true << answer.button << question.arg(QString());
         QTest::addRow("by an ED104, %s", answer.row)
-            << "ed104.xml" << answer.button << question.arg(QStringLiteral(" документом ED104"));
+            << "ed104.xml" << false << answer.button << question.arg(QStringLiteral(" документом ED104"));
     }
+    QTest::newRow("by an ED101 of another EDNo only") << "ed101.xml" << false << QMessageBox::NoButton << "";
 }
 
 // Another window puts a new message in the edited one's place (the XML
-// window's save): Save asks, and stores the typed values into the new one
-// on "Да"; on "Нет" the editor stays open with them and the new message
-// stays as it came.
+// window's save): Save asks when the new one is of another kind or holds
+// another value of a field the form stores, and stores the typed values
+// into the new one on "Да"; on "Нет" the editor stays open with them and
+// the new message stays as it came. Another EDNo alone asks nothing.
 void TestEpdForm::replacedMessageTakesTypedValues()
 {
     QFETCH(QString, replacement);
+    QFETCH(bool, storedChanged);
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(QString, question);
     Editor editor;
     editor.type("lineEdit_Payee_INN", QStringLiteral("7701234567"));
     CED *now = readFixture(paymentFixture(replacement));
     now->EDNo = QStringLiteral("4242");
+    if (storedChanged)
+        now->field(Field::AccDocNo) = QStringLiteral("4242");
     const QByteArray came = saved(*now);
     QVERIFY(editor.table.model.replace(editor.row, now));
     QVERIFY(!editor.form.windowTitle().endsWith(QStringLiteral("(ЭС удален из таблицы)")));
 
     editor.answers.buttons << answer;
     editor.click("pushButtonSave");
-    QCOMPARE(editor.answers.messages.size(), 1);
-    QCOMPARE(editor.answers.messages.first().text, question);
-    QCOMPARE(editor.answers.messages.first().defaultButton, QMessageBox::No);
+    QCOMPARE(editor.answers.messages.size(), question.isEmpty() ? 0 : 1);
+    if (!question.isEmpty()) {
+        QCOMPARE(editor.answers.messages.first().text, question);
+        QCOMPARE(editor.answers.messages.first().defaultButton, QMessageBox::No);
+    }
     if (answer == QMessageBox::No) {
         QVERIFY(editor.form.isVisible());
         QCOMPARE(editor.text("lineEdit_Payee_INN"), QStringLiteral("7701234567"));
@@ -1033,9 +1088,45 @@ void TestEpdForm::replacedMessageTakesTypedValues()
     QVERIFY(!editor.form.isVisible());
     QCOMPARE(editor.ed()->nodeName, QStringLiteral("ED101"));
     QCOMPARE(editor.field(Field::PayeeINN), QStringLiteral("7701234567"));
+    QCOMPARE(editor.ed()->EDNo, QStringLiteral("4242"));
     QCOMPARE(editor.table.store.rows.size(), 1);
     if (replacement == QLatin1String("ed101.xml"))
         QCOMPARE(editor.ed(), now);
+}
+
+void TestEpdForm::replacedRegisterAskedWhenChanged_data()
+{
+    QTest::addColumn<bool>("transferChanged");
+    QTest::newRow("a transfer changed") << true;
+    QTest::newRow("another EDNo only") << false;
+}
+
+// The register is stored too: an ED108 put in place with a transfer of
+// its own changed is asked about; one that differs in EDNo alone is not,
+// and takes the typed value.
+void TestEpdForm::replacedRegisterAskedWhenChanged()
+{
+    QFETCH(bool, transferChanged);
+    Editor editor(ed108Register());
+    editor.type("lineEdit_AccDocNo", QStringLiteral("4242"));
+    auto *now = readFixture<CED108>(ed108Register());
+    now->EDNo = QStringLiteral("4242");
+    if (transferChanged)
+        now->transactions.first()->PayerDocNo = QStringLiteral("999");
+    QVERIFY(editor.table.model.replace(editor.row, now));
+
+    editor.answers.buttons << QMessageBox::No;
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.answers.messages.size(), transferChanged ? 1 : 0);
+    if (transferChanged) {
+        QVERIFY(editor.answers.messages.first().text.startsWith(QStringLiteral("ЭС ED108 заменён в таблице")));
+        QVERIFY(editor.form.isVisible());
+        QCOMPARE(now->transactions.first()->PayerDocNo, QStringLiteral("999"));
+        return;
+    }
+    QVERIFY(!editor.form.isVisible());
+    QCOMPARE(editor.ed(), now);
+    QCOMPARE(now->field(Field::AccDocNo), QStringLiteral("4242"));
 }
 
 void TestEpdForm::replacingRegisterAsksBeforeDropping_data()

@@ -57,8 +57,8 @@ private slots:
     void assignEdIdentityOnMessage();
     void assignEdIdentityOnItems();
     void drawFailureReachesCaller();
-    void dayThatIsNoDateStampsNothing_data();
-    void dayThatIsNoDateStampsNothing();
+    void dayOrAuthorWrongStampsNothing_data();
+    void dayOrAuthorWrongStampsNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -293,51 +293,60 @@ void TestFormatting::drawFailureReachesCaller()
     setEdNo(1);
 }
 
-void TestFormatting::dayThatIsNoDateStampsNothing_data()
+void TestFormatting::dayOrAuthorWrongStampsNothing_data()
 {
     QTest::addColumn<QString>("edDate");
+    QTest::addColumn<QString>("edAuthor");
     QTest::addColumn<QString>("fileName"); // empty: refused
-    QTest::newRow("date") << "2013-01-15" << "ED_20130115_000001.xml";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("30 February") << "2026-02-30" << "";
-    QTest::newRow("day first") << "15.12.2026" << "";
-    QTest::newRow("slashes in date layout") << "2013/01/15" << "";
-    QTest::newRow("parent directories") << "../../../etc" << "";
-    QTest::newRow("backslashes") << "..\\..\\x" << "";
-    QTest::newRow("slashes at date positions") << "a/b/c/d/ef" << "";
+    QTest::addColumn<bool>("stamped");
+    const QString author = QStringLiteral("4525000000");
+    QTest::newRow("date") << "2013-01-15" << author << "ED_20130115_000001.xml" << true;
+    QTest::newRow("empty") << "" << author << "" << false;
+    QTest::newRow("30 February") << "2026-02-30" << author << "" << false;
+    QTest::newRow("day first") << "15.12.2026" << author << "" << false;
+    QTest::newRow("slashes in date layout") << "2013/01/15" << author << "" << false;
+    QTest::newRow("parent directories") << "../../../etc" << author << "" << false;
+    QTest::newRow("backslashes") << "..\\..\\x" << author << "" << false;
+    QTest::newRow("slashes at date positions") << "a/b/c/d/ef" << author << "" << false;
+    // A file name takes no author.
+    QTest::newRow("author of 3 digits") << "2013-01-15" << "452" << "ED_20130115_000001.xml" << false;
+    QTest::newRow("no author") << "2013-01-15" << "" << "ED_20130115_000001.xml" << false;
+    QTest::newRow("author of 11 digits") << "2013-01-15" << "45250000001" << "ED_20130115_000001.xml" << false;
 }
 
 // The settings file's EDDate goes into a message and a file name only when
-// it is a date: else neither number is drawn, and the caller learns why.
-void TestFormatting::dayThatIsNoDateStampsNothing()
+// it is a date, its EDAuthor into a message only when it is ten digits:
+// else no number is drawn for them, and the caller learns why.
+void TestFormatting::dayOrAuthorWrongStampsNothing()
 {
     QFETCH(QString, edDate);
+    QFETCH(QString, edAuthor);
     QFETCH(QString, fileName);
+    QFETCH(bool, stamped);
     setEdNo(5);
     QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("File/fileNum"), 1);
-    QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("ED/EDDate"), edDate);
+    setIni({{"ED/EDDate", qPrintable(edDate)}, {"ED/EDAuthor", qPrintable(edAuthor)}});
     RecordingPacket message;
     message.EDNo = QStringLiteral("old");
     QString stampError, pathError;
-    const bool stamped = assignEdIdentity(&message, &stampError);
+    QCOMPARE(assignEdIdentity(&message, &stampError), stamped);
     const QString dir = m_dir.path();
     const QString path = nextEdFilePath(dir, QStringLiteral("xml"), &pathError);
-    if (!fileName.isEmpty()) {
-        QVERIFY(stamped);
+    QCOMPARE(path, fileName.isEmpty() ? QString() : dir + QLatin1Char('/') + fileName);
+    QCOMPARE(pathError, fileName.isEmpty() ? Settings::edDateError() : QString());
+    QCOMPARE(QSettings(Settings::iniPath, QSettings::IniFormat).value(QStringLiteral("File/fileNum")).toString(),
+             QString::number(fileName.isEmpty() ? 1 : 2));
+    if (stamped) {
         QCOMPARE(message.EDDate, edDate);
-        QCOMPARE(path, dir + QLatin1Char('/') + fileName);
+        QCOMPARE(message.EDAuthor, edAuthor);
         return;
     }
-    QVERIFY(!stamped);
     QCOMPARE(message.EDNo, QStringLiteral("old"));
     QVERIFY(message.calls.isEmpty());
-    QVERIFY(path.isEmpty());
-    QVERIFY(!Settings::edDateError().isEmpty());
-    QCOMPARE(stampError, Settings::edDateError());
-    QCOMPARE(pathError, Settings::edDateError());
+    const QString reason = fileName.isEmpty() ? Settings::edDateError() : Settings::edAuthorError();
+    QVERIFY(!reason.isEmpty());
+    QCOMPARE(stampError, reason);
     QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
-    QCOMPARE(QSettings(Settings::iniPath, QSettings::IniFormat).value(QStringLiteral("File/fileNum")).toString(),
-             QStringLiteral("1"));
 }
 
 QTEST_GUILESS_MAIN(TestFormatting)

@@ -256,6 +256,8 @@ private slots:
     void base64_data();
     void base64();
     void base64DecodeSkipsNoise();
+    void base64Fault_data();
+    void base64Fault();
     void dictionariesFilledOnce();
 };
 
@@ -929,6 +931,44 @@ void TestNode::base64DecodeSkipsNoise()
     QCOMPARE(base64Decode("SGk=SGVsbG8="), QByteArray("Hi"));
     QCOMPARE(base64Decode("SGVsbA"), QByteArray("Hell"));
     QCOMPARE(base64Decode("S"), QByteArray());
+}
+
+void TestNode::base64Fault_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("fault");
+    const QString outside = QStringLiteral("знак %1 на позиции %2 не из алфавита Base64");
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("white space only") << " \r\n\t" << "";
+    QTest::newRow("whole alphabet") << QString::fromLatin1(kBase64Chars) << "";
+    QTest::newRow("one pad") << "AAE=" << "";
+    QTest::newRow("two pads") << "AA==" << "";
+    QTest::newRow("lines of a file") << " SGVs\r\nbG8g d29y\tbGQ=\r\n" << "";
+    QTest::newRow("pads apart") << "AA =\r\n=" << "";
+    QTest::newRow("outside the alphabet") << "AAEC\n/w*" << outside.arg("«*»").arg(8);
+    QTest::newRow("URL-safe alphabet") << "ab-_" << outside.arg("«-»").arg(3);
+    QTest::newRow("Cyrillic") << "Платёж" << outside.arg("«П»").arg(1);
+    QTest::newRow("outside the BMP") << "AA\U0001F600" << outside.arg("«\U0001F600»").arg(3);
+    QTest::newRow("form feed") << "AA\fAA" << outside.arg("U+000C").arg(3);
+    QTest::newRow("NUL") << QString(QChar(0)) + "AAA" << outside.arg("U+0000").arg(1);
+    QTest::newRow("pad inside") << "AA==AAAA" << "знак «=» на позиции 3 стоит не в конце";
+    QTest::newRow("three pads") << "A===" << "в конце больше двух знаков «=»";
+    QTest::newRow("pads alone") << "====" << "в конце больше двух знаков «=»";
+    QTest::newRow("no pads") << "AAEC/w" << "знаков Base64 6, а их число должно делиться на 4";
+    QTest::newRow("a pad short") << "AAE" << "знаков Base64 3, а их число должно делиться на 4";
+    QTest::newRow("bits over before one pad")
+        << "AAB=" << "знак «B» на позиции 3 не может стоять перед «=»: там допустимы только знаки AEIMQUYcgkosw048";
+    QTest::newRow("bits over before two pads")
+        << "A B==" << "знак «B» на позиции 3 не может стоять перед «==»: там допустимы только знаки AQgw";
+}
+
+// Base64 as base64Binary has it (the rows xmllint takes and refuses), the
+// first fault named where it stands.
+void TestNode::base64Fault()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, fault);
+    QCOMPARE(::base64Fault(text), fault);
 }
 
 void TestNode::dictionariesFilledOnce()

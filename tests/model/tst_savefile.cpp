@@ -7,6 +7,8 @@
 #include "tests/support/filebytes.h"
 #include "tests/support/inifile.h"
 #include "tests/support/nonregularnode.h"
+#include "tests/support/readonlyfile.h"
+#include "tests/support/unwritablefiles.h"
 #include "transport/factory.h"
 
 #include <QProcess>
@@ -216,6 +218,8 @@ private slots:
     void withoutDescriptorFolder();
     void nodesThatAreNoFilesKept_data();
     void nodesThatAreNoFilesKept();
+    void filesUserMayNotWriteKept_data();
+    void filesUserMayNotWriteKept();
     void linksReplacedThemselves_data();
     void linksReplacedThemselves();
     void processesNeverReplaceEachOthersFiles_data();
@@ -415,6 +419,56 @@ void TestSaveFile::nodesThatAreNoFilesKept()
     QCOMPARE(bytesError, reason);
     QVERIFY(node.unchanged());
     QCOMPARE(allNames(dir.path()), QStringList{"node.xml"});
+}
+
+void TestSaveFile::filesUserMayNotWriteKept_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a file") << "file";
+    QTest::newRow("a read-only file, as access(2) says") << "read-only";
+    QTest::newRow("a link to such a file") << "link";
+}
+
+// A regular file the user may not write is neither replaced nor written
+// into, by a document or by bytes: the save says why, and the file stays.
+// A link to one is replaced itself, as every link is.
+void TestSaveFile::filesUserMayNotWriteKept()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kept.xml"));
+    {
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+    }
+    const bool link = kind == QLatin1String("link");
+    const QString path = link ? dir.filePath(QStringLiteral("link.xml")) : file;
+    if (link)
+        QVERIFY(QFile::link(file, path));
+    std::unique_ptr<CReadOnlyFile> readOnly;
+    std::unique_ptr<CUnwritableFiles> unwritable;
+    if (kind == QLatin1String("read-only")) {
+        readOnly = std::make_unique<CReadOnlyFile>(file);
+        if (!readOnly->isReadOnly())
+            QSKIP("files here cannot be made read-only for root");
+    } else {
+        unwritable = std::make_unique<CUnwritableFiles>(QStringList{file});
+    }
+    QString error;
+    const bool saved = payment()->saveToFile(path, &error);
+    QString bytesError;
+    const bool bytesSaved = saveBytes(path, "bytes", &bytesError);
+    QCOMPARE(fileBytes(file), QByteArray("kept"));
+    if (link) {
+        QVERIFY2(saved && bytesSaved, qPrintable(error + bytesError));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(fileBytes(path), QByteArray("bytes"));
+        return;
+    }
+    QVERIFY(!saved && !bytesSaved);
+    QCOMPARE(error, QStringLiteral("нет прав на запись в файл"));
+    QCOMPARE(bytesError, error);
+    QCOMPARE(allNames(dir.path()), QStringList{"kept.xml"});
 }
 
 void TestSaveFile::linksReplacedThemselves_data()

@@ -136,6 +136,21 @@ bool setModificationTime(const QString &path, const timespec &time)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
+// Writes text in place of the file at path as an editor would: "in place",
+// or "renamed", a new file renamed onto it; either way the file keeps its
+// modification time.
+bool editByHand(const QString &path, const QByteArray &text, const QString &how)
+{
+    const timespec time = modificationTime(path);
+    const QString written = how == QLatin1String("renamed") ? path + QStringLiteral(".new") : path;
+    return writeBytes(written, text) && setModificationTime(written, time)
+           && (written == path
+               || ::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) == 0);
+}
+
+// The UTF-8 byte order mark, as Windows Notepad writes it.
+const QByteArray kMark("\xEF\xBB\xBF");
+
 QString formatError(const QString &path, int line)
 {
     return QStringLiteral("Не удалось прочитать файл настроек %1: нарушен формат ini-файла: строка %2").arg(path).arg(line);
@@ -186,6 +201,9 @@ private slots:
     void numberDrawnWithItsDay();
     void blockKeepsItsDay();
     void blockNotWrittenNotReserved();
+    void handEditBetweenReadAndWriteKept_data();
+    void handEditBetweenReadAndWriteKept();
+    void fileChangedAtEveryRoundNotOverwritten();
     void identityReadOnlyWhenChanged_data();
     void identityReadOnlyWhenChanged();
     void displayNames_data();
@@ -572,8 +590,8 @@ void TestSettings::handWrittenFiles_data()
 }
 
 // Files as a user may leave them: read as they are; a draw either hands
-// out the number and writes the file back in QSettings' own form, or
-// fails with the true reason and leaves the file byte for byte.
+// out the number and changes only the counter's line, or fails with the
+// true reason and leaves the file byte for byte.
 void TestSettings::handWrittenFiles()
 {
     QFETCH(QByteArray, text);
@@ -595,7 +613,9 @@ void TestSettings::handWrittenFiles()
         return;
     }
     QCOMPARE(Settings::nextFileName(QStringLiteral("ED"), &reason), QStringLiteral("ED_20260130_000070"));
-    QVERIFY(!fileBytes(Settings::iniPath).startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(fileBytes(Settings::iniPath),
+             QByteArray(text).replace("EDNo=" + handed.toLatin1(), "EDNo=" + QByteArray::number(handed.toInt() + 1))
+                 .replace("fileNum=70", "fileNum=71"));
     QCOMPARE(readIni("ED/EDNo"), QString::number(handed.toInt() + 1));
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("71"));
     QCOMPARE(readIni("Uarm/SndDir"), QStringLiteral("C:/Отправленные"));
@@ -760,6 +780,14 @@ void TestSettings::writeChangesOnlyItsLines_data()
     QTest::addColumn<QString>("write"); // EDNo, fileNum, a block of EDNo, or the start
     QTest::addColumn<QString>("handed");
     QTest::addColumn<QByteArray>("after");
+    // Each row also with the UTF-8 byte order mark that Windows Notepad
+    // writes: the mark stays, and so does every line.
+    const auto row = [](const char *name, const QByteArray &before, const char *write, const char *handed,
+                        const QByteArray &after) {
+        QTest::newRow(name) << before << write << handed << after;
+        const QByteArray marked = QByteArray(name) + ", after a byte order mark";
+        QTest::newRow(marked.constData()) << kMark + before << write << handed << kMark + after;
+    };
 
     // As a user may write it: a comment, a blank line, CR LF, raw UTF-8,
     // blanks around '=', values QSettings reads as lists or holds wrongly.
@@ -779,30 +807,25 @@ void TestSettings::writeChangesOnlyItsLines_data()
     const auto with = [&handWritten](const char *line, const char *changed) {
         return QByteArray(handWritten).replace(line, changed);
     };
-    QTest::newRow("message number") << handWritten << "EDNo" << "41"
-                                    << with("EDNo = 41 ;", "EDNo = 42 ;");
-    QTest::newRow("file number") << handWritten << "fileNum" << "ED_20260130_000070"
-                                 << with("fileNum=70", "fileNum=71");
-    QTest::newRow("a block of message numbers, the rest given back")
-        << handWritten << "block" << "41" << with("EDNo = 41 ;", "EDNo = 42 ;");
-    QTest::newRow("the last line, without its line break")
-        << QByteArray("[ED]\nEDDate=2026-01-30\n[File]\nfileNum=70") << "fileNum" << "ED_20260130_000070"
-        << QByteArray("[ED]\nEDDate=2026-01-30\n[File]\nfileNum=71\n");
+    row("message number", handWritten, "EDNo", "41", with("EDNo = 41 ;", "EDNo = 42 ;"));
+    row("file number", handWritten, "fileNum", "ED_20260130_000070", with("fileNum=70", "fileNum=71"));
+    row("a block of message numbers, the rest given back", handWritten, "block", "41",
+        with("EDNo = 41 ;", "EDNo = 42 ;"));
+    row("the last line, without its line break", "[ED]\nEDDate=2026-01-30\n[File]\nfileNum=70", "fileNum",
+        "ED_20260130_000070", "[ED]\nEDDate=2026-01-30\n[File]\nfileNum=71\n");
     // QSettings takes the last line of a key; [General] and a key of the
     // same name in another group are other keys.
-    QTest::newRow("a key twice, spelled escaped")
-        << QByteArray("[General]\nEDNo=9\n[ED]\nEDNo=5\n[Mode]\nEDNo=7\n[%45D]\n%45DNo=41\n") << "EDNo" << "41"
-        << QByteArray("[General]\nEDNo=9\n[ED]\nEDNo=5\n[Mode]\nEDNo=7\n[%45D]\n%45DNo=42\n");
-    QTest::newRow("counters started in their groups")
-        << QByteArray("[ED]\r\nEDDate=2026-01-30\r\n; end of ED\r\n[Mode]\r\ntimeout=abc\r\n") << "start" << ""
-        << QByteArray("[ED]\r\nEDDate=2026-01-30\r\nEDNo=1\r\n; end of ED\r\n[Mode]\r\ntimeout=abc\r\n\r\n"
-                      "[File]\r\nfileNum=1\r\n");
+    row("a key twice, spelled escaped", "[General]\nEDNo=9\n[ED]\nEDNo=5\n[Mode]\nEDNo=7\n[%45D]\n%45DNo=41\n",
+        "EDNo", "41", "[General]\nEDNo=9\n[ED]\nEDNo=5\n[Mode]\nEDNo=7\n[%45D]\n%45DNo=42\n");
+    row("counters started in their groups", "[ED]\r\nEDDate=2026-01-30\r\n; end of ED\r\n[Mode]\r\ntimeout=abc\r\n",
+        "start", "",
+        "[ED]\r\nEDDate=2026-01-30\r\nEDNo=1\r\n; end of ED\r\n[Mode]\r\ntimeout=abc\r\n\r\n"
+        "[File]\r\nfileNum=1\r\n");
     // The section of ED is read after the values of no group, whatever
     // their order: its line is the one QSettings takes, not the last one.
     // Changed in the last, the file would not read back; it is written in
     // QSettings' own form.
-    QTest::newRow("not spliced: the key in no group")
-        << QByteArray("[ED]\nEDNo=7\n[General]\nED\\EDNo=5\n") << "EDNo" << "7" << QByteArray("[ED]\nEDNo=8\n");
+    row("not spliced: the key in no group", "[ED]\nEDNo=7\n[General]\nED\\EDNo=5\n", "EDNo", "7", "[ED]\nEDNo=8\n");
 }
 
 // A write of the program changes the lines of the values it changes and
@@ -910,11 +933,22 @@ void TestSettings::numberDrawnWithItsDay_data()
         << QByteArray("16.01.2013") << QByteArray("4525225000")
         << "Операционный день (EDDate) \"16.01.2013\" в файле настроек %1 не является датой вида ГГГГ-ММ-ДД. "
            "Задайте его в настройках.";
+    const QString author =
+        QStringLiteral("УИС составителя ЭД (EDAuthor) \"%2\" в файле настроек %1 не состоит из 10 цифр. "
+                       "Задайте его в настройках.");
+    QTest::newRow("an author of 3 digits") << QByteArray("2013-01-15") << QByteArray("452") << author.arg("%1", "452");
+    QTest::newRow("an author of 11 digits")
+        << QByteArray("2013-01-15") << QByteArray("45252250001") << author.arg("%1", "45252250001");
+    QTest::newRow("an author with a line break")
+        << QByteArray("2013-01-15") << QByteArray("452522500\n") << author.arg("%1", "452522500\n");
+    QTest::newRow("no author") << QByteArray("2013-01-15") << QByteArray()
+                               << "УИС составителя ЭД (EDAuthor) не задан в файле настроек %1. Задайте его в настройках.";
 }
 
 // A number comes with the day and author the file holds beside it, under
 // one lock; those held become them, and the change is told. A day that is
-// no date draws no number, and is held as the file has it.
+// no date draws no number, and is held as the file has it; an author that
+// is not ten digits draws no message number, but a file name.
 void TestSettings::numberDrawnWithItsDay()
 {
     QFETCH(QByteArray, day);
@@ -930,17 +964,20 @@ void TestSettings::numberDrawnWithItsDay()
     QString reason;
     const QString name = Settings::nextFileName(QStringLiteral("ED"), &reason);
     QCOMPARE(Settings::nextEdIdentity(&identity, &reason), error.isEmpty());
+    const bool dated = Settings::edDateError().isEmpty();
+    QCOMPARE(name.isEmpty(), !dated);
+    QCOMPARE(readIni("File/fileNum"), QString::number(dated ? 8 : 7));
+    if (dated)
+        QCOMPARE(name, "ED_" + QString::fromLatin1(day).remove(QLatin1Char('-')) + "_000007");
     if (!error.isEmpty()) {
         QCOMPARE(reason, error.arg(Settings::iniPath));
-        QVERIFY(name.isEmpty());
         QCOMPARE(readIni("ED/EDNo"), QStringLiteral("5"));
-        QCOMPARE(readIni("File/fileNum"), QStringLiteral("7"));
         QCOMPARE(Settings::EDDate, QString::fromLatin1(day));
-        QCOMPARE(Settings::edDateError(), reason);
+        QCOMPARE(Settings::EDAuthor, QString::fromLatin1(author));
+        QCOMPARE(dated ? Settings::edAuthorError() : Settings::edDateError(), reason);
         QCOMPARE(told.count(), 1);
         return;
     }
-    QCOMPARE(name, "ED_" + QString::fromLatin1(day).remove(QLatin1Char('-')) + "_000007");
     QCOMPARE(identity.number, QStringLiteral("5"));
     QCOMPARE(identity.day, QString::fromLatin1(day));
     QCOMPARE(identity.author, QString::fromLatin1(author));
@@ -988,6 +1025,95 @@ void TestSettings::blockNotWrittenNotReserved()
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("8"));
 }
 
+void TestSettings::handEditBetweenReadAndWriteKept_data()
+{
+    QTest::addColumn<QString>("write"); // a message's identity, a file name, the options'
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("handed");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray before("; by hand\r\n[ED]\r\nEDNo=5\r\nEDDate=2026-01-30\r\nEDAuthor=4525225000\r\nSystemCode=01\r\n"
+                            "Encoding=UTF-8\r\n[DB]\r\nHostName=127.0.0.1\r\nDatabaseName=./Data/scripts.db3\r\n"
+                            "UserName=\r\n[Uarm]\r\nSndDir=\r\nChkDir=\r\n[File]\r\nfileNum=7\r\ninDir=\r\noutDir=\r\n"
+                            "[Mode]\r\nexecMode=0\r\ntimeout=1000\r\n");
+    const QByteArray edited = QByteArray(before).replace("2026-01-30", "2026-01-31");
+    const auto with = [&edited](const char *line, const char *changed) {
+        return QByteArray(edited).replace(line, changed);
+    };
+    QTest::newRow("a message's number, another file renamed onto it")
+        << "identity" << "renamed" << before << "5 2026-01-31 4525225000" << with("EDNo=5", "EDNo=6");
+    QTest::newRow("a message's number, written in place")
+        << "identity" << "in place" << before << "5 2026-01-31 4525225000" << with("EDNo=5", "EDNo=6");
+    QTest::newRow("a message's number, after a byte order mark")
+        << "identity" << "renamed" << kMark + before << "5 2026-01-31 4525225000"
+        << kMark + with("EDNo=5", "EDNo=6");
+    QTest::newRow("a file name, another file renamed onto it")
+        << "fileNum" << "renamed" << before << "ED_20260131_000007" << with("fileNum=7", "fileNum=8");
+    QTest::newRow("the options' OK, written in place")
+        << "options" << "in place" << before << "" << with("timeout=1000", "timeout=2500");
+}
+
+// The day changed by hand, keeping the file's size and time, after a write
+// read the file and before it replaces it: the write reads the file again
+// and is made on the change, which stays.
+void TestSettings::handEditBetweenReadAndWriteKept()
+{
+    QFETCH(QString, write);
+    QFETCH(QString, edit);
+    QFETCH(QByteArray, before);
+    QVERIFY(writeBytes(Settings::iniPath, before));
+    QVERIFY(Settings::load());
+    int rounds = 0;
+    bool edited = false;
+    Settings::beforeReplace = [&] {
+        if (rounds++ == 0)
+            edited = editByHand(Settings::iniPath, QByteArray(before).replace("2026-01-30", "2026-01-31"), edit);
+    };
+    const auto restore = qScopeGuard([] {
+        Settings::beforeReplace = nullptr;
+        writeIni({{"ED/EDNo", "5"}});
+    });
+    QString handed;
+    if (write == QLatin1String("identity")) {
+        Settings::CEdIdentity identity;
+        QVERIFY(Settings::nextEdIdentity(&identity));
+        handed = identity.number + ' ' + identity.day + ' ' + identity.author;
+    } else if (write == QLatin1String("fileNum")) {
+        handed = Settings::nextFileName(QStringLiteral("ED"));
+    } else {
+        Settings::timeout = QStringLiteral("2500");
+        QVERIFY(Settings::saveEdited({&Settings::timeout}));
+    }
+    QVERIFY(edited);
+    QTEST(handed, "handed");
+    QTEST(fileBytes(Settings::iniPath), "after");
+    QCOMPARE(rounds, 2);
+}
+
+// A file that another hand changes at every round of a write is never
+// overwritten: once lockWaitMs has passed, the write gives up and says so.
+void TestSettings::fileChangedAtEveryRoundNotOverwritten()
+{
+    writeIni({{"ED/EDNo", "5"}, {"ED/EDDate", "2026-01-30"}});
+    Settings::lockWaitMs = 0;
+    int rounds = 0;
+    QByteArray last;
+    Settings::beforeReplace = [&] {
+        last = "[ED]\nEDNo=" + QByteArray::number(50 + rounds++) + "\n";
+        writeBytes(Settings::iniPath, last);
+    };
+    const auto restore = qScopeGuard([] {
+        Settings::beforeReplace = nullptr;
+        writeIni({{"ED/EDNo", "5"}});
+    });
+    QString error;
+    QVERIFY(Settings::nextEdNo(&error).isEmpty());
+    QCOMPARE(error, QStringLiteral("Не удалось записать файл настроек %1: его всё время изменяет другая программа")
+                        .arg(Settings::iniPath));
+    QCOMPARE(rounds, 1);
+    QCOMPARE(fileBytes(Settings::iniPath), last);
+}
+
 void TestSettings::identityReadOnlyWhenChanged_data()
 {
     QTest::addColumn<QByteArray>("start"); // before the day
@@ -1033,17 +1159,10 @@ void TestSettings::identityReadOnlyWhenChanged()
     QCOMPARE(opened.take(ini, IN_OPEN), 1);
 
     QVERIFY(pastChangeTime(path));
-    const QByteArray next = start + "2013-01-16\nEDAuthor=4525593000\n";
-    const timespec time = modificationTime(path);
-    const QString other = path + QStringLiteral(".new");
-    if (change == QLatin1String("in place")) {
-        QVERIFY(writeBytes(path, next) && setModificationTime(path, time));
-    } else if (change == QLatin1String("renamed")) {
-        QVERIFY(writeBytes(other, next) && setModificationTime(other, time));
-        QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
-    } else {
+    if (change == QLatin1String("removed"))
         QVERIFY(QFile::remove(path));
-    }
+    else
+        QVERIFY(editByHand(path, start + "2013-01-16\nEDAuthor=4525593000\n", change));
     written.take();
     opened.take();
 

@@ -41,6 +41,8 @@ private slots:
     void initTestCase();
     void scripts_data();
     void scripts();
+    void base64Texts_data();
+    void base64Texts();
     void saveListsCopies();
     void loadFromTheCurrentRow();
     void loadFromFile();
@@ -211,10 +213,10 @@ void TestDecorators::scripts_data()
         << QStringList{"Схема проезда True", "False"};
     QTest::newRow("Base64 texts read and set as they stand")
         << "ed = CED501()\ned.setEncoding('UTF-8')\nb = bytes(range(256))\n"
-           "ed.ProprietoryAttachmentBase64 = gate.toBase64(b).decode()\ned.ProprietoryDocumentBase64 = 'AAEC\\n/w*'\n"
+           "ed.ProprietoryAttachmentBase64 = gate.toBase64(b).decode()\ned.ProprietoryDocumentBase64 = 'AAEC\\n/w=='\n"
            "print(gate.fromBase64(ed.ProprietoryAttachmentBase64) == b, repr(ed.ProprietoryDocumentBase64),"
-           " 'ProprietoryDocument>AAEC\\n/w*<' in xml(ed))"
-        << QStringList{"True 'AAEC\\n/w*' True"};
+           " 'ProprietoryDocument>AAEC\\n/w==<' in xml(ed))"
+        << QStringList{"True 'AAEC\\n/w==' True"};
     QTest::newRow("an earlier generated line sets the decoded content")
         << "ed = CED501()\ned.ProprietoryAttachment = ed.fromBase64('z+vg8rjm')\n"
            "print(ed.ProprietoryAttachmentBase64, ed.ProprietoryAttachment)"
@@ -232,6 +234,39 @@ void TestDecorators::scripts()
     for (QString &line : lines)
         line.replace(QLatin1String("%1"), dir.path());
     QCOMPARE(run(script), lines);
+}
+
+void TestDecorators::base64Texts_data()
+{
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<QString>("fault"); // empty: taken as it stands
+    QTest::newRow("lines as a file holds them") << "'AAEC\\r\\n /w==\\t'" << "";
+    QTest::newRow("empty") << "''" << "";
+    QTest::newRow("no Base64 at all") << "'not base64!'" << "знак «!» на позиции 11 не из алфавита Base64";
+    QTest::newRow("pad inside") << "'AA==AAAA'" << "знак «=» на позиции 3 стоит не в конце";
+    QTest::newRow("pads missing") << "'AAEC/w'" << "знаков Base64 6, а их число должно делиться на 4";
+    QTest::newRow("bits over")
+        << "'AB=='" << "знак «B» на позиции 2 не может стоять перед «==»: там допустимы только знаки AQgw";
+}
+
+// A Base64 attribute takes Base64 text, white space included, as it
+// stands; other text raises ValueError naming the attribute, and the
+// contents stay as they were.
+void TestDecorators::base64Texts()
+{
+    QFETCH(QString, literal);
+    QFETCH(QString, fault);
+    for (const QString &attribute : QStringList{"ProprietoryDocumentBase64", "ProprietoryAttachmentBase64"}) {
+        const QString script = QStringLiteral("ed = CED501()\ned.%1 = 'AAEC'\ntry:\n    ed.%1 = %2\n"
+                                              "except ValueError as e:\n    print(e)\nprint(repr(ed.%1))")
+                                   .arg(attribute, literal);
+        const QStringList lines = fault.isEmpty()
+                                      ? QStringList{literal}
+                                      : QStringList{QStringLiteral("%1: текст не Base64 (%2); значение не изменено.")
+                                                        .arg(attribute, fault),
+                                                    "'AAEC'"};
+        QCOMPARE(run(script), lines);
+    }
 }
 
 // save() lists copies; save(file) lists nothing; a nameless object is

@@ -6,6 +6,7 @@
 #include "tests/support/nodeservices.h"
 #include "tests/support/pipewatchdog.h"
 #include "tests/support/nonregularnode.h"
+#include "tests/support/unwritablefiles.h"
 
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -34,6 +35,7 @@ private slots:
     void saveOnFullDisk();
     void nodesThatAreNoFilesKept_data();
     void nodesThatAreNoFilesKept();
+    void fileUserMayNotWriteKept();
     void nulInFileName_data();
     void nulInFileName();
 
@@ -262,6 +264,28 @@ void TestScriptFiles::nodesThatAreNoFilesKept()
     QVERIFY(node.unchanged());
     QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{"node"});
+}
+
+// Nor do they replace a file the user may not write.
+void TestScriptFiles::fileUserMayNotWriteKept()
+{
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("kept.xml"));
+    {
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+    }
+    const CUnwritableFiles unwritable({path});
+    gateway.run(QStringLiteral("ed = CED501()\ned.ProprietoryAttachment = 'QUJD'\n"
+                               "print(ed.save(r'%1'), ed.saveAttachment(r'%1'))")
+                    .arg(path));
+    const QString refused = QStringLiteral("Файл \"%1\" не записан. нет прав на запись в файл\n").arg(path);
+    QCOMPARE(console.toPlainText(), refused + refused + QStringLiteral("-1 False"));
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept"));
+    QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"kept.xml"});
 }
 
 QTEST_MAIN(TestScriptFiles)

@@ -47,8 +47,8 @@ private slots:
     void fileNamesAdvance();
     void counterFailures_data();
     void counterFailures();
-    void dayThatIsNoDate_data();
-    void dayThatIsNoDate();
+    void dayOrAuthorWrong_data();
+    void dayOrAuthorWrong();
     void settingsValues_data();
     void settingsValues();
     void dayAndAuthorOfTheFile();
@@ -188,29 +188,41 @@ void TestScriptGate::counterFailures()
     QCOMPARE(lines[1], QStringLiteral("''"));
 }
 
-void TestScriptGate::dayThatIsNoDate_data()
+void TestScriptGate::dayOrAuthorWrong_data()
 {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expression");
     QTest::addColumn<QString>("error");
-    QTest::newRow("edDate") << "gate.edDate" << "Ошибка: операционный день не получен: ";
-    QTest::newRow("getEdDate") << "gate.getEdDate()" << "Ошибка: операционный день не получен: ";
-    QTest::newRow("getFileName") << "gate.getFileName('ED')" << "Ошибка: номер не получен: ";
+    const QString day = QStringLiteral("Ошибка: операционный день не получен: ");
+    const QString author = QStringLiteral("Ошибка: УИС составителя не получен: ");
+    QTest::newRow("edDate") << "ED/EDDate" << "2026-02-30" << "gate.edDate" << day;
+    QTest::newRow("getEdDate") << "ED/EDDate" << "2026-02-30" << "gate.getEdDate()" << day;
+    QTest::newRow("getFileName") << "ED/EDDate" << "2026-02-30" << "gate.getFileName('ED')"
+                                 << "Ошибка: номер не получен: ";
+    QTest::newRow("edAuthor of 3 digits") << "ED/EDAuthor" << "452" << "gate.edAuthor" << author;
+    QTest::newRow("getEdAuthor, empty") << "ED/EDAuthor" << "" << "gate.getEdAuthor()" << author;
+    QTest::newRow("edAuthor of 11 digits") << "ED/EDAuthor" << "45255930001" << "gate.edAuthor" << author;
 }
 
-// An operational day that is no date reaches no script, nor a file name:
-// an error line, and the script goes on with an empty text.
-void TestScriptGate::dayThatIsNoDate()
+// An operational day that is no date reaches no script, nor a file name,
+// and an author that is not ten digits no script: an error line, and the
+// script goes on with an empty text.
+void TestScriptGate::dayOrAuthorWrong()
 {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
     QFETCH(QString, expression);
     QFETCH(QString, error);
     const QString fileNum = iniValue("File/fileNum");
-    setIni({{"ED/EDDate", "2026-02-30"}});
-    Settings::EDDate = QStringLiteral("2026-02-30");
-    const QString reason = Settings::edDateError();
+    const QByteArray path = key.toLatin1();
+    const QString kept = iniValue(path.constData());
+    setIni({{path.constData(), qPrintable(value)}});
     const QStringList lines = run(QStringLiteral("print(repr(%1))").arg(expression));
-    setIni({{"ED/EDDate", "2015-06-15"}});
-    Settings::EDDate = QStringLiteral("2015-06-15");
-    QVERIFY(reason.contains(QLatin1String("\"2026-02-30\"")));
+    const QString reason = key.endsWith(QLatin1String("EDDate")) ? Settings::edDateError() : Settings::edAuthorError();
+    setIni({{path.constData(), qPrintable(kept)}});
+    QVERIFY(Settings::reloadIdentity());
+    QVERIFY(reason.contains(QLatin1Char('(') + key.section(QLatin1Char('/'), 1) + QLatin1Char(')')));
     QCOMPARE(lines, QStringList({error + reason, "''"}));
     QCOMPARE(iniValue("File/fileNum"), fileNum);
 }
@@ -258,8 +270,8 @@ void TestScriptGate::readingDayWritesNothing_data()
     QTest::addColumn<QByteArray>("text"); // of the settings file
     QTest::addColumn<QString>("read");    // the day and author, or the error
     QTest::newRow("a day") << QByteArray("[ED]\nEDDate=2015-06-16\nEDAuthor=4525000000\n") << "2015-06-16 4525000000";
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF[ED]\nEDDate=2015-06-16\nEDAuthor=\xD0\x96\n")
-                                     << "2015-06-16 Ж";
+    QTest::newRow("byte order mark")
+        << QByteArray("\xEF\xBB\xBF; \xD0\x96\n[ED]\nEDDate=2015-06-16\nEDAuthor=4525000000\n") << "2015-06-16 4525000000";
     QTest::newRow("a day that is no date")
         << QByteArray("[ED]\nEDDate=16.06.2015\nEDAuthor=4525000000\n")
         << "Ошибка: операционный день не получен: Операционный день (EDDate) \"16.06.2015\" в файле настроек %1 "

@@ -155,10 +155,10 @@ void TestScriptGenerator::values_data()
         << QStringList{"ed.Sum = '1\\'2\"3\\\\4\\n5'", "ed.Purpose = '\\'\\'\\'\\\\\\'\"\"\"\\r\\n\\tСчёт'"};
     QTest::newRow("an ED501's Base64 contents as they stand, breaks included")
         << QByteArray("<ED501><ProprietoryDocument>AAEC\n/w==</ProprietoryDocument><InitialED EDNo=\"2\"/>"
-                      "<ProprietoryAttachment> iVBO* </ProprietoryAttachment>"
+                      "<ProprietoryAttachment> iVBO&#13;\n\tRw== </ProprietoryAttachment>"
                       "<A><ProprietoryDocument>x</ProprietoryDocument></A></ED501>")
         << QStringList{"ed.ProprietoryDocumentBase64 = 'AAEC\\n/w=='", "ed.InitialED.EDNo = '2'",
-                       "ed.ProprietoryAttachmentBase64 = ' iVBO* '", "ed.A.ProprietoryDocument = 'x'"};
+                       "ed.ProprietoryAttachmentBase64 = ' iVBO\\r\\n\\tRw== '", "ed.A.ProprietoryDocument = 'x'"};
 }
 
 void TestScriptGenerator::values()
@@ -203,6 +203,15 @@ void TestScriptGenerator::refused_data()
                                       << "вложенность элементов больше 256";
     QTest::newRow("text in an element with an object") << document("<ED101>os.system('id')</ED101>")
                                                         << "элемент ED101 содержит текст";
+    // The script's Base64 attributes would refuse them.
+    QTest::newRow("ED501 contents that are not Base64")
+        << document("<ED501><ProprietoryDocument>AAEC</ProprietoryDocument>"
+                    "<ProprietoryAttachment> iVBO* </ProprietoryAttachment></ED501>")
+        << "элемент ProprietoryAttachment содержит текст не в Base64 (знак «*» на позиции 6 не из алфавита Base64): "
+           "сценарий не создаётся";
+    QTest::newRow("ED501 contents short of a pad")
+        << document("<PacketESID><ED501><ProprietoryDocument>AAE</ProprietoryDocument></ED501></PacketESID>")
+        << "элемент ProprietoryDocument содержит текст не в Base64 (знаков Base64 3";
 }
 
 // No script at all, and the reason.

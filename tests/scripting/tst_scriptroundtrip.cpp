@@ -118,7 +118,10 @@ QByteArray everyByte()
 }
 
 // An ED501 with that content as its attachment or document, as saved.
-QByteArray ed501(const QString &encoding, bool attachment, const QByteArray &content)
+// An ED501 with the content as its document or attachment; in lines, its
+// Base64 text broken as a file may hold it: lines of 76 characters, each
+// followed by CR LF, a tab and a blank.
+QByteArray ed501(const QString &encoding, bool attachment, const QByteArray &content, bool inLines = false)
 {
     CED501 message;
     message.setCodec(encoding);
@@ -126,10 +129,13 @@ QByteArray ed501(const QString &encoding, bool attachment, const QByteArray &con
     message.EDDate = kOperationalDay;
     message.EDAuthor = QStringLiteral("4525545000");
     message.ActualReceiver = QStringLiteral("4583001999");
-    if (attachment)
-        message.setProprietoryAttachment(content);
-    else
-        message.setProprietoryDocument(content);
+    QByteArray &text = attachment ? message.setProprietoryAttachment(content) : message.setProprietoryDocument(content);
+    if (inLines) {
+        const QByteArray plain = text;
+        text.clear();
+        for (int i = 0; i < plain.size(); i += 76)
+            text += plain.mid(i, 76) + "\r\n\t ";
+    }
     return saved(message);
 }
 
@@ -276,13 +282,17 @@ void TestScriptRoundTrip::binaryContents_data()
     QTest::addColumn<QString>("encoding");
     QTest::addColumn<bool>("attachment");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("inLines");
 
     for (const char *encoding : {"windows-1251", "UTF-8", "US-ASCII"})
-        for (const bool attachment : {true, false})
+        for (const bool attachment : {true, false}) {
+            const char *const kind = attachment ? "attachment" : "document";
             for (const bool full : {true, false})
-                QTest::addRow("%s %s %s", encoding, attachment ? "attachment" : "document",
-                              full ? "every byte" : "empty")
-                    << QString::fromLatin1(encoding) << attachment << (full ? everyByte() : QByteArray());
+                QTest::addRow("%s %s %s", encoding, kind, full ? "every byte" : "empty")
+                    << QString::fromLatin1(encoding) << attachment << (full ? everyByte() : QByteArray()) << false;
+            QTest::addRow("%s %s every byte in lines", encoding, kind)
+                << QString::fromLatin1(encoding) << attachment << everyByte() << true;
+        }
 }
 
 // An ED501's contents come back byte for byte, whatever the codec makes of
@@ -292,7 +302,8 @@ void TestScriptRoundTrip::binaryContents()
     QFETCH(QString, encoding);
     QFETCH(bool, attachment);
     QFETCH(QByteArray, content);
-    QByteArray xml = ed501(encoding, attachment, content);
+    QFETCH(bool, inLines);
+    QByteArray xml = ed501(encoding, attachment, content, inLines);
     CScriptGenerator generator;
     const QString script = generator.generate(&xml);
     QVERIFY2(!script.isEmpty(), qPrintable(generator.errorString()));
@@ -309,7 +320,8 @@ void TestScriptRoundTrip::binaryContentsLoadedAndSaved()
     QFETCH(QString, encoding);
     QFETCH(bool, attachment);
     QFETCH(QByteArray, content);
-    const QByteArray xml = ed501(encoding, attachment, content);
+    QFETCH(bool, inLines);
+    const QByteArray xml = ed501(encoding, attachment, content, inLines);
     const QString source = appDir.filePath(QStringLiteral("ed501.xml"));
     const QString target = appDir.filePath(QStringLiteral("ed501.saved.xml"));
     QFile file(source);

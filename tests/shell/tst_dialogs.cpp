@@ -1,5 +1,6 @@
 #include "model/qttranslation.h"
 #include "shell/dialogs.h"
+#include "tests/support/unwritablefiles.h"
 #include "tests/support/windowtest.h"
 
 #include <QFileDialog>
@@ -77,6 +78,8 @@ private slots:
     void saveAsksForNameWithDefaultSuffix();
     void saveAsksForLink_data();
     void saveAsksForLink();
+    void saveRefusesFileUserMayNotWrite_data();
+    void saveRefusesFileUserMayNotWrite();
     void typedNamesOpened_data();
     void typedNamesOpened();
 };
@@ -201,6 +204,41 @@ void TestDialogs::saveAsksForLink()
     QCOMPARE(boxes, QStringList{QStringLiteral("Файл %1 уже существует. Заменить?").arg(link)});
     QCOMPARE(chosen, answer == QMessageBox::Yes ? link : QString());
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+}
+
+void TestDialogs::saveRefusesFileUserMayNotWrite_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("with suffix") << "kept.xml";
+    QTest::newRow("suffix added") << "kept";
+}
+
+// A file the user may not write is refused, named, before Qt asks whether
+// to replace it; the dialog stays for another name.
+void TestDialogs::saveRefusesFileUserMayNotWrite()
+{
+    QFETCH(QString, typed);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.xml"));
+    QVERIFY(writeFile(path, 4, QDateTime::currentDateTime()));
+    const CUnwritableFiles unwritable({path});
+    QStringList boxes;
+    onFileDialog(1, false, [&boxes](QFileDialog *dialog) {
+        QTimer::singleShot(0, [&boxes] {
+            if (auto *shown = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << shown->windowTitle() + QLatin1Char('|') + shown->text();
+                shown->reject();
+            }
+        });
+        QMetaObject::invokeMethod(dialog, "accept");
+        QVERIFY(dialog->isVisible());
+    });
+    QString filter;
+    QCOMPARE(dialogs().saveFileName(nullptr, QStringLiteral("Сохранить ЭС в файл"), dir.filePath(typed),
+                                    QStringLiteral("Отдельные ЭС (*.xml)"), &filter, QStringLiteral("xml")),
+             QString());
+    QCOMPARE(boxes, QStringList{QStringLiteral("Сохранить ЭС в файл|%1: нет прав на запись в файл. Выберите другое имя.")
+                                    .arg(path)});
 }
 
 void TestDialogs::typedNamesOpened_data()

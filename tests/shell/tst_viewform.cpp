@@ -14,6 +14,7 @@
 #include "tests/support/nonregularnode.h"
 #include "tests/support/pdftext.h"
 #include "tests/support/randomtext.h"
+#include "tests/support/unwritablefiles.h"
 #include "tests/support/windowtest.h"
 
 #include <QApplication>
@@ -335,6 +336,33 @@ public:
     QStringList printButtons;
 };
 
+// Prints by Ctrl+P, then from the preview, typing first the name refused,
+// then print.pdf or preview.pdf in folder: each time the one box refuses
+// the name for the reason, and the dialog stays for the other, which takes
+// the print.
+void printAfterRefusal(Window &window, CTypedPrintDialog &answers, const QString &refused, const QString &reason,
+                       const QTemporaryDir &folder)
+{
+    for (const bool preview : {false, true}) {
+        const QString printed = folder.filePath(preview ? QStringLiteral("preview.pdf") : QStringLiteral("print.pdf"));
+        answers.names = QStringList{refused, printed};
+        answers.messages.clear();
+        {
+            CHangWatchdog watchdog("the print dialog given a name it refuses");
+            if (preview)
+                window.action("actionPrintPreview")->trigger();
+            else
+                window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+        }
+        QCOMPARE(answers.messages.size(), 1);
+        const CMessage &box = answers.messages.first();
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, QStringLiteral("Печать"));
+        QCOMPARE(box.text, QStringLiteral("Печать не начата: «%1»: %2.").arg(refused, reason));
+        QVERIFY(printedLines(printed).join(QLatin1Char('\n')).contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
+    }
+}
+
 // Numbered lines: "строка 0001", …
 QString numberedLines(int count)
 {
@@ -382,6 +410,8 @@ private slots:
     void saveRefusesUncarriedCharacters();
     void saveAsksBeforeReplacingNewerMessage_data();
     void saveAsksBeforeReplacingNewerMessage();
+    void saveAfterPacketPutMessageBack_data();
+    void saveAfterPacketPutMessageBack();
     void saveAsksBeforePassingOver_data();
     void saveAsksBeforePassingOver();
     void saveNamesRegisterSumNotItsTotal();
@@ -406,6 +436,7 @@ private slots:
     void printDialogRefusesNodeThatIsNoFile();
     void printDialogRefusesFolderItCannotWrite_data();
     void printDialogRefusesFolderItCannotWrite();
+    void printRefusesFileUserMayNotWrite();
     void printDialogAsksBeforeReplacing_data();
     void printDialogAsksBeforeReplacing();
     void printFontFitsWidestLine_data();
@@ -902,6 +933,37 @@ void TestViewForm::saveAsksBeforeReplacingNewerMessage()
         QCOMPARE(answers.messages.size(), 1);
         QVERIFY(!session.window.view.isVisible());
     }
+}
+
+void TestViewForm::saveAfterPacketPutMessageBack_data()
+{
+    // The message of the new packet that differs from the old one's.
+    QTest::addColumn<int>("changedItem");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("another message changed") << 1 << false;
+    QTest::newRow("this message changed") << 0 << true;
+}
+
+// A new packet put in place of the one holding the message whose text is
+// open here puts a new message in its place too: as it was, it changes
+// nothing that a save of the text would undo, and nothing is asked.
+void TestViewForm::saveAfterPacketPutMessageBack()
+{
+    QFETCH(int, changedItem);
+    QFETCH(bool, asked);
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::No;
+    EditSession session;
+    session.edit(&session.messageTable, 0);
+    CED *packet = session.packets.nodeAt(session.packets.index(0, 0));
+    auto *now = static_cast<CED *>(packet->clone());
+    now->item(changedItem)->field(Field::AccDocNo) = QStringLiteral("999");
+    QVERIFY(session.packets.replace(0, now));
+    session.window.typeBlank();
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QCOMPARE(answers.messages.size(), asked ? 1 : 0);
+    QCOMPARE(session.replaced, !asked);
+    QCOMPARE(session.window.view.isVisible(), asked);
 }
 
 void TestViewForm::saveAsksBeforePassingOver_data()
@@ -1486,25 +1548,8 @@ void TestViewForm::printDialogRefusesNodeThatIsNoFile()
     std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
     window.view.report(order.get());
 
-    for (const bool preview : {false, true}) {
-        const QString printed = dir.filePath(preview ? QStringLiteral("preview.pdf") : QStringLiteral("print.pdf"));
-        answers.names = QStringList{path, printed};
-        answers.messages.clear();
-        {
-            CHangWatchdog watchdog("the print dialog given a node that is no file");
-            if (preview)
-                window.action("actionPrintPreview")->trigger();
-            else
-                window.type(QKeySequence(QStringLiteral("Ctrl+P")));
-        }
-        QCOMPARE(answers.messages.size(), 1);
-        const CMessage &box = answers.messages.first();
-        QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.title, QStringLiteral("Печать"));
-        QCOMPARE(box.text, QStringLiteral("Печать не начата: «%1»: %2.").arg(path, reason));
-        QVERIFY(node.unchanged());
-        QVERIFY(printedLines(printed).join(QLatin1Char('\n')).contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
-    }
+    printAfterRefusal(window, answers, path, reason, dir);
+    QVERIFY(node.unchanged());
     QCOMPARE(answers.printButtons, QStringList({"&Печать", "&Печать"}));
     QCOMPARE(answers.previews, 1);
 }
@@ -1545,6 +1590,35 @@ void TestViewForm::printDialogRefusesFolderItCannotWrite()
     QCOMPARE(answers.messages.first().text,
              QStringLiteral("Печать не начата: «%1»: каталога «%2» нет.").arg(path, missing));
     QVERIFY(printedLines(printed).join(QLatin1Char('\n')).contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
+}
+
+// A file the user may not write is refused by the print dialog, in Ctrl+P
+// and in the preview, before it asks whether to replace the file, and the
+// dialog stays for another name; a print to it is refused whatever dialog
+// named it. The file stays as it was.
+void TestViewForm::printRefusesFileUserMayNotWrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.pdf"));
+    {
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+    }
+    const CUnwritableFiles unwritable({path});
+    const QString reason = QStringLiteral("нет прав на запись в файл");
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    {
+        CTypedPrintDialog answers;
+        printAfterRefusal(window, answers, path, reason, dir);
+    }
+    CScriptedDialogs answers;
+    answers.pdfPath = path;
+    window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().text, QStringLiteral("Печать не начата: «%1»: %2.").arg(path, reason));
+    QCOMPARE(fileBytes(path), QByteArray("kept"));
 }
 
 void TestViewForm::printDialogAsksBeforeReplacing_data()

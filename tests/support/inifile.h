@@ -5,6 +5,7 @@
 
 #include "model/settings.h"
 
+#include <QFile>
 #include <QSettings>
 
 #include <initializer_list>
@@ -29,7 +30,14 @@ inline void setIni(Entries entries)
         file.setValue(QLatin1String(entry.first), QString::fromUtf8(entry.second));
 }
 
+// A value as the settings file holds it. QSettings reads the text after a
+// UTF-8 byte order mark as UTF-8 only when it reads the file anew, not from
+// its copy of a file unchanged since.
 inline QString readIni(const char *key)
 {
-    return QSettings(Settings::iniPath, QSettings::IniFormat).value(QLatin1String(key)).toString();
+    QSettings file(Settings::iniPath, QSettings::IniFormat);
+    QFile text(Settings::iniPath);
+    if (text.open(QIODevice::ReadOnly) && text.read(3) == "\xEF\xBB\xBF")
+        file.setIniCodec("UTF-8");
+    return file.value(QLatin1String(key)).toString();
 }
