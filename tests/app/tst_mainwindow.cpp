@@ -306,6 +306,18 @@ struct Window : MainWindowDriver
             texts << box.text;
         return texts;
     }
+    // Opens the settings dialog and, when typed, types 2500 as its timeout;
+    // the timeout's field.
+    QLineEdit *typeTimeout(bool typed)
+    {
+        action("actionOptions")->trigger();
+        auto *timeout = window.findChild<OptionsForm *>()->findChild<QLineEdit *>(QStringLiteral("lineEditTimeout"));
+        if (typed) {
+            timeout->selectAll();
+            QTest::keyClicks(timeout, QStringLiteral("2500"));
+        }
+        return timeout;
+    }
 };
 
 } // namespace
@@ -1738,15 +1750,10 @@ void TestMainWindow::settingsAskedAtClose()
 {
     QFETCH(QMessageBox::StandardButton, answer);
     Window w;
-    w.action("actionOptions")->trigger();
+    const bool typed = answer != QMessageBox::NoButton;
+    QLineEdit *timeout = w.typeTimeout(typed);
     auto *options = w.window.findChild<OptionsForm *>();
     QVERIFY(options->isVisible());
-    auto *timeout = options->findChild<QLineEdit *>(QStringLiteral("lineEditTimeout"));
-    const bool typed = answer != QMessageBox::NoButton;
-    if (typed) {
-        timeout->selectAll();
-        QTest::keyClicks(timeout, QStringLiteral("2500"));
-    }
     const QByteArray ini = fileBytes(Settings::iniPath);
 
     w.answers.buttons << answer;
@@ -1776,15 +1783,10 @@ void TestMainWindow::settingsShownAgainAsks()
 {
     QFETCH(QMessageBox::StandardButton, answer);
     Window w;
-    w.action("actionOptions")->trigger();
-    auto *options = w.window.findChild<OptionsForm *>();
-    auto *timeout = options->findChild<QLineEdit *>(QStringLiteral("lineEditTimeout"));
-    const QString stored = timeout->text();
+    const QString stored = Settings::timeout;
     const bool typed = answer != QMessageBox::NoButton;
-    if (typed) {
-        timeout->selectAll();
-        QTest::keyClicks(timeout, QStringLiteral("2500"));
-    }
+    QLineEdit *timeout = w.typeTimeout(typed);
+    auto *options = w.window.findChild<OptionsForm *>();
     const QByteArray ini = fileBytes(Settings::iniPath);
 
     w.answers.buttons << answer;

@@ -64,6 +64,12 @@ struct Editor : CFormUser
             QTest::mouseClick(transfers()->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
         }
     }
+    // Opens the transfer editor on a row.
+    void openTransfer(int r) const
+    {
+        transfers()->setCurrentCell(r, 0);
+        click("pushButtonEditTransaction");
+    }
     // Opens the transfer editor on a row, lets edit change it, saves.
     template <class Edit>
     void editTransfer(int r, const Edit &edit) const
@@ -1367,8 +1373,7 @@ void TestEpdForm::transferOpenedAgainAsks()
     QFETCH(int, again);
     QFETCH(QMessageBox::StandardButton, answer);
     Editor editor(paymentFixture(QStringLiteral("ed108.xml")));
-    editor.transfers()->setCurrentCell(0, 0);
-    editor.click("pushButtonEditTransaction");
+    editor.openTransfer(0);
     const CFormUser transfer = editor.transferUser();
     transfer.type("lineEdit_TransactionSum", QStringLiteral("77777"));
     transfer.type("lineEdit_Payer_PersonName", QStringLiteral("Петров Пётр"));
@@ -1404,8 +1409,7 @@ void TestEpdForm::typedTransferInTotal()
     QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("12400.00"));
     QVERIFY(!note->isVisible());
     const auto typeFirstAmount = [&editor] {
-        editor.transfers()->setCurrentCell(0, 0);
-        editor.click("pushButtonEditTransaction");
+        editor.openTransfer(0);
         editor.transferUser().type("lineEdit_TransactionSum", QStringLiteral("100"));
     };
     typeFirstAmount();
@@ -1449,8 +1453,7 @@ void TestEpdForm::deletingTypedTransferAsks()
     QFETCH(int, deleted);
     QFETCH(QMessageBox::StandardButton, answer);
     Editor editor(paymentFixture(QStringLiteral("ed108.xml")));
-    editor.transfers()->setCurrentCell(0, 0);
-    editor.click("pushButtonEditTransaction");
+    editor.openTransfer(0);
     editor.transferUser().type("lineEdit_PayerDocNo", QStringLiteral("777"));
 
     editor.answers.buttons << answer;
