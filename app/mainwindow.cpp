@@ -10,6 +10,7 @@
 #include "scripting/scriptinterpreter.h"
 #include "shell/consoletext.h"
 #include "shell/dialogs.h"
+#include "shell/unstoredwork.h"
 #include "shell/viewform.h"
 #include "shell/workdatamodel.h"
 
@@ -90,6 +91,8 @@ MainWindow::MainWindow(QWidget *parent)
     messageConsole->setAcceptDrops(false);
     scriptEditor->setAcceptDrops(false);
 
+    unstoredWork().addStore(&epdData, QStringLiteral("ЭПС"));
+    unstoredWork().addStore(&esidData, QStringLiteral("ЭСИС"));
     createChildWindows();
     connect(actionFind, &QAction::triggered, this, &MainWindow::findSlot);
     messageConsole->hide();
@@ -143,6 +146,8 @@ MainWindow::~MainWindow()
     // The members go in reverse order: the timer, the gateway, then the
     // stores with every document.
     CScriptGateway::setViewPairs(nullptr, nullptr);
+    unstoredWork().removeStore(&epdData);
+    unstoredWork().removeStore(&esidData);
 }
 
 void MainWindow::createChildWindows()
@@ -459,7 +464,7 @@ bool MainWindow::eventFilter(QObject *object, QEvent *event)
     const bool numbered = object == dateLabel || object == systemLabel || object == modeLabel;
     const QVariant num = object->property("num");
     if (numbered && event->type() == QEvent::MouseButtonPress && num.isValid() && !scriptRunning) {
-        optionsForm->load(num.toInt());
+        showOptions(num.toInt());
         return true;
     }
     return QMainWindow::eventFilter(object, event);
@@ -467,7 +472,15 @@ bool MainWindow::eventFilter(QObject *object, QEvent *event)
 
 void MainWindow::optionsSlot()
 {
-    optionsForm->load(0);
+    showOptions(0);
+}
+
+// The settings are read again into the dialog only once what it holds
+// typed is stored or dropped, as the user answers.
+void MainWindow::showOptions(int page)
+{
+    if (leaveChangedOptions())
+        optionsForm->load(page);
 }
 
 void MainWindow::abstractSlot()
@@ -505,9 +518,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     const int tab = tabWidget->currentIndex();
     const QPointer<QWidget> active = QApplication::activeWindow();
     bool dropScript = false;
-    bool dropXml = false;
+    QList<CTypedWork *> dropTyped;
     if (!leaveChangedScript(scriptTree->selectionModel()->currentIndex(), windowTitle(), &dropScript)
-        || !viewForm->maybeSave(&dropXml) || !leaveChangedEditors() || !leaveChangedTables()) {
+        || !unstoredWork().leaveAll(windowTitle(), &dropTyped) || !leaveChangedOptions() || !leaveChangedTables()) {
         tabWidget->setCurrentIndex(tab);
         if (active) {
             active->raise();
@@ -518,8 +531,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (dropScript)
         scriptEditor->document()->setModified(false);
-    if (dropXml)
-        viewForm->dropChanges();
+    // Gone now, they ask nothing as the windows close.
+    for (CTypedWork *window : qAsConst(dropTyped))
+        window->discardChanges();
     // No run follows the close, whatever is still under way.
     endAutomaticMode();
     event->accept();
@@ -540,13 +554,8 @@ bool MainWindow::leaveAtClose(QWidget *window, const QString &question, const st
     }
 }
 
-bool MainWindow::leaveChangedEditors()
+bool MainWindow::leaveChangedOptions()
 {
-    for (QWidget *window : {epdForm, clsEpdForm, edTreeForm}) {
-        auto *editor = dynamic_cast<CEdEditor *>(window);
-        if (editor && !editorLeft(editor))
-            return false;
-    }
     return !optionsForm->holdsChanges()
         || leaveAtClose(optionsForm, QStringLiteral("Сохранить изменения настроек?"),
                         [this] { return optionsForm->saveChanges(); });
@@ -556,7 +565,7 @@ bool MainWindow::leaveChangedEditors()
 // the table.
 bool MainWindow::leaveChangedTables()
 {
-    const int changed = epdData.countChangedSinceFiled() + esidData.countChangedSinceFiled();
+    const int changed = unstoredWork().changedMessages();
     if (changed == 0)
         return true;
     const CMessage question(QMessageBox::Warning, windowTitle(),

@@ -22,7 +22,6 @@
 
 class AboutForm;
 class CED;
-class CEdEditor;
 class CNode;
 class CScriptCollectionModel;
 class CUfebsReader;
@@ -151,7 +150,8 @@ private:
     std::vector<std::unique_ptr<CNode>> readFiles(const QStringList &files, const QString &caption,
                                                   CWaitCursor &wait);
     // Whether the stores that nodes would empty may go: asked when they
-    // hold messages changed since they were last read or written.
+    // hold messages changed since they were last read or written, or
+    // windows hold values typed for their documents.
     bool emptyingConfirmed(const std::vector<std::unique_ptr<CNode>> &nodes, const QString &caption,
                            CWaitCursor &wait);
     // One read with envelopes unwrapped; null with the reader's error. The
@@ -181,14 +181,13 @@ private:
     bool leaveChangedScript(const QModelIndex &script,
                             const QString &title = QStringLiteral("Редактирование сценария"),
                             bool *dropLater = nullptr);
-    // Before the window closes, after the script and the XML window: each
-    // editor that holds changes, then the settings dialog, stores them or
-    // leaves them to go with the window as the user answers; false when
-    // the window stays open (cancelled, or not stored).
-    bool leaveChangedEditors();
-    // Whether editor may drop what it holds: asked, as at the close, when
-    // it holds changes; "Да" stores them.
-    bool editorLeft(CEdEditor *editor);
+    // The settings dialog, read again and shown at page.
+    void showOptions(int page);
+    // Before the window closes (after the script and the windows' typed
+    // values) or the settings are read again: the settings dialog that
+    // holds changes stores them or lets them go as the user answers; false
+    // when they stay (cancelled, or not stored).
+    bool leaveChangedOptions();
     // Asks about window's changes at the close, the window brought up
     // first; "Да" stores them. False when the window stays open.
     bool leaveAtClose(QWidget *window, const QString &question, const std::function<bool()> &store);

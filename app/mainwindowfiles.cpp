@@ -8,6 +8,7 @@
 #include "model/savefile.h"
 #include "model/settings.h"
 #include "shell/dialogs.h"
+#include "shell/unstoredwork.h"
 #include "shell/waitcursor.h"
 #include "shell/workdatamodel.h"
 #include "transport/factory.h"
@@ -291,32 +292,19 @@ bool MainWindow::emptyingConfirmed(const std::vector<std::unique_ptr<CNode>> &no
                                    CWaitCursor &wait)
 {
     const CWorkData *stores[2] = {&epdData, &esidData};
-    const char *const tables[2] = {"ЭПС", "ЭСИС"};
-    bool emptied[2] = {false, false};
+    QList<const CWorkData *> emptied;
+    QList<CTypedWork *> windows;
     for (const std::unique_ptr<CNode> &node : nodes) {
         const int store = storeIndex(node->docType());
-        if (store >= 0)
-            emptied[store] = true;
+        if (store >= 0 && !emptied.contains(stores[store])) {
+            emptied << stores[store];
+            windows << unstoredWork().windowsIn(stores[store]);
+        }
     }
-    int changed = 0;
-    QStringList named;
-    for (int store = 0; store < 2; ++store) {
-        const int count = emptied[store] ? stores[store]->countChangedSinceFiled() : 0;
-        changed += count;
-        if (count > 0)
-            named << QString::fromUtf8(tables[store]);
-    }
-    if (changed == 0)
+    if (windows.isEmpty() && unstoredWork().changedIn(emptied) == 0)
         return true;
     wait.hide();
-    const CMessage question(QMessageBox::Warning, caption,
-                            QStringLiteral("%1 %2 изменённых и не сохранённых в файл ЭС: %3. "
-                                           "Открыть без сохранения?")
-                                .arg(named.size() > 1 ? QStringLiteral("В таблицах") : QStringLiteral("В таблице"),
-                                     named.join(QStringLiteral(" и ")))
-                                .arg(changed),
-                            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel);
-    if (dialogs().message(question) != QMessageBox::Yes)
+    if (!unstoredWork().dropConfirmed(caption, windows, emptied, QStringLiteral("Открыть без сохранения?")))
         return false;
     wait.show();
     return true;

@@ -7,6 +7,7 @@
 #include "model/ced.h"
 #include "model/formatting.h"
 #include "shell/dialogs.h"
+#include "shell/unstoredwork.h"
 #include "shell/viewform.h"
 #include "shell/waitcursor.h"
 #include "shell/workdatamodel.h"
@@ -17,6 +18,9 @@
 namespace {
 
 const QString kBankOrder = QStringLiteral("ED107");
+// Removing rows asks about values typed for them, not about the rows.
+const QString kRemoveTitle = QStringLiteral("Удаление ЭС");
+const QString kRemoveGoOn = QStringLiteral("Удалить без сохранения?");
 // The messages a packet refused, named in the box of one binding.
 const int kShownRefusals = 20;
 
@@ -123,19 +127,11 @@ void MainWindow::editEdSlot()
         return;
     QTableView *table = currentTable();
     auto *editor = dynamic_cast<CEdEditor *>(editorFor(table, doc));
-    if (!editor || !editorLeft(editor))
+    if (!editor || !unstoredWork().leaveConfirmed(editor, windowTitle()))
         return;
     // A "Да" stored the editor's values into the table.
     if ((doc = currentEd()) && (editor = dynamic_cast<CEdEditor *>(editorFor(table, doc))))
         editor->setEd(table, doc, table->currentIndex().row());
-}
-
-bool MainWindow::editorLeft(CEdEditor *editor)
-{
-    return !editor->holdsChanges()
-        || leaveAtClose(dynamic_cast<QWidget *>(editor),
-                        QStringLiteral("Сохранить изменения в %1?").arg(editor->editedName()),
-                        [editor] { return editor->saveChanges(); });
 }
 
 // The document is asked for again once the wait cursor has let the pending
@@ -186,10 +182,21 @@ void MainWindow::removeEdSlot()
     const QModelIndexList selected = selectedRows(table);
     if (selected.isEmpty())
         return;
-    QList<int> rows;
-    for (const QModelIndex &index : selected)
-        rows << index.row();
     CWorkDataModel *model = modelOf(table);
+    QList<int> rows;
+    QSet<const CED *> taken;
+    for (const QModelIndex &index : selected) {
+        rows << index.row();
+        taken << model->nodeAt(index);
+    }
+    // A packet takes its messages with it.
+    for (const WorkItem &row : qAsConst(model->workData()->rows)) {
+        if (taken.contains(row.packet))
+            taken << row.document;
+    }
+    const auto goes = [&taken](const CED *document) { return taken.contains(document); };
+    if (!unstoredWork().dropConfirmed(kRemoveTitle, unstoredWork().windowsOn(goes), {}, kRemoveGoOn))
+        return;
     model->removeRowList(rows);
     selectRow(table, std::min(*std::min_element(rows.cbegin(), rows.cend()), model->rowCount() - 1));
 }
@@ -198,6 +205,9 @@ void MainWindow::removeAllSlot()
 {
     QTableView *table = currentTable();
     if (!table)
+        return;
+    if (!unstoredWork().dropConfirmed(kRemoveTitle, unstoredWork().windowsIn(modelOf(table)->workData()), {},
+                                      kRemoveGoOn))
         return;
     modelOf(table)->clearStore();
     onRowChangedSlot();

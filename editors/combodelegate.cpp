@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QTextCodec>
 #include <QToolTip>
@@ -177,18 +178,68 @@ QWidget *ComboDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
                                      const QModelIndex &index) const
 {
     const Editor kind = editorFor(index);
+    QWidget *editor = nullptr;
     switch (kind) {
     case Editor::Coded:
-        return tagged(codeList(parent, fieldName(index)), kind);
+        editor = codeList(parent, fieldName(index));
+        break;
     case Editor::Document:
     case Editor::Lines:
-        return tagged(new CPlainTextEdit(parent), kind);
+        editor = new CPlainTextEdit(parent);
+        break;
     case Editor::Attachment:
-        return tagged(attachmentPicker(parent), kind);
+        editor = attachmentPicker(parent);
+        break;
+    case Editor::Plain:
+        editor = QStyledItemDelegate::createEditor(parent, option, index);
+        break;
+    }
+    lastEditor = editor;
+    lastIndex = index;
+    return tagged(editor, kind);
+}
+
+QWidget *ComboDelegate::openEditor() const
+{
+    // A closed editor is hidden until it is deleted.
+    return lastEditor && !lastEditor->isHidden() && lastIndex.isValid() ? lastEditor.data() : nullptr;
+}
+
+bool ComboDelegate::holdsTyped() const
+{
+    QWidget *editor = openEditor();
+    if (!editor)
+        return false;
+    switch (kindOf(editor)) {
+    case Editor::Coded: {
+        const auto *combo = static_cast<QComboBox *>(editor);
+        const QString code = codeOf(combo->currentText());
+        return entryChanged(combo) && !code.isEmpty() && code != cellValue(lastIndex);
+    }
+    case Editor::Document:
+    case Editor::Lines:
+        return static_cast<QPlainTextEdit *>(editor)->document()->isModified();
+    case Editor::Attachment:
+        return static_cast<CAttachmentPicker *>(editor)->picked;
     case Editor::Plain:
         break;
     }
-    return tagged(QStyledItemDelegate::createEditor(parent, option, index), kind);
+    const QMetaProperty value = editor->metaObject()->userProperty();
+    return value.isValid() && value.read(editor).toString() != cellValue(lastIndex);
+}
+
+void ComboDelegate::commitOpen()
+{
+    if (QWidget *editor = openEditor()) {
+        emit commitData(editor);
+        emit closeEditor(editor);
+    }
+}
+
+void ComboDelegate::closeOpen()
+{
+    if (QWidget *editor = openEditor())
+        emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 // The view registers an editor once createEditor returns: the picker

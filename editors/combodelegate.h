@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 class QTextCodec;
@@ -31,11 +33,26 @@ public:
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
+    // Whether the value editor open now holds a value other than its
+    // cell's.
+    bool holdsTyped() const;
+    // The value editor open now puts its value into its cell, or closes
+    // without it.
+    void commitOpen();
+    void closeOpen();
+
     // The codec of the message being edited; not owned.
     QTextCodec *codec = nullptr;
 
 private:
+    // The value editor open now; null once it has closed.
+    QWidget *openEditor() const;
+
     QTextCodec *textCodec() const;
     void setDocument(QAbstractItemModel *model, const QModelIndex &index, const QString &text) const;
     QWidget *attachmentPicker(QWidget *parent) const;
+
+    // The last editor made, and its cell.
+    mutable QPointer<QWidget> lastEditor;
+    mutable QPersistentModelIndex lastIndex;
 };

@@ -3,6 +3,7 @@
 #include "editors/formbinding.h"
 #include "model/ced.h"
 #include "shell/dialogs.h"
+#include "shell/unstoredwork.h"
 #include "shell/viewform.h"
 
 #include <QApplication>
@@ -23,6 +24,12 @@ CEditorDialog::CEditorDialog(ViewForm *viewForm, QWidget *parent)
 {
     connect(guard, &CEditedRow::gone, this, &CEditorDialog::edLost);
     guard->setStoredChange([this](CED *now) { return storedValuesChanged(now); });
+    unstoredWork().addWindow(this);
+}
+
+CEditorDialog::~CEditorDialog()
+{
+    unstoredWork().removeWindow(this);
 }
 
 CED *CEditorDialog::open(QTableView *view, CNode *node, int row)
@@ -51,6 +58,16 @@ bool CEditorDialog::holdsChanges() const
 QString CEditorDialog::editedName() const
 {
     return name;
+}
+
+CED *CEditorDialog::editedDocument() const
+{
+    return guard->document();
+}
+
+void CEditorDialog::discardChanges()
+{
+    close();
 }
 
 CED *CEditorDialog::edited(const QString &operation) const

@@ -21,10 +21,13 @@ class CEditorDialog : public QDialog, public CEdEditor
 
 public:
     CEditorDialog(ViewForm *viewForm, QWidget *parent);
+    ~CEditorDialog() override;
 
     // Open, with a field that its Save would store.
     bool holdsChanges() const override;
     QString editedName() const override;
+    CED *editedDocument() const override;
+    void discardChanges() override;
 
 protected:
     // Watches the message, loads every bound widget from it and shows the

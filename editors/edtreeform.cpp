@@ -9,6 +9,7 @@
 #include "resources/images/images.h"
 #include "shell/dialogs.h"
 #include "shell/storenotes.h"
+#include "shell/unstoredwork.h"
 #include "shell/viewform.h"
 #include "transport/factory.h"
 
@@ -170,10 +171,15 @@ EdTreeForm::EdTreeForm(ViewForm *viewForm, QWidget *parent)
     };
     connect(&edited, &CEditedRow::gone, this, follow);
     connect(&edited, &CEditedRow::replaced, this, follow);
+    unstoredWork().addWindow(this);
 }
 
 EdTreeForm::~EdTreeForm()
 {
+    unstoredWork().removeWindow(this);
+    // A cell's editor open as the window goes commits into the tree, which
+    // no longer reaches the window.
+    model->disconnect(this);
     dropReplacement();
 }
 
@@ -301,7 +307,11 @@ bool EdTreeForm::writesAsEd(CNode *message) const
 
 bool EdTreeForm::holdsChanges() const
 {
-    if (!isVisible() || !tree || (treeEd == ed && !treeEdited))
+    if (!isVisible() || !tree)
+        return false;
+    if (delegate->holdsTyped())
+        return true;
+    if (treeEd == ed && !treeEdited)
         return false;
     if (treeEd != ed || !ed)
         return true;
@@ -314,6 +324,17 @@ QString EdTreeForm::editedName() const
     return name;
 }
 
+CED *EdTreeForm::editedDocument() const
+{
+    return edited.document();
+}
+
+void EdTreeForm::discardChanges()
+{
+    delegate->closeOpen();
+    close();
+}
+
 void EdTreeForm::saveSlot()
 {
     saveChanges();
@@ -321,6 +342,7 @@ void EdTreeForm::saveSlot()
 
 bool EdTreeForm::saveChanges()
 {
+    delegate->commitOpen();
     if (!ed) {
         criticalBox(kSaveTitle, QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда."));
         return false;
@@ -330,7 +352,8 @@ bool EdTreeForm::saveChanges()
     if (treeEd != ed || treeEdited) {
         std::unique_ptr<CNode> fresh(messageFromTree());
         if (fresh && (treeEd != ed || !writesAsEd(fresh.get()))) {
-            if (!edited.replacementConfirmed() || !notesConfirmed(fresh.get()))
+            if (!edited.replacementConfirmed() || !notesConfirmed(fresh.get())
+                || !unstoredWork().takeOverConfirmed(edited, fresh.get(), kSaveTitle))
                 return false;
             store(fresh.release());
         }

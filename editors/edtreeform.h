@@ -29,11 +29,15 @@ public:
     // Shows ed, the message at row of view, for editing. ed stays the
     // caller's; view may be null.
     void setEd(QTableView *view, CNode *ed, int row) override;
-    // Open, with another type chosen, or with rows edited into a message
-    // that writes otherwise than the edited one.
+    // Open, with another type chosen, with a value typed into a cell's
+    // editor, or with rows edited into a message that writes otherwise than
+    // the edited one.
     bool holdsChanges() const override;
     QString editedName() const override;
+    CED *editedDocument() const override;
+    // The value typed into a cell's editor first.
     bool saveChanges() override;
+    void discardChanges() override;
 
 signals:
     // A replacement of the message at row of view, owned by the receiver.

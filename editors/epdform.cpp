@@ -7,6 +7,7 @@
 #include "model/limits.h"
 #include "resources/images/images.h"
 #include "shell/dialogs.h"
+#include "shell/unstoredwork.h"
 #include "transport/factory.h"
 
 #include <QScopedValueRollback>
@@ -204,6 +205,7 @@ EpdForm::EpdForm(ViewForm *viewForm, QWidget *parent)
     connect(pushButtonEditTransaction, &QPushButton::clicked, this, &EpdForm::editTransaction);
     connect(tableWidget, &QTableWidget::doubleClicked, this, &EpdForm::editTransaction);
     connect(transactionForm, &TransactionForm::transChanged, this, &EpdForm::saveTransaction);
+    connect(transactionForm, &TransactionForm::typedSumChanged, this, &EpdForm::transferTyped);
     connect(pushButtonSave, &QPushButton::clicked, this, &EpdForm::saveSlot);
     connect(pushButtonPrint, &QPushButton::clicked, this, &EpdForm::printSlot);
     connect(pushButtonCancel, &QPushButton::clicked, this, &QWidget::close);
@@ -369,7 +371,40 @@ void EpdForm::store(CED *target) const
 
 bool EpdForm::holdsChanges() const
 {
-    return isVisible() && (binding->changed() || registerChanged() || transactionForm->holdsChanges());
+    return formChanged() || transactionForm->holdsChanges();
+}
+
+bool EpdForm::formChanged() const
+{
+    return isVisible() && (binding->changed() || registerChanged());
+}
+
+QString EpdForm::saveQuestion() const
+{
+    if (!transactionForm->holdsChanges())
+        return CEditorDialog::saveQuestion();
+    const int transfer = transactionForm->number();
+    if (!formChanged())
+        return QStringLiteral("Сохранить изменения перевода № %1 в %2?").arg(transfer).arg(editedName());
+    return QStringLiteral("Сохранить изменения в %1 и в переводе № %2?").arg(editedName()).arg(transfer);
+}
+
+QStringList EpdForm::typedParts() const
+{
+    QStringList parts;
+    if (formChanged())
+        parts << CEditorDialog::typedParts();
+    if (transactionForm->holdsChanges())
+        parts << QStringLiteral("перевода № %1 %2 в окне «%3»")
+                     .arg(transactionForm->number())
+                     .arg(editedName(), transactionForm->windowTitle());
+    return parts;
+}
+
+void EpdForm::discardChanges()
+{
+    transactionForm->discard();
+    close();
 }
 
 bool EpdForm::saveChanges()
@@ -384,23 +419,15 @@ void EpdForm::saveSlot()
 
 void EpdForm::done(int result)
 {
-    if (!transferLeft())
+    if (!transferLeft(QStringLiteral("Закрыть без них?")))
         return;
     transactionForm->discard();
     CEditorDialog::done(result);
 }
 
-bool EpdForm::transferLeft()
+bool EpdForm::transferLeft(const QString &goOn)
 {
-    if (!transactionForm->holdsChanges())
-        return true;
-    transactionForm->raise();
-    transactionForm->activateWindow();
-    const CMessage question(QMessageBox::Question, windowTitle(),
-                            QStringLiteral("Изменения перевода № %1 не сохранены. Закрыть без них?")
-                                .arg(transactionForm->number()),
-                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    return dialogs().message(question) == QMessageBox::Yes;
+    return unstoredWork().dropConfirmed(windowTitle(), {transactionForm}, {}, goOn);
 }
 
 bool EpdForm::save()
@@ -471,7 +498,11 @@ void EpdForm::printSlot()
 
 void EpdForm::clearRegister()
 {
-    transactionForm->followRegister({});
+    {
+        // The register goes whole: no total to count meanwhile.
+        const QSignalBlocker quiet(transactionForm);
+        transactionForm->followRegister({});
+    }
     qDeleteAll(transactions);
     transactions.clear();
     tableWidget->setRowCount(0);
@@ -512,11 +543,13 @@ void EpdForm::storeTransactions(CED *target) const
     if (!ed108)
         return;
     const QString sum = transactions.isEmpty() ? ed108->Sum : registerSum();
+    const CTransaction *open = typedTransfer();
+    const CTransaction typed = open ? transactionForm->typedEntry() : CTransaction();
     ed108->clearItems(true);
     for (CTransaction *entry : transactions) {
         auto *transaction = new CCreditTransferTransactionInfo;
         for (int code : kTransactionCodes)
-            transaction->field(code) = (*entry)[code];
+            transaction->field(code) = entry == open ? typed.value(code) : (*entry)[code];
         ed108->appendTransaction(transaction);
     }
     ed108->Sum = sum;
@@ -531,11 +564,20 @@ void EpdForm::setTransactionRow(int row, const CTransaction &entry)
     }
 }
 
+const CTransaction *EpdForm::typedTransfer() const
+{
+    return transactionForm->holdsChanges() ? transactionForm->transaction() : nullptr;
+}
+
 CAmountTotal EpdForm::registerTotal() const
 {
+    const CTransaction *open = typedTransfer();
+    const QString typedSum = open ? transactionForm->typedEntry().value(Field::TransactionSum) : QString();
     CAmountTotal total;
-    for (int i = 0; i < transactions.size(); ++i)
-        total.add(transactions.at(i)->value(Field::TransactionSum), i);
+    for (int i = 0; i < transactions.size(); ++i) {
+        const CTransaction *entry = transactions.at(i);
+        total.add(entry == open ? typedSum : entry->value(Field::TransactionSum), i);
+    }
     return total;
 }
 
@@ -569,7 +611,26 @@ void EpdForm::updateRegisterSum()
     else
         label_RegisterSum->setText(
             QStringLiteral("Сумма в ЭС (%1) не равна итогу реестра: показан итог реестра %2, он и будет сохранён.")
-                .arg(namedAmount(heldSum), kopecksToAmount(kopecks)));
+                .arg(namedAmount(heldSum), kopecksToAmount(kopecks))
+            + typedSumNote());
+}
+
+// The sum typed in the transfer dialog, when the total takes it in place
+// of the one the register holds.
+QString EpdForm::typedSumNote() const
+{
+    const CTransaction *open = typedTransfer();
+    if (!open || transactionForm->typedEntry().value(Field::TransactionSum) == open->value(Field::TransactionSum))
+        return QString();
+    return QStringLiteral(" Итог включает сумму перевода № %1, введённую в окне «%2».")
+        .arg(transactionForm->number())
+        .arg(transactionForm->windowTitle());
+}
+
+void EpdForm::transferTyped()
+{
+    if (!transactions.isEmpty())
+        updateRegisterSum();
 }
 
 void EpdForm::addTransaction()
@@ -588,10 +649,12 @@ void EpdForm::addTransaction()
     tableWidget->selectRow(row);
 }
 
+// A transfer typed in the dialog is stored or dropped, as the user answers,
+// before the dialog shows the entry again or another.
 void EpdForm::editTransaction()
 {
     const int row = tableWidget->currentRow();
-    if (row >= 0 && row < transactions.size())
+    if (row >= 0 && row < transactions.size() && unstoredWork().leaveConfirmed(transactionForm, windowTitle()))
         transactionForm->setTransaction(transactions.at(row), row);
 }
 
@@ -603,6 +666,11 @@ void EpdForm::delTransaction()
     for (const QModelIndex &index : tableWidget->selectionModel()->selectedRows())
         rows << index.row();
     if (rows.isEmpty())
+        return;
+    const CTransaction *open = transactionForm->transaction();
+    const bool openGoes =
+        std::any_of(rows.cbegin(), rows.cend(), [&](int row) { return transactions.at(row) == open; });
+    if (openGoes && !transferLeft(QStringLiteral("Удалить без сохранения?")))
         return;
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     for (int row : qAsConst(rows)) {

@@ -27,6 +27,11 @@ public:
     void setEd(QTableView *view, CNode *ed, int row) override;
     // Also a changed register, or a transfer its dialog holds changed.
     bool holdsChanges() const override;
+    // Naming the transfer its dialog holds changed, when it does.
+    QString saveQuestion() const override;
+    QStringList typedParts() const override;
+    // The transfer dialog's too.
+    void discardChanges() override;
     // The transfer its dialog holds changed first, as that dialog's Save
     // stores it.
     bool saveChanges() override;
@@ -60,12 +65,16 @@ private slots:
     void delTransaction();
     void editTransaction();
     void saveTransaction(int row);
+    // The total, with the amount typed in the transfer dialog.
+    void transferTyped();
 
 private:
     void bindWidgets();
+    // Whether the form or the register holds a change.
+    bool formChanged() const;
     // Whether the transfer dialog holds nothing typed, or the user lets it
-    // go.
-    bool transferLeft();
+    // go; goOn ends the question.
+    bool transferLeft(const QString &goOn);
     // Save: false when nothing could be stored.
     bool save();
     // Whether Save needs a new message: the kind or the register's presence
@@ -91,9 +100,14 @@ private:
     // Also the register, against the one loaded.
     bool storedValuesChanged(CED *now) const override;
     bool registerChanged() const;
+    // The transfer typed in the dialog goes in place of its entry.
     void storeTransactions(CED *target) const;
     void setTransactionRow(int row, const CTransaction &entry);
+    // The entry whose transfer the dialog holds typed; null when none.
+    const CTransaction *typedTransfer() const;
+    // Takes the transfer typed in the dialog in place of its entry.
     CAmountTotal registerTotal() const;
+    QString typedSumNote() const;
     bool heldSumIs(const CAmountTotal &total) const;
     // The Sum Save stores with the register: its total, or the Sum the
     // message held when that is the total or there is none.

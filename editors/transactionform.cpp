@@ -16,6 +16,8 @@ TransactionForm::TransactionForm(EpdForm *editor, QWidget *parent)
     binding->refuseZero(lineEdit_TransactionSum, QStringLiteral("Сумма перевода"));
     connect(pushButtonSave, &QPushButton::clicked, this, &TransactionForm::saveSlot);
     connect(pushButtonCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(lineEdit_TransactionSum, &QLineEdit::textChanged, this, &TransactionForm::typedSumChanged);
+    connect(this, &QDialog::finished, this, &TransactionForm::typedSumChanged);
     binding->setupKeyActions(actionKeyUbr, actionKeyKo, lineEdit_Payer_Acc, lineEdit_Payee_Acc,
                              [this](bool payer) { return this->editor->focusedBic(payer); });
 
@@ -52,11 +54,19 @@ TransactionForm::TransactionForm(EpdForm *editor, QWidget *parent)
     });
 }
 
+// The amount field loses the focus as the dialog goes: nothing of that
+// reaches the editor.
+TransactionForm::~TransactionForm()
+{
+    lineEdit_TransactionSum->disconnect(this);
+}
+
 void TransactionForm::setTransaction(CTransaction *transaction, int at)
 {
     entry = transaction;
     row = at;
     binding->loadWidgets([this](int code) -> QString & { return (*entry)[code]; });
+    emit typedSumChanged();
     show();
     raise();
     activateWindow();
@@ -82,9 +92,31 @@ bool TransactionForm::holdsChanges() const
     return isVisible() && entry && binding->changed();
 }
 
+QString TransactionForm::editedName() const
+{
+    return QStringLiteral("переводе № %1").arg(number());
+}
+
+QStringList TransactionForm::typedParts() const
+{
+    return {QStringLiteral("перевода № %1").arg(number())};
+}
+
+CED *TransactionForm::editedDocument() const
+{
+    return editor->editedDocument();
+}
+
 void TransactionForm::saveSlot()
 {
     saveChanges();
+}
+
+CTransaction TransactionForm::typedEntry() const
+{
+    CTransaction typed = entry ? *entry : CTransaction();
+    binding->storeWidgets([&typed](int code) -> QString & { return typed[code]; });
+    return typed;
 }
 
 bool TransactionForm::saveChanges()

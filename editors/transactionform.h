@@ -3,6 +3,7 @@
 // The dialog of one transfer of a payment order's register: it edits one
 // register entry (field code to text) in place and reports its row.
 
+#include "shell/unstoredwork.h"
 #include "ui_TransactionForm.h"
 
 #include <QDialog>
@@ -13,13 +14,14 @@ class EpdForm;
 
 using CTransaction = QMap<int, QString>;
 
-class TransactionForm : public QDialog, private Ui::TransactionForm
+class TransactionForm : public QDialog, public CTypedWork, private Ui::TransactionForm
 {
     Q_OBJECT
 
 public:
     // editor gives the banks' codes for the account keys.
     TransactionForm(EpdForm *editor, QWidget *parent);
+    ~TransactionForm() override;
 
     // Shows the entry, which Save changes in place.
     void setTransaction(CTransaction *entry, int row);
@@ -32,13 +34,25 @@ public:
     // The entry's number in the register, counted from 1.
     int number() const { return row + 1; }
     // Whether the dialog is open with a value its Save would store.
-    bool holdsChanges() const;
+    bool holdsChanges() const override;
+    // "переводе № 1".
+    QString editedName() const override;
+    // "перевода № 1".
+    QStringList typedParts() const override;
+    // The payment editor's.
+    CED *editedDocument() const override;
+    // The entry as Save would store it now.
+    CTransaction typedEntry() const;
     // Save; false when nothing was stored.
-    bool saveChanges();
+    bool saveChanges() override;
+    void discardChanges() override { discard(); }
 
 signals:
     // The entry of row holds the edited values.
     void transChanged(int row);
+    // The amount typed may have changed: after a keystroke, a load, or
+    // the dialog closing.
+    void typedSumChanged();
 
 private slots:
     void saveSlot();

@@ -66,6 +66,12 @@ ViewForm::ViewForm(QWidget *parent)
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusbar->addWidget(nameLabel, 0);
     statusbar->addWidget(infoLabel, 1);
+    unstoredWork().addWindow(this);
+}
+
+ViewForm::~ViewForm()
+{
+    unstoredWork().removeWindow(this);
 }
 
 void ViewForm::showText(const QString &text, const QString &name)
@@ -182,29 +188,55 @@ bool ViewForm::passingOverConfirmed(const CUfebsReader &reader, CNode *document)
     return confirmed(parts.join(QStringLiteral("\n\n")));
 }
 
-bool ViewForm::maybeSave(bool *dropLater)
+bool ViewForm::maybeSave()
 {
-    if (!actionSaveXml->isEnabled() || !textEdit->document()->isModified())
-        return true;
-    switch (dialogs().message({QMessageBox::Warning, QStringLiteral("Редактирование ЭС"),
-                               QStringLiteral("Сохранить изменения XML?"),
-                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel})) {
-    case QMessageBox::Yes:
-        return saveXml();
-    case QMessageBox::No:
-        if (dropLater)
-            *dropLater = true;
-        else
-            dropChanges();
-        return true;
-    default:
+    bool dropped = false;
+    if (!unstoredWork().leaveConfirmed(this, QStringLiteral("Редактирование ЭС"), &dropped))
         return false;
-    }
+    if (dropped)
+        dropChanges();
+    return true;
 }
 
 void ViewForm::dropChanges()
 {
     textEdit->document()->setModified(false);
+}
+
+bool ViewForm::holdsChanges() const
+{
+    return actionSaveXml->isEnabled() && textEdit->document()->isModified();
+}
+
+QString ViewForm::editedName() const
+{
+    return QStringLiteral("тексте XML ЭС %1").arg(nameLabel->text());
+}
+
+QString ViewForm::saveQuestion() const
+{
+    return QStringLiteral("Сохранить изменения XML?");
+}
+
+QStringList ViewForm::typedParts() const
+{
+    return {QStringLiteral("текста XML ЭС %1 в окне «%2»").arg(nameLabel->text(), windowTitle())};
+}
+
+CED *ViewForm::editedDocument() const
+{
+    return edited.document();
+}
+
+bool ViewForm::saveChanges()
+{
+    return saveXml();
+}
+
+void ViewForm::discardChanges()
+{
+    dropChanges();
+    close();
 }
 
 void ViewForm::closeEvent(QCloseEvent *event)
@@ -250,7 +282,8 @@ bool ViewForm::saveXml()
         criticalBox(kSaveTitle, why);
         return false;
     }
-    if (!overwriteConfirmed() || !passingOverConfirmed(reader, document.get()))
+    if (!overwriteConfirmed() || !passingOverConfirmed(reader, document.get())
+        || !unstoredWork().takeOverConfirmed(edited, document.get(), kSaveTitle))
         return false;
     textEdit->document()->setModified(false);
     CED *replaced = edited.document();

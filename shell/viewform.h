@@ -6,6 +6,7 @@
 // the table it came from.
 
 #include "shell/editedrow.h"
+#include "shell/unstoredwork.h"
 #include "ui_viewForm.h"
 
 #include <QMainWindow>
@@ -21,12 +22,13 @@ class QLabel;
 class QPrinter;
 class QTableView;
 
-class ViewForm : public QMainWindow, private Ui::viewForm
+class ViewForm : public QMainWindow, public CTypedWork, private Ui::viewForm
 {
     Q_OBJECT
 
 public:
     explicit ViewForm(QWidget *parent = nullptr);
+    ~ViewForm() override;
 
     // The print form of node, or a note that there is none.
     void report(CNode *node);
@@ -37,13 +39,22 @@ public:
 
     // Whether the text may be replaced or the window closed: no XML typed
     // since the last save, or the user saved or dropped it when asked.
-    // False keeps the window and the text. With dropLater given, text the
-    // user drops keeps its mark and dropLater is set: dropChanges() drops
-    // it once the caller goes on.
-    bool maybeSave(bool *dropLater = nullptr);
+    // False keeps the window and the text.
+    bool maybeSave();
     // XML typed since the last save counts as saved no more: it stays
     // shown, unmarked.
     void dropChanges();
+
+    // XML typed since the last save.
+    bool holdsChanges() const override;
+    // "тексте XML ЭС ED101".
+    QString editedName() const override;
+    QString saveQuestion() const override;
+    QStringList typedParts() const override;
+    CED *editedDocument() const override;
+    // Saves the text back; the window stays open.
+    bool saveChanges() override;
+    void discardChanges() override;
 
 signals:
     // ed is the document read back, owned by the receiver.

@@ -1,5 +1,6 @@
 #include "shell/viewpair.h"
 
+#include "shell/unstoredwork.h"
 #include "shell/workdatamodel.h"
 
 #include <QSplitter>
@@ -145,8 +146,12 @@ CED *CViewPairDocuments::focused()
     return pair->focused();
 }
 
+// Values typed for the documents go only when the user says so.
 void CViewPairDocuments::clearStore()
 {
-    if (pair->masterModel)
-        pair->masterModel->clearStore();
+    CWorkDataModel *model = pair->masterModel;
+    if (model
+        && unstoredWork().dropConfirmed(QStringLiteral("Сценарий"), unstoredWork().windowsIn(model->workData()), {},
+                                        QStringLiteral("Сценарий очищает таблицу. Удалить без сохранения?")))
+        model->clearStore();
 }

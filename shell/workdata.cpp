@@ -17,6 +17,14 @@ bool isMessage(int docType)
     return docType == 4 || docType == 5;
 }
 
+// Whether after, at before's place in a new packet, stands for it: of its
+// kind and identity.
+bool takesOver(const CED *before, const CED *after)
+{
+    return before->nodeName == after->nodeName && before->EDNo == after->EDNo && before->EDDate == after->EDDate
+        && before->EDAuthor == after->EDAuthor;
+}
+
 // Messages leaving their packets, gathered by packet, and taken out of
 // each in one pass.
 class CLeaving
@@ -306,10 +314,27 @@ void CWorkData::announceReplaced(CED *old, CED *ed)
     for (int i = 0; i < count; ++i) {
         CED *before = old->item(i);
         CED *after = ed->item(i);
-        if (before->nodeName == after->nodeName && before->EDNo == after->EDNo && before->EDDate == after->EDDate
-            && before->EDAuthor == after->EDAuthor)
+        if (takesOver(before, after))
             emit replaced(before, after);
     }
+}
+
+// The rows of a packet's messages stand in the order of its items.
+QList<CED *> CWorkData::messagesDroppedBy(int row, CED *ed) const
+{
+    QList<CED *> dropped;
+    if (!ed || !isPacketType(ed->docType()) || row < 0 || row >= packets.size())
+        return dropped;
+    const CED *old = packets.at(row);
+    int k = 0;
+    for (const WorkItem &item : rows) {
+        if (item.packet != old)
+            continue;
+        if (k >= ed->itemCount() || !takesOver(item.document, ed->item(k)))
+            dropped << item.document;
+        ++k;
+    }
+    return dropped;
 }
 
 CED *CWorkData::replacePacket(int row, CED *ed)

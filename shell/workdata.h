@@ -62,6 +62,9 @@ public:
     // replaced(). False, with ed not taken and nothing signalled, when the
     // row is out of range or ed is neither.
     bool replace(int row, CED *ed);
+    // The messages that replace() of the packet at row by ed would delete:
+    // those ed does not hold at their place, of their kind and identity.
+    QList<CED *> messagesDroppedBy(int row, CED *ed) const;
     // The packets and single messages held that changed after they were
     // last read from or written to a file; a packet counts once, for its
     // own change or its messages'.

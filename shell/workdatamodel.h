@@ -56,6 +56,7 @@ public:
     // not taken, when it does not belong in this table or the row is gone.
     bool replace(int row, CED *document);
     void clearStore();
+    CWorkData *workData() const { return store; }
 
     int kind() const { return tableKind; }
     // Whether a document of node's kind is shown in this table.

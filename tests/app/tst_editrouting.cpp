@@ -19,17 +19,23 @@
 // The editors that change a message in place, and the save to a file,
 // which numbers it afresh.
 enum class InPlaceEditor { Payment, BankOrder, Tree, FileSave };
+// The windows that hold typed values, and the actions that drop them.
+enum class TypedWindow { Payment, BankOrder, Tree, TreeCell, Xml, Transfer };
+enum class Dropping { Open, Close };
 Q_DECLARE_METATYPE(InPlaceEditor)
 // What the main window does to a message while an editor is open on it.
 enum class TableAction { FileSave, Bind, Print, PacketXml, MessageXml };
 Q_DECLARE_METATYPE(TableAction)
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+Q_DECLARE_METATYPE(TypedWindow)
+Q_DECLARE_METATYPE(Dropping)
 
 namespace {
 
 // Types text into the value cell of the tree editor's row named name, as a
-// user does: Return opens the cell's editor, Return commits.
-void typeInTree(QTreeView *tree, const QString &name, const QString &text)
+// user does: Return opens the cell's editor, Return commits (unless the
+// text is left there).
+void typeInTree(QTreeView *tree, const QString &name, const QString &text, bool commit = true)
 {
     const QModelIndexList found =
         tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
@@ -40,6 +46,8 @@ void typeInTree(QTreeView *tree, const QString &name, const QString &text)
     QVERIFY(editor);
     editor->selectAll();
     typeText(editor, text);
+    if (!commit)
+        return;
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
 }
@@ -220,6 +228,136 @@ struct EditorWindow : Window
     CWorkDataModel *model = nullptr;
 };
 
+// Each window, tried on a row of its table: how a question names its
+// values, what the close asks, the file "Открыть" empties its table for,
+// and what its Save stores.
+struct TypedCase
+{
+    const char *row;
+    TypedWindow window;
+    const char *table;
+    int tableRow;
+    const char *part;
+    const char *closeQuestion;
+    const char *file;
+    const char *stored;
+};
+
+const char kPaymentFile[] = "../messages/payment/ed103.xml";
+const char kServiceFile[] = "../messages/service/harness/ED208.xml";
+
+const TypedCase kTypedWindows[] = {
+    {"payment editor", TypedWindow::Payment, "tableViewEpd", 0,
+     "ЭС ED101 в окне «Распоряжение о переводе денежных средств»", "Сохранить изменения в ЭС ED101?", kPaymentFile,
+     "Sum=\"99999\""},
+    {"bank order editor", TypedWindow::BankOrder, "tableViewEpd", 1,
+     "ЭС ED107 в окне «Поручение банка для расчетов с CLS Bank International»", "Сохранить изменения в ЭС ED107?",
+     kPaymentFile, "Priority=\"3\""},
+    {"tree editor", TypedWindow::Tree, "tableViewEsid", 0, "ЭС ED205 в окне «Электронное сообщение»",
+     "Сохранить изменения в ЭС ED205?", kServiceFile, "Balance=\"990000\""},
+    {"tree editor's open cell", TypedWindow::TreeCell, "tableViewEsid", 0, "ЭС ED205 в окне «Электронное сообщение»",
+     "Сохранить изменения в ЭС ED205?", kServiceFile, "Balance=\"990000\""},
+    {"XML window", TypedWindow::Xml, "tableViewEpd", 0, "текста XML ЭС ED101 в окне «Редактирование ЭС»",
+     "Сохранить изменения XML?", kPaymentFile, "EDNo=\"71001\""},
+    {"transfer dialog", TypedWindow::Transfer, "tableViewEpd", 2,
+     "перевода № 1 ЭС ED108 в окне «Распоряжение плательщика»", "Сохранить изменения перевода № 1 в ЭС ED108?",
+     kPaymentFile, "PayerDocNo=\"777\""},
+};
+
+const TypedCase &typedCase(TypedWindow window)
+{
+    return *std::find_if(std::begin(kTypedWindows), std::end(kTypedWindows),
+                         [window](const TypedCase &c) { return c.window == window; });
+}
+
+// The payment order, the bank order, the register order and an ED205, with
+// one window of kTypedWindows opened on its row.
+struct TypedWindows : Window
+{
+    explicit TypedWindows(TypedWindow kind)
+        : Window({QStringLiteral("ed101.xml"), QStringLiteral("ed107.xml"), QStringLiteral("ed108.xml")})
+        , kind(kind)
+        , typed(typedCase(kind))
+    {
+        QVERIFY(window.addEd(readFixture(QStringLiteral("../messages/service/harness/ED205.xml")), false));
+        view = widget<QTableView>(typed.table);
+        model = static_cast<CWorkDataModel *>(view->model());
+        editIn(view, typed.tableRow, kind == TypedWindow::Xml ? "actionEditXml" : "actionEditEd");
+        if (kind == TypedWindow::Transfer) {
+            const CFormUser payment = editor<EpdForm>();
+            payment.find<QTableWidget>("tableWidget")->setCurrentCell(0, 0);
+            payment.click("pushButtonEditTransaction");
+        }
+        QVERIFY(form()->isVisible());
+    }
+    CED *message() const { return model->nodeAt(model->index(typed.tableRow, 0)); }
+    QWidget *form() const
+    {
+        switch (kind) {
+        case TypedWindow::Payment:
+            return window.findChild<EpdForm *>();
+        case TypedWindow::BankOrder:
+            return window.findChild<ClsEpdForm *>();
+        case TypedWindow::Tree:
+        case TypedWindow::TreeCell:
+            return window.findChild<EdTreeForm *>();
+        case TypedWindow::Xml:
+            return window.findChild<ViewForm *>();
+        case TypedWindow::Transfer:
+            break;
+        }
+        return window.findChild<EpdForm *>()->transferEditor();
+    }
+    QLineEdit *cellEditor() const { return tree()->viewport()->findChild<QLineEdit *>(); }
+    QPlainTextEdit *xmlText() const { return form()->findChild<QPlainTextEdit *>(QStringLiteral("textEdit")); }
+    // Types the value Save stores as typed.stored.
+    void type() const
+    {
+        switch (kind) {
+        case TypedWindow::Payment:
+            editor<EpdForm>().type("lineEdit_Sum", QStringLiteral("99999"));
+            break;
+        case TypedWindow::BankOrder:
+            editor<ClsEpdForm>().type("lineEdit_Priority", QStringLiteral("3"));
+            break;
+        case TypedWindow::Tree:
+        case TypedWindow::TreeCell:
+            typeInTree(tree(), QStringLiteral("Balance"), QStringLiteral("990000"), kind == TypedWindow::Tree);
+            break;
+        case TypedWindow::Xml:
+            typeIntoXml(static_cast<ViewForm *>(form()));
+            break;
+        case TypedWindow::Transfer:
+            CFormUser(form()).type("lineEdit_PayerDocNo", QStringLiteral("777"));
+            break;
+        }
+    }
+    // What the window shows of the value.
+    QString shown() const
+    {
+        switch (kind) {
+        case TypedWindow::Payment:
+            return editor<EpdForm>().text("lineEdit_Sum");
+        case TypedWindow::BankOrder:
+            return editor<ClsEpdForm>().text("lineEdit_Priority");
+        case TypedWindow::Tree:
+            return editorValue(InPlaceEditor::Tree);
+        case TypedWindow::TreeCell:
+            return cellEditor() ? cellEditor()->text() : QString();
+        case TypedWindow::Xml:
+            return xmlText()->toPlainText();
+        case TypedWindow::Transfer:
+            break;
+        }
+        return CFormUser(form()).text("lineEdit_PayerDocNo");
+    }
+
+    const TypedWindow kind;
+    const TypedCase &typed;
+    QTableView *view = nullptr;
+    CWorkDataModel *model = nullptr;
+};
+
 // The in-place editors, each with the kind of message it is tried on.
 const struct
 {
@@ -253,6 +391,7 @@ private slots:
     void editorByMessage_data();
     void editorByMessage();
     void newMessageTakesItsRow();
+    void clearedStoreIsNeverWritten_data();
     void clearedStoreIsNeverWritten();
     void xmlSaveAfterEditorSave_data();
     void xmlSaveAfterEditorSave();
@@ -287,6 +426,14 @@ private slots:
     void bankOrderReplacedByOtherKindRefused();
     void xmlFollowsTypeChange();
     void editorFollowsReplacedPacket();
+    void typedValuesAskedBeforeDropped_data();
+    void typedValuesAskedBeforeDropped();
+    void closeAsksOnceForEditorAndTransfer_data();
+    void closeAsksOnceForEditorAndTransfer();
+    void removalAsksAboutTypedValues_data();
+    void removalAsksAboutTypedValues();
+    void packetSaveAsksAboutDroppedMessage_data();
+    void packetSaveAsksAboutDroppedMessage();
 
 private:
     // Saves the row of w to a file of that name in appDir, as the user
@@ -373,8 +520,20 @@ void TestEditRouting::newMessageTakesItsRow()
 }
 
 // What a script's gate.clearEpd() does while both editors are open.
+void TestEditRouting::clearedStoreIsNeverWritten_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Отмена") << QMessageBox::Cancel;
+    QTest::newRow("Да") << QMessageBox::Yes;
+}
+
+// What a script's gate.clearEpd() does while both editors hold typed
+// values: one question names both; "Отмена" keeps the table and the
+// values, "Да" empties the table and closes the editors unstored, and a
+// Save that reaches one then stores nowhere.
 void TestEditRouting::clearedStoreIsNeverWritten()
 {
+    QFETCH(QMessageBox::StandardButton, answer);
     Window w({QStringLiteral("ed101.xml"), QStringLiteral("ed107.xml")});
     w.edit(0);
     w.edit(1);
@@ -383,13 +542,26 @@ void TestEditRouting::clearedStoreIsNeverWritten()
     payment.type("lineEdit_Payee_INN", QStringLiteral("7701234567"));
     cls.type("lineEdit_Priority", QStringLiteral("3"));
     QVERIFY(epdViewPair);
+    w.answers.buttons << answer;
     epdViewPair->clearStore();
+    QCOMPARE(textsOf(w.answers.messages),
+             QStringList{QStringLiteral("Не сохранены изменения:\n"
+                                        "ЭС ED101 в окне «Распоряжение о переводе денежных средств»;\n"
+                                        "ЭС ED107 в окне «Поручение банка для расчетов с CLS Bank International».\n"
+                                        "Сценарий очищает таблицу. Удалить без сохранения?")});
+    QCOMPARE(w.answers.messages.first().title, QStringLiteral("Сценарий"));
+    if (answer == QMessageBox::Cancel) {
+        QCOMPARE(w.model()->rowCount(), 2);
+        QCOMPARE(payment.text("lineEdit_Payee_INN"), QStringLiteral("7701234567"));
+        QCOMPARE(cls.text("lineEdit_Priority"), QStringLiteral("3"));
+        return;
+    }
     QCOMPARE(w.model()->rowCount(), 0);
-    payment.click("pushButtonSave");
-    cls.click("pushButtonSave");
-    QCOMPARE(w.answers.messages.size(), 2);
-    for (const CMessage &box : qAsConst(w.answers.messages))
-        QVERIFY(box.text.startsWith(QStringLiteral("Редактируемый ЭС удален")));
+    QVERIFY(!payment.form->isVisible());
+    QVERIFY(!cls.form->isVisible());
+    w.answers.messages.clear();
+    QVERIFY(!dynamic_cast<CEdEditor *>(payment.form)->saveChanges());
+    QVERIFY(w.answers.messages.first().text.startsWith(QStringLiteral("Редактируемый ЭС удален")));
     QCOMPARE(w.model()->rowCount(), 0);
 }
 
@@ -706,14 +878,14 @@ void TestEditRouting::closeAsksAboutTransfer()
     QVERIFY(transfer.form->isVisible());
     transfer.type("lineEdit_PayerDocNo", QStringLiteral("777"));
 
+    const QString question = QStringLiteral("Сохранить изменения перевода № 1 в ЭС ED108?");
     w.answers.buttons << QMessageBox::Cancel << QMessageBox::Yes << QMessageBox::Cancel;
     QVERIFY(!w.window.close());
-    QCOMPARE(w.answers.messages.last().text, QStringLiteral("Сохранить изменения в ЭС ED108?"));
+    QCOMPARE(w.answers.messages.last().text, question);
     QCOMPARE(transfer.text("lineEdit_PayerDocNo"), QStringLiteral("777"));
     // Stored, the transfer is a change of the table that no file holds.
     QVERIFY(!w.window.close());
-    QCOMPARE(textsOf(w.answers.messages.mid(1)),
-             QStringList({QStringLiteral("Сохранить изменения в ЭС ED108?"), kTablesQuestion}));
+    QCOMPARE(textsOf(w.answers.messages.mid(1)), QStringList({question, kTablesQuestion}));
     QCOMPARE(ed108->transactions.first()->PayerDocNo, QStringLiteral("777"));
     QVERIFY(!payment->isVisible());
     w.answers.buttons << QMessageBox::Yes;
@@ -1335,6 +1507,248 @@ void TestEditRouting::editorFollowsReplacedPacket()
     QVERIFY(!w.window.findChild<EpdForm *>()->isVisible());
     QCOMPARE(w.at(1), packet->item(1));
     QCOMPARE(packet->item(1)->field(Field::Sum), QStringLiteral("99999"));
+}
+
+void TestEditRouting::typedValuesAskedBeforeDropped_data()
+{
+    QTest::addColumn<TypedWindow>("window");
+    QTest::addColumn<Dropping>("dropping");
+    // NoButton: nothing typed.
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    const struct
+    {
+        const char *row;
+        Dropping dropping;
+    } actions[] = {{"Открыть", Dropping::Open}, {"close", Dropping::Close}};
+    const struct
+    {
+        const char *row;
+        QMessageBox::StandardButton button;
+    } answers[] = {{"Отмена", QMessageBox::Cancel}, {"Да", QMessageBox::Yes}, {"nothing typed", QMessageBox::NoButton}};
+    for (const TypedCase &window : kTypedWindows) {
+        for (const auto &action : actions) {
+            for (const auto &answer : answers)
+                QTest::addRow("%s, %s, %s", window.row, action.row, answer.row)
+                    << window.window << action.dropping << answer.button;
+        }
+    }
+}
+
+// Values typed into a window, over a table that holds no change, are asked
+// about before "Открыть" empties their table or the program closes:
+// "Отмена" keeps the table, the window and the values; "Да" goes on (at
+// the close it stores them, and the table is asked about). A window with
+// nothing typed asks nothing.
+void TestEditRouting::typedValuesAskedBeforeDropped()
+{
+    QFETCH(TypedWindow, window);
+    QFETCH(Dropping, dropping);
+    QFETCH(QMessageBox::StandardButton, answer);
+    TypedWindows w(window);
+    const bool typed = answer != QMessageBox::NoButton;
+    if (typed)
+        w.type();
+    const QString shown = w.shown();
+    CED *message = w.message();
+    const int rows = w.model->rowCount();
+
+    w.answers.buttons << answer << QMessageBox::Yes;
+    bool wentOn = false;
+    QString question;
+    if (dropping == Dropping::Open) {
+        question = QStringLiteral("Изменения %1 не сохранены. Открыть без сохранения?").arg(w.typed.part);
+        w.answers.files << fixturePath(QLatin1String(w.typed.file));
+        w.action("actionOpenEd")->trigger();
+        wentOn = w.model->rowCount() == 1 && w.model->nodeAt(w.model->index(0, 0)) != message;
+    } else {
+        question = QString::fromUtf8(w.typed.closeQuestion);
+        wentOn = w.window.close();
+    }
+    QCOMPARE(textsOf(w.answers.messages.mid(0, 1)), typed ? QStringList{question} : QStringList());
+    QCOMPARE(wentOn, answer != QMessageBox::Cancel);
+    if (answer == QMessageBox::Cancel) {
+        QCOMPARE(w.model->rowCount(), rows);
+        QCOMPARE(w.message(), message);
+        QVERIFY(w.form()->isVisible());
+        QCOMPARE(w.shown(), shown);
+    } else if (dropping == Dropping::Open) {
+        QCOMPARE(w.form()->isVisible(), !typed);
+    } else if (typed) {
+        QVERIFY2(saved(*w.message()).contains(w.typed.stored), w.typed.stored);
+    }
+}
+
+void TestEditRouting::closeAsksOnceForEditorAndTransfer_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Да") << QMessageBox::Yes;
+    QTest::newRow("Нет") << QMessageBox::No;
+    QTest::newRow("Отмена") << QMessageBox::Cancel;
+}
+
+// The payment editor and its transfer dialog, both holding typed values,
+// are one question at the close, and its answer holds whatever order the
+// program's end then closes the windows in: nothing asks again.
+void TestEditRouting::closeAsksOnceForEditorAndTransfer()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    Window w({QStringLiteral("ed108.xml")});
+    auto *ed108 = dynamic_cast<CED108 *>(w.at(0));
+    const QByteArray before = saved(*ed108);
+    w.edit(0);
+    auto *payment = w.window.findChild<EpdForm *>();
+    const CFormUser editor(payment);
+    editor.type("lineEdit_Payee_INN", QStringLiteral("7701234567"));
+    editor.find<QTableWidget>("tableWidget")->setCurrentCell(0, 0);
+    editor.click("pushButtonEditTransaction");
+    const CFormUser transfer(payment->transferEditor());
+    transfer.type("lineEdit_PayerDocNo", QStringLiteral("777"));
+
+    w.answers.buttons << answer << QMessageBox::Yes;
+    QCOMPARE(w.window.close(), answer != QMessageBox::Cancel);
+    QStringList asked = {QStringLiteral("Сохранить изменения в ЭС ED108 и в переводе № 1?")};
+    if (answer == QMessageBox::Yes)
+        asked << kTablesQuestion;
+    if (answer != QMessageBox::Cancel) {
+        // The payment editor first: the order that asked about the transfer.
+        payment->close();
+        QApplication::closeAllWindows();
+        QVERIFY(!payment->isVisible());
+        QVERIFY(!transfer.form->isVisible());
+    }
+    QCOMPARE(textsOf(w.answers.messages), asked);
+    switch (answer) {
+    case QMessageBox::Yes:
+        QCOMPARE(ed108->Payee.INN, QStringLiteral("7701234567"));
+        QCOMPARE(ed108->transactions.first()->PayerDocNo, QStringLiteral("777"));
+        break;
+    case QMessageBox::No:
+        QCOMPARE(saved(*ed108), before);
+        break;
+    default:
+        QVERIFY(payment->isVisible());
+        QCOMPARE(editor.text("lineEdit_Payee_INN"), QStringLiteral("7701234567"));
+        QCOMPARE(transfer.text("lineEdit_PayerDocNo"), QStringLiteral("777"));
+        break;
+    }
+}
+
+void TestEditRouting::removalAsksAboutTypedValues_data()
+{
+    // In a payment table of an ED101 and a packet, the editor is open on
+    // the ED101 or on a message of the packet; the action is triggered on
+    // the packet, on the edited row, or on another row.
+    QTest::addColumn<bool>("editBound");
+    QTest::addColumn<QByteArray>("action");
+    QTest::addColumn<QString>("on");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    const struct
+    {
+        const char *row;
+        bool editBound;
+        const char *action;
+        const char *on;
+    } removals[] = {
+        {"Удалить, the edited row", false, "actionRemoveEd", "edited"},
+        {"Удалить, its packet", true, "actionRemoveEd", "packet"},
+        {"Удалить все", false, "actionRemoveAll", "edited"},
+    };
+    for (const auto &removal : removals) {
+        for (const auto answer : {QMessageBox::Cancel, QMessageBox::Yes})
+            QTest::addRow("%s, %s", removal.row, answer == QMessageBox::Yes ? "Да" : "Отмена")
+                << removal.editBound << QByteArray(removal.action) << removal.on << answer;
+    }
+    QTest::newRow("Удалить, another row")
+        << false << QByteArray("actionRemoveEd") << "other" << QMessageBox::NoButton;
+}
+
+// Removing rows asks nothing about the rows, but about values typed into
+// an editor open on a message that goes with them: "Отмена" removes
+// nothing and keeps the values, "Да" removes and closes the editor.
+void TestEditRouting::removalAsksAboutTypedValues()
+{
+    QFETCH(bool, editBound);
+    QFETCH(QByteArray, action);
+    QFETCH(QString, on);
+    QFETCH(QMessageBox::StandardButton, answer);
+    Window w({QStringLiteral("ed101.xml")});
+    QVERIFY(w.window.addEd(readFixture(QStringLiteral("../shell/packetepd.xml")), false));
+    const int rows = w.model()->rowCount();
+    int edited = 0;
+    while (w.model()->isBound(w.model()->index(edited, 0)) != editBound)
+        ++edited;
+    const int other = edited == 0 ? 1 : 0;
+    const QString name = w.at(edited)->nodeName;
+    w.edit(edited);
+    const CFormUser editor = w.editor<EpdForm>();
+    editor.type("lineEdit_AccDocNo", QStringLiteral("777"));
+
+    w.answers.buttons << answer;
+    QApplication::setActiveWindow(&w.window);
+    if (on == QLatin1String("packet"))
+        w.editIn(w.widget<QTableView>("tableViewEpdPack"), 0, action.constData());
+    else
+        w.editIn(w.payments(), on == QLatin1String("edited") ? edited : other, action.constData());
+    const QString question = QStringLiteral("Изменения ЭС %1 в окне «Распоряжение о переводе денежных средств» не "
+                                            "сохранены. Удалить без сохранения?")
+                                 .arg(name);
+    const bool asked = answer != QMessageBox::NoButton;
+    QCOMPARE(textsOf(w.answers.messages), asked ? QStringList{question} : QStringList());
+    QCOMPARE(w.answers.messages.value(0, CMessage(QMessageBox::NoIcon, QString(), QString())).title,
+             asked ? QStringLiteral("Удаление ЭС") : QString());
+    const bool removed = answer != QMessageBox::Cancel;
+    QCOMPARE(w.model()->rowCount() < rows, removed);
+    QCOMPARE(w.window.findChild<EpdForm *>()->isVisible(), !asked || !removed);
+    if (!asked || !removed)
+        QCOMPARE(editor.text("lineEdit_AccDocNo"), QStringLiteral("777"));
+}
+
+void TestEditRouting::packetSaveAsksAboutDroppedMessage_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Отмена") << QMessageBox::Cancel;
+    QTest::newRow("Да") << QMessageBox::Yes;
+}
+
+// The XML of a packet saved with another message in place of the one an
+// editor holds typed values for asks about them: "Отмена" keeps the
+// packet, the text and the values; "Да" saves, and the editor goes.
+void TestEditRouting::packetSaveAsksAboutDroppedMessage()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    Window w({});
+    QVERIFY(w.window.addEd(readFixture(QStringLiteral("../shell/packetepd.xml")), false));
+    CED *first = w.at(0);
+    QCOMPARE(first->EDNo, QStringLiteral("311"));
+    w.edit(0);
+    const CFormUser editor = w.editor<EpdForm>();
+    editor.type("lineEdit_AccDocNo", QStringLiteral("777"));
+    QApplication::setActiveWindow(&w.window);
+    w.editIn(w.widget<QTableView>("tableViewEpdPack"), 0, "actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    auto *text = xml->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+    QTextCursor cursor(text->document());
+    cursor.setPosition(text->toPlainText().indexOf(QStringLiteral("EDNo=\"311\"")) + 7);
+    cursor.deleteChar();
+    cursor.insertText(QStringLiteral("9"));
+    const QString typed = text->toPlainText();
+
+    w.answers.buttons << answer;
+    saveXml(xml);
+    QCOMPARE(textsOf(w.answers.messages),
+             QStringList{QStringLiteral("Изменения ЭС ED101 в окне «Распоряжение о переводе денежных средств» не "
+                                        "сохранены. ЭС, к которым они относятся, в сохраняемом пакете нет. "
+                                        "Сохранить без них?")});
+    const bool saved = answer == QMessageBox::Yes;
+    QCOMPARE(w.at(0) != first, saved);
+    QCOMPARE(xml->isVisible(), !saved);
+    QCOMPARE(editor.form->isVisible(), !saved);
+    if (!saved) {
+        QCOMPARE(text->toPlainText(), typed);
+        QCOMPARE(editor.text("lineEdit_AccDocNo"), QStringLiteral("777"));
+    } else {
+        QCOMPARE(w.at(0)->EDNo, QStringLiteral("391"));
+    }
 }
 
 QTEST_MAIN(TestEditRouting)

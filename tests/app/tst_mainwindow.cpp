@@ -306,6 +306,18 @@ struct Window : MainWindowDriver
             texts << box.text;
         return texts;
     }
+    // Opens the settings dialog and, when typed, types 2500 as its timeout;
+    // the timeout's field.
+    QLineEdit *typeTimeout(bool typed)
+    {
+        action("actionOptions")->trigger();
+        auto *timeout = window.findChild<OptionsForm *>()->findChild<QLineEdit *>(QStringLiteral("lineEditTimeout"));
+        if (typed) {
+            timeout->selectAll();
+            QTest::keyClicks(timeout, QStringLiteral("2500"));
+        }
+        return timeout;
+    }
 };
 
 } // namespace
@@ -368,6 +380,8 @@ private slots:
     void tablesAskedAtClose();
     void settingsAskedAtClose_data();
     void settingsAskedAtClose();
+    void settingsShownAgainAsks_data();
+    void settingsShownAgainAsks();
     void removeRuns();
     void manyRowsInOneAction_data();
     void manyRowsInOneAction();
@@ -1735,15 +1749,10 @@ void TestMainWindow::settingsAskedAtClose()
 {
     QFETCH(QMessageBox::StandardButton, answer);
     Window w;
-    w.action("actionOptions")->trigger();
+    const bool typed = answer != QMessageBox::NoButton;
+    QLineEdit *timeout = w.typeTimeout(typed);
     auto *options = w.window.findChild<OptionsForm *>();
     QVERIFY(options->isVisible());
-    auto *timeout = options->findChild<QLineEdit *>(QStringLiteral("lineEditTimeout"));
-    const bool typed = answer != QMessageBox::NoButton;
-    if (typed) {
-        timeout->selectAll();
-        QTest::keyClicks(timeout, QStringLiteral("2500"));
-    }
     const QByteArray ini = fileBytes(Settings::iniPath);
 
     w.answers.buttons << answer;
@@ -1759,6 +1768,35 @@ void TestMainWindow::settingsAskedAtClose()
         QVERIFY(options->isVisible());
         QCOMPARE(timeout->text(), QStringLiteral("2500"));
     }
+}
+
+void TestMainWindow::settingsShownAgainAsks_data()
+{
+    settingsAskedAtClose_data();
+}
+
+// The settings shown again, by the action or a click on the status bar,
+// while the open dialog holds a typed timeout ask about it first: "Да"
+// writes it, "Нет" shows the file's, "Отмена" keeps the dialog with it.
+void TestMainWindow::settingsShownAgainAsks()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    Window w;
+    const QString stored = Settings::timeout;
+    const bool typed = answer != QMessageBox::NoButton;
+    QLineEdit *timeout = w.typeTimeout(typed);
+    auto *options = w.window.findChild<OptionsForm *>();
+    const QByteArray ini = fileBytes(Settings::iniPath);
+
+    w.answers.buttons << answer;
+    QTest::mouseClick(w.field(0), Qt::LeftButton);
+    QCOMPARE(w.boxTexts(), typed ? QStringList(QStringLiteral("Сохранить изменения настроек?")) : QStringList());
+    QVERIFY(options->isVisible());
+    QCOMPARE(timeout->text(), answer == QMessageBox::Yes || answer == QMessageBox::Cancel ? QStringLiteral("2500")
+                                                                                          : stored);
+    QCOMPARE(fileBytes(Settings::iniPath).contains("timeout=2500"), answer == QMessageBox::Yes);
+    if (answer != QMessageBox::Yes)
+        QCOMPARE(fileBytes(Settings::iniPath), ini);
 }
 
 // Rows 5, 6 and 3 go in two passes; the row after them is selected.

@@ -178,6 +178,7 @@ private slots:
     void insertedRowIsLeftOut();
     void returnWithoutCurrentRow();
     void shortcuts();
+    void saveTakesValueInOpenCell();
     void keepsEncoding();
     void documentSurvivesOtherEdits();
     void attachmentShownShort();
@@ -689,6 +690,26 @@ void TestEdTreeForm::shortcuts()
     QVERIFY(s.form.isVisible());
     QApplication::setActiveWindow(&s.form);
     QTest::keySequence(s.tree(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QTRY_VERIFY(!s.form.isVisible());
+    QCOMPARE(static_cast<CED205 *>(s.message(0))->Balance, QStringLiteral("12345"));
+}
+
+// A value typed into a cell's editor and not yet committed is the window's
+// change, and Ctrl+S, which leaves the editor open, saves it.
+void TestEdTreeForm::saveTakesValueInOpenCell()
+{
+    Session s;
+    s.edit();
+    QApplication::setActiveWindow(&s.form);
+    s.tree()->setCurrentIndex(s.rowNamed(QStringLiteral("Balance")));
+    QTest::keyClick(s.tree(), Qt::Key_Return);
+    auto *editor = s.tree()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QVERIFY(!s.form.holdsChanges());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("12345"));
+    QVERIFY(s.form.holdsChanges());
+    QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+S")));
     QTRY_VERIFY(!s.form.isVisible());
     QCOMPARE(static_cast<CED205 *>(s.message(0))->Balance, QStringLiteral("12345"));
 }

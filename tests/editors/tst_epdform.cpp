@@ -64,6 +64,12 @@ struct Editor : CFormUser
             QTest::mouseClick(transfers()->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
         }
     }
+    // Opens the transfer editor on a row.
+    void openTransfer(int r) const
+    {
+        transfers()->setCurrentCell(r, 0);
+        click("pushButtonEditTransaction");
+    }
     // Opens the transfer editor on a row, lets edit change it, saves.
     template <class Edit>
     void editTransfer(int r, const Edit &edit) const
@@ -175,6 +181,11 @@ private slots:
     void transferDialogClosesWithEditor_data();
     void transferDialogClosesWithEditor();
     void editorSaveTakesTypedTransfer();
+    void transferOpenedAgainAsks_data();
+    void transferOpenedAgainAsks();
+    void typedTransferInTotal();
+    void deletingTypedTransferAsks_data();
+    void deletingTypedTransferAsks();
     void registerTotalInPlaceOfOtherSum();
     void registerNoteFollowsRegister_data();
     void registerNoteFollowsRegister();
@@ -1265,13 +1276,13 @@ void TestEpdForm::transferDialogClosesWithEditor_data()
         {"Отмена", CloseRoad::CancelButton}, {"Esc", CloseRoad::Escape}, {"window closed", CloseRoad::WindowClose}};
     for (const auto &road : roads) {
         QTest::addRow("%s, nothing typed", road.name) << road.road << false << QMessageBox::NoButton;
-        QTest::addRow("%s, typed, Нет", road.name) << road.road << true << QMessageBox::No;
+        QTest::addRow("%s, typed, Отмена", road.name) << road.road << true << QMessageBox::Cancel;
         QTest::addRow("%s, typed, Да", road.name) << road.road << true << QMessageBox::Yes;
     }
 }
 
 // The transfer dialog goes with its payment editor, however that is
-// closed: what was typed there is asked about first, "Нет" keeps both
+// closed: what was typed there is asked about first, "Отмена" keeps both
 // open with it, "Да" drops it; the dialog never stays to store into a
 // closed editor.
 void TestEpdForm::transferDialogClosesWithEditor()
@@ -1298,7 +1309,7 @@ void TestEpdForm::transferDialogClosesWithEditor()
         editor.form.close();
         break;
     }
-    const bool kept = answer == QMessageBox::No;
+    const bool kept = answer == QMessageBox::Cancel;
     QCOMPARE(editor.answers.messages.size(), typed ? 1 : 0);
     if (typed)
         QCOMPARE(editor.answers.messages.first().text,
@@ -1331,6 +1342,133 @@ void TestEpdForm::editorSaveTakesTypedTransfer()
     QVERIFY(!editor.form.isVisible());
     QVERIFY(!editor.transfer()->isVisible());
     QCOMPARE(dynamic_cast<CED108 *>(editor.ed())->transactions.first()->TransactionSum, QStringLiteral("777"));
+}
+
+void TestEpdForm::transferOpenedAgainAsks_data()
+{
+    QTest::addColumn<int>("again");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    const struct
+    {
+        const char *name;
+        int row;
+    } transfers[] = {{"the same transfer", 0}, {"another transfer", 1}};
+    const struct
+    {
+        const char *name;
+        QMessageBox::StandardButton button;
+    } answers[] = {{"Отмена", QMessageBox::Cancel}, {"Нет", QMessageBox::No}, {"Да", QMessageBox::Yes}};
+    for (const auto &transfer : transfers) {
+        for (const auto &answer : answers)
+            QTest::addRow("%s, %s", transfer.name, answer.name) << transfer.row << answer.button;
+    }
+}
+
+// A transfer opened again by a double click in the register, while the
+// dialog holds typed values, asks first: "Отмена" keeps the dialog with
+// them, "Нет" drops them, "Да" stores them into the register; the dialog
+// then shows the transfer asked for.
+void TestEpdForm::transferOpenedAgainAsks()
+{
+    QFETCH(int, again);
+    QFETCH(QMessageBox::StandardButton, answer);
+    Editor editor(paymentFixture(QStringLiteral("ed108.xml")));
+    editor.openTransfer(0);
+    const CFormUser transfer = editor.transferUser();
+    transfer.type("lineEdit_TransactionSum", QStringLiteral("77777"));
+    transfer.type("lineEdit_Payer_PersonName", QStringLiteral("Петров Пётр"));
+    const QString typedName = transfer.text("lineEdit_Payer_PersonName");
+
+    editor.answers.buttons << answer;
+    const QRect cell = editor.transfers()->visualRect(editor.transfers()->model()->index(again, 1));
+    // A double click: a click, then the second press.
+    QTest::mouseClick(editor.transfers()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(editor.transfers()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(editor.answers.messages.size(), 1);
+    QCOMPARE(editor.answers.messages.first().text, QStringLiteral("Сохранить изменения в переводе № 1?"));
+    QVERIFY(editor.transfer()->isVisible());
+    const bool kept = answer == QMessageBox::Cancel;
+    QCOMPARE(editor.transfer()->number(), kept ? 1 : again + 1);
+    if (kept) {
+        QCOMPARE(amountToKopecks(transfer.text("lineEdit_TransactionSum")), QStringLiteral("77777"));
+        QCOMPARE(transfer.text("lineEdit_Payer_PersonName"), typedName);
+    } else if (again == 0) {
+        QCOMPARE(transfer.text("lineEdit_Payer_PersonName") == typedName, answer == QMessageBox::Yes);
+    }
+    QCOMPARE(editor.column(2).first(),
+             answer == QMessageBox::Yes ? QStringLiteral("777.77") : QStringLiteral("12345.00"));
+}
+
+// A transfer amount typed in the open dialog counts in the total as Save
+// will store it: the Sum, the note and the print show it, and Save stores
+// it; "Отмена" in the dialog brings the register's total back.
+void TestEpdForm::typedTransferInTotal()
+{
+    Editor editor(paymentFixture(QStringLiteral("ed108.xml")));
+    auto *note = editor.find<QLabel>("label_RegisterSum");
+    QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("12400.00"));
+    QVERIFY(!note->isVisible());
+    const auto typeFirstAmount = [&editor] {
+        editor.openTransfer(0);
+        editor.transferUser().type("lineEdit_TransactionSum", QStringLiteral("100"));
+    };
+    typeFirstAmount();
+    QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("56.00"));
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Сумма в ЭС (12400.00) не равна итогу реестра: показан итог реестра 56.00, "
+                                          "он и будет сохранён. Итог включает сумму перевода № 1, введённую в окне "
+                                          "«Распоряжение плательщика»."));
+    // The note's second line is laid out as the user sees it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(saveScreenshot(&editor.form, QStringLiteral("epdform_typed_transfer")));
+    editor.click("pushButtonPrint");
+    QVERIFY(editor.printed().contains(QStringLiteral("Пятьдесят шесть рублей 00 копеек")));
+
+    editor.transferUser().click("pushButtonCancel");
+    QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("12400.00"));
+    QVERIFY(!note->isVisible());
+    QVERIFY(!editor.form.holdsChanges());
+
+    typeFirstAmount();
+    editor.click("pushButtonSave");
+    QVERIFY(editor.answers.messages.isEmpty());
+    QCOMPARE(editor.field(Field::Sum), QStringLiteral("5600"));
+    QCOMPARE(dynamic_cast<CED108 *>(editor.ed())->transactions.first()->TransactionSum, QStringLiteral("100"));
+}
+
+void TestEpdForm::deletingTypedTransferAsks_data()
+{
+    QTest::addColumn<int>("deleted");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("the typed transfer, Отмена") << 0 << QMessageBox::Cancel;
+    QTest::newRow("the typed transfer, Да") << 0 << QMessageBox::Yes;
+    QTest::newRow("another transfer") << 1 << QMessageBox::NoButton;
+}
+
+// Deleting the transfer whose dialog holds typed values asks about them:
+// "Отмена" deletes nothing and keeps the dialog, "Да" deletes it and the
+// dialog goes. Another transfer goes unasked.
+void TestEpdForm::deletingTypedTransferAsks()
+{
+    QFETCH(int, deleted);
+    QFETCH(QMessageBox::StandardButton, answer);
+    Editor editor(paymentFixture(QStringLiteral("ed108.xml")));
+    editor.openTransfer(0);
+    editor.transferUser().type("lineEdit_PayerDocNo", QStringLiteral("777"));
+
+    editor.answers.buttons << answer;
+    editor.selectRows({deleted});
+    editor.click("pushButtonDelTransaction");
+    const bool asked = answer != QMessageBox::NoButton;
+    QCOMPARE(editor.answers.messages.size(), asked ? 1 : 0);
+    if (asked)
+        QCOMPARE(editor.answers.messages.first().text,
+                 QStringLiteral("Изменения перевода № 1 не сохранены. Удалить без сохранения?"));
+    const bool kept = answer != QMessageBox::Yes;
+    QCOMPARE(editor.transfers()->rowCount(), kept && asked ? 2 : 1);
+    QCOMPARE(editor.transfer()->isVisible(), kept);
+    if (kept)
+        QCOMPARE(editor.transferUser().text("lineEdit_PayerDocNo"), QStringLiteral("777"));
 }
 
 // An ED108 whose Sum is not its register's total shows the total and says

@@ -414,7 +414,8 @@ void TestWorkData::replaceRefusesWithoutTaking()
 
 // Each replacement is announced, so that a window on the old document can
 // follow: the message, or the packet and each message the new packet holds
-// at its place with its kind and identity.
+// at its place with its kind and identity. The messages it does not take
+// over are named before.
 void TestWorkData::replaceAnnounced()
 {
     CWorkData store;
@@ -427,6 +428,7 @@ void TestWorkData::replaceAnnounced()
             [&announced](CED *old, CED *now) { announced << qMakePair(old, now); });
     CED *single = store.documents.at(1);
     CED *message = payment(QStringLiteral("s"));
+    QVERIFY(store.messagesDroppedBy(4, message).isEmpty());
     QVERIFY(store.replace(4, message));
     QCOMPARE(announced, (QList<QPair<CED *, CED *>>{{single, message}}));
 
@@ -436,6 +438,7 @@ void TestWorkData::replaceAnnounced()
     CED *other = newDocument("ED103", QStringLiteral("3"));
     CED *packet = packetOf(QStringLiteral("P"), {payment(QStringLiteral("1")), renumbered, other});
     announced.clear();
+    QCOMPARE(store.messagesDroppedBy(0, packet), (QList<CED *>{items.at(1), items.at(2), items.at(3)}));
     QVERIFY(store.replace(0, packet));
     QCOMPARE(announced, (QList<QPair<CED *, CED *>>{{old, packet}, {items.at(0), packet->item(0)}}));
 }
