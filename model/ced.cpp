@@ -225,6 +225,13 @@ CTotalsCheck CED::checkTotals()
     return check;
 }
 
+QString CED::writtenSum(bool *asHeld)
+{
+    if (asHeld)
+        *asHeld = true;
+    return field(Field::Sum);
+}
+
 CDictionary *CED::dictionary(const QString &name)
 {
     return findDictionary(name);

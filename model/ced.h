@@ -92,6 +92,10 @@ public:
     // The totals the document keeps of its parts beside what they give;
     // for a message that keeps none, its EDQuantity and Sum alone.
     virtual CTotalsCheck checkTotals();
+    // The Sum a save writes: a register's transfers' total when they can be
+    // counted, else the Sum as held (asHeld, when given, says which). A
+    // packet counts its messages by it.
+    virtual QString writtenSum(bool *asHeld = nullptr);
 
     // Every change made to a document in place notes itself, so that a
     // window holding an earlier text can tell without writing it again.

@@ -64,12 +64,12 @@ const int kBicLength = 9;
 const int kCurrencyIndex = 5;
 const int kKeyIndex = 8;
 
+} // namespace
+
 QString notAmountWords()
 {
     return QStringLiteral("не сумма");
 }
-
-} // namespace
 
 QString convertDate(const QString &value, const QString &from, const QString &to)
 {

@@ -27,6 +27,8 @@ QString formatSumNumber(qint64 amount, const QString &separator);
 // An amount as the print forms show it: formatSum of an amount (isAmount,
 // with sign), empty for an empty one, "не сумма" for any other text.
 QString printedAmount(const QString &amount, const QString &separator, AmountSign sign = AmountSign::None);
+// What shows in place of a text that is no amount: "не сумма".
+QString notAmountWords();
 
 // An amount named in a message to the user: "9.99"; a text that is no
 // amount in quotes, "(пусто)" for an empty one.

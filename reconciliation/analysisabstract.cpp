@@ -66,9 +66,10 @@ QString sideText(const QString &dc)
     return QStringLiteral("Дт/Кт?");
 }
 
+// An entry's Sum as the log names it; an empty one is no amount either.
 QString amount(const CTransInfo &entry)
 {
-    return formatSum(entry.Sum, QStringLiteral("-"));
+    return isAmount(entry.Sum) ? formatSum(entry.Sum, QStringLiteral("-")) : notAmountWords();
 }
 
 // What an entry lacks, by CAnalysisAbstract::Lack, said as missing, or,

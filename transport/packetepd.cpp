@@ -29,9 +29,10 @@ const CFieldRef<Self> kFields[] = {
     NODE_FIELD(Field::SessionID, SessionID),
 };
 
-const QString &amountOf(CED *ed)
+// A message counts by what a save writes for it.
+QString amountOf(CED *ed)
 {
-    return ed->field(Field::Sum);
+    return ed->writtenSum();
 }
 
 // The running total of items whose amounts cannot be counted: one is no
@@ -287,10 +288,18 @@ void CPacketEPD::itemsChanged(const QList<CED *> &eds, int sign)
 void CPacketEPD::recount()
 {
     CAmountTotal total;
-    for (int i = 0; i < items.size(); ++i)
-        total.add(amountOf(items.at(i)), i);
+    CAmountTotal held;
+    for (int i = 0; i < items.size(); ++i) {
+        CED *ed = items.at(i);
+        bool asHeld = true;
+        const QString written = ed->writtenSum(&asHeld);
+        total.add(written, i);
+        if (standing && !asHeld)
+            held.addChange(written, ed->field(Field::Sum), i);
+    }
     badItem = total.badItem();
     running = total.counted() ? total.value() : kNoTotal;
+    heldChange = held.counted() ? held.value() : kNoTotal;
     runningKnown = true;
 }
 
@@ -319,6 +328,7 @@ void CPacketEPD::settleBaseline()
     recount();
     baselineCount = items.size();
     baselineTotal = running;
+    baselineHeldChange = heldChange;
     baselineKnown = true;
 }
 
@@ -327,7 +337,8 @@ void CPacketEPD::syncTotals()
     takeAssigned();
     settleBaseline();
     recount();
-    if (standing && items.size() == baselineCount && running == baselineTotal)
+    if (standing && items.size() == baselineCount && running == baselineTotal
+        && heldChange == baselineHeldChange)
         return;
     standing = false;
     publishTotals();

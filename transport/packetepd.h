@@ -58,9 +58,10 @@ private:
     // or asked for (field(), printForm(), copies), also after an amount
     // changed inside a message; a change of the item list updates them at
     // once. Totals that stand are kept instead: those read from a file (or
-    // copied from one) and those assigned, until the items' count or total
-    // differs from what it was when they were taken, or updateTotals()
-    // counts them.
+    // copied from one) and those assigned, until the items' count or total,
+    // or the total of their Sums as held (a register's follows its
+    // transfers at a save), differs from what it was when they were taken,
+    // or updateTotals() counts them.
     void syncTotals();
     // Totals assigned since the packet last set them stand from now on.
     void takeAssigned();
@@ -80,9 +81,15 @@ private:
     bool baselineKnown = false;
     int baselineCount = 0;
     qint64 baselineTotal = 0;
-    // The items' total as last counted, exact even past 18 digits; kNoTotal
-    // when it cannot be counted.
+    // The items' total as last counted, by what a save writes for each
+    // (CED::writtenSum), exact even past 18 digits; kNoTotal when it cannot
+    // be counted.
     qint64 running = 0;
+    // What their Sums as held add to it (a register's Sum may differ from
+    // what a save writes), counted only while totals stand; kNoTotal when
+    // it cannot be counted.
+    qint64 heldChange = 0;
+    qint64 baselineHeldChange = 0;
     // The first message whose Sum is no amount, as last counted; -1 for none.
     int badItem = -1;
     bool runningKnown = true;

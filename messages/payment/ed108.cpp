@@ -336,6 +336,15 @@ CTotalsCheck CED108::checkTotals()
     return check;
 }
 
+QString CED108::writtenSum(bool *asHeld)
+{
+    const CAmountTotal total = transferTotal(transactions);
+    const bool counted = !transactions.isEmpty() && total.fits();
+    if (asHeld)
+        *asHeld = !counted;
+    return counted ? QString::number(total.value()) : Sum;
+}
+
 void CED108::appendTransaction(CCreditTransferTransactionInfo *transaction)
 {
     transactions.append(transaction);

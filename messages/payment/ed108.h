@@ -84,6 +84,9 @@ public:
     void findStaleTotals(const QString &place, const CAmountReport &report) override;
     // Its Sum beside the transfers' total; none kept without transfers.
     CTotalsCheck checkTotals() override;
+    // The transfers' total when they can be counted; without them, or
+    // when they cannot, its Sum.
+    QString writtenSum(bool *asHeld = nullptr) override;
     // Takes ownership; Sum follows only through updateTotals.
     void appendTransaction(CCreditTransferTransactionInfo *transaction);
 

@@ -42,7 +42,7 @@ CPrintBox amountBox(const QString &key, const QString &amount)
 
 QString dottedBalance(const QString &balance)
 {
-    return formatSum(balance, QStringLiteral("."));
+    return printedAmount(balance, QStringLiteral("."), AmountSign::Minus);
 }
 
 CPrintBox balanceBox(const QString &key, const QString &balance)

@@ -35,8 +35,8 @@ void setWholeValue(CSimpleRep &report, const QString &key, const QString &value)
 QString dottedAmount(const QString &amount);
 // The same, right-aligned in its box.
 CPrintBox amountBox(const QString &key, const QString &amount);
-// A balance, which may be negative, as these forms show it: "-1234.56";
-// one that is no number as it reads.
+// A balance, which may be negative, as these forms show it: "-1234.56",
+// or "не сумма".
 QString dottedBalance(const QString &balance);
 // The same, right-aligned in its box.
 CPrintBox balanceBox(const QString &key, const QString &balance);

@@ -58,13 +58,16 @@ QString turnoverMark(const QString &kind)
 }
 
 // A balance on its line: the side, then the debit or the credit column.
-// A positive balance is passive (credit), a negative one active (debit).
+// A positive balance is passive (credit), a negative one active (debit);
+// one that is no amount has no side and shows so in the credit column.
 QList<CPrintBox> balanceBoxes(const QString &balance, const char *side, const char *debit,
                               const char *credit)
 {
     QList<CPrintBox> boxes = {{side, QString()}, {debit, QString()}, {credit, QString()}};
-    if (balance.isEmpty())
+    if (!isAmount(balance, AmountSign::Minus)) {
+        boxes[2] = balanceBox(credit, balance);
         return boxes;
+    }
     const qint64 value = balance.toLongLong();
     if (value < 0) {
         boxes[0].value = QStringLiteral("Актив");

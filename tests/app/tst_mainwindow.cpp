@@ -1434,6 +1434,9 @@ void TestMainWindow::registerSumCountedAtSave()
     CED108 *reg = registerOrder(QStringLiteral("7"), QStringLiteral("999"), {"100", "200", "300"});
     CED *order = payment(QStringLiteral("8"), 100);
     CED *packet = inPacket ? packetOf(QStringLiteral("9"), {reg, order}) : nullptr;
+    // As a file written from the register's Sum holds it.
+    if (packet)
+        packet->field(Field::Sum) = QStringLiteral("1099");
     for (CED *document : inPacket ? QList<CED *>{packet} : QList<CED *>{reg, order})
         QVERIFY(w.window.addEd(document, false));
     const char *table = inPacket ? "tableViewEpdPack" : "tableViewEpd";

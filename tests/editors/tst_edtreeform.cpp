@@ -934,10 +934,9 @@ void TestEdTreeForm::saveNamesTotalsNotItsParts_data()
         << true << "147350-00 ≠ ?";
     QTest::newRow("a register's Sum typed")
         << payments << QStringList{"ED108", "Sum"} << "999"
-        << recounted + "Sum 344750.92 не равна итогу ЭС 332360.91\n\nОстаются в ЭС как есть:\nPacketEPD, ЭС № 6 "
-                       "(ED108): Sum 9.99 не равна итогу реестра 12400.00 (переводов: 2); при сохранении ЭС в файл "
-                       "будет записан итог реестра."
-        << true << "332360-91";
+        << "Остаются в ЭС как есть:\nPacketEPD, ЭС № 6 (ED108): Sum 9.99 не равна итогу реестра 12400.00 "
+           "(переводов: 2); при сохранении ЭС в файл будет записан итог реестра."
+        << true << "344750-92";
     QTest::newRow("nothing off") << packet << QStringList{"SessionID"} << "3" << "" << true
                                  << "147350-00";
 }

@@ -44,6 +44,8 @@ private slots:
     void sideSwitches_data();
     void sideSwitches();
     void fileDataIsNeverSubstituted();
+    void entryAmountsThatAreNone_data();
+    void entryAmountsThatAreNone();
     void statementWithoutEntries();
     void noStatement();
 };
@@ -706,11 +708,44 @@ void TestAnalysis::fileDataIsNeverSubstituted()
     const QStringList lines = reportLines(analysis, output, &statement);
     QCOMPARE(lines, (QStringList{
                         "ED211 (, , ): Выписка по счету %2%3 на %1 %2.",
-                        "Дт (5, 15.04.2024, 4525101000): отсутствует документ N  %2 на сумму %1.",
+                        "Дт (5, 15.04.2024, 4525101000): отсутствует документ N  %2 на сумму не сумма.",
                         "Дт/Кт? (6, 15.04.2024, 4525101000): неизвестный признак дебета/кредита DC=\"%1\".",
                         "Дт/Кт? (6, 15.04.2024, 4525101000): отсутствует извещение ED222 для кассового документа N "
                         "%2 на сумму 1-00.",
                     }));
+}
+
+void TestAnalysis::entryAmountsThatAreNone_data()
+{
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("an amount") << "1250" << "12-50";
+    QTest::newRow("18 digits") << "000000000000000005" << "0-05";
+    QTest::newRow("19 digits") << "9999999999999999999" << "не сумма";
+    QTest::newRow("negative") << "-500" << "не сумма";
+    QTest::newRow("roubles with a point") << "12.50" << "не сумма";
+    QTest::newRow("empty") << "" << "не сумма";
+}
+
+// The log names an entry's amount as a figure the statement holds, or as
+// "не сумма", never as some other figure.
+void TestAnalysis::entryAmountsThatAreNone()
+{
+    QFETCH(QString, sum);
+    QFETCH(QString, shown);
+    Settings::SndDir.clear();
+    Settings::ChkDir.clear();
+    CED211 statement;
+    addEntry(statement, QStringLiteral("1"), QStringLiteral("5"), sum);
+    addEntry(statement, QStringLiteral("2"), QStringLiteral("6"), sum, QStringLiteral("77"));
+    CAnalysisAbstract analysis;
+    CAnalysisOutput output(analysis);
+    const QStringList lines = reportLines(analysis, output, &statement);
+    QCOMPARE(lines.mid(1), (QStringList{
+                               "Дт (5, 15.04.2024, 4525101000): отсутствует документ N   5 на сумму " + shown + ".",
+                               "Кт (6, 15.04.2024, 4525101000): отсутствует извещение ED222 для кассового документа "
+                               "N 77 на сумму " + shown + ".",
+                           }));
 }
 
 void TestAnalysis::statementWithoutEntries()

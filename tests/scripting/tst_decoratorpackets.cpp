@@ -201,11 +201,12 @@ void TestDecoratorPackets::registerWrittenWithItsTotal_data()
     const QString packetLine = QStringLiteral("Файл \"%1\": PacketEPD № 9: сумма 10.99 заменена на 7.00 — итог его ЭС.");
     QTest::newRow("alone") << reg + "print(r.save(target), r.Sum)" << QStringList{registerLine, "0 600"} << "";
     QTest::newRow("in a packet counted")
-        << reg + packet + "p.update()\nprint(p.save(target), p.Sum)" << QStringList{packetLine, registerLine, "0 700"}
-        << "700";
+        << reg + packet + "p.update()\nprint(p.Sum)\nprint(p.save(target), p.Sum)"
+        << QStringList{"700", registerLine, "0 700"} << "700";
     QTest::newRow("in a packet whose totals were read")
         << "q = CPacketEPD()\nq.load(source)\nprint(q.save(target), q.Sum)"
-        << QStringList{"Файл \"%2\": PacketEPD, ЭС № 1 (ED108): Sum 9.99 не равна итогу реестра 6.00 (переводов: 3); "
+        << QStringList{"Файл \"%2\": PacketEPD: Sum 10.99 не равна итогу ЭС 7.00",
+                       "Файл \"%2\": PacketEPD, ЭС № 1 (ED108): Sum 9.99 не равна итогу реестра 6.00 (переводов: 3); "
                        "при сохранении ЭС в файл будет записан итог реестра.",
                        packetLine, registerLine, "0 700"}
         << "700";
@@ -227,6 +228,8 @@ void TestDecoratorPackets::registerWrittenWithItsTotal()
     const std::unique_ptr<CED> read(packetOf(QStringLiteral("9"), {registerOrder(QStringLiteral("101"), QStringLiteral("999"),
                                                                                 {"100", "200", "300"}),
                                                                   payment(QStringLiteral("8"))}));
+    // As a file written from the register's Sum holds it.
+    read->field(Field::Sum) = QStringLiteral("1099");
     QVERIFY(read->saveToFile(source));
     QCOMPARE(runner.run("target = '" + target + "'\nsource = '" + source + "'\n" + script), lines);
     CUfebsReader reader(true);

@@ -417,6 +417,8 @@ private slots:
     void saveNamesRegisterSumNotItsTotal();
     void saveNamesPacketTotalsNotItsPayments_data();
     void saveNamesPacketTotalsNotItsPayments();
+    void packetCountsRegisterByItsTotal_data();
+    void packetCountsRegisterByItsTotal();
     void largeContentInLines();
     void largeContentEditsSavedAsTyped_data();
     void largeContentEditsSavedAsTyped();
@@ -1112,6 +1114,87 @@ void TestViewForm::saveNamesPacketTotalsNotItsPayments()
     QVERIFY(session.replaced);
     QCOMPARE(session.packets.index(0, 3).data().toString(), quantity);
     QCOMPARE(session.packets.index(0, 4).data().toString(), sum);
+}
+
+void TestViewForm::packetCountsRegisterByItsTotal_data()
+{
+    QTest::addColumn<QString>("registerSum"); // its transfers give 1240000
+    QTest::addColumn<QString>("header");
+    QTest::newRow("Sum the total, header the total") << "1240000" << "1240000";
+    QTest::newRow("Sum the total, header other") << "1240000" << "999";
+    QTest::newRow("Sum other, header the total") << "999" << "1240000";
+    QTest::newRow("Sum other, header that Sum") << "999" << "999";
+}
+
+// A packet counts a register among its payments by what a save writes for
+// it, its transfers' total, whatever Sum it holds: at reading, in its row,
+// on its print form and when the XML window stores it.
+void TestViewForm::packetCountsRegisterByItsTotal()
+{
+    QFETCH(QString, registerSum);
+    QFETCH(QString, header);
+    const QString total = QStringLiteral("1240000");
+    const QString packetNamed = QStringLiteral("PacketEPD: Sum 9.99 не равна итогу ЭС 12400.00");
+    const QString registerNamed = QStringLiteral("PacketEPD, ЭС № 1 (ED108): Sum 9.99 не равна итогу реестра "
+                                                 "12400.00 (переводов: 2); при сохранении ЭС в файл будет записан "
+                                                 "итог реестра.");
+    const bool headerOff = header != total;
+    const bool registerOff = registerSum != total;
+    QByteArray text;
+    {
+        auto *reg = readFixture<CED108>(QStringLiteral("../messages/payment/ed108.xml"));
+        QVERIFY(reg);
+        reg->Sum = registerSum;
+        const std::unique_ptr<CED> written(packetOf(QStringLiteral("9"), {reg}));
+        written->field(Field::Sum) = header;
+        text = saved(*written);
+    }
+    CUfebsReader reader(true);
+    std::unique_ptr<CED> read(dynamic_cast<CED *>(reader.readData(&text, false)));
+    QVERIFY(read);
+    QStringList named;
+    if (headerOff)
+        named << packetNamed;
+    if (registerOff)
+        named << registerNamed;
+    QCOMPARE(reader.warnings(), named);
+
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::Yes;
+    EditSession session;
+    CED *packet = read.get();
+    session.store.add(read.release(), false);
+    QCOMPARE(session.packets.index(1, 4).data().toString(),
+             headerOff ? QStringLiteral("9-99 ≠ 12400-00") : QStringLiteral("12400-00"));
+    const QStringList printed = packet->printForm().split(QStringLiteral("\r\n"));
+    const QStringList totalsLines = printed.filter(QRegularExpression(QStringLiteral("^В заголовке")));
+    QCOMPARE(totalsLines, headerOff ? QStringList{QStringLiteral("В заголовке: количество 1, сумма 9-99; по ЭПС "
+                                                                 "пакета: количество 1, сумма 12400-00.")}
+                                    : QStringList());
+    if (headerOff && registerOff) {
+        session.window.view.report(packet);
+        QVERIFY(saveScreenshot(&session.window.view, QStringLiteral("viewform_packet_register_total")));
+    }
+
+    session.edit(&session.packetTable, 1);
+    session.window.typeBlank();
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+    QStringList parts;
+    if (headerOff)
+        parts << QStringLiteral("Будут заменены итогами ЭС пакета:\n") + packetNamed;
+    if (registerOff)
+        parts << QStringLiteral("Остаются в ЭС как есть:\n") + registerNamed;
+    if (parts.isEmpty()) {
+        QVERIFY(answers.messages.isEmpty());
+    } else {
+        QCOMPARE(answers.messages.size(), 1);
+        parts << QStringLiteral("Сохранить ЭС? «Нет» оставит текст для исправления.");
+        QCOMPARE(answers.messages.first().text, parts.join(QStringLiteral("\n\n")));
+    }
+    QVERIFY(session.replaced);
+    QCOMPARE(session.packets.index(1, 4).data().toString(), QStringLiteral("12400-00"));
+    QCOMPARE(session.store.packets.at(1)->field(Field::Sum), total);
+    QCOMPARE(session.store.packets.at(1)->item(0)->field(Field::Sum), registerSum);
 }
 
 // A 1 MiB attachment shows on short lines. Saved untouched, the message

@@ -65,6 +65,7 @@ private slots:
     void bind_data();
     void bind();
     void bindMovesBetweenPacketsAndTotals();
+    void bindCountsRegisterByItsTotal();
     void bindRefused_data();
     void bindRefused();
     void bindMany();
@@ -183,6 +184,24 @@ void TestWorkData::bindMovesBetweenPacketsAndTotals()
     QCOMPARE(store.bind(0, 7), -1);
 }
 
+// A register joins and leaves a packet as a save writes it: with its
+// transfers' total, not with a Sum that differs, which it keeps.
+void TestWorkData::bindCountsRegisterByItsTotal()
+{
+    CWorkData store;
+    store.add(packetOf(QStringLiteral("P"), {payment(QStringLiteral("1"), 1000)}), false);
+    store.add(registerOrder(QStringLiteral("r"), QStringLiteral("999"), {"100", "200", "300"}), false);
+    CED *p = store.packets.at(0);
+    CED *reg = store.rows.at(1).document;
+
+    QCOMPARE(store.bind(0, 1), 0);
+    QCOMPARE(p->field(Field::Sum), QStringLiteral("1600"));
+    QCOMPARE(reg->field(Field::Sum), QStringLiteral("999"));
+    QCOMPARE(store.unbind(0), 0);
+    QCOMPARE(p->field(Field::Sum), QStringLiteral("600"));
+    QCOMPARE(p->field(Field::EDQuantity), QStringLiteral("1"));
+}
+
 void TestWorkData::bindRefused_data()
 {
     QTest::addColumn<QString>("kind");
@@ -192,6 +211,7 @@ void TestWorkData::bindRefused_data()
     QTest::newRow("moved from another packet") << "moved" << "больше 18 цифр";
     QTest::newRow("full packet") << "full" << "Предел программы: не больше 200000 ЭС в одном документе.";
     QTest::newRow("an amount that is none") << "none" << "ED101: Sum \"12.50\" — не сумма в копейках";
+    QTest::newRow("a register whose Sum is less than its total") << "register" << "больше 18 цифр";
 }
 
 // A packet that cannot take a message refuses it with the reason, and the
@@ -212,7 +232,9 @@ void TestWorkData::bindRefused()
     } else {
         target = packetOf(QStringLiteral("P"), {payment(QStringLiteral("1"), maximum - 1)});
         store.add(target, false);
-        CED *message = payment(QStringLiteral("m"), 2);
+        CED *message = kind == QLatin1String("register")
+                           ? registerOrder(QStringLiteral("m"), QStringLiteral("1"), {"2"})
+                           : payment(QStringLiteral("m"), 2);
         if (kind == QLatin1String("none"))
             message->field(Field::Sum) = QStringLiteral("12.50");
         store.add(kind == QLatin1String("moved") ? packetOf(QStringLiteral("Q"), {message}) : message, false);

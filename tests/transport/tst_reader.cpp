@@ -862,7 +862,7 @@ void TestReader::registerSumNotItsTotalNamed()
     const QByteArray transfers = "<ed:CreditTransferTransactionInfo TransactionSum=\"100\"/>"
                                  "<ed:CreditTransferTransactionInfo TransactionSum=\"200\"/>"
                                  "<ed:CreditTransferTransactionInfo TransactionSum=\"300\"/>";
-    QByteArray input = kUtf8Declaration + "<ed:PacketEPD " + kEdNamespace + " EDQuantity=\"4\" Sum=\"1604\">"
+    QByteArray input = kUtf8Declaration + "<ed:PacketEPD " + kEdNamespace + " EDQuantity=\"4\" Sum=\"1805\">"
                        "<ed:ED108 Sum=\"999\">" + transfers + "</ed:ED108>"
                        "<ed:ED108 Sum=\"600\">" + transfers + "</ed:ED108>"
                        "<ed:ED108 Sum=\"\">" + transfers + "</ed:ED108>"

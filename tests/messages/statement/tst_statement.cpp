@@ -107,8 +107,11 @@ private slots:
     void copyChecksTheClass();
     void turnoverMark_data();
     void turnoverMark();
+    void entryAmounts_data();
+    void entryAmounts();
     void balances_data();
     void balances();
+    void otherBalancesThatAreNone();
     void debtCountedOncePerEntry();
     void creditTotalsPast18Digits();
     void creditTotalsBackWithin18Digits();
@@ -185,6 +188,35 @@ void TestStatement::turnoverMark()
     QTEST(row.at(6), "mark");
 }
 
+void TestStatement::entryAmounts_data()
+{
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("an amount") << "1250" << "12.50";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("19 digits") << "9999999999999999999" << "не сумма";
+    QTest::newRow("negative") << "-500" << "не сумма";
+    QTest::newRow("roubles with a point") << "12.50" << "не сумма";
+}
+
+// An entry's amount shows in the column of its side, as a figure it holds
+// or as "не сумма".
+void TestStatement::entryAmounts()
+{
+    QFETCH(QString, sum);
+    QFETCH(QString, shown);
+    CED211 statement;
+    statement.TransInfo.append(entry("1", "1", sum));
+    statement.TransInfo.append(entry("2", "2", sum));
+    const QStringList lines = printed(statement);
+    const QStringList debit = cells(lineWith(lines, "|    1|"));
+    const QStringList credit = cells(lineWith(lines, "|    2|"));
+    QCOMPARE(debit.size(), 10);
+    QCOMPARE(credit.size(), 10);
+    QCOMPARE(QStringList({debit.at(7).trimmed(), debit.at(8).trimmed()}), QStringList({shown, QString()}));
+    QCOMPARE(QStringList({credit.at(7).trimmed(), credit.at(8).trimmed()}), QStringList({QString(), shown}));
+}
+
 void TestStatement::balances_data()
 {
     QTest::addColumn<QString>("balance");
@@ -196,7 +228,12 @@ void TestStatement::balances_data()
     QTest::newRow("active kopecks") << "-5" << "Актив" << "0.05" << "";
     QTest::newRow("zero") << "0" << "" << "" << "0.00";
     QTest::newRow("empty") << "" << "" << "" << "";
-    QTest::newRow("not a number") << "12a" << "" << "" << "12a";
+    QTest::newRow("not a number") << "12a" << "" << "" << "не сумма";
+    QTest::newRow("roubles with a point") << "12.5" << "" << "" << "не сумма";
+    QTest::newRow("plus sign") << "+150" << "" << "" << "не сумма";
+    QTest::newRow("minus alone") << "-" << "" << "" << "не сумма";
+    QTest::newRow("negative of 19 digits") << "-0000000000000000150" << "" << "" << "не сумма";
+    QTest::newRow("20 digits") << "99999999999999999999" << "" << "" << "не сумма";
 }
 
 void TestStatement::balances()
@@ -297,6 +334,25 @@ void TestStatement::creditTotalsBackWithin18Digits()
     QCOMPARE(creditTotal(notice), QStringLiteral("-9999999999999998.49"));
     addCredit(notice, "0", "-151");
     QCOMPARE(creditTotal(notice), QStringLiteral("больше 18 цифр"));
+}
+
+// The balances of the other statement forms: one that is no amount reads
+// "не сумма", never as a figure.
+void TestStatement::otherBalancesThatAreNone()
+{
+    CED221 report;
+    report.EnterBal = QStringLiteral("12.5");
+    report.OutBal = QStringLiteral("-150");
+    const QStringList lines = printed(report);
+    QCOMPARE(lineWith(lines, "Входящий остаток").mid(42).trimmed(), QStringLiteral("не сумма"));
+    QCOMPARE(lineWith(lines, "Исходящий остаток").mid(42).trimmed(), QStringLiteral("-1.50"));
+
+    CED217 notice;
+    addCredit(notice, "12.5", "-150");
+    const QStringList row = cells(lineWith(printed(notice), "|+|"));
+    QCOMPARE(row.size(), 9);
+    QCOMPARE(row.at(6).trimmed(), QStringLiteral("не сумма"));
+    QCOMPARE(row.at(7).trimmed(), QStringLiteral("-1.50"));
 }
 
 void TestStatement::debtAmounts_data()
