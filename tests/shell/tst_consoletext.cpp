@@ -83,6 +83,7 @@ private slots:
     void longLinesCut_data();
     void longLinesCut();
     void openLinesShownLast();
+    void wholeTextKept();
     void undoKeepsNothing();
 };
 
@@ -204,6 +205,37 @@ void TestConsoleText::openLinesShownLast()
     text->write(1, QStringLiteral("\n"));
     QVERIFY(!text->lineOpen(1));
     QTRY_COMPARE(consoleLines(console), QStringList({"y", a}));
+}
+
+// A text appended whole is neither cut nor bounded, nor is what stands
+// before it; the lines after it are bounded, named below it. Emptied, the
+// console bounds all it holds again.
+void TestConsoleText::wholeTextKept()
+{
+    QPlainTextEdit console;
+    CConsoleText *text = CConsoleText::of(&console);
+    text->write(0, lines(0, 3, 1));
+    const QString whole = lines(0, 150000, 6) + QString(CConsoleText::kMaxOtherLine + 1000000, QLatin1Char('b'));
+    text->appendWhole(whole);
+    text->appendWhole(QStringLiteral("ещё"));
+    const QString kept = lines(0, 3, 1) + whole + QStringLiteral("\nещё");
+    QVERIFY(console.toPlainText() == kept);
+
+    write(&console, Writer::StreamLines, 120000, 1);
+    const QString shown = console.toPlainText();
+    QVERIFY(shown.startsWith(kept + QLatin1Char('\n')));
+    const QStringList after = shown.mid(kept.size() + 1).split(QLatin1Char('\n'));
+    QVERIFY(after.size() <= CConsoleText::kMaxLines);
+    const qsizetype leftOut = linesLeftOut(after);
+    QVERIFY(leftOut > 0);
+    QCOMPARE(leftOut + after.size() - 1, 120000);
+    QCOMPARE(after.at(1), line(int(leftOut), 1));
+    QCOMPARE(after.last(), line(119999, 1));
+
+    console.clear();
+    write(&console, Writer::StreamLines, 120000, 1);
+    const QStringList again = consoleLines(console);
+    QCOMPARE(linesLeftOut(again) + again.size() - 1, 120000);
 }
 
 // What went is gone: the console keeps no undo of it.
