@@ -101,8 +101,8 @@ void CConsoleText::CBacklog::dropOldest()
 {
     const auto oldest = std::find_if(ended.begin(), ended.end(), [](const CEnded &line) { return !line.first; });
     characters -= oldest->line.weight();
+    ++leftOut[oldest->stream];
     ended.erase(oldest);
-    ++leftOut;
 }
 
 CConsoleText::CConsoleText(QPlainTextEdit *console) : QObject(console), console(console)
@@ -164,30 +164,40 @@ void CConsoleText::write(int stream, const QString &text)
     showOpenLinesLater();
 }
 
-void CConsoleText::write(const CBacklog &backlog)
+void CConsoleText::write(const CBacklog &backlog, int only)
 {
+    const auto shown = [only](int stream) { return only < 0 || stream == only; };
     hideOpenLines();
     qsizetype skipped = 0;
+    for (int stream : {0, 1})
+        skipped += shown(stream) ? backlog.leftOut[stream] : 0;
     auto line = backlog.ended.cbegin();
-    if (backlog.leftOut > 0) {
+    if (skipped > 0) {
         // The first lines of the streams went with the lines after them.
-        for (; line != backlog.ended.cend() && line->first; ++line, ++skipped)
-            openLines[line->stream] = CLine();
+        for (; line != backlog.ended.cend() && (line->first || !shown(line->stream)); ++line) {
+            if (shown(line->stream)) {
+                openLines[line->stream] = CLine();
+                ++skipped;
+            }
+        }
         dropShownLines();
-        skipped += backlog.leftOut;
     }
     QString paragraphs;
-    const bool any = line != backlog.ended.cend();
+    bool any = false;
     for (; line != backlog.ended.cend(); ++line) {
-        CLine shown = std::exchange(openLines[line->stream], CLine());
-        shown.add(line->line);
-        paragraphs += shown.shown();
-        paragraphs += QChar::ParagraphSeparator;
+        if (!shown(line->stream))
+            continue;
+        CLine ended = std::exchange(openLines[line->stream], CLine());
+        ended.add(line->line);
+        if (std::exchange(any, true))
+            paragraphs += QChar::ParagraphSeparator;
+        paragraphs += ended.shown();
     }
-    for (int stream : {0, 1})
-        openLines[stream].add(backlog.open[stream]);
+    for (int stream : {0, 1}) {
+        if (shown(stream))
+            openLines[stream].add(backlog.open[stream]);
+    }
     if (any) {
-        paragraphs.chop(1);
         appendParagraphs(paragraphs, skipped, true);
         return;
     }

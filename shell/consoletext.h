@@ -85,7 +85,7 @@ public:
         std::deque<CEnded> ended; // in the order they ended
         CLine open[2];
         bool lineEnded[2] = {false, false};
-        qsizetype leftOut = 0;
+        qsizetype leftOut[2] = {0, 0};
         qsizetype characters = 0;
     };
 
@@ -99,8 +99,8 @@ public:
     // Text of a stream (0 or 1), in the order written.
     void write(int stream, const QString &text);
     // What the streams wrote while the console took none, after what they
-    // wrote before.
-    void write(const CBacklog &backlog);
+    // wrote before; with only (0 or 1), what that stream wrote.
+    void write(const CBacklog &backlog, int only = -1);
     // Whether the stream has written a line it has not ended.
     bool lineOpen(int stream) const;
 
