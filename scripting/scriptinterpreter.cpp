@@ -71,10 +71,18 @@ COutputQueue &outputQueue()
     return *queue;
 }
 
-void writeUtf8(const QStringRef &text)
+// In pieces: a long text is never converted whole.
+void writeUtf8(QStringRef text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    std::cerr.write(utf8.constData(), utf8.size());
+    while (!text.isEmpty()) {
+        int size = qMin(text.size(), kHeldEcho);
+        // A pair of surrogates is never split.
+        if (size < text.size() && text.at(size - 1).isHighSurrogate())
+            --size;
+        const QByteArray utf8 = text.left(size).toUtf8();
+        std::cerr.write(utf8.constData(), utf8.size());
+        text = text.mid(size);
+    }
 }
 
 // A chunk on the process's standard error (in UTF-8), with the queue
@@ -85,22 +93,25 @@ void echo(COutputQueue &queue, const COutputChunk &chunk)
         return;
     QString &held = queue.echoHeld[chunk.first];
     const QString &text = chunk.second;
+    QStringRef rest(&text);
     const int last = text.lastIndexOf(QLatin1Char('\n'));
-    if (last < 0) {
-        held += text;
-    } else {
-        held += text.leftRef(last);
+    if (last >= 0) {
         writeUtf8(&held);
+        writeUtf8(text.leftRef(last));
         std::cerr << std::endl;
-        held = text.mid(last + 1);
+        held.clear();
+        rest = text.midRef(last + 1);
     }
-    if (held.size() <= kHeldEcho)
+    if (held.size() + rest.size() <= kHeldEcho) {
+        held += rest;
         return;
+    }
     // A pair of surrogates is never split.
-    const int part = held.at(held.size() - 1).isHighSurrogate() ? held.size() - 1 : held.size();
-    writeUtf8(held.leftRef(part));
+    const int part = rest.at(rest.size() - 1).isHighSurrogate() ? rest.size() - 1 : rest.size();
+    writeUtf8(&held);
+    writeUtf8(rest.left(part));
     std::cerr.flush();
-    held.remove(0, part);
+    held = rest.mid(part).toString();
 }
 
 // With the queue locked.

@@ -85,6 +85,8 @@ private slots:
     void separateBuffers();
     void cyrillicOnStandardError();
     void longLineCutOnlyInTheConsole();
+    void longLineWholeOnStandardError_data();
+    void longLineWholeOnStandardError();
     void runEmptiesConsoleAndOutList();
     void globalsAndGate();
     void errorsReachTheConsole();
@@ -179,6 +181,29 @@ void TestScriptGateway::longLineCutOnlyInTheConsole()
     const QString line = QStringLiteral("ab").repeated(15000) + QStringLiteral("Я");
     QCOMPARE(capture.text(), line + QStringLiteral("\n30001\n"));
     QCOMPARE(consoleLines(), QStringList({line.left(10000) + QStringLiteral("… (ещё символов: 20001)"), "30001"}));
+}
+
+void TestScriptGateway::longLineWholeOnStandardError_data()
+{
+    QTest::addColumn<QString>("print");
+
+    QTest::newRow("the script's") << "work()";
+    QTest::newRow("another thread's") << "worker = threading.Thread(target=work)\nworker.start()\nworker.join()";
+}
+
+// A line of pairs of surrogates, longer than standard error takes at once
+// and in pieces that each end on a pair's first half, reaches it whole.
+void TestScriptGateway::longLineWholeOnStandardError()
+{
+    QFETCH(QString, print);
+    StderrCapture capture;
+    gateway->run(QStringLiteral("import sys, threading\n"
+                                "def work():\n"
+                                "    sys.stdout.write('a' + '\\U0001F600' * 40000)\n"
+                                "    print('\\U0001F600' * 40000)\n")
+                 + print);
+    const QString pair = QStringLiteral("\U0001F600");
+    QCOMPARE(capture.text(), QLatin1Char('a') + pair.repeated(80000) + QLatin1Char('\n'));
 }
 
 void TestScriptGateway::runEmptiesConsoleAndOutList()
