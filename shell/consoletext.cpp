@@ -253,6 +253,11 @@ void CConsoleText::appendParagraphs(QString text, qsizetype skipped, bool stream
     showOpenLinesLater();
 }
 
+bool CConsoleText::namesLeftOut(const QTextBlock &line) const
+{
+    return leftOut > 0 && line.isValid() && line.text() == leftOutLine(leftOut);
+}
+
 int CConsoleText::wholeLines() const
 {
     if (wholeEnd.isNull() || wholeEnd.position() == 0)
@@ -276,7 +281,7 @@ void CConsoleText::keepBound()
     QTextDocument *document = console->document();
     const int top = wholeLines();
     const QTextBlock start = document->findBlockByNumber(top);
-    const bool named = leftOut > 0 && start.isValid() && start.text() == leftOutLine(leftOut);
+    const bool named = namesLeftOut(start);
     if (!named)
         leftOut = 0; // emptied, or written over
     const int first = top + (named ? 1 : 0);
@@ -326,8 +331,7 @@ void CConsoleText::dropShownLines()
     const QTextBlock start = document->findBlockByNumber(top);
     if (top == 0 ? document->isEmpty() : !start.isValid())
         return;
-    const bool named = leftOut > 0 && start.text() == leftOutLine(leftOut);
-    const int first = top + (named ? 1 : 0);
+    const int first = top + (namesLeftOut(start) ? 1 : 0);
     const int blocks = document->blockCount();
     if (first == blocks)
         return;

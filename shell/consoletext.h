@@ -27,6 +27,7 @@
 #include <deque>
 
 class QPlainTextEdit;
+class QTextBlock;
 
 class CConsoleText : public QObject
 {
@@ -113,6 +114,8 @@ private:
     void appendParagraphs(QString text, qsizetype skipped, bool stream);
     // The lines at the top that the bound does not take.
     int wholeLines() const;
+    // Whether line is the one that names the lines gone.
+    bool namesLeftOut(const QTextBlock &line) const;
     void keepBound();
     // Every line shown after the whole text goes, as one never shown.
     void dropShownLines();
