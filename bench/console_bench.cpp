@@ -24,10 +24,11 @@
 // and again) as long, and prints the resident memory and the console's
 // lines every tenth of the time: it stays the same.
 // Joined has a run start a thread that prints numbered lines without pause
-// for SECONDS (default 60) and join it, and prints the resident memory and
-// the lines standard error has had every tenth of that time, while the run
-// is blocked: the memory stays the same, and the lines grow. Then the
-// console's size once the join has returned.
+// for SECONDS (default 60) and join it, then as long one line that never
+// ends, and prints the resident memory and what standard error has had
+// every tenth of that time, while the run is blocked: the memory stays the
+// same, and standard error grows. Then the console's size once the join
+// has returned.
 
 #include "bench/bench.h"
 #include "model/ced.h"
@@ -248,11 +249,12 @@ int main(int argc, char **argv)
         }
     }
 
+    // A line after another, and one line that never ends.
+    const QStringList writes{QStringLiteral("print(i)"), QStringLiteral("sys.stdout.write('\\r%d' % i)")};
     if (flood) {
         const int seconds = parts.size() > 1 ? parts.at(1).toInt() : 600;
         QTemporaryDir dir;
         const QString stop = dir.filePath(QStringLiteral("stop"));
-        const QStringList writes{QStringLiteral("print(i)"), QStringLiteral("sys.stdout.write('\\r%d' % i)")};
         for (const QString &write : writes) {
             QFile::remove(stop);
             QString last; // characters written last
@@ -293,8 +295,7 @@ int main(int argc, char **argv)
     if (joined) {
         const int seconds = parts.size() > 1 ? parts.at(1).toInt() : 60;
         QTemporaryDir dir;
-        const QString stop = dir.filePath(QStringLiteral("stop"));
-        // Standard error into a pipe whose lines are counted.
+        // Standard error into a pipe whose bytes are counted.
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
             return 1;
@@ -304,42 +305,44 @@ int main(int argc, char **argv)
         std::thread counter([&] {
             char buffer[1 << 16];
             for (ssize_t size; (size = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-                echoed += std::count(buffer, buffer + size, '\n');
+                echoed += size;
         });
-        // The run is blocked: another thread looks on, then ends the printing.
-        std::thread sampler([&] {
-            QElapsedTimer clock;
-            clock.start();
-            for (int tenth = 1; tenth <= 10; ++tenth) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(qint64(seconds) * 100 * tenth - clock.elapsed()));
-                std::printf("joined run  %5lld s  resident %8.1f MiB  standard error %10lld lines\n",
-                            clock.elapsed() / 1000, residentMib(), qint64(echoed));
-                std::fflush(stdout);
-            }
-            QFile(stop).open(QIODevice::WriteOnly);
-        });
-        QElapsedTimer clock;
-        clock.start();
-        gateway.run(QStringLiteral("import os, sys, threading\n"
-                                   "def work(stop):\n"
-                                   "    i = 0\n"
-                                   "    while not os.path.exists(stop):\n"
-                                   "        for j in range(1000):\n"
-                                   "            print(i)\n"
-                                   "            i += 1\n"
-                                   "    print('end', i)\n"
-                                   "worker = threading.Thread(target=work, args=('%1',))\n"
-                                   "worker.start()\n"
-                                   "worker.join()\n")
-                        .arg(stop));
-        const qint64 ms = clock.elapsed();
-        sampler.join();
-        out << QStringLiteral("after the join, %1 s  resident %2 MiB  console %3 lines, %4 characters\n")
-                   .arg(ms / 1000)
-                   .arg(residentMib(), 8, 'f', 1)
-                   .arg(console.document()->blockCount())
-                   .arg(console.document()->characterCount());
-        out.flush();
+        for (const QString &write : writes) {
+            const QString stop = dir.filePath(QString::number(writes.indexOf(write)));
+            // The run is blocked: another thread looks on, then ends the printing.
+            std::thread sampler([&] {
+                QElapsedTimer clock;
+                clock.start();
+                for (int tenth = 1; tenth <= 10; ++tenth) {
+                    std::this_thread::sleep_for(
+                        std::chrono::milliseconds(qint64(seconds) * 100 * tenth - clock.elapsed()));
+                    std::printf("%-30s  %5lld s  resident %8.1f MiB  standard error %8.1f MiB\n", qPrintable(write),
+                                clock.elapsed() / 1000, residentMib(), echoed / 1048576.0);
+                    std::fflush(stdout);
+                }
+                QFile(stop).open(QIODevice::WriteOnly);
+            });
+            gateway.run(QStringLiteral("import os, sys, threading\n"
+                                       "def work(stop):\n"
+                                       "    i = 0\n"
+                                       "    while not os.path.exists(stop):\n"
+                                       "        for j in range(1000):\n"
+                                       "            %1\n"
+                                       "            i += 1\n"
+                                       "    print()\n"
+                                       "    print('end')\n"
+                                       "worker = threading.Thread(target=work, args=('%2',))\n"
+                                       "worker.start()\n"
+                                       "worker.join()\n")
+                            .arg(write, stop));
+            sampler.join();
+            out << QStringLiteral("%1  after the join: resident %2 MiB  console %3 lines, %4 characters\n")
+                       .arg(write, -30)
+                       .arg(residentMib(), 8, 'f', 1)
+                       .arg(console.document()->blockCount())
+                       .arg(console.document()->characterCount());
+            out.flush();
+        }
         dup2(null, STDERR_FILENO);
         counter.join();
     }
