@@ -7,6 +7,7 @@
 #include "model/ced.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "shell/busywork.h"
+#include "shell/consoletext.h"
 #include "shell/dialogs.h"
 #include "shell/plaintext.h"
 #include "shell/waitcursor.h"
@@ -399,6 +400,9 @@ void MainWindow::genScriptSlot()
                        i == 0);
             return;
         }
-        logMessage(text, i == 0);
+        if (i == 0)
+            messageConsole->clear();
+        // Bounded by the selection, and the only place it goes: whole.
+        CConsoleText::of(messageConsole)->appendWhole(text);
     }
 }

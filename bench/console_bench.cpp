@@ -1,7 +1,8 @@
 // Times script output on its way into the shown console, as the
 // interpreter hands it to the gateway: one chunk of 100,000 lines, one of
 // 400,000, a line of 10,000,000 characters, and 1,000 short lines written
-// one by one on an empty console and again after that long line. Then a
+// one by one on an empty console and again after that long line; the
+// chunks and the line also appended whole, as generated scripts are. Then a
 // script run of gate.genScript() on the same payment selected 10,000 times
 // (the generator's time, without the tables'), with the console and without
 // one. Then one print of a thread of 24,000,000 and of 96,000,000
@@ -9,6 +10,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen console_bench [chunks] [long] [genscript] [table] [threadprint]
 //   QT_QPA_PLATFORM=offscreen console_bench flood [SECONDS]
+//   QT_QPA_PLATFORM=offscreen console_bench joined [SECONDS]
 //
 // The parts named, or all of them but the flood: the chunks, the long line
 // with the short lines around it, the generated script (of one payment, of
@@ -21,15 +23,23 @@
 // 600), then another write one line that never ends ('\r' and a number, again
 // and again) as long, and prints the resident memory and the console's
 // lines every tenth of the time: it stays the same.
+// Joined has a run start a thread that prints numbered lines without pause
+// for SECONDS (default 60) and join it, then as long one line that never
+// ends, and prints the resident memory and what standard error has had
+// every tenth of that time, while the run is blocked: the memory stays the
+// same, and standard error grows. Then the console's size once the join
+// has returned.
 
 #include "bench/bench.h"
 #include "model/ced.h"
 #include "scripting/scriptgateway.h"
 #include "scripting/scriptinterpreter.h"
+#include "shell/consoletext.h"
 #include "shell/scriptdocuments.h"
 #include "shell/viewpair.h"
 #include "shell/workdata.h"
 #include "shell/workdatamodel.h"
+#include "tests/support/randomtext.h"
 #include "transport/factory.h"
 
 #include <QApplication>
@@ -44,8 +54,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -92,8 +105,9 @@ int main(int argc, char **argv)
     installNodeServices();
     const QStringList parts = app.arguments().mid(1);
     const bool flood = parts.value(0) == QLatin1String("flood");
+    const bool joined = parts.value(0) == QLatin1String("joined");
     const auto wanted = [&](const char *part) {
-        return !flood && (parts.isEmpty() || parts.contains(QLatin1String(part)));
+        return !flood && !joined && (parts.isEmpty() || parts.contains(QLatin1String(part)));
     };
     QTextStream out(stdout);
     std::fflush(stderr);
@@ -110,6 +124,13 @@ int main(int argc, char **argv)
     const auto write = [&](const QString &text) {
         return timed([&] {
             gateway.stdOutSlot(text);
+            QApplication::processEvents();
+        });
+    };
+    // As the generate command shows its scripts.
+    const auto whole = [&](const QString &text) {
+        return timed([&] {
+            CConsoleText::of(&console)->appendWhole(text);
             QApplication::processEvents();
         });
     };
@@ -134,6 +155,8 @@ int main(int argc, char **argv)
             console.clear();
             const QString chunk = QString::fromLatin1(lines(count));
             report(QStringLiteral("%1 lines in one chunk").arg(count), write(chunk), count);
+            console.clear();
+            report(QStringLiteral("%1 lines appended whole").arg(count), whole(chunk), count);
         }
     }
     if (wanted("long")) {
@@ -143,6 +166,10 @@ int main(int argc, char **argv)
         const QString line = QString(10000000, QLatin1Char('a')) + QLatin1Char('\n');
         report(QStringLiteral("one line of 10000000 characters"), write(line), 1);
         report(QStringLiteral("1000 lines one by one after it"), oneByOne(1000), 1000);
+        // A generated script's is Base64.
+        console.clear();
+        const QString base64 = QString::fromLatin1(randomBytes(7500000).toBase64()) + QLatin1Char('\n');
+        report(QStringLiteral("a line of %1 Base64 digits appended whole").arg(base64.size() - 1), whole(base64), 1);
     }
     // A script run of gate.genScript() on the selection of documents, shown
     // on the console and then on none.
@@ -222,11 +249,12 @@ int main(int argc, char **argv)
         }
     }
 
+    // A line after another, and one line that never ends.
+    const QStringList writes{QStringLiteral("print(i)"), QStringLiteral("sys.stdout.write('\\r%d' % i)")};
     if (flood) {
         const int seconds = parts.size() > 1 ? parts.at(1).toInt() : 600;
         QTemporaryDir dir;
         const QString stop = dir.filePath(QStringLiteral("stop"));
-        const QStringList writes{QStringLiteral("print(i)"), QStringLiteral("sys.stdout.write('\\r%d' % i)")};
         for (const QString &write : writes) {
             QFile::remove(stop);
             QString last; // characters written last
@@ -262,6 +290,61 @@ int main(int argc, char **argv)
                 QApplication::processEvents(QEventLoop::AllEvents, 100);
             QObject::disconnect(end);
         }
+    }
+
+    if (joined) {
+        const int seconds = parts.size() > 1 ? parts.at(1).toInt() : 60;
+        QTemporaryDir dir;
+        // Standard error into a pipe whose bytes are counted.
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return 1;
+        dup2(pipeEnds[1], STDERR_FILENO);
+        close(pipeEnds[1]);
+        std::atomic<qint64> echoed{0};
+        std::thread counter([&] {
+            char buffer[1 << 16];
+            for (ssize_t size; (size = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+                echoed += size;
+        });
+        for (const QString &write : writes) {
+            const QString stop = dir.filePath(QString::number(writes.indexOf(write)));
+            // The run is blocked: another thread looks on, then ends the printing.
+            std::thread sampler([&] {
+                QElapsedTimer clock;
+                clock.start();
+                for (int tenth = 1; tenth <= 10; ++tenth) {
+                    std::this_thread::sleep_for(
+                        std::chrono::milliseconds(qint64(seconds) * 100 * tenth - clock.elapsed()));
+                    std::printf("%-30s  %5lld s  resident %8.1f MiB  standard error %8.1f MiB\n", qPrintable(write),
+                                clock.elapsed() / 1000, residentMib(), echoed / 1048576.0);
+                    std::fflush(stdout);
+                }
+                QFile(stop).open(QIODevice::WriteOnly);
+            });
+            gateway.run(QStringLiteral("import os, sys, threading\n"
+                                       "def work(stop):\n"
+                                       "    i = 0\n"
+                                       "    while not os.path.exists(stop):\n"
+                                       "        for j in range(1000):\n"
+                                       "            %1\n"
+                                       "            i += 1\n"
+                                       "    print()\n"
+                                       "    print('end')\n"
+                                       "worker = threading.Thread(target=work, args=('%2',))\n"
+                                       "worker.start()\n"
+                                       "worker.join()\n")
+                            .arg(write, stop));
+            sampler.join();
+            out << QStringLiteral("%1  after the join: resident %2 MiB  console %3 lines, %4 characters\n")
+                       .arg(write, -30)
+                       .arg(residentMib(), 8, 'f', 1)
+                       .arg(console.document()->blockCount())
+                       .arg(console.document()->characterCount());
+            out.flush();
+        }
+        dup2(null, STDERR_FILENO);
+        counter.join();
     }
 
     dup2(saved, STDERR_FILENO);

@@ -14,7 +14,7 @@
 
 void scriptWarning(const QString &line)
 {
-    emit CScriptInterpreter::instance()->pythonStdErr(line + QLatin1Char('\n'));
+    CScriptInterpreter::instance()->write(true, line + QLatin1Char('\n'));
 }
 
 bool usableFileName(const QString &fileName)

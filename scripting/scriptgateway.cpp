@@ -22,8 +22,6 @@
 #include <QDir>
 #include <QPlainTextEdit>
 
-#include <iostream>
-
 QList<CED *> outList;
 const QString kGatewayName = QStringLiteral("gate");
 CScriptDocuments *epdViewPair = nullptr;
@@ -35,46 +33,11 @@ const QString kBoxTitle = QStringLiteral("Сценарий");
 // Stored scripts calling each other through evalScript nest at most this deep.
 const int kMaxEvalDepth = 32;
 
-// Standard error gets a line whole once it has ended; a line that grows
-// past this many characters goes there in parts as it comes.
-const int kHeldEcho = 1 << 16;
-
-void writeUtf8(const QStringRef &text)
+// A stream's text into its console; dropped while there is none.
+void show(QPlainTextEdit *console, int stream, const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    std::cerr.write(utf8.constData(), utf8.size());
-}
-
-// What a stream writes, on the process's standard error (in UTF-8); held
-// is its part of a line not ended yet.
-void echo(QString &held, const QString &text)
-{
-    const int last = text.lastIndexOf(QLatin1Char('\n'));
-    if (last < 0) {
-        held += text;
-    } else {
-        held += text.leftRef(last);
-        writeUtf8(&held);
-        std::cerr << std::endl;
-        held = text.mid(last + 1);
-    }
-    if (held.size() <= kHeldEcho)
-        return;
-    // A pair of surrogates is never split.
-    const int part = held.at(held.size() - 1).isHighSurrogate() ? held.size() - 1 : held.size();
-    writeUtf8(held.leftRef(part));
-    std::cerr.flush();
-    held.remove(0, part);
-}
-
-// A stream's text, into its console and onto standard error; dropped while
-// there is no console.
-void writeStream(QPlainTextEdit *console, int stream, QString &held, const QString &text)
-{
-    if (!console)
-        return;
-    CConsoleText::of(console)->write(stream, text);
-    echo(held, text);
+    if (console)
+        CConsoleText::of(console)->write(stream, text);
 }
 
 // The table pair that shows documents of a kind, or null.
@@ -184,8 +147,6 @@ void CScriptGateway::initPython()
     python->registerClasses(scriptClasses());
     python->registerClass(&staticMetaObject, &createDecorator<CScriptGateway>);
     python->addObject(name, this);
-    connect(python, &CScriptInterpreter::pythonStdOut, this, &CScriptGateway::stdOutSlot);
-    connect(python, &CScriptInterpreter::pythonStdErr, this, &CScriptGateway::stdErrSlot);
     python->evalScript(QStringLiteral("from PythonQt.QtCore import *"));
     flushOutput();
     clearOutList();
@@ -198,6 +159,24 @@ void CScriptGateway::setOutput(QPlainTextEdit *out, QPlainTextEdit *err)
     for (QPlainTextEdit *console : {out, err})
         if (console)
             CConsoleText::of(console);
+    CScriptInterpreter *python = CScriptInterpreter::instance();
+    python->disconnect(this);
+    python->setEcho(out, err);
+    connect(python, &CScriptInterpreter::pythonStdOut, this, [this](const QString &text) { show(this->out, 0, text); });
+    connect(python, &CScriptInterpreter::pythonStdErr, this, [this](const QString &text) { show(this->err, 1, text); });
+    connect(python, &CScriptInterpreter::pythonBacklog, this, &CScriptGateway::showBacklog);
+}
+
+void CScriptGateway::showBacklog(const CConsoleText::CBacklog &backlog)
+{
+    if (out && out == err) {
+        CConsoleText::of(out)->write(backlog);
+        return;
+    }
+    if (out)
+        CConsoleText::of(out)->write(backlog, 0);
+    if (err)
+        CConsoleText::of(err)->write(backlog, 1);
 }
 
 void CScriptGateway::setViewPairs(CScriptDocuments *epd, CScriptDocuments *esid)
@@ -243,6 +222,7 @@ void CScriptGateway::cleanup()
     started = false;
     CScriptInterpreter *python = CScriptInterpreter::instance();
     python->disconnect(this);
+    python->setEcho(false, false);
     python->removeVariable(name);
     clearOutList();
 }
@@ -279,12 +259,12 @@ GATE_ATTRIBUTE(timeUtc, getTimeUtc)
 
 void CScriptGateway::stdOutSlot(const QString &str)
 {
-    writeStream(out, 0, outHeld, str);
+    CScriptInterpreter::instance()->write(false, str);
 }
 
 void CScriptGateway::stdErrSlot(const QString &str)
 {
-    writeStream(err, 1, errHeld, str);
+    CScriptInterpreter::instance()->write(true, str);
 }
 
 void CScriptGateway::clearOutList()

@@ -13,6 +13,8 @@
 // named py_get_X / py_set_X are the attributes X and act on their first
 // argument (the object "gate" itself), never on the object they are called on.
 
+#include "shell/consoletext.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -58,7 +60,8 @@ public:
     // Starts the interpreter and registers the classes; called once.
     void initPython();
     // The consoles of standard output and standard error (usually one);
-    // output is dropped while none is set.
+    // output is dropped while none is set. A stream with a console also
+    // goes to the process's standard error.
     void setOutput(QPlainTextEdit *out, QPlainTextEdit *err);
     static void setViewPairs(CScriptDocuments *epd, CScriptDocuments *esid);
 
@@ -132,6 +135,8 @@ public slots:
     void beep();
 
 private:
+    // What the streams wrote while a run took no output, into the consoles.
+    void showBacklog(const CConsoleText::CBacklog &backlog);
     void makePayments(CED *epd, const QStringList &tuList, const QStringList &typeList);
     // The gateway an attribute works on; null (with an error line) for None.
     CScriptGateway *attributeOwner(CScriptGateway *o, const char *attribute);
@@ -141,9 +146,6 @@ private:
     const QString name;
     QPointer<QPlainTextEdit> out;
     QPointer<QPlainTextEdit> err;
-    // Of a line not yet ended, what standard error has not had.
-    QString outHeld;
-    QString errHeld;
     QStringList parameters;
     bool started = false;
     int evalDepth = 0;

@@ -28,10 +28,17 @@ std::atomic<bool> checkPending{false};
 // returns.
 const std::chrono::seconds kStalledRun(2);
 
+// Standard error gets a line whole once it has ended; a line that grows
+// past this many characters goes there in parts as it comes.
+const int kHeldEcho = 1 << 16;
+
 using COutputChunk = QPair<bool, QString>; // error stream?, text
 
 // What threads other than the script thread wrote, kept for that thread in
-// the order written. Writers that find it full wait, and go in in turn.
+// the order written. Writers that find it full wait, and go in in turn;
+// while the run is inside one call and takes none, what waits is kept as
+// the console keeps it instead. Every chunk goes to the process's standard
+// error as it takes its place among the others.
 struct COutputQueue
 {
     bool full(qsizetype adding) const
@@ -39,9 +46,11 @@ struct COutputQueue
         return !chunks.empty() && (characters + adding > CScriptInterpreter::kQueuedCharacters ||
                                    qsizetype(chunks.size()) >= CScriptInterpreter::kQueuedWrites);
     }
+    bool empty() const { return chunks.empty() && backlog.isEmpty(); }
 
     std::mutex mutex;
     std::condition_variable changed;
+    CConsoleText::CBacklog backlog; // before the chunks
     std::deque<COutputChunk> chunks;
     qsizetype passedOn = 0; // characters of the first chunk taken already
     qsizetype characters = 0;
@@ -51,6 +60,8 @@ struct COutputQueue
     quint64 turn = 0; // the writer whose turn it is
     bool running = false; // a text runs on the script thread
     bool posted = false; // a delivery waits in the event loop
+    bool echoed[2] = {false, false};
+    QString echoHeld[2]; // of a line not ended, what standard error has not had
 };
 
 // Never destroyed: other threads may write until the program ends.
@@ -58,6 +69,69 @@ COutputQueue &outputQueue()
 {
     static auto *queue = new COutputQueue;
     return *queue;
+}
+
+// In pieces: a long text is never converted whole.
+void writeUtf8(QStringRef text)
+{
+    while (!text.isEmpty()) {
+        int size = qMin(text.size(), kHeldEcho);
+        // A pair of surrogates is never split.
+        if (size < text.size() && text.at(size - 1).isHighSurrogate())
+            --size;
+        const QByteArray utf8 = text.left(size).toUtf8();
+        std::cerr.write(utf8.constData(), utf8.size());
+        text = text.mid(size);
+    }
+}
+
+// A chunk on the process's standard error (in UTF-8), with the queue
+// locked.
+void echo(COutputQueue &queue, const COutputChunk &chunk)
+{
+    if (!queue.echoed[chunk.first])
+        return;
+    QString &held = queue.echoHeld[chunk.first];
+    const QString &text = chunk.second;
+    QStringRef rest(&text);
+    const int last = text.lastIndexOf(QLatin1Char('\n'));
+    if (last >= 0) {
+        writeUtf8(&held);
+        writeUtf8(text.leftRef(last));
+        std::cerr << std::endl;
+        held.clear();
+        rest = text.midRef(last + 1);
+    }
+    if (held.size() + rest.size() <= kHeldEcho) {
+        held += rest;
+        return;
+    }
+    // A pair of surrogates is never split.
+    const int part = rest.at(rest.size() - 1).isHighSurrogate() ? rest.size() - 1 : rest.size();
+    writeUtf8(&held);
+    writeUtf8(rest.left(part));
+    std::cerr.flush();
+    held = rest.mid(part).toString();
+}
+
+// With the queue locked.
+void queueChunk(COutputQueue &queue, const COutputChunk &chunk)
+{
+    queue.chunks.push_back(chunk);
+    queue.characters += chunk.second.size();
+    echo(queue, chunk);
+}
+
+// With the queue locked, once the run takes none: what waits for it, and
+// the chunk after it, go into the backlog.
+void holdBack(COutputQueue &queue, const COutputChunk &chunk)
+{
+    for (const COutputChunk &waiting : queue.chunks)
+        queue.backlog.write(waiting.first, waiting.second.mid(std::exchange(queue.passedOn, 0)));
+    queue.chunks.clear();
+    queue.characters = 0;
+    queue.backlog.write(chunk.first, chunk.second);
+    echo(queue, chunk);
 }
 
 void emitChunk(const COutputChunk &chunk)
@@ -69,16 +143,28 @@ void emitChunk(const COutputChunk &chunk)
         emit interpreter->pythonStdOut(chunk.second);
 }
 
-// Takes the first chunks of the queue, at most writeLimit of them and
-// characterLimit characters (a longer first one only in part); chunks of
-// one stream next to each other come joined.
-QVector<COutputChunk> takeOutput(qsizetype writeLimit, qsizetype characterLimit)
+// What is taken of the queue at once.
+struct COutput
+{
+    CConsoleText::CBacklog backlog;
+    QVector<COutputChunk> runs;
+};
+
+// Takes the backlog and the first chunks of the queue, at most writeLimit
+// of them and characterLimit characters with the backlog (a longer first
+// chunk only in part); chunks of one stream next to each other come
+// joined. Then own, a chunk of the script thread, takes its place after
+// them.
+COutput takeOutput(qsizetype writeLimit, qsizetype characterLimit, const COutputChunk *own)
 {
     COutputQueue &queue = outputQueue();
-    QVector<COutputChunk> runs;
+    COutput output;
+    QVector<COutputChunk> &runs = output.runs;
     {
         std::lock_guard<std::mutex> lock(queue.mutex);
-        qsizetype characters = 0;
+        output.backlog = std::exchange(queue.backlog, CConsoleText::CBacklog());
+        const qsizetype held = output.backlog.weight();
+        qsizetype characters = held;
         for (qsizetype writes = 0; writes < writeLimit && !queue.chunks.empty(); ++writes) {
             COutputChunk &first = queue.chunks.front();
             const bool error = first.first;
@@ -103,11 +189,13 @@ QVector<COutputChunk> takeOutput(qsizetype writeLimit, qsizetype characterLimit)
             else
                 runs.append({error, std::move(text)});
         }
-        queue.characters -= characters;
+        queue.characters -= characters - held;
+        if (own)
+            echo(queue, *own);
         ++queue.takings;
     }
     queue.changed.notify_all();
-    return runs;
+    return output;
 }
 
 void deliverPostedOutput();
@@ -120,7 +208,7 @@ void postDelivery()
     COutputQueue &queue = outputQueue();
     {
         std::lock_guard<std::mutex> lock(queue.mutex);
-        if (queue.chunks.empty() || queue.posted || !QCoreApplication::instance())
+        if (queue.empty() || queue.posted || !QCoreApplication::instance())
             return;
         queue.posted = true;
     }
@@ -141,13 +229,15 @@ void deliverOutput(qsizetype writeLimit, qsizetype characterLimit, const COutput
         if (own) {
             COutputQueue &queue = outputQueue();
             std::lock_guard<std::mutex> lock(queue.mutex);
-            queue.chunks.push_back(*own);
-            queue.characters += own->second.size();
+            queueChunk(queue, *own);
         }
         return;
     }
     delivering = true;
-    for (const COutputChunk &run : takeOutput(writeLimit, characterLimit))
+    const COutput output = takeOutput(writeLimit, characterLimit, own);
+    if (!output.backlog.isEmpty())
+        emit CScriptInterpreter::instance()->pythonBacklog(output.backlog);
+    for (const COutputChunk &run : output.runs)
         emitChunk(run);
     if (own)
         emitChunk(*own);
@@ -180,8 +270,8 @@ void deliverPostedOutput()
 
 // A writer's turn and room for its chunk. During a run only the script
 // thread takes output, at its checks and writes: once it has taken none
-// for a while, it is inside one call and takes none until that returns, so
-// the chunk goes in all the same.
+// for a while, it is inside one call and takes none until that returns, and
+// the writer waits no longer (the queue stays full).
 void waitForRoom(COutputQueue &queue, std::unique_lock<std::mutex> &lock, qsizetype size)
 {
     const quint64 mine = queue.turns++;
@@ -196,21 +286,18 @@ void waitForRoom(COutputQueue &queue, std::unique_lock<std::mutex> &lock, qsizet
     ++queue.turn;
 }
 
-// Another thread's chunk, once it fits. A writer waits without the
-// interpreter lock: the script thread, and with it the event loop that
-// takes the queue, may be waiting for it.
-void queueChunk(const COutputChunk &chunk)
+// Another thread's chunk, once it fits, or into the backlog while the run
+// takes none. A writer waits without the interpreter lock: the script
+// thread, and with it the event loop that takes the queue, may be waiting
+// for it.
+void queueOtherChunk(const COutputChunk &chunk)
 {
     COutputQueue &queue = outputQueue();
     const qsizetype size = chunk.second.size();
-    const auto append = [&] {
-        queue.chunks.push_back(chunk);
-        queue.characters += size;
-    };
     {
         std::unique_lock<std::mutex> lock(queue.mutex);
         if (!queue.full(size) && queue.turn == queue.turns) {
-            append();
+            queueChunk(queue, chunk);
             lock.unlock();
             postDelivery();
             return;
@@ -220,7 +307,10 @@ void queueChunk(const COutputChunk &chunk)
         const py::gil_scoped_release unlocked;
         std::unique_lock<std::mutex> lock(queue.mutex);
         waitForRoom(queue, lock, size);
-        append();
+        if (queue.full(size))
+            holdBack(queue, chunk);
+        else
+            queueChunk(queue, chunk);
     }
     queue.changed.notify_all();
     postDelivery();
@@ -234,7 +324,7 @@ void writeChunk(bool error, const QString &text)
 {
     const COutputChunk chunk{error, text};
     if (!CScriptInterpreter::instance()->onScriptThread()) {
-        queueChunk(chunk);
+        queueOtherChunk(chunk);
         return;
     }
     errorWrites += error;
@@ -682,11 +772,29 @@ bool CScriptInterpreter::onScriptThread() const
     return std::this_thread::get_id() == scriptThread;
 }
 
+void CScriptInterpreter::write(bool error, const QString &text)
+{
+    const COutputChunk chunk{error, text};
+    deliverAll(&chunk);
+}
+
+void CScriptInterpreter::setEcho(bool out, bool err)
+{
+    COutputQueue &queue = outputQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.echoed[0] = out;
+    queue.echoed[1] = err;
+    for (int stream : {0, 1}) {
+        if (!queue.echoed[stream])
+            queue.echoHeld[stream].clear();
+    }
+}
+
 qsizetype CScriptInterpreter::queuedOutput() const
 {
     COutputQueue &queue = outputQueue();
     std::lock_guard<std::mutex> lock(queue.mutex);
-    return queue.characters;
+    return queue.characters + queue.backlog.weight();
 }
 
 bool CScriptInterpreter::end(std::chrono::milliseconds wait)

@@ -52,9 +52,18 @@
 //   text, or a slice at a time at its checks and by its event loop, which
 //   paints and takes input between slices. A writer that finds the queue
 //   full waits, without the lock; during a text it waits only while the
-//   script thread takes output (not while that is inside one call, such as
-//   the join of the writer). The program's classes serve the script thread
-//   only; a call from another thread raises RuntimeError.
+//   script thread takes output. Once that is found inside one call (such
+//   as time.sleep, or the join of the writer), what waits and what is
+//   written until the call returns is kept as the console keeps it
+//   (CConsoleText::CBacklog: the last lines within its bounds, each cut,
+//   and how many went), and passed on whole by pythonBacklog; memory stays
+//   the same however long the call takes. With setEcho, every write goes
+//   to the process's standard error as well (in UTF-8, a line once ended,
+//   one longer than 65,536 characters in parts as it comes), at the moment
+//   it takes its place among the others, whichever thread wrote it and
+//   whether or not the script thread takes output. The program's classes
+//   serve the script thread only; a call from another thread raises
+//   RuntimeError.
 //   At the end of the program the lock is taken for good; a thread inside
 //   one long call of C code keeps it until that call returns, and the
 //   program is not kept waiting for it (endScripting).
@@ -116,6 +125,7 @@
 #include <typeinfo>
 
 #include "model/node.h"
+#include "shell/consoletext.h"
 
 // A C++ class as the binding sees it: its name and the checked casts between
 // a pointer to it and a pointer to CNode.
@@ -204,8 +214,15 @@ public:
     static constexpr qsizetype kQueuedWrites = 1 << 14;
     static constexpr qsizetype kSliceCharacters = 1 << 16;
     static constexpr qsizetype kSliceWrites = 1 << 12;
-    // The characters other threads wrote that are not passed on yet.
+    // About how many characters other threads wrote that are not passed
+    // on yet.
     qsizetype queuedOutput() const;
+    // Text the program writes on a stream of the script thread (on that
+    // thread), after what other threads wrote before it.
+    void write(bool error, const QString &text);
+    // Whether standard output and standard error also go to the process's
+    // standard error; neither does at first.
+    void setEcho(bool out, bool err);
 
     // Takes the interpreter lock for good, waiting at most wait, so that no
     // thread of a script runs again; from then on every member leaves
@@ -217,6 +234,9 @@ public:
 signals:
     void pythonStdOut(const QString &text);
     void pythonStdErr(const QString &text);
+    // What the streams wrote while the script thread took none, before
+    // the text of the next two signals.
+    void pythonBacklog(const CConsoleText::CBacklog &backlog);
 
 private:
     CScriptInterpreter() = default;

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -59,9 +60,49 @@ void CConsoleText::CLine::add(const QStringRef &piece)
     start.truncate(kept);
 }
 
+void CConsoleText::CLine::add(const CLine &other)
+{
+    add(QStringRef(&other.start));
+    more += other.more;
+}
+
 QString CConsoleText::CLine::shown() const
 {
     return more > 0 ? start + QStringLiteral("… (ещё символов: %1)").arg(more) : start;
+}
+
+qsizetype CConsoleText::CLine::weight() const
+{
+    return start.size() + (more > 0 ? kMarkRoom : 0) + 1;
+}
+
+void CConsoleText::CBacklog::write(int stream, const QString &text)
+{
+    CLine &line = open[stream];
+    int start = 0;
+    for (int end; (end = text.indexOf(QLatin1Char('\n'), start)) >= 0; start = end + 1) {
+        line.add(text.midRef(start, end - start));
+        ended.push_back({stream, std::exchange(line, CLine()), !std::exchange(lineEnded[stream], true)});
+        characters += ended.back().line.weight();
+        while (qsizetype(ended.size()) > kMaxLines || characters > kMaxCharacters)
+            dropOldest();
+    }
+    line.add(text.midRef(start));
+}
+
+bool CConsoleText::CBacklog::isEmpty() const
+{
+    return ended.empty() && open[0].isEmpty() && open[1].isEmpty();
+}
+
+// The oldest line but the first of each stream; those two at most never
+// pass the bounds.
+void CConsoleText::CBacklog::dropOldest()
+{
+    const auto oldest = std::find_if(ended.begin(), ended.end(), [](const CEnded &line) { return !line.first; });
+    characters -= oldest->line.weight();
+    ++leftOut[oldest->stream];
+    ended.erase(oldest);
 }
 
 CConsoleText::CConsoleText(QPlainTextEdit *console) : QObject(console), console(console)
@@ -99,6 +140,20 @@ void CConsoleText::appendText(const QString &text)
     appendParagraphs(kept, lineFeeds(text, from), false);
 }
 
+void CConsoleText::appendWhole(const QString &text)
+{
+    hideOpenLines();
+    {
+        const QScopedValueRollback<bool> guard(bounding, true);
+        console->appendPlainText(text);
+    }
+    wholeEnd = QTextCursor(console->document());
+    wholeEnd.movePosition(QTextCursor::End);
+    wholeEnd.setKeepPositionOnInsert(true);
+    keepBound();
+    showOpenLinesLater();
+}
+
 void CConsoleText::write(int stream, const QString &text)
 {
     CLine &open = openLines[stream];
@@ -106,6 +161,48 @@ void CConsoleText::write(int stream, const QString &text)
     if (last >= 0)
         appendLines(text, last, &open);
     open.add(text.midRef(last + 1));
+    showOpenLinesLater();
+}
+
+void CConsoleText::write(const CBacklog &backlog, int only)
+{
+    const auto shown = [only](int stream) { return only < 0 || stream == only; };
+    hideOpenLines();
+    qsizetype skipped = 0;
+    for (int stream : {0, 1})
+        skipped += shown(stream) ? backlog.leftOut[stream] : 0;
+    auto line = backlog.ended.cbegin();
+    if (skipped > 0) {
+        // The first lines of the streams went with the lines after them.
+        for (; line != backlog.ended.cend() && (line->first || !shown(line->stream)); ++line) {
+            if (shown(line->stream)) {
+                openLines[line->stream] = CLine();
+                ++skipped;
+            }
+        }
+        dropShownLines();
+    }
+    QString paragraphs;
+    bool any = false;
+    for (; line != backlog.ended.cend(); ++line) {
+        if (!shown(line->stream))
+            continue;
+        CLine ended = std::exchange(openLines[line->stream], CLine());
+        ended.add(line->line);
+        if (std::exchange(any, true))
+            paragraphs += QChar::ParagraphSeparator;
+        paragraphs += ended.shown();
+    }
+    for (int stream : {0, 1}) {
+        if (shown(stream))
+            openLines[stream].add(backlog.open[stream]);
+    }
+    if (any) {
+        appendParagraphs(paragraphs, skipped, true);
+        return;
+    }
+    unshown += skipped;
+    keepBound();
     showOpenLinesLater();
 }
 
@@ -156,8 +253,21 @@ void CConsoleText::appendParagraphs(QString text, qsizetype skipped, bool stream
     showOpenLinesLater();
 }
 
-// Past a bound, the oldest lines go, down to a hundredth below it, so that
-// lines written one by one are not each followed by a removal.
+bool CConsoleText::namesLeftOut(const QTextBlock &line) const
+{
+    return leftOut > 0 && line.isValid() && line.text() == leftOutLine(leftOut);
+}
+
+int CConsoleText::wholeLines() const
+{
+    if (wholeEnd.isNull() || wholeEnd.position() == 0)
+        return 0;
+    return console->document()->findBlock(wholeEnd.position()).blockNumber() + 1;
+}
+
+// Past a bound, the oldest lines after the whole text go, down to a
+// hundredth below it, so that lines written one by one are not each
+// followed by a removal.
 void CConsoleText::keepBound()
 {
     if (bounding)
@@ -169,17 +279,20 @@ void CConsoleText::keepBound()
         showOpenLinesLater();
     }
     QTextDocument *document = console->document();
-    const bool named = leftOut > 0 && document->firstBlock().text() == leftOutLine(leftOut);
+    const int top = wholeLines();
+    const QTextBlock start = document->findBlockByNumber(top);
+    const bool named = namesLeftOut(start);
     if (!named)
         leftOut = 0; // emptied, or written over
-    const int first = named ? 1 : 0;
+    const int first = top + (named ? 1 : 0);
     const int blocks = document->blockCount();
-    const int characters = document->characterCount();
+    const int from = start.isValid() ? start.position() : document->characterCount();
+    const int characters = document->characterCount() - from;
     int kept = first;
-    if (blocks > kMaxLines || characters > kMaxCharacters) {
+    if (blocks - top > kMaxLines || characters > kMaxCharacters) {
         kept = qMax(first, blocks - (kMaxLines - kMaxLines / 100) + 1);
-        const int cut = characters - (kMaxCharacters - kMaxCharacters / 100) + kMarkRoom;
-        if (cut > 0) {
+        const int cut = from + characters - (kMaxCharacters - kMaxCharacters / 100) + kMarkRoom;
+        if (cut > from) {
             const QTextBlock block = document->findBlock(cut);
             kept = qMax(kept, block.position() < cut ? block.blockNumber() + 1 : block.blockNumber());
         }
@@ -196,12 +309,38 @@ void CConsoleText::keepBound()
         cursor.removeSelectedText();
     }
     leftOut += going;
-    const bool empty = document->isEmpty();
-    cursor.setPosition(0);
-    if (named)
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    cursor.insertText(named || empty ? leftOutLine(leftOut) : leftOutLine(leftOut) + QChar(QChar::ParagraphSeparator));
+    const QTextBlock rest = document->findBlockByNumber(top);
+    if (!rest.isValid()) {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QChar(QChar::ParagraphSeparator) + leftOutLine(leftOut));
+    } else {
+        cursor.setPosition(rest.position());
+        if (named)
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        const bool empty = top == 0 && document->isEmpty();
+        cursor.insertText(named || empty ? leftOutLine(leftOut)
+                                         : leftOutLine(leftOut) + QChar(QChar::ParagraphSeparator));
+    }
     cursor.endEditBlock();
+}
+
+void CConsoleText::dropShownLines()
+{
+    QTextDocument *document = console->document();
+    const int top = wholeLines();
+    const QTextBlock start = document->findBlockByNumber(top);
+    if (top == 0 ? document->isEmpty() : !start.isValid())
+        return;
+    const int first = top + (namesLeftOut(start) ? 1 : 0);
+    const int blocks = document->blockCount();
+    if (first == blocks)
+        return;
+    QTextCursor cursor(document);
+    cursor.setPosition(first == 0 ? 0 : document->findBlockByNumber(first).position() - 1);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    const QScopedValueRollback<bool> guard(bounding, true);
+    cursor.removeSelectedText();
+    unshown += blocks - first;
 }
 
 // Not when they went with the rest, the console emptied or written over.

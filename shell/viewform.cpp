@@ -13,7 +13,6 @@
 #include "transport/ufebsreader.h"
 
 #include <QCloseEvent>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPrinter>
@@ -23,14 +22,6 @@
 namespace {
 
 const QString kSaveTitle = QStringLiteral("Сохранение ЭС");
-
-// Tells a text from another without keeping a copy of it.
-QByteArray digestOf(const QString &text)
-{
-    return QCryptographicHash::hash(
-        QByteArray::fromRawData(reinterpret_cast<const char *>(text.constData()), text.size() * int(sizeof(QChar))),
-        QCryptographicHash::Sha1);
-}
 
 // The first lines of a list named in a question, then how many more there are.
 QString shownLines(const QStringList &lines, int count)
@@ -118,14 +109,14 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
     setWindowTitle(QStringLiteral("Редактирование ЭС"));
     actionSaveXml->setEnabled(true);
     edited.set(table, document, row);
-    shownDigest.clear();
+    shownXml.clear();
     if (!document) {
         setHeldText(textEdit, QStringLiteral("Отсутствует ЭС для просмотра."));
         nameLabel->clear();
         return;
     }
     const QString text = decodeText(bytes);
-    shownDigest = digestOf(text);
+    shownXml = text;
     setHeldText(textEdit, text, base64Lines);
     nameLabel->setText(document->nodeName);
     bringUp();
@@ -256,8 +247,9 @@ void ViewForm::saveXmlSlot()
 bool ViewForm::saveXml()
 {
     const QString held = heldText(textEdit);
-    // The text as it was shown stores nothing.
-    if (digestOf(held) == shownDigest) {
+    // The text as it was shown stores nothing; texts of other lengths
+    // differ at no cost.
+    if (!shownXml.isNull() && held == shownXml) {
         textEdit->document()->setModified(false);
         return true;
     }
@@ -293,7 +285,7 @@ bool ViewForm::saveXml()
     // another text is a change, and the message in the row is no other's.
     if (edited.document() != replaced) {
         edited.takeAsShown();
-        shownDigest = digestOf(held);
+        shownXml = held;
     }
     return true;
 }

@@ -94,6 +94,7 @@ private:
     QLabel *infoLabel;
     FinderForm *finder;
     CEditedRow edited;
-    // Of the text of the document shown for editing.
-    QByteArray shownDigest;
+    // The text of the document shown for editing, as it was shown; null
+    // while none is.
+    QString shownXml;
 };

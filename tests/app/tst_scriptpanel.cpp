@@ -1,6 +1,8 @@
+#include "messages/service/ed501.h"
 #include "model/ced.h"
 #include "scripting/scriptcollectionmodel.h"
 #include "scripting/scriptdatabase.h"
+#include "scripting/scriptgenerator.h"
 #include "scripting/scriptinterpreter.h"
 #include "shell/consoletext.h"
 #include "shell/plaintext.h"
@@ -8,9 +10,11 @@
 #include "tests/app/mainwindowtest.h"
 #include "tests/support/allocfailure.h"
 #include "tests/support/consolelines.h"
+#include "tests/support/documents.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/hungrymessage.h"
 #include "tests/support/inifile.h"
+#include "tests/support/randomtext.h"
 #include "tests/support/scriptstorefile.h"
 #include "tests/support/windowtest.h"
 
@@ -40,10 +44,14 @@ enum class Stop { EscKey, PostedEscKey, ToolButton };
 // What the window asks while automatic mode goes on.
 enum class Asked { SaveDialog, OpenDialog, SkipQuestion };
 
+// What a script is generated of.
+enum class Generated { Packet, Payments, Attachment };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Stop)
 Q_DECLARE_METATYPE(Asked)
+Q_DECLARE_METATYPE(Generated)
 
 namespace {
 
@@ -122,6 +130,8 @@ private slots:
     void scriptProducts();
     void generatedScriptRebuilds();
     void generateOutOfMemory();
+    void generatedScriptWhole_data();
+    void generatedScriptWhole();
     void automaticMode();
     void consoleShownAndHidden();
     void consoleHoldsItsBound();
@@ -351,6 +361,72 @@ void TestScriptPanel::generateOutOfMemory()
     QCOMPARE(box.title, QStringLiteral("Генерация сценария"));
     QCOMPARE(box.text, QStringLiteral("Недостаточно памяти для записи ЭС ED101"));
     QVERIFY(p.console()->toPlainText().isEmpty());
+}
+
+void TestScriptPanel::generatedScriptWhole_data()
+{
+    QTest::addColumn<Generated>("generated");
+
+    QTest::newRow("a packet of 2,400 payments, over 100,000 lines") << Generated::Packet;
+    QTest::newRow("2,400 payments selected") << Generated::Payments;
+    QTest::newRow("an ED501 whose Base64 has over 8,000,000 characters") << Generated::Attachment;
+}
+
+// However long the scripts, the console holds exactly what the generator
+// gives for each selected row, with nothing cut or left out.
+void TestScriptPanel::generatedScriptWhole()
+{
+    QFETCH(Generated, generated);
+    Panel p;
+    const std::unique_ptr<CED> payment(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    QVERIFY(payment);
+    const auto copy = [&payment] { return static_cast<CED *>(payment->clone()); };
+    QTableView *table = p.payments();
+    switch (generated) {
+    case Generated::Packet: {
+        CED *packet = newDocument("PacketEPD", QStringLiteral("1"));
+        for (int i = 0; i < 2400; ++i)
+            packet->appendItem(copy());
+        QVERIFY(p.window.addEd(packet, false));
+        table = p.widget<QTableView>("tableViewEpdPack");
+        break;
+    }
+    case Generated::Payments:
+        for (int i = 0; i < 2400; ++i)
+            QVERIFY(p.window.addEd(copy(), false));
+        break;
+    case Generated::Attachment: {
+        auto *ed501 = static_cast<CED501 *>(newDocument("ED501", QStringLiteral("1")));
+        ed501->setProprietoryAttachment(randomBytes(6100000));
+        QVERIFY(p.window.addEd(ed501, false));
+        p.tabs()->setCurrentIndex(1);
+        table = p.widget<QTableView>("tableViewEsid");
+        break;
+    }
+    }
+    table->setFocus();
+    table->selectAll();
+    p.action("actionGenScript")->trigger();
+
+    auto *model = static_cast<CWorkDataModel *>(table->model());
+    QStringList scripts;
+    CScriptGenerator generator;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QByteArray data;
+        QVERIFY(model->nodeAt(model->index(row, 0))->saveToBuffer(&data));
+        scripts << generator.generate(&data);
+    }
+    // The time of generation aside.
+    const QRegularExpression time(QStringLiteral("сгенерирован \\S+ \\S+ #"));
+    const QString expected = scripts.join(QLatin1Char('\n')).replace(time, QString());
+    const QString shown = p.console()->toPlainText().replace(time, QString());
+    QVERIFY(expected.count(QLatin1Char('\n')) >= 100000 || expected.size() > CConsoleText::kMaxOtherLine);
+    QCOMPARE(shown.size(), expected.size());
+    QVERIFY(shown == expected);
+    if (generated == Generated::Packet) {
+        p.console()->verticalScrollBar()->setValue(p.console()->verticalScrollBar()->maximum());
+        QVERIFY(saveScreenshot(&p.window, QStringLiteral("mainwindow_generated_packet_script")));
+    }
 }
 
 void TestScriptPanel::automaticMode()

@@ -85,6 +85,8 @@ private slots:
     void separateBuffers();
     void cyrillicOnStandardError();
     void longLineCutOnlyInTheConsole();
+    void longLineWholeOnStandardError_data();
+    void longLineWholeOnStandardError();
     void runEmptiesConsoleAndOutList();
     void globalsAndGate();
     void errorsReachTheConsole();
@@ -98,6 +100,8 @@ private slots:
     void threadsGoOnBetweenRuns();
     void threadOutputInSlices_data();
     void threadOutputInSlices();
+    void joinedRunKeepsTheNewest_data();
+    void joinedRunKeepsTheNewest();
     void orderKeptWhenConsoleRunsEvents();
     void millionLinesOfAThread();
     void lineNotEndedShownAsItGrows();
@@ -177,6 +181,29 @@ void TestScriptGateway::longLineCutOnlyInTheConsole()
     const QString line = QStringLiteral("ab").repeated(15000) + QStringLiteral("Я");
     QCOMPARE(capture.text(), line + QStringLiteral("\n30001\n"));
     QCOMPARE(consoleLines(), QStringList({line.left(10000) + QStringLiteral("… (ещё символов: 20001)"), "30001"}));
+}
+
+void TestScriptGateway::longLineWholeOnStandardError_data()
+{
+    QTest::addColumn<QString>("print");
+
+    QTest::newRow("the script's") << "work()";
+    QTest::newRow("another thread's") << "worker = threading.Thread(target=work)\nworker.start()\nworker.join()";
+}
+
+// A line of pairs of surrogates, longer than standard error takes at once
+// and in pieces that each end on a pair's first half, reaches it whole.
+void TestScriptGateway::longLineWholeOnStandardError()
+{
+    QFETCH(QString, print);
+    StderrCapture capture;
+    gateway->run(QStringLiteral("import sys, threading\n"
+                                "def work():\n"
+                                "    sys.stdout.write('a' + '\\U0001F600' * 40000)\n"
+                                "    print('\\U0001F600' * 40000)\n")
+                 + print);
+    const QString pair = QStringLiteral("\U0001F600");
+    QCOMPARE(capture.text(), QLatin1Char('a') + pair.repeated(80000) + QLatin1Char('\n'));
 }
 
 void TestScriptGateway::runEmptiesConsoleAndOutList()
@@ -380,23 +407,20 @@ void TestScriptGateway::threadOutputInSlices_data()
     QTest::addColumn<int>("batch"); // lines the first thread writes at a time
     QTest::addColumn<int>("least"); // lines of each thread shown before the test stops them
     QTest::addColumn<QString>("wait"); // what the run does once they are started
-    QTest::addColumn<bool>("bounded"); // the queue, the slices and the window's turns
 
     const QString watch = QStringLiteral("while any(w.is_alive() for w in workers):\n    time.sleep(0.005)\n");
-    QTest::newRow("200,000 lines between runs") << 1 << 200000 << 1 << 0 << QString() << true;
-    QTest::newRow("four threads that never stop") << 4 << -1 << 1 << 40000 << QString() << true;
+    QTest::newRow("200,000 lines between runs") << 1 << 200000 << 1 << 0 << QString();
+    QTest::newRow("four threads that never stop") << 4 << -1 << 1 << 40000 << QString();
     // Each write goes in whole, in turn: the short lines wait for the long
     // writes, and these, longer than the queue, for it to be empty.
-    QTest::newRow("30,000 lines a write beside three") << 4 << -1 << 30000 << 10 << QString() << true;
-    QTest::newRow("200,000 lines during a run") << 1 << 200000 << 1 << 0 << watch << true;
-    QTest::newRow("joined by the run") << 2 << 100000 << 1 << 0 << "for w in workers:\n    w.join()\n" << false;
+    QTest::newRow("30,000 lines a write beside three") << 4 << -1 << 30000 << 10 << QString();
+    QTest::newRow("200,000 lines during a run") << 1 << 200000 << 1 << 0 << watch;
 }
 
 // Threads print short lines as fast as they can. The console gets every
 // line, in order, in slices of bounded size, and the event loop comes
 // round between two slices; the writers wait for the console, in turn,
-// rather than fill memory. A run that joins them, and so takes no output
-// until they end, gets it all too.
+// rather than fill memory.
 void TestScriptGateway::threadOutputInSlices()
 {
     QFETCH(int, threads);
@@ -404,7 +428,6 @@ void TestScriptGateway::threadOutputInSlices()
     QFETCH(int, batch);
     QFETCH(int, least);
     QFETCH(QString, wait);
-    QFETCH(bool, bounded);
     const CHangWatchdog watchdog("threads that print", std::chrono::seconds(300));
     StderrCapture capture; // keeps the lines out of the test's log
     CScriptInterpreter *python = CScriptInterpreter::instance();
@@ -492,8 +515,6 @@ void TestScriptGateway::threadOutputInSlices()
     QCOMPARE(ended, QVector<bool>(threads, true));
     if (lines >= 0)
         QCOMPARE(next, QVector<int>(threads, lines));
-    if (!bounded)
-        return;
     // A write longer than the queue goes in alone (lines of at most 12
     // characters here).
     const qsizetype longestWrite = batch * 12;
@@ -502,6 +523,85 @@ void TestScriptGateway::threadOutputInSlices()
     QVERIFY2(largestInRun <= CScriptInterpreter::kQueuedCharacters, qPrintable(QString::number(largestInRun)));
     QVERIFY2(largest <= CScriptInterpreter::kSliceCharacters, qPrintable(QString::number(largest)));
     QVERIFY2(mostBehind <= 2, qPrintable(QString::number(mostBehind)));
+}
+
+void TestScriptGateway::joinedRunKeepsTheNewest_data()
+{
+    QTest::addColumn<bool>("oneConsole");
+
+    QTest::newRow("one console") << true;
+    QTest::newRow("a console for each stream") << false;
+}
+
+// A run blocked in the join of two threads that print without pause takes
+// no output meanwhile: standard error gets every line at once (each thread
+// ends only once its last line is there), and what waits for the console
+// is kept within its bound. Once the join returns, each console shows the
+// last lines, each thread's in order, after a line that counts the others.
+void TestScriptGateway::joinedRunKeepsTheNewest()
+{
+    QFETCH(bool, oneConsole);
+    const int count = 150000;
+    const CHangWatchdog watchdog("a joined run", std::chrono::seconds(300));
+    StderrCapture capture;
+    QPlainTextEdit errors;
+    console.clear(); // a run empties only the console of standard error
+    gateway->setOutput(&console, oneConsole ? &console : &errors);
+    gateway->run(QStringLiteral("import sys, threading, time\n"
+                                "def onStandardError(line):\n"
+                                "    with open('/proc/self/fd/2', encoding='utf-8') as f:\n"
+                                "        return line in f.read()\n"
+                                "def work(t, count, stream):\n"
+                                "    for i in range(count):\n"
+                                "        stream.write('%d %d\\n' % (t, i))\n"
+                                "    last = 'end %d %d\\n' % (t, count)\n"
+                                "    stream.write(last)\n"
+                                "    for tenth in range(1200):\n"
+                                "        if onStandardError(last):\n"
+                                "            return\n"
+                                "        time.sleep(0.1)\n"
+                                "    stream.write('не на stderr\\n')\n"
+                                "workers = [threading.Thread(target=work, args=(t, %1, (sys.stdout, sys.stderr)[t]))\n"
+                                "           for t in range(2)]\n"
+                                "for w in workers:\n"
+                                "    w.start()\n"
+                                "for w in workers:\n"
+                                "    w.join()\n")
+                     .arg(count));
+    gateway->setOutput(&console, &console);
+
+    QStringList written[2];
+    for (int t = 0; t < 2; ++t) {
+        for (int i = 0; i < count; ++i)
+            written[t] << QStringLiteral("%1 %2").arg(t).arg(i);
+        written[t] << QStringLiteral("end %1 %2").arg(t).arg(count);
+    }
+    const auto ofThread = [](const QStringList &lines, int t) {
+        QStringList its;
+        for (const QString &line : lines) {
+            if (line.startsWith(QString::number(t) + QLatin1Char(' ')) || line.startsWith(QStringLiteral("end %1").arg(t)))
+                its << line;
+        }
+        return its;
+    };
+    const QStringList echoed = capture.text().split(QLatin1Char('\n'));
+    QCOMPARE(echoed.size(), 2 * (count + 1) + 1);
+    for (int t = 0; t < 2; ++t)
+        QVERIFY(ofThread(echoed, t) == written[t]);
+
+    const QStringList shown = consoleLines();
+    const qsizetype leftOut = linesLeftOut(shown);
+    QVERIFY(leftOut > 0);
+    QVERIFY(shown.size() <= CConsoleText::kMaxLines);
+    QVERIFY(console.document()->characterCount() <= CConsoleText::kMaxCharacters);
+    const QStringList rest = oneConsole ? QStringList() : errors.toPlainText().split(QLatin1Char('\n'));
+    const qsizetype restLeftOut = linesLeftOut(rest);
+    QCOMPARE(leftOut + shown.size() - 1 + restLeftOut + rest.size() - (restLeftOut > 0), 2 * (count + 1));
+    for (int t = 0; t < 2; ++t) {
+        const QStringList its = ofThread(oneConsole || t == 0 ? shown.mid(1) : rest.mid(restLeftOut > 0), t);
+        QVERIFY(!its.isEmpty());
+        QVERIFY(its == written[t].mid(written[t].size() - its.size()));
+    }
 }
 
 // A console that runs the event loop as its text changes (the main

@@ -83,6 +83,9 @@ private slots:
     void longLinesCut_data();
     void longLinesCut();
     void openLinesShownLast();
+    void wholeTextKept();
+    void backlogShownAsWritten_data();
+    void backlogShownAsWritten();
     void undoKeepsNothing();
 };
 
@@ -204,6 +207,96 @@ void TestConsoleText::openLinesShownLast()
     text->write(1, QStringLiteral("\n"));
     QVERIFY(!text->lineOpen(1));
     QTRY_COMPARE(consoleLines(console), QStringList({"y", a}));
+}
+
+// A text appended whole is neither cut nor bounded, nor is what stands
+// before it; the lines after it are bounded, named below it. Emptied, the
+// console bounds all it holds again.
+void TestConsoleText::wholeTextKept()
+{
+    QPlainTextEdit console;
+    CConsoleText *text = CConsoleText::of(&console);
+    text->write(0, lines(0, 3, 1));
+    const QString whole = lines(0, 150000, 6) + QString(CConsoleText::kMaxOtherLine + 1000000, QLatin1Char('b'));
+    text->appendWhole(whole);
+    text->appendWhole(QStringLiteral("ещё"));
+    const QString kept = lines(0, 3, 1) + whole + QStringLiteral("\nещё");
+    QVERIFY(console.toPlainText() == kept);
+
+    write(&console, Writer::StreamLines, 120000, 1);
+    const QString shown = console.toPlainText();
+    QVERIFY(shown.startsWith(kept + QLatin1Char('\n')));
+    const QStringList after = shown.mid(kept.size() + 1).split(QLatin1Char('\n'));
+    QVERIFY(after.size() <= CConsoleText::kMaxLines);
+    const qsizetype leftOut = linesLeftOut(after);
+    QVERIFY(leftOut > 0);
+    QCOMPARE(leftOut + after.size() - 1, 120000);
+    QCOMPARE(after.at(1), line(int(leftOut), 1));
+    QCOMPARE(after.last(), line(119999, 1));
+
+    console.clear();
+    write(&console, Writer::StreamLines, 120000, 1);
+    const QStringList again = consoleLines(console);
+    QCOMPARE(linesLeftOut(again) + again.size() - 1, 120000);
+}
+
+void TestConsoleText::backlogShownAsWritten_data()
+{
+    QTest::addColumn<int>("count"); // lines, the two streams' in turn
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("a few lines") << 5 << 3;
+    QTest::newRow("150,000 lines") << 150000 << 1;
+    QTest::newRow("lines of 10,000 characters") << 1500 << 10000;
+}
+
+// Lines kept in a backlog, on two streams, after lines open on both and
+// before a line that does not end, show as in a console that took them
+// as written: the same when none went; else its last lines, and more of
+// them, as the count of the others says.
+void TestConsoleText::backlogShownAsWritten()
+{
+    QFETCH(int, count);
+    QFETCH(int, width);
+    QPlainTextEdit written;
+    QPlainTextEdit kept;
+    for (QPlainTextEdit *console : {&written, &kept}) {
+        CConsoleText::of(console)->write(0, QStringLiteral("до\nначало "));
+        CConsoleText::of(console)->write(1, QStringLiteral("ошибка "));
+    }
+    CConsoleText::CBacklog backlog;
+    const auto write = [&](int stream, const QString &text) {
+        CConsoleText::of(&written)->write(stream, text);
+        backlog.write(stream, text);
+    };
+    for (int i = 0; i < count; ++i)
+        write(i % 2, line(i, width) + QLatin1Char('\n'));
+    for (int i = 0; i < 25; ++i)
+        write(0, QString(1000, QLatin1Char('x')));
+    QVERIFY(!backlog.isEmpty());
+    CConsoleText::of(&kept)->write(backlog);
+    const QString open = QString(CConsoleText::kMaxLine, QLatin1Char('x')) + QStringLiteral("… (ещё символов: 15000)");
+    QTRY_COMPARE(kept.document()->lastBlock().text(), open);
+    QTRY_COMPARE(written.document()->lastBlock().text(), open);
+
+    const QStringList all = consoleLines(written);
+    const QStringList shown = consoleLines(kept);
+    if (linesLeftOut(all) == 0) {
+        QCOMPARE(shown, all);
+        return;
+    }
+    const qsizetype leftOut = linesLeftOut(shown);
+    QVERIFY(leftOut > 0);
+    QCOMPARE(leftOut + shown.size(), linesLeftOut(all) + all.size());
+    QVERIFY(shown.size() >= all.size());
+    // The last lines written, then the open one.
+    const int first = count - int(shown.size()) + 2;
+    for (int i = 1; i < shown.size() - 1; ++i) {
+        if (shown.at(i) != line(first + i - 1, width))
+            QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(shown.at(i).left(20))));
+    }
+    QVERIFY(kept.document()->blockCount() <= CConsoleText::kMaxLines);
+    QVERIFY(kept.document()->characterCount() <= CConsoleText::kMaxCharacters);
 }
 
 // What went is gone: the console keeps no undo of it.

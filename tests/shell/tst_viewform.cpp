@@ -401,6 +401,7 @@ private slots:
     void textAsShownStoresNothing_data();
     void textAsShownStoresNothing();
     void textUndoneAfterSaveStored();
+    void emptiedTextWithoutDocumentRefused();
     void saveRefuses_data();
     void saveRefuses();
     void saveFollowsMovedRow();
@@ -716,6 +717,26 @@ void TestViewForm::textUndoneAfterSaveStored()
     QCOMPARE(answers.messages.size(), 1);
     QVERIFY(session.replaced);
     QCOMPARE(saved(*session.messages.nodeAt(session.messages.index(4, 0))), before);
+}
+
+// With no document shown, no text is the one shown: an emptied text is
+// read like any other, and refused.
+void TestViewForm::emptiedTextWithoutDocumentRefused()
+{
+    CScriptedDialogs answers;
+    EditSession session;
+    session.edit(&session.messageTable, 4);
+    session.window.view.showEd(&session.messageTable, nullptr, 4);
+    QPlainTextEdit *text = session.window.text();
+    QCOMPARE(text->toPlainText(), QStringLiteral("Отсутствует ЭС для просмотра."));
+    QSignalSpy saved(&session.window.view, &ViewForm::edChanged);
+    session.window.type(QKeySequence::SelectAll);
+    QTest::keyClick(text, Qt::Key_Delete);
+    QVERIFY(text->toPlainText().isEmpty());
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QString box;
+    checkSaveRefused(answers, saved, session, &box);
 }
 
 void TestViewForm::saveRefuses_data()
