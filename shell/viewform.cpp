@@ -70,6 +70,7 @@ void ViewForm::showText(const QString &text, const QString &name)
     if (!maybeSave())
         return;
     actionSaveXml->setEnabled(false);
+    shownXml.clear();
     setWindowTitle(QStringLiteral("Просмотр и печать ЭС"));
     setHeldText(textEdit, text);
     nameLabel->setText(name);
@@ -230,12 +231,16 @@ void ViewForm::discardChanges()
     close();
 }
 
+// A closed window lets its copy of the shown text go: it is shown anew
+// before it can be saved again.
 void ViewForm::closeEvent(QCloseEvent *event)
 {
-    if (maybeSave())
-        event->accept();
-    else
+    if (!maybeSave()) {
         event->ignore();
+        return;
+    }
+    shownXml.clear();
+    event->accept();
 }
 
 void ViewForm::saveXmlSlot()
