@@ -97,6 +97,24 @@ QByteArray lines(int count)
     return text;
 }
 
+// A script whose thread does write a thousand times a round until the
+// file stop appears, then prints a line end; tail ends the thread and
+// starts it.
+QString printingScript(const QString &write, const QString &stop, const char *tail)
+{
+    return QStringLiteral("import os, sys, threading\n"
+                          "stop = '%1'\n"
+                          "def work(stop):\n"
+                          "    i = 0\n"
+                          "    while not os.path.exists(stop):\n"
+                          "        for j in range(1000):\n"
+                          "            %2\n"
+                          "            i += 1\n"
+                          "    print()\n")
+               .arg(stop, write)
+        + QLatin1String(tail);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -261,17 +279,8 @@ int main(int argc, char **argv)
             const QMetaObject::Connection end =
                 QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut,
                                  [&last](const QString &text) { last = (last + text.right(4)).right(4); });
-            gateway.run(QStringLiteral("import os, sys, threading\n"
-                                       "def work(stop):\n"
-                                       "    i = 0\n"
-                                       "    while not os.path.exists(stop):\n"
-                                       "        for j in range(1000):\n"
-                                       "            %1\n"
-                                       "            i += 1\n"
-                                       "    print()\n"
-                                       "    sys.stdout.write('end')\n"
-                                       "threading.Thread(target=work, args=('%2',), daemon=True).start()\n")
-                            .arg(write, stop));
+            gateway.run(printingScript(write, stop, "    sys.stdout.write('end')\n"
+                                                    "threading.Thread(target=work, args=(stop,), daemon=True).start()\n"));
             QElapsedTimer clock;
             clock.start();
             for (int tenth = 1; tenth <= 10; ++tenth) {
@@ -322,19 +331,10 @@ int main(int argc, char **argv)
                 }
                 QFile(stop).open(QIODevice::WriteOnly);
             });
-            gateway.run(QStringLiteral("import os, sys, threading\n"
-                                       "def work(stop):\n"
-                                       "    i = 0\n"
-                                       "    while not os.path.exists(stop):\n"
-                                       "        for j in range(1000):\n"
-                                       "            %1\n"
-                                       "            i += 1\n"
-                                       "    print()\n"
-                                       "    print('end')\n"
-                                       "worker = threading.Thread(target=work, args=('%2',))\n"
-                                       "worker.start()\n"
-                                       "worker.join()\n")
-                            .arg(write, stop));
+            gateway.run(printingScript(write, stop, "    print('end')\n"
+                                                    "worker = threading.Thread(target=work, args=(stop,))\n"
+                                                    "worker.start()\n"
+                                                    "worker.join()\n"));
             sampler.join();
             out << QStringLiteral("%1  after the join: resident %2 MiB  console %3 lines, %4 characters\n")
                        .arg(write, -30)
