@@ -195,9 +195,11 @@ void ViewForm::dropChanges()
     textEdit->document()->setModified(false);
 }
 
+// Text typed and taken back to the text shown is nothing to lose.
 bool ViewForm::holdsChanges() const
 {
-    return actionSaveXml->isEnabled() && textEdit->document()->isModified();
+    return actionSaveXml->isEnabled() && textEdit->document()->isModified()
+        && (shownXml.isNull() || heldText(textEdit) != shownXml);
 }
 
 QString ViewForm::editedName() const

@@ -45,7 +45,7 @@ public:
     // shown, unmarked.
     void dropChanges();
 
-    // XML typed since the last save.
+    // XML typed since the last save, other than the text shown.
     bool holdsChanges() const override;
     // "тексте XML ЭС ED101".
     QString editedName() const override;

@@ -400,6 +400,8 @@ private slots:
     void saveReplacesRow();
     void textAsShownStoresNothing_data();
     void textAsShownStoresNothing();
+    void textBackAsShownAsksNothing_data();
+    void textBackAsShownAsksNothing();
     void textUndoneAfterSaveStored();
     void emptiedTextWithoutDocumentRefused();
     void saveRefuses_data();
@@ -649,6 +651,39 @@ void TestViewForm::saveReplacesRow()
     QVERIFY(!session.window.view.isVisible());
     QCOMPARE(session.messages.index(4, 1).data().toString(), QStringLiteral("ED103"));
     QCOMPARE(session.messages.index(4, 4).data().toString(), QStringLiteral("12345-67"));
+}
+
+void TestViewForm::textBackAsShownAsksNothing_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("typed") << 0 << true;
+    QTest::newRow("typed and deleted") << 1 << false;
+    QTest::newRow("typed and undone") << 2 << false;
+}
+
+// Text typed and taken back to the text shown is nothing to lose: leaving
+// it asks nothing, whatever the mark of a change says.
+void TestViewForm::textBackAsShownAsksNothing()
+{
+    QFETCH(int, how);
+    QFETCH(bool, asked);
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::Cancel;
+    EditSession session;
+    session.edit(&session.messageTable, 4);
+    QPlainTextEdit *text = session.window.text();
+    QApplication::setActiveWindow(&session.window.view);
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClick(text, Qt::Key_Space);
+    if (how == 1)
+        QTest::keyClick(text, Qt::Key_Backspace);
+    if (how == 2)
+        text->undo();
+
+    QCOMPARE(session.window.view.holdsChanges(), asked);
+    QCOMPARE(session.window.view.maybeSave(), !asked);
+    QCOMPARE(answers.messages.size(), asked ? 1 : 0);
 }
 
 void TestViewForm::textAsShownStoresNothing_data()
