@@ -161,7 +161,7 @@ void CScriptGateway::setOutput(QPlainTextEdit *out, QPlainTextEdit *err)
             CConsoleText::of(console);
     CScriptInterpreter *python = CScriptInterpreter::instance();
     python->disconnect(this);
-    python->setEcho(out, err);
+    python->setEcho(out != nullptr, err != nullptr);
     connect(python, &CScriptInterpreter::pythonStdOut, this, [this](const QString &text) { show(this->out, 0, text); });
     connect(python, &CScriptInterpreter::pythonStdErr, this, [this](const QString &text) { show(this->err, 1, text); });
     connect(python, &CScriptInterpreter::pythonBacklog, this, &CScriptGateway::showBacklog);
