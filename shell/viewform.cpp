@@ -233,7 +233,8 @@ void ViewForm::discardChanges()
     close();
 }
 
-// A closed window lets its copy of the shown text go: it is shown anew
+// A closed window holds nothing to store: its text was saved, dropped, or
+// is the text shown. It lets its copy of that go: the text is shown anew
 // before it can be saved again.
 void ViewForm::closeEvent(QCloseEvent *event)
 {
@@ -241,6 +242,7 @@ void ViewForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    dropChanges();
     shownXml.clear();
     event->accept();
 }

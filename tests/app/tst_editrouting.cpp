@@ -397,6 +397,8 @@ private slots:
     void xmlSaveAfterEditorSave();
     void xmlSaveAfterScriptRunAsksNothing();
     void xmlEditAgainSavesTypedTextFirst();
+    void xmlTakenBackAsksNothingLater_data();
+    void xmlTakenBackAsksNothingLater();
     void xmlSaveAfterUnbinding();
     void xmlSaveAfterNoChange_data();
     void xmlSaveAfterNoChange();
@@ -698,6 +700,46 @@ void TestEditRouting::xmlEditAgainSavesTypedTextFirst()
     QCOMPARE(w.answers.messages.last().text, QStringLiteral("Сохранить изменения XML?"));
     QVERIFY(xml->isVisible());
     QVERIFY(text->document()->isModified());
+}
+
+void TestEditRouting::xmlTakenBackAsksNothingLater_data()
+{
+    QTest::addColumn<bool>("programClose");
+    QTest::newRow("F4 again") << false;
+    QTest::newRow("the program's close") << true;
+}
+
+// A blank typed into the XML window and taken back with BackSpace, the
+// window closed with Esc: F4 and the program's close ask nothing, and the
+// message stays as it was.
+void TestEditRouting::xmlTakenBackAsksNothingLater()
+{
+    QFETCH(bool, programClose);
+    Window w({QStringLiteral("ed101.xml"), QStringLiteral("ed107.xml")});
+    CED *shown = w.at(0);
+    const QByteArray bytes = saved(*shown);
+    w.editIn(w.payments(), 0, "actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    auto *text = xml->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+    typeBlankIntoXml(xml);
+    QTest::keyClick(text, Qt::Key_Backspace);
+    QApplication::setActiveWindow(xml);
+    QTest::keyClick(text, Qt::Key_Escape);
+    QVERIFY(!xml->isVisible());
+    QVERIFY(w.answers.messages.isEmpty());
+
+    w.answers.buttons << QMessageBox::Yes << QMessageBox::Yes;
+    QApplication::setActiveWindow(&w.window);
+    if (programClose) {
+        QVERIFY(w.window.close());
+    } else {
+        w.editIn(w.payments(), 0, "actionEditXml");
+        QVERIFY(xml->isVisible());
+    }
+    QVERIFY2(w.answers.messages.isEmpty(), qPrintable(textsOf(w.answers.messages).join(QLatin1Char('\n'))));
+    QCOMPARE(w.at(0), shown);
+    QCOMPARE(saved(*shown), bytes);
+    QVERIFY(!shown->changedSinceFiled());
 }
 
 // Taking a message out of a packet changes the packet: the XML window on

@@ -46,6 +46,10 @@ Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 enum class Leaving { Escape, Close, AnotherEdit };
 Q_DECLARE_METATYPE(Leaving)
 
+// What follows a window closed with its text as shown.
+enum class Reopening { SameEdit, AnotherEdit, Report, ProgramClose };
+Q_DECLARE_METATYPE(Reopening)
+
 namespace {
 
 // The window's widgets as the user sees them.
@@ -402,6 +406,8 @@ private slots:
     void textAsShownStoresNothing();
     void textBackAsShownAsksNothing_data();
     void textBackAsShownAsksNothing();
+    void closedAsShownAsksNothingLater_data();
+    void closedAsShownAsksNothingLater();
     void textUndoneAfterSaveStored();
     void emptiedTextWithoutDocumentRefused();
     void saveRefuses_data();
@@ -684,6 +690,77 @@ void TestViewForm::textBackAsShownAsksNothing()
     QCOMPARE(session.window.view.holdsChanges(), asked);
     QCOMPARE(session.window.view.maybeSave(), !asked);
     QCOMPARE(answers.messages.size(), asked ? 1 : 0);
+}
+
+void TestViewForm::closedAsShownAsksNothingLater_data()
+{
+    QTest::addColumn<QKeySequence>("takenBack");
+    QTest::addColumn<Reopening>("then");
+    const struct
+    {
+        const char *name;
+        QKeySequence keys;
+    } backs[] = {{"BackSpace", QKeySequence(Qt::Key_Backspace)}, {"Ctrl+Z", QKeySequence(QKeySequence::Undo)}};
+    const struct
+    {
+        const char *name;
+        Reopening then;
+    } thens[] = {{"F4 again", Reopening::SameEdit},
+                 {"another message", Reopening::AnotherEdit},
+                 {"a print form", Reopening::Report},
+                 {"the program's close", Reopening::ProgramClose}};
+    for (const auto &back : backs) {
+        for (const auto &then : thens)
+            QTest::addRow("%s, %s", back.name, then.name) << back.keys << then.then;
+    }
+}
+
+// A blank typed and taken back, the window closed with Esc: nothing was
+// asked, and nothing is asked when the window is shown again, whatever it
+// shows, nor at the program's close.
+void TestViewForm::closedAsShownAsksNothingLater()
+{
+    QFETCH(QKeySequence, takenBack);
+    QFETCH(Reopening, then);
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::Yes << QMessageBox::Yes;
+    EditSession session;
+    session.edit(&session.messageTable, 4);
+    QPlainTextEdit *text = session.window.text();
+    const QString shown = text->toPlainText();
+    QApplication::setActiveWindow(&session.window.view);
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClick(text, Qt::Key_Space);
+    session.window.type(takenBack);
+    session.window.type(QKeySequence(Qt::Key_Escape));
+    QVERIFY(!session.window.view.isVisible());
+    QVERIFY(answers.messages.isEmpty());
+
+    // F4 and the print form ask first, as the main window does.
+    QList<CTypedWork *> dropLater;
+    QVERIFY(then == Reopening::ProgramClose || session.window.view.maybeSave());
+    switch (then) {
+    case Reopening::SameEdit:
+        session.edit(&session.messageTable, 4);
+        QCOMPARE(text->toPlainText(), shown);
+        break;
+    case Reopening::AnotherEdit:
+        session.edit(&session.messageTable, 3);
+        QVERIFY(text->toPlainText().contains(session.store.rows.at(3).document->nodeName));
+        break;
+    case Reopening::Report:
+        session.window.view.report(session.store.rows.at(4).document);
+        QVERIFY(text->toPlainText().contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
+        break;
+    case Reopening::ProgramClose:
+        QVERIFY(unstoredWork().leaveAll(QStringLiteral("Выход"), &dropLater));
+        QVERIFY(dropLater.isEmpty());
+        break;
+    }
+    QVERIFY(answers.messages.isEmpty());
+    QCOMPARE(session.window.view.isVisible(), then != Reopening::ProgramClose);
+    QVERIFY(!session.replaced);
+    QVERIFY(!session.window.view.holdsChanges());
 }
 
 void TestViewForm::textAsShownStoresNothing_data()
