@@ -27,8 +27,12 @@ const QString kAttachment = QStringLiteral("ProprietoryAttachment");
 const int kTallHeight = 120;
 // A tool tip shows no more of a value than this.
 const int kLongestTip = 2000;
+// The most a line editor holds (QLineEdit's maxLength): it would cut a
+// longer value.
+const int kLongestLine = 32767;
 
-// Lines: a plain value of more than one line, edited as the document is.
+// Lines: a plain value of more than one line, or longer than a line
+// editor holds, edited as the document is.
 enum class Editor { Coded, Document, Attachment, Lines, Plain };
 
 QString cellValue(const QModelIndex &index)
@@ -45,7 +49,8 @@ Editor editorFor(const QModelIndex &index)
         return Editor::Document;
     if (name == kAttachment)
         return Editor::Attachment;
-    return cellValue(index).contains(QLatin1Char('\n')) ? Editor::Lines : Editor::Plain;
+    const QString value = cellValue(index);
+    return value.contains(QLatin1Char('\n')) || value.size() > kLongestLine ? Editor::Lines : Editor::Plain;
 }
 
 // The kind an editor was made for, kept on the editor: the cell's value
@@ -68,6 +73,21 @@ QWidget *tagged(QWidget *editor, Editor kind)
 bool isTall(Editor editor)
 {
     return editor == Editor::Document || editor == Editor::Lines;
+}
+
+// On a text editor: the text it opened with.
+const char *const kShownText = "shownText";
+
+void showText(QPlainTextEdit *edit, const QString &text)
+{
+    setHeldText(edit, text, inPieces);
+    edit->setProperty(kShownText, text);
+}
+
+// Text typed and taken back is no change.
+bool textChanged(const QPlainTextEdit *edit)
+{
+    return edit->document()->isModified() && heldText(edit) != edit->property(kShownText).toString();
 }
 
 // On a code list: the entry it opened with, and whether the user chose an
@@ -218,7 +238,7 @@ bool ComboDelegate::holdsTyped() const
     }
     case Editor::Document:
     case Editor::Lines:
-        return static_cast<QPlainTextEdit *>(editor)->document()->isModified();
+        return textChanged(static_cast<QPlainTextEdit *>(editor));
     case Editor::Attachment:
         return static_cast<CAttachmentPicker *>(editor)->picked;
     case Editor::Plain:
@@ -271,11 +291,11 @@ void ComboDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
     }
     case Editor::Document: {
         const QByteArray bytes = QByteArray::fromBase64(cellValue(index).toLatin1());
-        setHeldText(static_cast<QPlainTextEdit *>(editor), textCodec()->toUnicode(bytes), inPieces);
+        showText(static_cast<QPlainTextEdit *>(editor), textCodec()->toUnicode(bytes));
         return;
     }
     case Editor::Lines:
-        setHeldText(static_cast<QPlainTextEdit *>(editor), cellValue(index), inPieces);
+        showText(static_cast<QPlainTextEdit *>(editor), cellValue(index));
         return;
     case Editor::Attachment:
         return;
@@ -286,7 +306,8 @@ void ComboDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
 }
 
 // Values that were not changed are left alone: a document that was only
-// looked at keeps its bytes, whatever the codec makes of them.
+// looked at, or typed into and taken back, keeps its bytes, whatever the
+// codec makes of them.
 void ComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     switch (kindOf(editor)) {
@@ -299,13 +320,13 @@ void ComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
     }
     case Editor::Document: {
         auto *text = static_cast<QPlainTextEdit *>(editor);
-        if (text->document()->isModified())
+        if (textChanged(text))
             setDocument(model, index, heldText(text));
         return;
     }
     case Editor::Lines: {
         auto *text = static_cast<QPlainTextEdit *>(editor);
-        if (text->document()->isModified())
+        if (textChanged(text))
             model->setData(index, heldText(text), Qt::EditRole);
         return;
     }

@@ -10,8 +10,8 @@ class QTextCodec;
 // of the codes of an attribute that has a code dictionary, a text editor
 // for ED501's document (held as Base64 of its bytes in the message's
 // codec), a file picker for ED501's attachment, a text editor for a value
-// of several lines, a line editor otherwise. The text editors show a long
-// line in pieces (see inPieces).
+// of several lines or longer than a line editor holds, a line editor
+// otherwise. The text editors show a long line in pieces (see inPieces).
 class ComboDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

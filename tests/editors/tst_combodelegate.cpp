@@ -76,6 +76,12 @@ struct Fixture
         opened.reset(editorFor(cell(row)));
         return qobject_cast<QPlainTextEdit *>(opened.get());
     }
+    // Opens the row's editor as the user does; the view owns it.
+    QWidget *openInView(int row)
+    {
+        view.edit(cell(row));
+        return view.indexWidget(cell(row));
+    }
 
     CEdTreeModel model;
     ComboDelegate delegate;
@@ -118,6 +124,10 @@ private slots:
     void clipboardCarriesStoredText_data();
     void clipboardCarriesStoredText();
     void documentOnOneLine();
+    void valueLongerThanLineOpensWhole_data();
+    void valueLongerThanLineOpensWhole();
+    void textTakenBackHoldsNothing_data();
+    void textTakenBackHoldsNothing();
     void attachment_data();
     void attachment();
 };
@@ -389,6 +399,77 @@ void TestComboDelegate::documentOnOneLine()
     f.delegate.setModelData(edit, &f.model, f.cell(kDocument));
     const QString typed = text.insert(3 * kPieceLength, QLatin1Char('\n')) + QStringLiteral("Я");
     QCOMPARE(f.value(kDocument), QString::fromLatin1(f.delegate.codec->fromUnicode(typed).toBase64()));
+}
+
+void TestComboDelegate::valueLongerThanLineOpensWhole_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("inLines");
+    QTest::newRow("as long as a line editor holds") << 32767 << false;
+    QTest::newRow("one character longer") << 32768 << true;
+    QTest::newRow("40,000 characters") << 40000 << true;
+}
+
+// A value of one line longer than a line editor holds opens in the text
+// editor, whole: opened and left, it holds nothing typed and stays as it
+// is; typed into, it is stored whole with what was typed.
+void TestComboDelegate::valueLongerThanLineOpensWhole()
+{
+    QFETCH(int, length);
+    QFETCH(bool, inLines);
+    Fixture f;
+    const QString value = QStringLiteral("Ошибка контроля реквизитов ЭПД. ").repeated(length / 32 + 1).left(length);
+    f.setValue(kPlain, value);
+    QWidget *editor = f.openInView(kPlain);
+    QVERIFY(editor);
+    const bool lines = qobject_cast<QPlainTextEdit *>(editor);
+    QVERIFY(!f.delegate.holdsTyped());
+    f.delegate.commitOpen();
+    QCOMPARE(f.value(kPlain).size(), length);
+    QCOMPARE(f.value(kPlain), value);
+    QCOMPARE(lines, inLines);
+    if (!inLines)
+        return;
+
+    auto *edit = qobject_cast<QPlainTextEdit *>(f.openInView(kPlain));
+    QVERIFY(edit);
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClick(edit, Qt::Key_1);
+    QVERIFY(f.delegate.holdsTyped());
+    f.delegate.commitOpen();
+    QCOMPARE(f.value(kPlain), value + QLatin1Char('1'));
+}
+
+void TestComboDelegate::textTakenBackHoldsNothing_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("value of several lines") << kPlain << "Ошибка контроля.\r\nПроверьте счет получателя";
+    QTest::newRow("value longer than a line")
+        << kPlain << QStringLiteral("Ошибка контроля. ").repeated(2000);
+    // Bytes that no text of the codec gives back.
+    QTest::newRow("document") << kDocument << QString::fromLatin1(QByteArray("\x00\x01\xfe\xff\xc3", 5).toBase64());
+}
+
+// A character typed into a text editor and deleted with BackSpace leaves
+// nothing typed: no question over it, and the value, a document's bytes
+// too, stays as it was.
+void TestComboDelegate::textTakenBackHoldsNothing()
+{
+    QFETCH(int, row);
+    QFETCH(QString, value);
+    Fixture f;
+    f.delegate.codec = QTextCodec::codecForName("UTF-8");
+    f.setValue(row, value);
+    auto *edit = qobject_cast<QPlainTextEdit *>(f.openInView(row));
+    QVERIFY(edit);
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClick(edit, Qt::Key_1);
+    QVERIFY(f.delegate.holdsTyped());
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QVERIFY(!f.delegate.holdsTyped());
+    f.delegate.commitOpen();
+    QCOMPARE(f.value(row), value);
 }
 
 void TestComboDelegate::attachment_data()

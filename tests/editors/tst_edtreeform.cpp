@@ -179,6 +179,8 @@ private slots:
     void returnWithoutCurrentRow();
     void shortcuts();
     void saveTakesValueInOpenCell();
+    void longValueOnlyOpenedKeptWhole_data();
+    void longValueOnlyOpenedKeptWhole();
     void keepsEncoding();
     void documentSurvivesOtherEdits();
     void attachmentShownShort();
@@ -712,6 +714,49 @@ void TestEdTreeForm::saveTakesValueInOpenCell()
     QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+S")));
     QTRY_VERIFY(!s.form.isVisible());
     QCOMPARE(static_cast<CED205 *>(s.message(0))->Balance, QStringLiteral("12345"));
+}
+
+void TestEdTreeForm::longValueOnlyOpenedKeptWhole_data()
+{
+    QTest::addColumn<bool>("programClose");
+    QTest::newRow("the program's close") << true;
+    QTest::newRow("Ctrl+S") << false;
+}
+
+// An Annotation of 40,000 characters on one line, more than a line editor
+// holds: its cell opened with Return and nothing typed holds nothing
+// typed, and neither the program's close nor Ctrl+S cuts it.
+void TestEdTreeForm::longValueOnlyOpenedKeptWhole()
+{
+    QFETCH(bool, programClose);
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::Yes;
+    Session s;
+    auto *message = static_cast<CED205 *>(s.message(0));
+    const QString annotation = QStringLiteral("Ошибка контроля реквизитов ЭПД. ").repeated(1250);
+    QCOMPARE(annotation.size(), 40000);
+    message->Annotation = annotation;
+    s.edit();
+    QApplication::setActiveWindow(&s.form);
+    const QModelIndex row = s.rowNamed(QStringLiteral("Annotation"));
+    s.tree()->setCurrentIndex(row);
+    QTest::keyClick(s.tree(), Qt::Key_Return);
+    QVERIFY(s.tree()->indexWidget(row.siblingAtColumn(1)));
+    QVERIFY(!s.form.holdsChanges());
+
+    if (programClose) {
+        QList<CTypedWork *> dropLater;
+        QVERIFY(unstoredWork().leaveAll(QStringLiteral("Выход"), &dropLater));
+        QVERIFY(dropLater.isEmpty());
+    } else {
+        QTest::keySequence(s.tree(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QTRY_VERIFY(!s.form.isVisible());
+    }
+    QVERIFY(answers.messages.isEmpty());
+    QCOMPARE(s.message(0), message);
+    QCOMPARE(message->Annotation.size(), 40000);
+    QCOMPARE(message->Annotation, annotation);
+    QCOMPARE(s.replacements, 0);
 }
 
 // A message saved keeps its own encoding, namespace and prefix.
