@@ -1,6 +1,7 @@
 #include "app/aboutform.h"
 
 #include "resources/images/images.h"
+#include "shell/dialogplace.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ AboutForm::AboutForm(QWidget *parent)
 {
     registerImages();
     setupUi(this);
+    keepPlace(this);
     label->setText(QStringLiteral("<span style=\"font-size:10pt; font-weight:600;\">Pelmora %1</span>")
                        .arg(QLatin1String(PELMORA_VERSION)));
     label_7->setText(paragraph(QStringLiteral("Python: встроенный интерпретатор еще не запущен.")));

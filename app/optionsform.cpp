@@ -2,6 +2,7 @@
 
 #include "model/settings.h"
 #include "resources/images/images.h"
+#include "shell/dialogplace.h"
 #include "shell/dialogs.h"
 
 #include <QCalendarWidget>
@@ -123,6 +124,7 @@ OptionsForm::OptionsForm(QWidget *parent)
 {
     registerImages();
     setupUi(this);
+    keepPlace(this);
     buttonBox->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
     connect(this, &QDialog::finished, this, &OptionsForm::saveSlot);
     lineEditEdNo->setInputMask(QString(kCounterDigits, QLatin1Char('9')));

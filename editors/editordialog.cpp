@@ -2,6 +2,7 @@
 
 #include "editors/formbinding.h"
 #include "model/ced.h"
+#include "shell/dialogplace.h"
 #include "shell/dialogs.h"
 #include "shell/unstoredwork.h"
 #include "shell/viewform.h"
@@ -22,6 +23,7 @@ CEditorDialog::CEditorDialog(ViewForm *viewForm, QWidget *parent)
     , binding(new CFormBinding(this))
     , viewForm(viewForm)
 {
+    keepPlace(this);
     connect(guard, &CEditedRow::gone, this, &CEditorDialog::edLost);
     guard->setStoredChange([this](CED *now) { return storedValuesChanged(now); });
     unstoredWork().addWindow(this);

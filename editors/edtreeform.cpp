@@ -7,6 +7,7 @@
 #include "editors/edtreewriter.h"
 #include "model/ced.h"
 #include "resources/images/images.h"
+#include "shell/dialogplace.h"
 #include "shell/dialogs.h"
 #include "shell/storenotes.h"
 #include "shell/unstoredwork.h"
@@ -149,6 +150,7 @@ EdTreeForm::EdTreeForm(ViewForm *viewForm, QWidget *parent)
 {
     registerImages();
     setupUi(this);
+    keepPlace(this);
     comboBoxEsid->setCurrentIndex(-1);
     treeView->setUniformRowHeights(true);
     treeView->setModel(model);

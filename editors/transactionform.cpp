@@ -4,6 +4,7 @@
 #include "editors/formbinding.h"
 #include "model/fields.h"
 #include "resources/images/images.h"
+#include "shell/dialogplace.h"
 
 TransactionForm::TransactionForm(EpdForm *editor, QWidget *parent)
     : QDialog(parent)
@@ -11,6 +12,7 @@ TransactionForm::TransactionForm(EpdForm *editor, QWidget *parent)
 {
     registerImages();
     setupUi(this);
+    keepPlace(this);
     binding = new CFormBinding(this);
     binding->addAmountField(lineEdit_TransactionSum);
     binding->refuseZero(lineEdit_TransactionSum, QStringLiteral("Сумма перевода"));

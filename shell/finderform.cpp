@@ -1,6 +1,7 @@
 #include "shell/finderform.h"
 
 #include "resources/images/images.h"
+#include "shell/dialogplace.h"
 #include "shell/dialogs.h"
 
 #include <QPlainTextEdit>
@@ -10,6 +11,7 @@ FinderForm::FinderForm(QWidget *parent)
 {
     registerImages();
     setupUi(this);
+    keepPlace(this);
     connect(pushButtonFind, &QPushButton::clicked, this, &FinderForm::find);
 }
 

@@ -19,6 +19,15 @@ QString serviceFixture(const char *name)
     return fixturePath(QStringLiteral("../messages/service/harness/") + QLatin1String(name));
 }
 
+QString paymentFixture(const char *name)
+{
+    return fixturePath(QStringLiteral("../messages/payment/") + QLatin1String(name));
+}
+
+// The dialogs of the main window that it shows again, each time the user
+// asks for one.
+enum class Dialog { PaymentEditor, BankOrderEditor, TreeEditor, Finder, Options, About };
+
 // The main window with the service table focused on its first row.
 struct Window : MainWindowDriver
 {
@@ -45,9 +54,46 @@ struct Window : MainWindowDriver
     }
     QDialog *treeEditor() const { return window.findChild<QDialog *>(QStringLiteral("EdTreeForm")); }
     QDialog *finder() const { return window.findChild<QDialog *>(QStringLiteral("FinderForm")); }
+    void selectPayment(int row)
+    {
+        auto *payments = widget<QTableView>("tableViewEpd");
+        tabs()->setCurrentIndex(0);
+        payments->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        payments->selectionModel()->setCurrentIndex(payments->model()->index(row, 0),
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    // Opens the dialog as the user does; the dialog.
+    QDialog *show(Dialog dialog)
+    {
+        switch (dialog) {
+        case Dialog::PaymentEditor:
+        case Dialog::BankOrderEditor:
+            selectPayment(dialog == Dialog::PaymentEditor ? 0 : 1);
+            action("actionEditEd")->trigger();
+            return window.findChild<QDialog *>(dialog == Dialog::PaymentEditor ? QStringLiteral("EpdForm")
+                                                                                : QStringLiteral("ClsEpdForm"));
+        case Dialog::TreeEditor:
+            selectService(0);
+            action("actionEditEd")->trigger();
+            return treeEditor();
+        case Dialog::Finder:
+            action("actionFind")->trigger();
+            return finder();
+        case Dialog::Options:
+            action("actionOptions")->trigger();
+            return window.findChild<QDialog *>(QStringLiteral("OptionsForm"));
+        case Dialog::About:
+            break;
+        }
+        action("actionAbout")->trigger();
+        return window.findChild<QDialog *>(QStringLiteral("AboutForm"));
+    }
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Dialog)
 
 class TestMainWindowEdit : public QObject
 {
@@ -57,6 +103,8 @@ private slots:
     void initTestCase();
     void treeEditorReplacesRow();
     void findInScriptEditor();
+    void dialogShownAgainStaysPut_data();
+    void dialogShownAgainStaysPut();
 
 private:
     QTemporaryDir appDir;
@@ -112,6 +160,38 @@ void TestMainWindowEdit::findInScriptEditor()
     script->moveCursor(QTextCursor::Start);
     QTest::mouseClick(finder->findChild<QPushButton *>(QStringLiteral("pushButtonFind")), Qt::LeftButton);
     QCOMPARE(script->textCursor().selectionStart(), cursor.selectionStart());
+}
+
+void TestMainWindowEdit::dialogShownAgainStaysPut_data()
+{
+    QTest::addColumn<Dialog>("dialog");
+    QTest::newRow("payment editor") << Dialog::PaymentEditor;
+    QTest::newRow("bank order editor") << Dialog::BankOrderEditor;
+    QTest::newRow("tree editor") << Dialog::TreeEditor;
+    QTest::newRow("find dialog") << Dialog::Finder;
+    QTest::newRow("settings") << Dialog::Options;
+    QTest::newRow("about") << Dialog::About;
+}
+
+// A dialog the user moved, closed and opened again comes back where the
+// user put it, not over the main window's middle.
+void TestMainWindowEdit::dialogShownAgainStaysPut()
+{
+    QFETCH(Dialog, dialog);
+    Window w;
+    w.open({paymentFixture("ed101.xml"), paymentFixture("ed107.xml"), serviceFixture("ED205.xml")});
+    QDialog *shown = w.show(dialog);
+    QVERIFY(shown && shown->isVisible());
+    const QPoint placed = shown->geometry().topLeft() + QPoint(120, 70);
+    QVERIFY(moveAsWindowManager(shown, placed));
+    shown->close();
+    QVERIFY(!shown->isVisible());
+
+    QApplication::setActiveWindow(&w.window);
+    QCOMPARE(w.show(dialog), shown);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->geometry().topLeft(), placed);
+    QVERIFY(w.answers.messages.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindowEdit)

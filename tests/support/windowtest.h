@@ -11,6 +11,8 @@
 #include <QQueue>
 #include <QTableView>
 #include <QWidget>
+#include <QWindow>
+#include <QtTest>
 
 #include <functional>
 #include <utility>
@@ -29,6 +31,18 @@ inline bool saveScreenshot(QWidget *widget, const QString &name)
 {
     const QString dir = QStringLiteral(PELMORA_BINARY_DIR "/screenshots");
     return QDir().mkpath(dir) && widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// Moves a shown window as the window manager does, through its native
+// window: Qt takes it for no move of the program's own (Qt::WA_Moved).
+// Whether the window reached to; it stands at to once the move is told.
+inline bool moveAsWindowManager(QWidget *window, const QPoint &to)
+{
+    QWindow *native = window->windowHandle();
+    if (!native)
+        return false;
+    native->setPosition(to);
+    return QTest::qWaitFor([window, to] { return window->geometry().topLeft() == to; });
 }
 
 // Answers every dialog from queues filled by the test and records what was
