@@ -302,8 +302,14 @@ QList<QWidget *> CFormBinding::boundWidgets() const
     return widgets;
 }
 
+// Amounts load in roubles: an amount field that has the focus gives it
+// up, and the form, once active, gives it to its first field, as at its
+// first showing.
 void CFormBinding::loadWidgets(const Fields &fields)
 {
+    QWidget *focused = form->focusWidget();
+    if (focused && isAmount(focused))
+        focused->clearFocus();
     loaded.clear();
     walk(form, [this, &fields](QWidget *widget, int code) {
         const QString value = fields(code);

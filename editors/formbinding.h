@@ -99,7 +99,8 @@ public:
     // The widgets the form binds, in the order they are loaded and stored:
     // its own, never those of a window of its own inside it.
     QList<QWidget *> boundWidgets() const;
-    // Every bound widget of the form from its field; amounts formatted.
+    // Every bound widget of the form from its field; amounts formatted,
+    // none of their fields keeping the focus.
     void loadWidgets(const Fields &fields);
     // Every bound widget into its field. A widget the user left as it was
     // loaded gives back the loaded value exactly.

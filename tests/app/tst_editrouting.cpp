@@ -1,6 +1,7 @@
 #include "editors/clsepdform.h"
 #include "editors/edtreeform.h"
 #include "editors/epdform.h"
+#include "editors/formbinding.h"
 #include "messages/payment/ed108.h"
 #include "model/settings.h"
 #include "scripting/scriptgateway.h"
@@ -190,12 +191,13 @@ struct Window : MainWindowDriver
             break;
         }
     }
-    // The value the open editor shows for it.
+    // The value the open editor holds for it: the payment's amount in
+    // kopecks, whether its field shows them or roubles.
     QString editorValue(InPlaceEditor editor) const
     {
         switch (editor) {
         case InPlaceEditor::Payment:
-            return this->editor<EpdForm>().text("lineEdit_Sum");
+            return amountToKopecks(this->editor<EpdForm>().text("lineEdit_Sum"));
         case InPlaceEditor::BankOrder:
             return this->editor<ClsEpdForm>().text("lineEdit_Priority");
         default: {

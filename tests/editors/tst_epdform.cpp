@@ -183,6 +183,10 @@ private slots:
     void editorSaveTakesTypedTransfer();
     void transferOpenedAgainAsks_data();
     void transferOpenedAgainAsks();
+    void anotherTransferShowsAmount_data();
+    void anotherTransferShowsAmount();
+    void anotherPaymentShowsAmount_data() { anotherTransferShowsAmount_data(); }
+    void anotherPaymentShowsAmount();
     void typedTransferInTotal();
     void deletingTypedTransferAsks_data();
     void deletingTypedTransferAsks();
@@ -1397,6 +1401,63 @@ void TestEpdForm::transferOpenedAgainAsks()
     }
     QCOMPARE(editor.column(2).first(),
              answer == QMessageBox::Yes ? QStringLiteral("777.77") : QStringLiteral("12345.00"));
+}
+
+void TestEpdForm::anotherTransferShowsAmount_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("Нет") << QMessageBox::No;
+    QTest::newRow("Да") << QMessageBox::Yes;
+}
+
+// Another transfer opened while an amount is typed in the dialog shows its
+// amount in roubles, whether "Да" stored the typed one or "Нет" dropped it,
+// and the dialog stays where the user put it.
+void TestEpdForm::anotherTransferShowsAmount()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    Editor editor(paymentFixture(QStringLiteral("ed108.xml")));
+    editor.openTransfer(0);
+    TransactionForm *dialog = editor.transfer();
+    const QPoint placed = dialog->geometry().topLeft() + QPoint(150, 90);
+    QVERIFY(moveAsWindowManager(dialog, placed));
+    const CFormUser transfer = editor.transferUser();
+    transfer.type("lineEdit_TransactionSum", QStringLiteral("77777"));
+
+    editor.answers.buttons << answer;
+    const QRect cell = editor.transfers()->visualRect(editor.transfers()->model()->index(1, 1));
+    QTest::mouseClick(editor.transfers()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(editor.transfers()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QCOMPARE(editor.answers.messages.size(), 1);
+    QCOMPARE(dialog->number(), 2);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(transfer.text("lineEdit_TransactionSum"), QStringLiteral("55.00"));
+    QCOMPARE(dialog->geometry().topLeft(), placed);
+    QCOMPARE(editor.column(2).first(),
+             answer == QMessageBox::Yes ? QStringLiteral("777.77") : QStringLiteral("12345.00"));
+
+    // The amount is typed in kopecks once its field has the focus.
+    transfer.focus(transfer.find("lineEdit_TransactionSum"));
+    QCOMPARE(transfer.text("lineEdit_TransactionSum"), QStringLiteral("5500"));
+}
+
+// The same in the payment editor: another message opened, as the main
+// window opens it, while an amount is typed, shows its amount in roubles.
+void TestEpdForm::anotherPaymentShowsAmount()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    Editor editor;
+    const int other = editor.table.add(readFixture(paymentFixture(QStringLiteral("ed103.xml"))));
+    editor.type("lineEdit_Sum", QStringLiteral("99999"));
+
+    editor.answers.buttons << answer;
+    QVERIFY(unstoredWork().leaveConfirmed(&editor.form, QStringLiteral("Pelmora")));
+    QCOMPARE(editor.answers.messages.size(), 1);
+    editor.openRow(other);
+    QVERIFY(editor.form.isVisible());
+    QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("15000.75"));
+    editor.focus(editor.find("lineEdit_Sum"));
+    QCOMPARE(editor.text("lineEdit_Sum"), QStringLiteral("1500075"));
 }
 
 // A transfer amount typed in the open dialog counts in the total as Save
