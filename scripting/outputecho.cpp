@@ -13,7 +13,7 @@ const int kPiece = 1 << 16;
 
 // What waits at most before writers wait for room.
 const qsizetype kPendingCharacters = 1 << 20;
-const qsizetype kPendingWrites = 1 << 14;
+const qsizetype kPendingChunks = 1 << 14;
 
 } // namespace
 
@@ -61,7 +61,7 @@ bool COutputEcho::add(bool error, const QString &text)
     const std::lock_guard<std::mutex> lock(mutex);
     if (!copied[error] || text.isEmpty())
         return false;
-    pending.emplace_back(error, text);
+    join(error, text);
     pendingCharacters += text.size();
     const bool full = this->full();
     if (std::exchange(idle, false) || full)
@@ -93,9 +93,25 @@ void COutputEcho::finish()
     sendBatch();
 }
 
+// A short text joins a copy of the texts of its stream before it; a long
+// one is kept as it is, never copied.
+void COutputEcho::join(bool error, const QString &text)
+{
+    if (text.size() >= kPiece) {
+        pending.emplace_back(error, text);
+        joinable = false;
+        return;
+    }
+    if (!joinable || pending.back().first != error) {
+        pending.emplace_back(error, QString());
+        joinable = true;
+    }
+    pending.back().second.append(text.unicode(), text.size());
+}
+
 bool COutputEcho::full() const
 {
-    return pendingCharacters >= kPendingCharacters || qsizetype(pending.size()) >= kPendingWrites;
+    return pendingCharacters >= kPendingCharacters || qsizetype(pending.size()) >= kPendingChunks;
 }
 
 // Once something is added, waits the delay for more, unless it is full; a
@@ -127,6 +143,7 @@ void COutputEcho::take()
             return;
         taking.swap(pending);
         pendingCharacters = 0;
+        joinable = false;
     }
     taken.notify_all();
     for (auto run = taking.cbegin(); run != taking.cend();) {
@@ -139,7 +156,7 @@ void COutputEcho::take()
 }
 
 // Chunks of one stream: its lines go out up to the last one ended, the rest
-// is held. Each chunk is looked through and copied once.
+// is held.
 void COutputEcho::put(CChunks::const_iterator first, CChunks::const_iterator end)
 {
     QString &held = this->held[first->first];

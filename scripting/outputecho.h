@@ -2,11 +2,12 @@
 
 // The copy of what scripts write on the process's standard error, in
 // UTF-8: a line once ended, one longer than 65,536 characters in parts as
-// it comes. Writers only add their text, in the order it takes its place
-// among the others; it goes out in batches, in that order, outside any lock
-// of theirs: whenever write() is called, and else on a thread of its own at
-// most the delay after it was added. What waits is bounded: a writer told
-// so waits for room.
+// it comes. Writers only add their text (a short one copied, a long one
+// kept as it is), in the order it takes its place among the others; it
+// goes out in batches, in that order, outside any lock of theirs: whenever
+// write() is called, and else on a thread of its own at most the delay
+// after it was added. What waits is bounded: a writer told so waits for
+// room.
 
 #include <QPair>
 #include <QString>
@@ -45,8 +46,10 @@ private:
     using CChunks = std::vector<CChunk>;
 
     COutputEcho();
-    bool full() const;
     void run();
+    // These with mutex held.
+    void join(bool error, const QString &text);
+    bool full() const;
     // These with writing held.
     void take();
     void put(CChunks::const_iterator first, CChunks::const_iterator end);
@@ -62,6 +65,7 @@ private:
     qsizetype pendingCharacters = 0;
     bool copied[2] = {false, false};
     std::chrono::milliseconds delay{10};
+    bool joinable = false; // the last pending chunk is a copy that grows
     bool idle = false; // the thread waits for something to be added
 
     // Held while what was added is taken and written, so that batches go
