@@ -5,8 +5,10 @@
 // chunks and the line also appended whole, as generated scripts are. Then a
 // script run of gate.genScript() on the same payment selected 10,000 times
 // (the generator's time, without the tables'), with the console and without
-// one. Then one print of a thread of 24,000,000 and of 96,000,000
-// characters, from the print until the console has the whole line.
+// one. Then a thread's 250,000 lines printed one by one, until the console
+// has the last (the time and the processor time of the process), and one
+// print of a thread of 24,000,000 and of 96,000,000 characters, from the
+// print until the console has the whole line.
 //
 //   QT_QPA_PLATFORM=offscreen console_bench [chunks] [long] [genscript] [table] [threadprint]
 //   QT_QPA_PLATFORM=offscreen console_bench flood [SECONDS]
@@ -243,6 +245,34 @@ int main(int argc, char **argv)
 
     if (wanted("threadprint")) {
         QTemporaryDir dir;
+        // Lines printed one by one, until the console has the last.
+        {
+            const int count = 250000;
+            const QString go = dir.filePath(QStringLiteral("lines"));
+            gateway.run(QStringLiteral("import os, threading, time\n"
+                                       "def work(count, go):\n"
+                                       "    while not os.path.exists(go):\n"
+                                       "        time.sleep(0.001)\n"
+                                       "    for i in range(count):\n"
+                                       "        print(i)\n"
+                                       "threading.Thread(target=work, args=(%1, '%2'), daemon=True).start()\n")
+                            .arg(count)
+                            .arg(go));
+            int received = 0;
+            const QMetaObject::Connection counted =
+                QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut,
+                                 [&received](const QString &text) { received += text.count(QLatin1Char('\n')); });
+            const qint64 cpu = cpuNs();
+            const qint64 ns = timed([&] {
+                QFile(go).open(QIODevice::WriteOnly);
+                while (received < count)
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            });
+            const qint64 cpuSpent = cpuNs() - cpu;
+            QObject::disconnect(counted);
+            report(QStringLiteral("a thread's %1 lines").arg(count), ns, count);
+            report(QStringLiteral("a thread's %1 lines, processor").arg(count), cpuSpent, count);
+        }
         for (const qsizetype count : {24000000, 96000000}) {
             const QString go = dir.filePath(QString::number(count));
             gateway.run(QStringLiteral("import os, threading, time\n"

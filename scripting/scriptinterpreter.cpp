@@ -1,3 +1,4 @@
+#include "scripting/outputecho.h"
 #include "scripting/scriptbinding_p.h"
 
 #include <QCoreApplication>
@@ -28,17 +29,13 @@ std::atomic<bool> checkPending{false};
 // returns.
 const std::chrono::seconds kStalledRun(2);
 
-// Standard error gets a line whole once it has ended; a line that grows
-// past this many characters goes there in parts as it comes.
-const int kHeldEcho = 1 << 16;
-
 using COutputChunk = QPair<bool, QString>; // error stream?, text
 
 // What threads other than the script thread wrote, kept for that thread in
 // the order written. Writers that find it full wait, and go in in turn;
 // while the run is inside one call and takes none, what waits is kept as
-// the console keeps it instead. Every chunk goes to the process's standard
-// error as it takes its place among the others.
+// the console keeps it instead. Every chunk is added to the copy on the
+// process's standard error as it takes its place among the others.
 struct COutputQueue
 {
     bool full(qsizetype adding) const
@@ -60,8 +57,6 @@ struct COutputQueue
     quint64 turn = 0; // the writer whose turn it is
     bool running = false; // a text runs on the script thread
     bool posted = false; // a delivery waits in the event loop
-    bool echoed[2] = {false, false};
-    QString echoHeld[2]; // of a line not ended, what standard error has not had
 };
 
 // Never destroyed: other threads may write until the program ends.
@@ -71,67 +66,32 @@ COutputQueue &outputQueue()
     return *queue;
 }
 
-// In pieces: a long text is never converted whole.
-void writeUtf8(QStringRef text)
+// A chunk added to the copy on standard error, with the queue locked; true
+// when the copy is full.
+bool echo(const COutputChunk &chunk)
 {
-    while (!text.isEmpty()) {
-        int size = qMin(text.size(), kHeldEcho);
-        // A pair of surrogates is never split.
-        if (size < text.size() && text.at(size - 1).isHighSurrogate())
-            --size;
-        const QByteArray utf8 = text.left(size).toUtf8();
-        std::cerr.write(utf8.constData(), utf8.size());
-        text = text.mid(size);
-    }
+    return COutputEcho::instance().add(chunk.first, chunk.second);
 }
 
-// A chunk on the process's standard error (in UTF-8), with the queue
-// locked.
-void echo(COutputQueue &queue, const COutputChunk &chunk)
-{
-    if (!queue.echoed[chunk.first])
-        return;
-    QString &held = queue.echoHeld[chunk.first];
-    const QString &text = chunk.second;
-    QStringRef rest(&text);
-    const int last = text.lastIndexOf(QLatin1Char('\n'));
-    if (last >= 0) {
-        writeUtf8(&held);
-        writeUtf8(text.leftRef(last));
-        std::cerr << std::endl;
-        held.clear();
-        rest = text.midRef(last + 1);
-    }
-    if (held.size() + rest.size() <= kHeldEcho) {
-        held += rest;
-        return;
-    }
-    // A pair of surrogates is never split.
-    const int part = rest.at(rest.size() - 1).isHighSurrogate() ? rest.size() - 1 : rest.size();
-    writeUtf8(&held);
-    writeUtf8(rest.left(part));
-    std::cerr.flush();
-    held = rest.mid(part).toString();
-}
-
-// With the queue locked.
-void queueChunk(COutputQueue &queue, const COutputChunk &chunk)
+// With the queue locked; true when the copy on standard error is full.
+bool queueChunk(COutputQueue &queue, const COutputChunk &chunk)
 {
     queue.chunks.push_back(chunk);
     queue.characters += chunk.second.size();
-    echo(queue, chunk);
+    return echo(chunk);
 }
 
 // With the queue locked, once the run takes none: what waits for it, and
-// the chunk after it, go into the backlog.
-void holdBack(COutputQueue &queue, const COutputChunk &chunk)
+// the chunk after it, go into the backlog. True when the copy on standard
+// error is full.
+bool holdBack(COutputQueue &queue, const COutputChunk &chunk)
 {
     for (const COutputChunk &waiting : queue.chunks)
         queue.backlog.write(waiting.first, waiting.second.mid(std::exchange(queue.passedOn, 0)));
     queue.chunks.clear();
     queue.characters = 0;
     queue.backlog.write(chunk.first, chunk.second);
-    echo(queue, chunk);
+    return echo(chunk);
 }
 
 void emitChunk(const COutputChunk &chunk)
@@ -191,7 +151,7 @@ COutput takeOutput(qsizetype writeLimit, qsizetype characterLimit, const COutput
         }
         queue.characters -= characters - held;
         if (own)
-            echo(queue, *own);
+            echo(*own);
         ++queue.takings;
     }
     queue.changed.notify_all();
@@ -221,7 +181,7 @@ bool delivering = false;
 
 // On the script thread: the other threads' chunks, in the order written,
 // as many as the limits let through; then (own) a chunk of its own. The
-// rest waits for the event loop.
+// rest waits for the event loop. Standard error has had them all first.
 void deliverOutput(qsizetype writeLimit, qsizetype characterLimit, const COutputChunk *own = nullptr)
 {
     if (delivering) {
@@ -235,6 +195,7 @@ void deliverOutput(qsizetype writeLimit, qsizetype characterLimit, const COutput
     }
     delivering = true;
     const COutput output = takeOutput(writeLimit, characterLimit, own);
+    COutputEcho::instance().write();
     if (!output.backlog.isEmpty())
         emit CScriptInterpreter::instance()->pythonBacklog(output.backlog);
     for (const COutputChunk &run : output.runs)
@@ -287,32 +248,38 @@ void waitForRoom(COutputQueue &queue, std::unique_lock<std::mutex> &lock, qsizet
 }
 
 // Another thread's chunk, once it fits, or into the backlog while the run
-// takes none. A writer waits without the interpreter lock: the script
-// thread, and with it the event loop that takes the queue, may be waiting
-// for it.
+// takes none; then room in the copy on standard error. A writer waits
+// without the interpreter lock: the script thread, and with it the event
+// loop that takes the queue, may be waiting for it.
 void queueOtherChunk(const COutputChunk &chunk)
 {
     COutputQueue &queue = outputQueue();
     const qsizetype size = chunk.second.size();
+    bool echoFull = false;
     {
         std::unique_lock<std::mutex> lock(queue.mutex);
         if (!queue.full(size) && queue.turn == queue.turns) {
-            queueChunk(queue, chunk);
+            echoFull = queueChunk(queue, chunk);
             lock.unlock();
             postDelivery();
+            if (echoFull) {
+                const py::gil_scoped_release unlocked;
+                COutputEcho::instance().waitForRoom();
+            }
             return;
         }
     }
     {
         const py::gil_scoped_release unlocked;
-        std::unique_lock<std::mutex> lock(queue.mutex);
-        waitForRoom(queue, lock, size);
-        if (queue.full(size))
-            holdBack(queue, chunk);
-        else
-            queueChunk(queue, chunk);
+        {
+            std::unique_lock<std::mutex> lock(queue.mutex);
+            waitForRoom(queue, lock, size);
+            echoFull = queue.full(size) ? holdBack(queue, chunk) : queueChunk(queue, chunk);
+        }
+        queue.changed.notify_all();
+        if (echoFull)
+            COutputEcho::instance().waitForRoom();
     }
-    queue.changed.notify_all();
     postDelivery();
 }
 
@@ -566,6 +533,7 @@ private:
 // streams is out; nothing is destroyed.
 [[noreturn]] void endProcess(int code)
 {
+    COutputEcho::instance().finish();
     std::cout.flush();
     std::cerr << "Python: a thread of a script is inside one call of C code; the program ends without it"
               << std::endl;
@@ -574,11 +542,13 @@ private:
 }
 
 // The end of a program that did not end the interpreter itself: with a
-// thread still inside a call of C code, it fails at once.
+// thread still inside a call of C code, it fails at once. What scripts
+// wrote is on standard error before the process ends.
 void endAtExit()
 {
     if (!CScriptInterpreter::instance()->end())
         endProcess(EXIT_FAILURE);
+    COutputEcho::instance().finish();
 }
 
 bool startPython()
@@ -780,14 +750,12 @@ void CScriptInterpreter::write(bool error, const QString &text)
 
 void CScriptInterpreter::setEcho(bool out, bool err)
 {
-    COutputQueue &queue = outputQueue();
-    std::lock_guard<std::mutex> lock(queue.mutex);
-    queue.echoed[0] = out;
-    queue.echoed[1] = err;
-    for (int stream : {0, 1}) {
-        if (!queue.echoed[stream])
-            queue.echoHeld[stream].clear();
-    }
+    COutputEcho::instance().setStreams(out, err);
+}
+
+void CScriptInterpreter::setEchoDelay(std::chrono::milliseconds delay)
+{
+    COutputEcho::instance().setDelay(delay);
 }
 
 qsizetype CScriptInterpreter::queuedOutput() const

@@ -59,11 +59,13 @@
 //   and how many went), and passed on whole by pythonBacklog; memory stays
 //   the same however long the call takes. With setEcho, every write goes
 //   to the process's standard error as well (in UTF-8, a line once ended,
-//   one longer than 65,536 characters in parts as it comes), at the moment
+//   one longer than 65,536 characters in parts as it comes), in the order
 //   it takes its place among the others, whichever thread wrote it and
-//   whether or not the script thread takes output. The program's classes
-//   serve the script thread only; a call from another thread raises
-//   RuntimeError.
+//   whether or not the script thread takes output: in batches, outside
+//   the queue's lock, before the signals pass it on and at most the echo
+//   delay after it was written; at the end of the program, with the lines
+//   not ended. The program's classes serve the script thread only; a call
+//   from another thread raises RuntimeError.
 //   At the end of the program the lock is taken for good; a thread inside
 //   one long call of C code keeps it until that call returns, and the
 //   program is not kept waiting for it (endScripting).
@@ -221,8 +223,12 @@ public:
     // thread), after what other threads wrote before it.
     void write(bool error, const QString &text);
     // Whether standard output and standard error also go to the process's
-    // standard error; neither does at first.
+    // standard error; neither does at first. What a stream no longer copied
+    // holds of a line not ended goes there as it is.
     void setEcho(bool out, bool err);
+    // How long another thread's write waits at most for more before it goes
+    // to standard error: 10 ms at first.
+    void setEchoDelay(std::chrono::milliseconds delay);
 
     // Takes the interpreter lock for good, waiting at most wait, so that no
     // thread of a script runs again; from then on every member leaves

@@ -22,6 +22,7 @@
 namespace {
 
 const char kEndWithThread[] = "--end-with-thread";
+const char kEndAfterOutput[] = "--end-after-output";
 const char kWindowGone[] = "window gone";
 const char kEndedWithout[] = "the program ends without it";
 
@@ -66,6 +67,43 @@ int endWithThread(const QString &dir, const QString &work)
     });
 }
 
+// The child: once the main window's run is over, a thread of its script
+// writes lines on both streams and one line not ended, then makes the file
+// marker; the program then ends at once. Its event loop has passed none of
+// it on, and the copy on standard error waits an hour for more.
+int endAfterOutput(const QString &dir)
+{
+    Settings::init(dir);
+    writeIni({{"ED/EDDate", "2014-05-06"}, {"Mode/execMode", "0"}});
+    CScriptedDialogs answers;
+    std::optional<MainWindow> window(std::in_place);
+    CScriptInterpreter::instance()->setEchoDelay(std::chrono::hours(1));
+    const QString runOver = QDir(dir).filePath(QStringLiteral("run over"));
+    const QString marker = QDir(dir).filePath(QStringLiteral("written"));
+    auto *editor = window->findChild<QPlainTextEdit *>(QStringLiteral("scriptEditor"));
+    editor->setPlainText(QStringLiteral("import os, sys, threading, time\n"
+                                        "def work():\n"
+                                        "    while not os.path.exists('%2'):\n"
+                                        "        time.sleep(0.01)\n"
+                                        "    for i in range(1000):\n"
+                                        "        (sys.stdout, sys.stderr)[i % 2].write('строка %d\\n' % i)\n"
+                                        "    sys.stdout.write('без конца строки')\n"
+                                        "    open('%1', 'w').close()\n"
+                                        "    time.sleep(3600)\n"
+                                        "threading.Thread(target=work, daemon=True).start()\n")
+                             .arg(marker, runOver));
+    editor->document()->setModified(false);
+    window->findChild<QAction *>(QStringLiteral("actionExecScript"))->trigger();
+    QFile(runOver).open(QIODevice::WriteOnly);
+    const QDeadlineTimer patience(60000);
+    while (!QFile::exists(marker)) {
+        if (patience.hasExpired())
+            return 2;
+        QThread::msleep(10);
+    }
+    return endScripting(0, [&window] { window.reset(); });
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Path)
@@ -77,6 +115,7 @@ class TestProgramEnd : public QObject
 private slots:
     void threadNotWaitedFor_data();
     void threadNotWaitedFor();
+    void outputOnStandardErrorAtTheEnd();
 };
 
 void TestProgramEnd::threadNotWaitedFor_data()
@@ -115,11 +154,29 @@ void TestProgramEnd::threadNotWaitedFor()
         QVERIFY2(errors.contains(QLatin1String(kEndedWithout)) == (path == Path::WithoutThread), qPrintable(errors));
 }
 
+// Before: the line not ended was dropped as the gateway went.
+void TestProgramEnd::outputOnStandardErrorAtTheEnd()
+{
+    QTemporaryDir dir;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kEndAfterOutput), dir.path()});
+    QVERIFY(child.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(child.readAllStandardError());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, qPrintable(errors));
+    QString written;
+    for (int i = 0; i < 1000; ++i)
+        written += QStringLiteral("строка %1\n").arg(i);
+    QVERIFY2(errors.contains(written + QStringLiteral("без конца строки")), qPrintable(errors.right(200)));
+}
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     if (argc == 4 && qstrcmp(argv[1], kEndWithThread) == 0)
         return endWithThread(QString::fromLocal8Bit(argv[2]), QString::fromUtf8(argv[3]));
+    if (argc == 3 && qstrcmp(argv[1], kEndAfterOutput) == 0)
+        return endAfterOutput(QString::fromLocal8Bit(argv[2]));
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestProgramEnd test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -12,6 +12,7 @@
 
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTextBlock>
@@ -103,6 +104,8 @@ private slots:
     void joinedRunKeepsTheNewest_data();
     void joinedRunKeepsTheNewest();
     void orderKeptWhenConsoleRunsEvents();
+    void standardErrorInTheConsolesOrder_data();
+    void standardErrorInTheConsolesOrder();
     void millionLinesOfAThread();
     void lineNotEndedShownAsItGrows();
     void cleanupRemovesGate();
@@ -189,6 +192,23 @@ void TestScriptGateway::longLineWholeOnStandardError_data()
 
     QTest::newRow("the script's") << "work()";
     QTest::newRow("another thread's") << "worker = threading.Thread(target=work)\nworker.start()\nworker.join()";
+    // The run, blocked in the join, takes no output meanwhile.
+    QTest::newRow("another thread's, each part seen on standard error before the next")
+        << "def seen(text):\n"
+           "    for tenth in range(1200):\n"
+           "        with open('/proc/self/fd/2', encoding='utf-8') as f:\n"
+           "            if f.read().endswith(text):\n"
+           "                return\n"
+           "        time.sleep(0.1)\n"
+           "    sys.stdout.write('не на stderr')\n"
+           "def inParts():\n"
+           "    written = ''\n"
+           "    for part in ('a' + '\\U0001F600' * 40000, '\\U0001F600' * 40000):\n"
+           "        sys.stdout.write(part)\n"
+           "        written += part\n"
+           "        seen(written)\n"
+           "    print()\n"
+           "worker = threading.Thread(target=inParts)\nworker.start()\nworker.join()";
 }
 
 // A line of pairs of surrogates, longer than standard error takes at once
@@ -197,7 +217,7 @@ void TestScriptGateway::longLineWholeOnStandardError()
 {
     QFETCH(QString, print);
     StderrCapture capture;
-    gateway->run(QStringLiteral("import sys, threading\n"
+    gateway->run(QStringLiteral("import sys, threading, time\n"
                                 "def work():\n"
                                 "    sys.stdout.write('a' + '\\U0001F600' * 40000)\n"
                                 "    print('\\U0001F600' * 40000)\n")
@@ -626,6 +646,52 @@ void TestScriptGateway::orderKeptWhenConsoleRunsEvents()
             QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(i).arg(lines.at(i))));
     }
     QCOMPARE(lines.last(), QStringLiteral("end"));
+}
+
+void TestScriptGateway::standardErrorInTheConsolesOrder_data()
+{
+    QTest::addColumn<QString>("tail");
+    QTest::addColumn<QString>("wait");
+    QTest::addColumn<int>("echoDelay"); // in milliseconds
+
+    QTest::newRow("the run blocked in the join, a line not ended at its end")
+        << "if t:\n        workers[0].join()\n        sys.stdout.write('без конца строки')"
+        << "for w in workers:\n    w.join()\n" << 10;
+    // Standard error gets nothing but what the console is given.
+    QTest::newRow("the run over, as the event loop passes the lines on") << "pass" << "" << 3600000;
+}
+
+// Two threads write lines on both streams, in turn: standard error gets
+// them in the console's order by the time the console has them, and the
+// line not ended once the end of the run ends it.
+void TestScriptGateway::standardErrorInTheConsolesOrder()
+{
+    QFETCH(QString, tail);
+    QFETCH(QString, wait);
+    QFETCH(int, echoDelay);
+    const int count = 5000;
+    const CHangWatchdog watchdog("two threads on both streams", std::chrono::seconds(300));
+    CScriptInterpreter *python = CScriptInterpreter::instance();
+    python->setEchoDelay(std::chrono::milliseconds(echoDelay));
+    const auto restore = qScopeGuard([python] { python->setEchoDelay(std::chrono::milliseconds(10)); });
+    StderrCapture capture;
+    gateway->run(QStringLiteral("import sys, threading\n"
+                                "def work(t, count):\n"
+                                "    for i in range(count):\n"
+                                "        (sys.stdout, sys.stderr)[i % 2].write('%d %d\\n' % (t, i))\n"
+                                "    sys.stdout.write('end %d\\n' % t)\n"
+                                "    %2\n"
+                                "workers = [threading.Thread(target=work, args=(t, %1), daemon=True) for t in range(2)]\n"
+                                "for w in workers:\n"
+                                "    w.start()\n")
+                     .arg(count)
+                     .arg(tail)
+                 + wait);
+    const auto ended = [this](int t) { return consoleLines().contains(QStringLiteral("end %1").arg(t)); };
+    QTRY_VERIFY_WITH_TIMEOUT(ended(0) && ended(1), 120000);
+    const QString shown = console.toPlainText() + QLatin1Char('\n');
+    QCOMPARE(shown.count(QLatin1Char('\n')), 2 * (count + 1) + !wait.isEmpty());
+    QCOMPARE(capture.text(), shown);
 }
 
 // A thread prints a million lines: the console keeps the last of them
