@@ -60,11 +60,17 @@ bool CEditedRow::changedSinceShown() const
 
 void CEditedRow::takeAsShown()
 {
-    if (!edited)
-        return;
     setName = edited->nodeName;
     shownChange = edited->lastChange();
     replacedSince = false;
+}
+
+bool CEditedRow::putOwn(CED *now, const std::function<void()> &put)
+{
+    own = now;
+    put();
+    own = nullptr;
+    return edited && edited == now;
 }
 
 bool CEditedRow::replacementConfirmed() const
@@ -98,20 +104,21 @@ void CEditedRow::check()
     emit gone();
 }
 
-// Runs before the old document is deleted. A message put back as it was
-// shown (its packet's save changed another message) is no change; a window
-// that stores only some values judges them at its Save. A packet comes back
-// as it was only from the window's own save, which takes it as shown.
+// Runs before the old document is deleted. The window's own save puts
+// what it shows. A message put back as it was shown (its packet's save
+// changed another message) is no change; a window that stores only some
+// values judges them at its Save. A packet comes back as it was only from
+// the window's own save.
 void CEditedRow::follow(CED *old, CED *now)
 {
     if (!edited || old != edited)
         return;
-    const bool asShown = !storedChange && !replacedSince && !isPacketType(old->docType())
-                         && old->lastChange() == shownChange && old->nodeName == now->nodeName
-                         && writesAlike(old, now);
+    const bool asShown = now == own
+        || (!storedChange && !replacedSince && !isPacketType(old->docType()) && old->lastChange() == shownChange
+            && old->nodeName == now->nodeName && writesAlike(old, now));
     edited = now;
     if (asShown)
-        shownChange = now->lastChange();
+        takeAsShown();
     else
         replacedSince = true;
     emit replaced();

@@ -50,9 +50,10 @@ public:
     // set, by another window, a script or a save, in a value the window
     // stores.
     bool changedSinceShown() const;
-    // The document now, put in place by the window itself, is the one it
-    // shows.
-    void takeAsShown();
+    // Runs put, which hands now to the table in the document's place as the
+    // window's own save: once in place, now is followed as the document
+    // shown, not judged. Whether now took the place.
+    bool putOwn(CED *now, const std::function<void()> &put);
 
 signals:
     // The table no longer holds the document.
@@ -63,6 +64,8 @@ signals:
 private:
     void check();
     void follow(CED *old, CED *now);
+    // The document now is the one shown.
+    void takeAsShown();
 
     QPointer<QTableView> view;
     CED *edited = nullptr;
@@ -72,6 +75,9 @@ private:
     quint64 shownChange = 0;
     // Put in place by a document that differs from the one shown.
     bool replacedSince = false;
+    // The document the window's own save is putting in place; null
+    // otherwise.
+    CED *own = nullptr;
     StoredChange storedChange;
     QList<QMetaObject::Connection> watch;
 };

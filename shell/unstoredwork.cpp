@@ -71,9 +71,10 @@ void CUnstoredWork::removeStore(const CWorkData *store)
 QList<CTypedWork *> CUnstoredWork::windowsOn(const std::function<bool(const CED *)> &taken) const
 {
     QList<CTypedWork *> holding;
+    // A window's document first: asking whether it holds values may cost.
     for (CTypedWork *window : windows) {
-        const CED *document = window->holdsChanges() ? window->editedDocument() : nullptr;
-        if (document && taken(document))
+        const CED *document = window->editedDocument();
+        if (document && taken(document) && window->holdsChanges())
             holding << window;
     }
     return holding;

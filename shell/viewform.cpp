@@ -287,15 +287,12 @@ bool ViewForm::saveXml()
         || !unstoredWork().takeOverConfirmed(edited, document.get(), kSaveTitle))
         return false;
     textEdit->document()->setModified(false);
-    CED *replaced = edited.document();
-    // The edited document's row now: rows may have moved meanwhile.
-    emit edChanged(edited.table(), document.release(), edited.row());
-    // The row holds this text now, while the window stays open: only
-    // another text is a change, and the message in the row is no other's.
-    if (edited.document() != replaced) {
-        edited.takeAsShown();
+    // The edited document's row now: rows may have moved meanwhile. Once
+    // the row holds this text, while the window stays open, only another
+    // text is a change.
+    const auto handOver = [&] { emit edChanged(edited.table(), document.release(), edited.row()); };
+    if (edited.putOwn(dynamic_cast<CED *>(document.get()), handOver))
         shownXml = held;
-    }
     return true;
 }
 

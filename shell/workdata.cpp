@@ -17,12 +17,55 @@ bool isMessage(int docType)
     return docType == 4 || docType == 5;
 }
 
-// Whether after, at before's place in a new packet, stands for it: of its
-// kind and identity.
+// Whether after, in a new packet, stands for before: of its kind and
+// identity.
 bool takesOver(const CED *before, const CED *after)
 {
     return before->nodeName == after->nodeName && before->EDNo == after->EDNo && before->EDDate == after->EDDate
         && before->EDAuthor == after->EDAuthor;
+}
+
+// A message as a key of its kind and identity.
+struct Identity
+{
+    const CED *message;
+
+    bool operator==(const Identity &other) const { return takesOver(message, other.message); }
+};
+
+uint qHash(const Identity &key, uint seed)
+{
+    const CED *message = key.message;
+    return qHash(message->EDAuthor, qHash(message->EDDate, qHash(message->EDNo, qHash(message->nodeName, seed))));
+}
+
+// The message of now that stands for each of old's, in old's order, or
+// null where now holds none, wherever it stands; messages sharing one
+// identity are matched in order, first to first.
+QVector<CED *> successors(CED *old, CED *now)
+{
+    const int count = old->itemCount();
+    const int offered = now->itemCount();
+    QVector<CED *> found(count, nullptr);
+    // Most often each stands where it stood.
+    int same = 0;
+    for (; same < std::min(count, offered) && takesOver(old->item(same), now->item(same)); ++same)
+        found[same] = now->item(same);
+    if (same == count)
+        return found;
+    // A key's values come last inserted first: from the end, the first in now.
+    QMultiHash<Identity, CED *> rest;
+    rest.reserve(offered - same);
+    for (int i = offered - 1; i >= same; --i)
+        rest.insert(Identity{now->item(i)}, now->item(i));
+    for (int i = same; i < count; ++i) {
+        const auto next = rest.find(Identity{old->item(i)});
+        if (next != rest.end()) {
+            found[i] = next.value();
+            rest.erase(next);
+        }
+    }
+    return found;
 }
 
 // Messages leaving their packets, gathered by packet, and taken out of
@@ -310,29 +353,23 @@ void CWorkData::announceReplaced(CED *old, CED *ed)
     emit replaced(old, ed);
     if (!isPacketType(ed->docType()))
         return;
-    const int count = std::min(old->itemCount(), ed->itemCount());
-    for (int i = 0; i < count; ++i) {
-        CED *before = old->item(i);
-        CED *after = ed->item(i);
-        if (takesOver(before, after))
-            emit replaced(before, after);
+    const QVector<CED *> kept = successors(old, ed);
+    for (int i = 0; i < kept.size(); ++i) {
+        if (kept.at(i))
+            emit replaced(old->item(i), kept.at(i));
     }
 }
 
-// The rows of a packet's messages stand in the order of its items.
 QList<CED *> CWorkData::messagesDroppedBy(int row, CED *ed) const
 {
     QList<CED *> dropped;
     if (!ed || !isPacketType(ed->docType()) || row < 0 || row >= packets.size())
         return dropped;
-    const CED *old = packets.at(row);
-    int k = 0;
-    for (const WorkItem &item : rows) {
-        if (item.packet != old)
-            continue;
-        if (k >= ed->itemCount() || !takesOver(item.document, ed->item(k)))
-            dropped << item.document;
-        ++k;
+    CED *old = packets.at(row);
+    const QVector<CED *> kept = successors(old, ed);
+    for (int i = 0; i < kept.size(); ++i) {
+        if (!kept.at(i))
+            dropped << old->item(i);
     }
     return dropped;
 }

@@ -63,7 +63,9 @@ public:
     // row is out of range or ed is neither.
     bool replace(int row, CED *ed);
     // The messages that replace() of the packet at row by ed would delete:
-    // those ed does not hold at their place, of their kind and identity.
+    // those ed does not hold, of their kind and identity, wherever it
+    // places them; of several sharing one identity, the last ones when ed
+    // holds fewer.
     QList<CED *> messagesDroppedBy(int row, CED *ed) const;
     // The packets and single messages held that changed after they were
     // last read from or written to a file; a packet counts once, for its
@@ -78,7 +80,8 @@ signals:
     void dataChanged();
     // now takes old's place, just before old is deleted: the document
     // replaced, and each message of a replaced packet that the new packet
-    // holds at its place, of its kind and identity.
+    // holds, of its kind and identity, wherever it stands; messages that
+    // share one identity are matched in order, first to first.
     void replaced(CED *old, CED *now);
 
 private:

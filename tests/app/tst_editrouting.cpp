@@ -9,6 +9,7 @@
 #include "shell/viewpair.h"
 #include "tests/app/mainwindowtest.h"
 #include "tests/editors/editortest.h"
+#include "tests/support/documents.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/inifile.h"
 #include "transport/factory.h"
@@ -23,7 +24,11 @@ enum class InPlaceEditor { Payment, BankOrder, Tree, FileSave };
 // The windows that hold typed values, and the actions that drop them.
 enum class TypedWindow { Payment, BankOrder, Tree, TreeCell, Xml, Transfer };
 enum class Dropping { Open, Close };
+// How a packet's save changes its messages, an editor being open on the
+// second of three.
+enum class PacketChange { EarlierRemoved, Swapped, LastRemoved, EditedRemoved };
 Q_DECLARE_METATYPE(InPlaceEditor)
+Q_DECLARE_METATYPE(PacketChange)
 // What the main window does to a message while an editor is open on it.
 enum class TableAction { FileSave, Bind, Print, PacketXml, MessageXml };
 Q_DECLARE_METATYPE(TableAction)
@@ -125,6 +130,42 @@ void saveXml(ViewForm *xml)
 {
     xml->findChild<QAction *>(QStringLiteral("actionSaveXml"))->trigger();
 }
+
+// Cuts the lines of the element that opens with opening (its name, a
+// blank, its first attribute) out of the XML window's text and, when after
+// opens another, pastes them below that one's.
+void moveInXml(ViewForm *xml, const QString &opening, const QString &after = QString())
+{
+    auto *text = xml->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+    const auto linesOf = [text](const QString &element) {
+        const QString all = text->toPlainText();
+        const int at = all.indexOf(element);
+        const QString closing = element.section(QLatin1Char(' '), 0, 0) + QLatin1Char('>');
+        return qMakePair(all.lastIndexOf(QLatin1Char('\n'), at) + 1,
+                         all.indexOf(QLatin1Char('\n'), all.indexOf(closing, at)) + 1);
+    };
+    const auto cut = linesOf(opening);
+    QVERIFY(cut.first > 0 && cut.second > cut.first);
+    const QString lines = text->toPlainText().mid(cut.first, cut.second - cut.first);
+    QTextCursor cursor(text->document());
+    cursor.setPosition(cut.first);
+    cursor.setPosition(cut.second, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    if (after.isEmpty())
+        return;
+    cursor.setPosition(linesOf(after).second);
+    cursor.insertText(lines);
+}
+
+// The opening of the ED101 numbered edNo in a packet's XML.
+QString paymentXml(const char *edNo)
+{
+    return QStringLiteral("ED101 EDNo=\"%1\"").arg(QLatin1String(edNo));
+}
+
+const QString kDroppedQuestion =
+    QStringLiteral("Изменения ЭС ED101 в окне «Распоряжение о переводе денежных средств» не сохранены. ЭС, к "
+                   "которым они относятся, в сохраняемом пакете нет. Сохранить без них?");
 
 // The main window with the payment messages of the given fixtures.
 struct Window : MainWindowDriver
@@ -438,6 +479,10 @@ private slots:
     void removalAsksAboutTypedValues();
     void packetSaveAsksAboutDroppedMessage_data();
     void packetSaveAsksAboutDroppedMessage();
+    void packetSaveKeepsEditorOnItsMessage_data();
+    void packetSaveKeepsEditorOnItsMessage();
+    void servicePacketSaveKeepsTreeEditor_data();
+    void servicePacketSaveKeepsTreeEditor();
 
 private:
     // Saves the row of w to a file of that name in appDir, as the user
@@ -1779,10 +1824,7 @@ void TestEditRouting::packetSaveAsksAboutDroppedMessage()
 
     w.answers.buttons << answer;
     saveXml(xml);
-    QCOMPARE(textsOf(w.answers.messages),
-             QStringList{QStringLiteral("Изменения ЭС ED101 в окне «Распоряжение о переводе денежных средств» не "
-                                        "сохранены. ЭС, к которым они относятся, в сохраняемом пакете нет. "
-                                        "Сохранить без них?")});
+    QCOMPARE(textsOf(w.answers.messages), QStringList{kDroppedQuestion});
     const bool saved = answer == QMessageBox::Yes;
     QCOMPARE(w.at(0) != first, saved);
     QCOMPARE(xml->isVisible(), !saved);
@@ -1793,6 +1835,132 @@ void TestEditRouting::packetSaveAsksAboutDroppedMessage()
     } else {
         QCOMPARE(w.at(0)->EDNo, QStringLiteral("391"));
     }
+}
+
+void TestEditRouting::packetSaveKeepsEditorOnItsMessage_data()
+{
+    QTest::addColumn<PacketChange>("change");
+    QTest::addColumn<bool>("typedBefore");
+    const struct
+    {
+        const char *row;
+        PacketChange change;
+    } changes[] = {
+        {"an earlier item removed", PacketChange::EarlierRemoved},
+        {"the items swapped", PacketChange::Swapped},
+        {"the last item removed", PacketChange::LastRemoved},
+        {"the edited item removed", PacketChange::EditedRemoved},
+    };
+    for (const auto &change : changes) {
+        for (const bool before : {true, false})
+            QTest::addRow("%s, typed %s", change.row, before ? "before" : "after") << change.change << before;
+    }
+}
+
+// A packet of three payments, the payment editor open on the second, is
+// saved from its XML window with an item removed or moved, before or
+// after a value is typed into the editor. A message the packet keeps,
+// wherever it now stands, keeps its editor: no question, and the editor's
+// Save stores into it. The edited message removed asks about the value
+// typed, or leaves the value typed after nowhere to be stored.
+void TestEditRouting::packetSaveKeepsEditorOnItsMessage()
+{
+    QFETCH(PacketChange, change);
+    QFETCH(bool, typedBefore);
+    Window w({});
+    QVERIFY(w.window.addEd(readFixture(QStringLiteral("../shell/packetepd.xml")), false));
+    QCOMPARE(w.at(1)->EDNo, QStringLiteral("312"));
+    w.edit(1);
+    const CFormUser editor = w.editor<EpdForm>();
+    if (typedBefore)
+        editor.type("lineEdit_Sum", QStringLiteral("99999"));
+    QApplication::setActiveWindow(&w.window);
+    auto *packets = w.widget<QTableView>("tableViewEpdPack");
+    w.editIn(packets, 0, "actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    switch (change) {
+    case PacketChange::EarlierRemoved:
+        moveInXml(xml, paymentXml("311"));
+        break;
+    case PacketChange::Swapped:
+        moveInXml(xml, paymentXml("311"), paymentXml("312"));
+        break;
+    case PacketChange::LastRemoved:
+        moveInXml(xml, paymentXml("313"));
+        break;
+    case PacketChange::EditedRemoved:
+        moveInXml(xml, paymentXml("312"));
+        break;
+    }
+
+    // "Да" to the recount and to whatever else is asked.
+    w.answers.buttons << QMessageBox::Yes << QMessageBox::Yes;
+    saveXml(xml);
+    w.answers.buttons.clear();
+    const bool kept = change != PacketChange::EditedRemoved;
+    QCOMPARE(textsOf(w.answers.messages).count(kDroppedQuestion), typedBefore && !kept ? 1 : 0);
+    CED *packet = static_cast<CWorkDataModel *>(packets->model())->nodeAt(packets->model()->index(0, 0));
+    const QStringList numbers = numbersOf(packet);
+    QCOMPARE(numbers.size(), change == PacketChange::Swapped ? 3 : 2);
+    QCOMPARE(numbers.contains(QStringLiteral("312")), kept);
+    QCOMPARE(editor.form->isVisible(), kept || !typedBefore);
+    if (!editor.form->isVisible())
+        return;
+
+    w.answers.messages.clear();
+    if (!typedBefore)
+        editor.type("lineEdit_Sum", QStringLiteral("99999"));
+    editor.click("pushButtonSave");
+    if (!kept) {
+        QCOMPARE(textsOf(w.answers.messages),
+                 QStringList{QStringLiteral("Редактируемый ЭС удален из таблицы, изменения сохранить некуда.")});
+        return;
+    }
+    QCOMPARE(textsOf(w.answers.messages), QStringList());
+    QVERIFY(!editor.form->isVisible());
+    CED *edited = packet->item(numbers.indexOf(QStringLiteral("312")));
+    QCOMPARE(edited->field(Field::Sum), QStringLiteral("99999"));
+    QVERIFY(w.model()->indexOf(edited).isValid());
+}
+
+void TestEditRouting::servicePacketSaveKeepsTreeEditor_data()
+{
+    QTest::addColumn<bool>("typedBefore");
+    QTest::newRow("typed before") << true;
+    QTest::newRow("typed after") << false;
+}
+
+// The same in a service packet, with the tree editor open on its second
+// message, which the packet's save moves up.
+void TestEditRouting::servicePacketSaveKeepsTreeEditor()
+{
+    QFETCH(bool, typedBefore);
+    Window w({});
+    QVERIFY(w.window.addEd(readFixture(QStringLiteral("../shell/packetesid.xml")), false));
+    auto *messages = w.widget<QTableView>("tableViewEsid");
+    auto *model = static_cast<CWorkDataModel *>(messages->model());
+    w.editIn(messages, 1, "actionEditEd");
+    const CFormUser editor(w.window.findChild<EdTreeForm *>());
+    if (typedBefore)
+        typeInTree(w.tree(), QStringLiteral("Sum"), QStringLiteral("990000"));
+    QApplication::setActiveWindow(&w.window);
+    auto *packets = w.widget<QTableView>("tableViewEsidPack");
+    w.editIn(packets, 0, "actionEditXml");
+    moveInXml(w.window.findChild<ViewForm *>(), QStringLiteral("ED201 EDNo=\"4108\""));
+
+    saveXml(w.window.findChild<ViewForm *>());
+    QCOMPARE(textsOf(w.answers.messages), QStringList());
+    CED *packet = static_cast<CWorkDataModel *>(packets->model())->nodeAt(packets->model()->index(0, 0));
+    QCOMPARE(numbersOf(packet), (QStringList{QStringLiteral("4109"), QStringLiteral("4110")}));
+    QVERIFY(editor.form->isVisible());
+
+    if (!typedBefore)
+        typeInTree(w.tree(), QStringLiteral("Sum"), QStringLiteral("990000"));
+    editor.click("pushButtonSave");
+    QCOMPARE(textsOf(w.answers.messages), QStringList());
+    QVERIFY(!editor.form->isVisible());
+    QVERIFY(saved(*packet->item(0)).contains("Sum=\"990000\""));
+    QCOMPARE(model->nodeAt(model->index(0, 0)), packet->item(0));
 }
 
 QTEST_MAIN(TestEditRouting)

@@ -78,6 +78,8 @@ private slots:
     void replaceMessage();
     void replaceRefusesWithoutTaking();
     void replaceAnnounced();
+    void replaceFollowsIdentity_data();
+    void replaceFollowsIdentity();
     void changedSinceFiled();
 };
 
@@ -463,6 +465,70 @@ void TestWorkData::replaceAnnounced()
     QCOMPARE(store.messagesDroppedBy(0, packet), (QList<CED *>{items.at(1), items.at(2), items.at(3)}));
     QVERIFY(store.replace(0, packet));
     QCOMPARE(announced, (QList<QPair<CED *, CED *>>{{old, packet}, {items.at(0), packet->item(0)}}));
+}
+
+void TestWorkData::replaceFollowsIdentity_data()
+{
+    // Each message as its number, of another kind as "ED103 n"; for each
+    // old message, the position of the new one that stands for it, -1 for
+    // none.
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QList<int>>("successors");
+    QTest::newRow("as they stood") << QStringList{"1", "2", "3"} << QStringList{"1", "2", "3"} << QList<int>{0, 1, 2};
+    QTest::newRow("an earlier one removed") << QStringList{"1", "2", "3"} << QStringList{"2", "3"}
+                                            << QList<int>{-1, 0, 1};
+    QTest::newRow("swapped") << QStringList{"1", "2"} << QStringList{"2", "1"} << QList<int>{1, 0};
+    QTest::newRow("the last one removed") << QStringList{"1", "2", "3"} << QStringList{"1", "2"}
+                                          << QList<int>{0, 1, -1};
+    QTest::newRow("one added, the first moved to the end")
+        << QStringList{"1", "2", "3"} << QStringList{"2", "4", "3", "1"} << QList<int>{3, 0, 2};
+    QTest::newRow("another kind under the same number")
+        << QStringList{"1", "2"} << QStringList{"ED103 1", "2"} << QList<int>{-1, 1};
+    QTest::newRow("one identity twice, first to first")
+        << QStringList{"1", "1", "2"} << QStringList{"2", "1"} << QList<int>{1, -1, 0};
+    QTest::newRow("one identity twice, the first in place")
+        << QStringList{"1", "2", "1"} << QStringList{"1", "1"} << QList<int>{0, -1, 1};
+}
+
+// The new packet's messages are matched to the old one's by kind and
+// identity wherever they stand, in the question and in the replacement.
+void TestWorkData::replaceFollowsIdentity()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(QList<int>, successors);
+    const auto packet = [](const QStringList &messages) {
+        CED *made = packetOf(QStringLiteral("P"), {});
+        for (const QString &message : messages) {
+            const QStringList parts = message.split(QLatin1Char(' '));
+            made->appendItem(parts.size() == 1 ? payment(message)
+                                               : newDocument(qPrintable(parts.first()), parts.last()));
+        }
+        return made;
+    };
+    CWorkData store;
+    store.add(packet(before), false);
+    CED *old = store.packets.at(0);
+    QList<CED *> olds;
+    for (int i = 0; i < old->itemCount(); ++i)
+        olds << old->item(i);
+    CED *now = packet(after);
+    QList<QPair<CED *, CED *>> expected{{old, now}};
+    QList<CED *> dropped;
+    for (int i = 0; i < successors.size(); ++i) {
+        if (successors.at(i) < 0)
+            dropped << olds.at(i);
+        else
+            expected << qMakePair(olds.at(i), now->item(successors.at(i)));
+    }
+    QList<QPair<CED *, CED *>> announced;
+    connect(&store, &CWorkData::replaced, this,
+            [&announced](CED *from, CED *to) { announced << qMakePair(from, to); });
+
+    QCOMPARE(store.messagesDroppedBy(0, now), dropped);
+    QVERIFY(store.replace(0, now));
+    QCOMPARE(announced, expected);
 }
 
 // A packet counts once, for its own change or its messages'; writing one
