@@ -859,6 +859,18 @@ bool counterAhead(const QSettings &file, const char *key, const QString &kept)
     return stored && (!valid || value < inFile);
 }
 
+// Puts the numbers [next, end) of a counter back while the file holds end
+// and the day they were drawn with: no draw has come since. When the day
+// moved on meanwhile, the numbers are the new day's.
+bool givenBack(QSettings &file, const char *key, qint64 next, qint64 end, const QString &day)
+{
+    const QString counter = QLatin1String(key);
+    if (counterValue(textOf(file.value(counter))) != end || textOf(file.value(QLatin1String(kDayKey))) != day)
+        return false;
+    file.setValue(counter, next);
+    return true;
+}
+
 } // namespace
 
 void Settings::init()
@@ -978,13 +990,8 @@ Settings::CCounterBlocks::~CCounterBlocks()
         [&](QSettings &file, QString *) {
             bool back = false;
             for (const auto &counter : counters) {
-                const QString key = QLatin1String(counter.first);
-                // The day moved on meanwhile: the numbers are the new day's.
-                if (unused(counter) && counterValue(textOf(file.value(key))) == counter.second->end
-                    && textOf(file.value(QLatin1String(kDayKey))) == counter.second->day) {
-                    file.setValue(key, counter.second->next);
-                    back = true;
-                }
+                const Block &block = *counter.second;
+                back = (unused(counter) && givenBack(file, counter.first, block.next, block.end, block.day)) || back;
             }
             return back;
         },
@@ -1079,7 +1086,7 @@ QString Settings::nextFileName(const QString &prefix, QString *error)
 }
 
 QString Settings::nextFreeFileName(const QString &prefix, const std::function<bool(const QString &)> &taken,
-                                   QString *error)
+                                   QString *error, NameUse use)
 {
     // The day is a date written YYYY-MM-DD: a draw takes no other.
     const auto name = [&prefix](qint64 number, const QString &day) {
@@ -1091,10 +1098,19 @@ QString Settings::nextFreeFileName(const QString &prefix, const std::function<bo
     if (taken)
         passedOver = [&taken, &name](qint64 number, const QString &day) { return taken(name(number, day)); };
     Drawn drawn;
-    if (!draw(kFileNumKey, nameRefusal, &drawn, error, passedOver))
+    if (!draw(kFileNumKey, use == NameUse::Messages ? identityRefusal : nameRefusal, &drawn, error, passedOver))
         return QString();
     fileNum = QString::number(drawn.number);
     return name(drawn.number, drawn.day);
+}
+
+void Settings::giveBackFileNumber(const QString &number, const QString &day)
+{
+    const qint64 value = counterValue(number);
+    if (value < 0)
+        return;
+    withFile([&](QSettings &file, QString *) { return givenBack(file, kFileNumKey, value, value + 1, day); },
+             nullptr);
 }
 
 QString Settings::absolutePath(const QString &path)

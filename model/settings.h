@@ -89,10 +89,17 @@ QString nextEdNo(QString *error = nullptr);
 // advances. Empty on failure, and when EDDate is no date: then no number is
 // drawn.
 QString nextFileName(const QString &prefix, QString *error = nullptr);
+// What a draw of a file name asks of the file besides a day that is a
+// date: for a file of messages, an author of ten digits too.
+enum class NameUse { AnyFile, Messages };
 // The same, passing over the names for which taken is true: the counter
 // is written once, past the name handed out.
 QString nextFreeFileName(const QString &prefix, const std::function<bool(const QString &name)> &taken,
-                         QString *error = nullptr);
+                         QString *error = nullptr, NameUse use = NameUse::AnyFile);
+// Puts back the file number a name was just drawn with, with its day, when
+// the name goes unused (a save cancelled or refused) and no draw has come
+// since.
+void giveBackFileNumber(const QString &number, const QString &day);
 // Takes the file's EDDate and EDAuthor as a draw does, without drawing.
 // The file is read only when it changed since it was last read (another
 // file at the name, another size or time), and nothing is written. False
