@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -140,18 +139,6 @@ bool linkUnsupported(int code)
 }
 
 } // namespace
-
-bool commitSaveFile(QSaveFile *file, QString *error)
-{
-    if (flushed(file, error)) {
-        if (file->commit())
-            return true;
-        if (error)
-            *error = file->errorString();
-    }
-    file->cancelWriting();
-    return false;
-}
 
 bool fileNameTaken(const QString &path)
 {

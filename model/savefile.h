@@ -10,14 +10,6 @@
 
 class QFile;
 class QFileDevice;
-class QSaveFile;
-
-// Puts what was written to file in place of the file it replaces, or
-// leaves that file as it was and returns false. QSaveFile::commit() alone
-// counts the bytes still in its buffer (the whole of a write under 16 KB)
-// as written even when the disk refuses them: they are flushed first.
-// error, when given, says why it failed.
-bool commitSaveFile(QSaveFile *file, QString *error = nullptr);
 
 // True when a file, a directory or a link, dangling or not, has the name.
 bool fileNameTaken(const QString &path);

@@ -4,7 +4,11 @@
 // directory, held process-wide. EDNo and fileNum are counters that live in
 // the file: each use reads, advances and rewrites them there, under a lock,
 // through a draft beside the file; the drafts of a process killed meanwhile
-// go with the next write. A write changes only the lines of the values it
+// go with the next write. Where Tavrik.ini is a link, the file it names is
+// the one written, and the lock and drafts are beside that file, so that
+// copies reaching one file by links of their own take turns. The lock is
+// one the system releases with its holder (CFileLock), and the file keeps
+// its group and permissions through every write. A write changes only the lines of the values it
 // changes, and puts a new value after the last line of its group: every
 // other byte of the file stays, a UTF-8 byte order mark included (when the
 // file so changed would not read back with the values written, QSettings'
@@ -35,8 +39,9 @@ extern QString iniPath;
 // How long a counter use waits for the update lock while one holder keeps
 // it, and writes again while another hand keeps changing the file (10 s).
 extern int lockWaitMs;
-// For tests: called by each write under the lock once the new text is
-// ready, just before the look that the file is still as read.
+// For tests: called by each write under the lock once the new text is on
+// disk, just before the last look that the file is still as read; only
+// the rename comes after that look.
 extern std::function<void()> beforeReplace;
 
 extern QString EDNo;

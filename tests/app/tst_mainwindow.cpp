@@ -1009,9 +1009,10 @@ void TestMainWindow::foreignFileAtDrawnName()
     w.open({paymentFixture("ed101.xml"), paymentFixture("ed103.xml"), paymentFixture("ed104.xml")});
     w.select("tableViewEpd", {0, 1, 2});
     QStringList drawn;
-    // The chosen name is the user's to replace.
-    CNewFile::beforeNaming = [&drawn](const QString &path) {
-        if (path.endsWith(QStringLiteral("/chosen.xml")))
+    // The chosen name is the user's to replace; the settings file is no
+    // message's.
+    CNewFile::beforeNaming = [&drawn, &out](const QString &path) {
+        if (path.endsWith(QStringLiteral("/chosen.xml")) || !path.startsWith(out.path() + QLatin1Char('/')))
             return;
         if (drawn.size() % 2 == 0)
             QVERIFY(writeFile(path, "foreign " + path.toUtf8()));
