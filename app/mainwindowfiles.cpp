@@ -18,6 +18,7 @@
 #include <QDragMoveEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <memory>
@@ -47,7 +48,8 @@ int storeIndex(int docType)
 
 // The proposal of the save dialog: a pattern name in the output directory
 // that is free with and without the suffix the dialog adds; empty when the
-// file counter fails (error says why).
+// file counter fails, or the file's day is no date or its author not ten
+// digits (error says why): then no number is drawn.
 QString proposedSavePath(QString *error)
 {
     const QString directory = Settings::absolutePath(Settings::outDir) + QLatin1Char('/');
@@ -56,13 +58,14 @@ QString proposedSavePath(QString *error)
         [&directory](const QString &name) {
             return fileNameTaken(directory + name) || fileNameTaken(directory + name + QStringLiteral(".xml"));
         },
-        error);
+        error, Settings::NameUse::Messages);
     return name.isEmpty() ? QString() : directory + name;
 }
 
 // A chosen name without suffix gets ".xml", and the file of that name, which
-// the dialog did not see, is replaced only when the user says so. A file
-// the user may not write is refused first, whatever dialog named it.
+// the dialog did not see, is replaced only when the user says so. A name
+// the user may not write (fileWriteRefusal) is refused first, whatever
+// dialog named it.
 bool replaceConfirmed(QString *fileName)
 {
     const bool suffixAdded = QFileInfo(*fileName).suffix().isEmpty();
@@ -134,14 +137,15 @@ private:
     bool lost = false;
 };
 
-// Why ed is not to be saved: a total or an amount that it cannot carry. Its
-// totals, and those of the registers among its items, are counted as the
-// stamp counts them, but before a number is taken; a total that changes
-// notes its change.
+// Why ed is not to be saved: more items than a document may hold, a total
+// or an amount that it cannot carry. Its totals, and those of the
+// registers among its items, are counted as the stamp counts them, but
+// before a number or a name is drawn; a total that changes notes its
+// change.
 QString saveRefusal(CED *ed)
 {
-    QString error;
-    if (!ed->updateAllTotals(&error))
+    QString error = ed->writeRefusal();
+    if (!error.isEmpty() || !ed->updateAllTotals(&error))
         return error;
     error = ed->registerRefusal(ed->nodeName);
     return error.isEmpty() ? ed->amountRefusal() : error;
@@ -378,13 +382,16 @@ void MainWindow::saveEdSlot()
     CChosenDocuments chosen(modelOf(table), rows);
     // The proposal draws a file number with the file's day and author, as
     // a save does: a day that is no date, or an author that is not ten
-    // digits, is refused before the dialog.
+    // digits, is refused before the dialog. The number goes back when
+    // nothing is saved: the dialog cancelled, or the save refused.
     QString error;
     const QString proposed = proposedSavePath(&error);
-    if (proposed.isEmpty() || !(error = Settings::edAuthorError()).isEmpty()) {
+    if (proposed.isEmpty()) {
         warningBox(kSaveTitle, error);
         return;
     }
+    auto unused = qScopeGuard(
+        [number = Settings::fileNum, day = Settings::EDDate] { Settings::giveBackFileNumber(number, day); });
     QString filter = isMessageTable(table) ? kSingleFilter : kPacketFilter;
     QString fileName = dialogs().saveFileName(this, QStringLiteral("Сохранить ЭС в файл"), proposed,
                                               kSingleFilter + QStringLiteral(";;") + kPacketFilter, &filter,
@@ -397,13 +404,15 @@ void MainWindow::saveEdSlot()
                                               "Файлы не записаны."));
         return;
     }
-    saveEds(modelOf(table), chosenRows, fileName, filter == kPacketFilter);
+    if (!saveEds(modelOf(table), chosenRows, fileName, filter == kPacketFilter))
+        return;
+    unused.dismiss();
     // The saved documents carry their new numbers.
     for (QTableView *view : {pairOf(table).masterView, pairOf(table).detailView})
         view->viewport()->update();
 }
 
-void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QString &fileName, bool asPacket)
+bool MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QString &fileName, bool asPacket)
 {
     const QFileInfo chosen(fileName);
     const QString directory = chosen.absolutePath();
@@ -414,19 +423,24 @@ void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
     bool first = true;
     // Stamps ed and writes it: the first to the chosen name, every further
     // one to a fresh pattern name that no file has yet, created by this save.
+    // A document refused takes no number and no name.
     const auto write = [&](CED *ed) {
-        QString error;
+        QString error = saveRefusal(ed);
         const bool further = !first;
+        first = false;
+        if (!error.isEmpty()) {
+            failed << (further ? QStringLiteral("ЭС № %1").arg(ed->EDNo) : QDir::toNativeSeparators(fileName))
+                          + QStringLiteral(": ") + error;
+            return;
+        }
         if (further)
             fileName = nextEdFilePath(directory, suffix, &error);
-        first = false;
         if (fileName.isEmpty()) {
             failed << error;
             return;
         }
         const auto fail = [&] { failed << QDir::toNativeSeparators(fileName) + QStringLiteral(": ") + error; };
-        error = saveRefusal(ed);
-        if (!error.isEmpty() || !assignEdIdentity(ed, &error)) {
+        if (!assignEdIdentity(ed, &error)) {
             fail();
             return;
         }
@@ -458,6 +472,14 @@ void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
         for (const QModelIndex &row : rows)
             documents << model->nodeAt(row);
     }
+    // Every file after the first is made in the chosen file's folder: one
+    // the user may not write into is refused before a number is drawn (a
+    // packet made of the rows is one file).
+    const QString refusal = documents.size() > 1 ? folderWriteRefusal(directory) : QString();
+    if (!refusal.isEmpty()) {
+        warningBox(kSaveTitle, QStringLiteral("Не удалось записать файлы: %1.\nНи один файл не записан.").arg(refusal));
+        return false;
+    }
     {
         // A number for each document and each of its items, a name for each
         // file after the first.
@@ -482,4 +504,5 @@ void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
                                            : QStringLiteral("\nЗаписаны файлы:\n") + written.join(QLatin1Char('\n')));
     if (!report.isEmpty())
         warningBox(kSaveTitle, report.join(QStringLiteral("\n\n")));
+    return true;
 }

@@ -244,7 +244,8 @@ QString nextEdFilePath(const QString &directory, const QString &suffix, QString 
 {
     const auto path = [&](const QString &name) { return directory + QLatin1Char('/') + name + QLatin1Char('.') + suffix; };
     const QString name = Settings::nextFreeFileName(
-        QStringLiteral("ED"), [&path](const QString &name) { return fileNameTaken(path(name)); }, error);
+        QStringLiteral("ED"), [&path](const QString &name) { return fileNameTaken(path(name)); }, error,
+        Settings::NameUse::Messages);
     return name.isEmpty() ? QString() : path(name);
 }
 

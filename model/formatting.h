@@ -55,8 +55,8 @@ bool assignEdIdentity(CED *ed, QString *error = nullptr);
 
 // directory/ED_<date>_<number>.<suffix> with the next file number that
 // no file or link there has; the counter moves past the names taken in
-// one write. Empty when the file's EDDate is no date or the number cannot
-// be drawn (error, when given, says why).
+// one write. Empty when the file's EDDate is no date, its EDAuthor is not
+// ten digits or the number cannot be drawn (error, when given, says why).
 QString nextEdFilePath(const QString &directory, const QString &suffix, QString *error = nullptr);
 // Writes node to path, a name that nextEdFilePath gave, as a file that
 // this save creates: when another writer took the name meanwhile, under

@@ -43,9 +43,10 @@ public:
     // cannot be written, the device fails or memory runs out; saveToFile
     // then leaves the file it was to replace as it was.
     bool save(QIODevice *device);
-    // Replaces a regular file or a link at the name, never a link's target
-    // nor another kind of node; the name shows the file only once it is
-    // written whole. error, when given, says why the file was not written.
+    // Replaces the regular file at the name, or the one a link there names
+    // (the link stays), as CNewFile::Replace does, never another kind of
+    // node; the name shows the file only once it is written whole. error,
+    // when given, says why the file was not written.
     bool saveToFile(const QString &fileName, QString *error = nullptr);
     // The same to a file that this save creates: false, with taken set,
     // when a file or link has the name; nothing there is ever replaced.

@@ -1,5 +1,7 @@
 #include "model/regularfile.h"
 
+#include "model/systemerror.h"
+
 #include <cerrno>
 #include <new>
 #include <fcntl.h>
@@ -21,8 +23,7 @@ QString notRegularFileText(mode_t mode)
 
 namespace {
 
-// Why the name does not open. Qt and the C library word the usual reasons
-// in English whatever the language, so those are said here.
+// Why the name does not open, in Russian as every reason.
 QString openFailure(int error)
 {
     switch (error) {
@@ -35,7 +36,7 @@ QString openFailure(int error)
     case ENXIO: // a socket, or a device without its driver
         return QStringLiteral("не обычный файл");
     default:
-        return qt_error_string(error);
+        return systemErrorText(error);
     }
 }
 
@@ -57,7 +58,7 @@ bool CRegularFile::open(OpenMode mode)
         return refuse(openFailure(errno));
     struct stat status = {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const QString reason = status.st_mode ? notRegularFileText(status.st_mode) : qt_error_string(errno);
+        const QString reason = status.st_mode ? notRegularFileText(status.st_mode) : systemErrorText(errno);
         ::close(fd);
         return refuse(reason);
     }

@@ -1,21 +1,25 @@
 #include "model/savefile.h"
 
 #include "model/regularfile.h"
+#include "model/systemerror.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,10 +33,9 @@ const time_t kLeftOverSeconds = 10 * 60;
 // A folder is looked through for them at most this often.
 const qint64 kSweepMs = 60 * 1000;
 
-QString systemError(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
+// Links followed one after another before the chain counts as a loop, as
+// the system counts them.
+const int kMaxLinks = 40;
 
 // A write cut short by the disk leaves Qt without a reason; errno has it.
 bool flushed(QFileDevice *file, QString *error)
@@ -42,8 +45,48 @@ bool flushed(QFileDevice *file, QString *error)
         return true;
     const int code = errno;
     if (error)
-        *error = code ? systemError(code) : file->errorString();
+        *error = code ? systemErrorText(code) : file->errorString();
     return false;
+}
+
+// A file whose failed writes say why in Russian, as its flush does.
+class CWrittenFile : public QFile
+{
+protected:
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        errno = 0;
+        const qint64 written = QFile::writeData(data, length);
+        if (written < 0 && errno != 0)
+            setErrorString(systemErrorText(errno));
+        return written;
+    }
+};
+
+// Why the user may not write into object ("в файл", "в каталог «…»").
+QString accessRefusal(int code, const QString &object)
+{
+    if (code == EACCES || code == EPERM)
+        return QStringLiteral("нет прав на запись %1").arg(object);
+    return QStringLiteral("запись %1 невозможна: %2").arg(object, systemErrorText(code));
+}
+
+// Whether a file the user makes may be given the group: the group's
+// members and root may.
+bool mayGiveGroup(gid_t group)
+{
+    if (::geteuid() == 0 || ::getegid() == group)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(size_t(std::max(count, 0)));
+    return count > 0 && ::getgroups(count, groups.data()) == count
+           && std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+QString groupName(gid_t group)
+{
+    const struct group *entry = ::getgrgid(group);
+    return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(group);
 }
 
 bool isHiddenName(const char *name)
@@ -97,34 +140,75 @@ bool linkUnsupported(int code)
 
 } // namespace
 
-bool commitSaveFile(QSaveFile *file, QString *error)
-{
-    if (flushed(file, error)) {
-        if (file->commit())
-            return true;
-        if (error)
-            *error = file->errorString();
-    }
-    file->cancelWriting();
-    return false;
-}
-
 bool fileNameTaken(const QString &path)
 {
     struct stat status;
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
-std::function<bool(const QString &)> mayWriteFile = [](const QString &path) {
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+QString writtenFile(const QString &path, QString *error)
+{
+    QString name = path;
+    int code = ELOOP;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        QByteArray named(PATH_MAX, Qt::Uninitialized);
+        const ssize_t size = ::readlink(QFile::encodeName(name).constData(), named.data(), size_t(named.size()));
+        if (size < 0 && links == 0)
+            return path;
+        if (size < 0) {
+            const QFileInfo file(name);
+            const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+            return folder.isEmpty() ? name : folder + QLatin1Char('/') + file.fileName();
+        }
+        if (size == named.size()) {
+            code = ENAMETOOLONG;
+            break;
+        }
+        named.truncate(int(size));
+        const QString target = QFile::decodeName(named);
+        name = QDir::isAbsolutePath(target) ? target : QFileInfo(name).absolutePath() + QLatin1Char('/') + target;
+    }
+    if (error)
+        *error = systemErrorText(code);
+    return QString();
+}
+
+std::function<int(const QString &, bool)> writeAccess = [](const QString &path, bool folder) {
+    return ::access(QFile::encodeName(path).constData(), folder ? W_OK | X_OK : W_OK) == 0 ? 0 : errno;
 };
 
 QString fileWriteRefusal(const QString &path)
 {
+    QString error;
+    const QString file = writtenFile(path, &error);
+    if (file.isEmpty())
+        return error;
+    const bool linked = file != path;
+    const QString named = QStringLiteral("файл «%1», на который указывает ссылка").arg(file);
     struct stat status;
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode) || mayWriteFile(path))
-        return QString();
-    return QStringLiteral("нет прав на запись в файл");
+    if (::lstat(QFile::encodeName(file).constData(), &status) == 0) {
+        if (!S_ISREG(status.st_mode)) {
+            const QString reason = notRegularFileText(status.st_mode);
+            return linked ? QStringLiteral("ссылка указывает на «%1»: %2").arg(file, reason) : reason;
+        }
+        if (const int code = writeAccess(file, false))
+            return accessRefusal(code, QStringLiteral("в ") + (linked ? named : QStringLiteral("файл")));
+        if (!mayGiveGroup(status.st_gid))
+            return QStringLiteral("%1 принадлежит группе «%2», в которую пользователь не входит")
+                .arg(linked ? named + QLatin1Char(',') : QStringLiteral("файл"), groupName(status.st_gid));
+    }
+    return folderWriteRefusal(QFileInfo(file).absolutePath());
+}
+
+QString folderWriteRefusal(const QString &folder)
+{
+    struct stat status;
+    const int found = ::stat(QFile::encodeName(folder).constData(), &status) == 0 ? 0 : errno;
+    const QString object = QStringLiteral("в каталог «%1»").arg(folder);
+    if (found == ENOENT || found == ENOTDIR || (!found && !S_ISDIR(status.st_mode)))
+        return QStringLiteral("каталога «%1» нет").arg(folder);
+    const int code = found ? found : writeAccess(folder, true);
+    return code ? accessRefusal(code, object) : QString();
 }
 
 std::function<void(const QString &)> CNewFile::afterOpen;
@@ -132,9 +216,10 @@ std::function<void(const QString &)> CNewFile::beforeNaming;
 CNewFile::Naming CNewFile::bestNaming = CNewFile::LinkUnnamed;
 QByteArray CNewFile::descriptorFolder = QByteArrayLiteral("/proc/self/fd");
 
-CNewFile::CNewFile(const QString &path, Mode mode) : path(path), mode(mode)
+CNewFile::CNewFile(const QString &path, Mode mode) : path(path), target(path), mode(mode)
 {
-    if (mode == Replace && !replaceable())
+    error = mode == Replace ? QString() : folderWriteRefusal(QFileInfo(path).absolutePath());
+    if (!error.isEmpty() || (mode == Replace && !replaceable()))
         return;
     if (mode == Replace || bestNaming != LinkUnnamed || !openUnnamed())
         openHidden();
@@ -151,24 +236,27 @@ CNewFile::~CNewFile()
         ::unlink(hidden.constData());
 }
 
-// False, with the reason, when a node that is no regular file or link, or
-// a file the user may not write, has the name; the permissions of a
+// False, with the reason, when fileWriteRefusal finds one; else the file
+// to write is what the name leads to, and the permissions and group of a
 // regular file there are kept.
 bool CNewFile::replaceable()
 {
+    error = fileWriteRefusal(path);
+    if (!error.isEmpty() || (target = writtenFile(path, &error)).isEmpty())
+        return false;
     struct stat status;
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || S_ISLNK(status.st_mode))
-        return true;
-    error = S_ISREG(status.st_mode) ? fileWriteRefusal(path) : notRegularFileText(status.st_mode);
-    keptPermissions = int(status.st_mode & 0777);
-    return error.isEmpty();
+    if (::lstat(QFile::encodeName(target).constData(), &status) == 0 && S_ISREG(status.st_mode)) {
+        keptPermissions = int(status.st_mode & 0777);
+        keptGroup = status.st_gid;
+    }
+    return true;
 }
 
 // False when the file system has no unnamed files, or the process cannot
 // name its open files; any other failure is the file's.
 bool CNewFile::openUnnamed()
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
     const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
@@ -190,7 +278,7 @@ bool CNewFile::openUnnamed()
 
 void CNewFile::openHidden()
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
     removeLeftOvers(folder);
     for (;;) {
         const QByteArray name = folder + '/' + kHiddenPrefix + randomText() + kHiddenSuffix;
@@ -224,7 +312,7 @@ QString CNewFile::writtenName() const
 
 bool CNewFile::adopt(int fd)
 {
-    file = std::make_unique<QFile>();
+    file = std::make_unique<CWrittenFile>();
     if (file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
         return true;
     ::close(fd);
@@ -233,20 +321,32 @@ bool CNewFile::adopt(int fd)
     return false;
 }
 
-bool CNewFile::commit()
+bool CNewFile::commit(const std::function<bool()> &stillWanted)
 {
-    if (!file || !flushed(file.get(), &error))
+    if (!file || !flushed(file.get(), &error) || !keepOwnership())
         return false;
-    if (keptPermissions >= 0 && ::fchmod(file->handle(), mode_t(keptPermissions)) != 0)
-        return fail(errno);
     if (::fdatasync(file->handle()) != 0)
         return fail(errno);
     if (beforeNaming)
         beforeNaming(path);
-    const bool named = mode == Replace ? replaceName() : takeName();
+    const bool named = mode == Replace ? replaceName(stillWanted) : takeName();
     if (named)
         hidden.clear();
     return named;
+}
+
+// The file replaced keeps its group, then its permissions, which a change
+// of group may clear.
+bool CNewFile::keepOwnership()
+{
+    if (keptPermissions < 0)
+        return true;
+    struct stat status;
+    if (::fstat(file->handle(), &status) != 0)
+        return fail(errno);
+    if (status.st_gid != keptGroup && ::fchown(file->handle(), uid_t(-1), keptGroup) != 0)
+        return fail(errno);
+    return ::fchmod(file->handle(), mode_t(keptPermissions)) == 0 || fail(errno);
 }
 
 bool CNewFile::takeName()
@@ -276,23 +376,26 @@ bool CNewFile::takeName()
     return ::rename(hidden.constData(), name.constData()) == 0 || fail(errno);
 }
 
-// The name is looked at again: a node put there meanwhile that is no
-// regular file or link stays.
-bool CNewFile::replaceName()
+// The file's name is looked at again: a node put there meanwhile that is
+// no regular file or link stays. stillWanted has the last look, and
+// nothing but the rename comes after it.
+bool CNewFile::replaceName(const std::function<bool()> &stillWanted)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = QFile::encodeName(target);
     struct stat status;
     if (::lstat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
         error = notRegularFileText(status.st_mode);
         return false;
     }
+    if (stillWanted && !stillWanted())
+        return false;
     return ::rename(hidden.constData(), name.constData()) == 0 || fail(errno);
 }
 
 bool CNewFile::fail(int code)
 {
     taken = mode == New && code == EEXIST;
-    error = systemError(code);
+    error = systemErrorText(code);
     return false;
 }
 

@@ -10,27 +10,33 @@
 
 class QFile;
 class QFileDevice;
-class QSaveFile;
-
-// Puts what was written to file in place of the file it replaces, or
-// leaves that file as it was and returns false. QSaveFile::commit() alone
-// counts the bytes still in its buffer (the whole of a write under 16 KB)
-// as written even when the disk refuses them: they are flushed first.
-// error, when given, says why it failed.
-bool commitSaveFile(QSaveFile *file, QString *error = nullptr);
 
 // True when a file, a directory or a link, dangling or not, has the name.
 bool fileNameTaken(const QString &path);
 
-// Why the user may not write the regular file at path ("нет прав на запись
-// в файл"); empty when the user may, and when no regular file has the name
-// (a link is replaced, never written through). Every write in place of a
-// file (CNewFile::Replace) asks it, and so does every dialog that names
-// one, before it asks whether to replace the file.
+// The file a write at path changes: path itself, or, where path is a
+// symbolic link, the file it names, followed through every further link
+// and named by the real path of its folder; that file need not exist yet.
+// Empty, with the reason in error, when the links go on too long.
+QString writtenFile(const QString &path, QString *error = nullptr);
+
+// Why the user may not write at path, in Russian; empty when the user may.
+// The file written (writtenFile) must be, when there, a regular file the
+// user may write and whose group a file of the user's may take; its folder
+// must be there and take new files from the user, since the file is
+// written beside the name and then takes it. What is not path itself, the
+// file a link names or the folder, is named. Every write in place of a
+// file (CNewFile::Replace) asks it, and every dialog that names one asks
+// it before it asks whether to replace the file.
 QString fileWriteRefusal(const QString &path);
-// What fileWriteRefusal asks of a regular file: access(2) unless a test,
-// which runs as root and may write any file, answers in its place.
-extern std::function<bool(const QString &path)> mayWriteFile;
+// Why the user may not make files in folder, naming it; empty when the
+// user may.
+QString folderWriteRefusal(const QString &folder);
+// What the refusals ask of a regular file (folder false) or of a folder:
+// 0 when the user may write the file, or make files in the folder, else
+// why not (EACCES, EROFS, ...). access(2) unless a test, which runs as
+// root and may write anything, answers in its place.
+extern std::function<int(const QString &path, bool folder)> writeAccess;
 
 // A file that no name shows until it is written whole and synced. It is
 // written without a name where the file system has unnamed files, else
@@ -43,10 +49,10 @@ class CNewFile
 public:
     // New: the file takes the name only while nothing has it, even what
     // appeared a moment ago; nothing there is ever replaced.
-    // Replace: a regular file the user may write, or a link, at the name is
-    // replaced (the link itself, never its target); a file the user may not
-    // write (fileWriteRefusal) and any other node there, a folder, a pipe,
-    // a socket or a device, is refused and stays as it was.
+    // Replace: the file the name leads to (writtenFile: a link is followed,
+    // and stays) is written when fileWriteRefusal lets it, and keeps its
+    // permissions and group; a folder, a pipe, a socket or a device there,
+    // or a file the user may not write, is refused and stays as it was.
     enum Mode { New, Replace };
     // How a new file takes its name, from the best a file system offers
     // down: its unnamed file is linked to the name; the hidden file is
@@ -65,8 +71,11 @@ public:
     // The name the file is written under until commit, for a writer that
     // opens it by name; empty when it has none (New without a hidden name).
     QString writtenName() const;
-    // Gives the file written its name; false when that fails.
-    bool commit();
+    // Gives the file written its name; false when that fails. With
+    // Replace, stillWanted, when given, is asked once the file is on disk,
+    // right before it takes the name: false leaves what the name shows as
+    // it was, and commit returns false with no error.
+    bool commit(const std::function<bool()> &stillWanted = nullptr);
     // Not named because something had the name (New only).
     bool isTaken() const { return taken; }
     QString errorString() const { return error; }
@@ -84,14 +93,17 @@ public:
 
 private:
     bool replaceable();
+    bool keepOwnership();
     bool openUnnamed();
     void openHidden();
     bool adopt(int fd);
     bool takeName();
-    bool replaceName();
+    bool replaceName(const std::function<bool()> &stillWanted);
     bool fail(int code);
 
     QString path;
+    // What is written: path, or the file a link there names (Replace).
+    QString target;
     Mode mode;
     std::unique_ptr<QFile> file;
     bool unnamed = false;
@@ -99,12 +111,14 @@ private:
     QByteArray hidden;
     dev_t hiddenDevice = 0;
     ino_t hiddenInode = 0;
-    // The permissions of the regular file replaced, which the file takes.
+    // The permissions and group of the regular file replaced, which the
+    // file takes.
     int keptPermissions = -1;
+    gid_t keptGroup = 0;
     bool taken = false;
     QString error;
 };
 
-// Writes bytes to a file at path in place of what is there, as CNewFile
+// Writes bytes to the file at path in place of what it holds, as CNewFile
 // replaces; false, with the reason in error, when it is not written.
 bool saveBytes(const QString &path, const QByteArray &bytes, QString *error);

@@ -1,9 +1,11 @@
 #include "model/settings.h"
 
+#include "model/filelock.h"
 #include "model/inmemorysettings.h"
 #include "model/regularfile.h"
 #include "model/savefile.h"
 #include "model/settingslines.h"
+#include "model/systemerror.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -12,9 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryFile>
@@ -120,9 +120,9 @@ bool initialised = false;
 // only when its size or time stamp changed, so a rewrite of the same size
 // within one clock tick of the file system would go unseen by another
 // process. Every write therefore leaves a stamp later than the one before.
-void stampLater(const QDateTime &before)
+void stampLater(const QString &path, const QDateTime &before)
 {
-    CRegularFile file(iniPath);
+    CRegularFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
     QDateTime stamp = QDateTime::currentDateTimeUtc();
@@ -131,23 +131,17 @@ void stampLater(const QDateTime &before)
     file.setFileTime(stamp, QFileDevice::FileModificationTime);
 }
 
-// The lock is held for the moment a counter is read and rewritten: one
-// older than this is left over (a lock file left empty or garbled carries
-// no process to ask; a live holder's lock is never taken from it).
-const int kStaleLockMs = 1000;
 const int kLockPollMs = 10;
 
-QString lockError(QLockFile::LockError error)
+QString lockError(const QString &reason)
 {
-    const QString reason = error == QLockFile::LockFailedError
-                               ? QStringLiteral("он занят другим процессом")
-                               : QStringLiteral("не удалось создать файл блокировки");
     return QStringLiteral("Не удалось заблокировать файл настроек %1: %2").arg(iniPath, reason);
 }
 
-QString writeError()
+QString writeError(const QString &reason = QString())
 {
-    return QStringLiteral("Не удалось записать файл настроек %1").arg(iniPath);
+    const QString text = QStringLiteral("Не удалось записать файл настроек %1").arg(iniPath);
+    return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
 }
 
 void setError(QString *error, const QString &text)
@@ -156,51 +150,41 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// Who holds the lock at path: the time and content of its file; empty while
-// nobody does. A holder that takes the lock again makes a new file.
-QByteArray lockHolder(const QString &path)
+// Takes the lock. While its holders change the wait goes on; it fails when
+// one holder keeps the lock for lockWaitMs, or its file cannot be had.
+bool takeLock(CFileLock &lock, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QByteArray::number(file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()) + '\n'
-           + file.readAll();
-}
-
-// Takes the lock at path. While its holders change the wait goes on; it
-// fails when one holder keeps the lock for lockWaitMs.
-bool takeLock(const QString &path, QLockFile &lock, QString *error)
-{
-    lock.setStaleLockTime(kStaleLockMs);
-    QByteArray holder = lockHolder(path);
+    QByteArray holder = lock.holder();
     QDeadlineTimer deadline(lockWaitMs);
-    while (!lock.tryLock()) {
-        if (lock.error() != QLockFile::LockFailedError) {
-            setError(error, lockError(lock.error()));
+    for (;;) {
+        QString reason;
+        const CFileLock::Attempt attempt = lock.tryLock(&reason);
+        if (attempt == CFileLock::Taken)
+            return true;
+        if (attempt == CFileLock::Failed) {
+            setError(error, lockError(reason));
             return false;
         }
-        const QByteArray now = lockHolder(path);
+        const QByteArray now = lock.holder();
         if (now != holder) {
             holder = now;
             deadline.setRemainingTime(lockWaitMs);
         } else if (deadline.hasExpired()) {
-            setError(error, lockError(QLockFile::LockFailedError));
+            setError(error, lockError(reason.isEmpty() ? QStringLiteral("он занят другим процессом") : reason));
             return false;
         }
         QThread::msleep(kLockPollMs);
     }
-    return true;
 }
 
 // QSettings locks the file of its own when it writes, and waits half a
 // minute for a lock left over by a process killed meanwhile. While the
 // update lock is held nobody else writes, so such a lock is cleared here
 // the way the update lock would be, and released again for QSettings.
-bool clearSettingsLock(QString *error)
+bool clearSettingsLock(const QString &file, QString *error)
 {
-    const QString path = QFileInfo(iniPath).absoluteFilePath() + QStringLiteral(".lock");
-    QLockFile lock(path);
-    return takeLock(path, lock, error);
+    CFileLock lock(file + QStringLiteral(".lock"), file);
+    return takeLock(lock, error);
 }
 
 QString readError(const QString &reason = QString())
@@ -389,12 +373,13 @@ QString textOf(const QVariant &value)
     return value.type() == QVariant::StringList ? value.toStringList().join(QLatin1Char(',')) : value.toString();
 }
 
-// The settings file's text, and the stamp of what was read; false, with
-// the reason, when it cannot be read.
-bool readIniText(QByteArray *text, std::optional<Stamp> *stamp, QString *error)
+// The settings file's text as read at path (the file itself, or a link to
+// it), and the stamp of what was read; false, with the reason, when it
+// cannot be read.
+bool readIniText(const QString &path, QByteArray *text, std::optional<Stamp> *stamp, QString *error)
 {
     QString reason;
-    if (readText(iniPath, text, &reason, stamp))
+    if (readText(path, text, &reason, stamp))
         return true;
     setError(error, readError(reason));
     return false;
@@ -428,7 +413,7 @@ bool readSettings(Work work, QString *error)
     lastRead.stamp.reset();
     QByteArray text;
     std::optional<Stamp> stamp;
-    if (!readIniText(&text, &stamp, error))
+    if (!readIniText(iniPath, &text, &stamp, error))
         return false;
     const CInMemorySettings copy(text);
     if (!copy.isLent()) {
@@ -483,12 +468,18 @@ bool readBack(const QString &path, bool utf8, const QVariantMap &values, const Q
 // after the settings file's name.
 const QString kDraftMark = QStringLiteral(".draft-");
 
+// The name of a draft of the settings file written at file.
+QString draftName(const QString &file)
+{
+    return file + kDraftMark + QStringLiteral("XXXXXX");
+}
+
 // Drafts are made only under the update lock, so those there while it is
 // held were left by a draw that was killed: they go, with the files made
 // beside them (QSettings' lock, a read-back copy).
-void removeLeftDrafts()
+void removeLeftDrafts(const QString &file)
 {
-    const QFileInfo ini(iniPath);
+    const QFileInfo ini(file);
     QDir dir = ini.absoluteDir();
     const QStringList names = dir.entryList({ini.fileName() + kDraftMark + QLatin1Char('*')},
                                             QDir::Files | QDir::Hidden | QDir::System);
@@ -496,27 +487,35 @@ void removeLeftDrafts()
         dir.remove(name);
 }
 
-// A draft holding text, closed; false when it cannot be written whole.
-bool writeDraft(QTemporaryFile *draft, const QByteArray &text)
+// A draft holding text, closed; false, with the reason, when it cannot be
+// written whole.
+bool writeDraft(QTemporaryFile *draft, const QByteArray &text, QString *reason)
 {
-    if (!draft->open() || draft->write(text) != text.size() || !draft->flush())
-        return false;
-    draft->close();
-    return true;
+    errno = 0;
+    if (draft->open() && draft->write(text) == text.size() && draft->flush()) {
+        draft->close();
+        return true;
+    }
+    const int code = errno;
+    const QString folder = folderWriteRefusal(QFileInfo(draft->fileTemplate()).absolutePath());
+    *reason = !folder.isEmpty() ? folder : code ? systemErrorText(code) : QString();
+    return false;
 }
 
 // The text before, in which QSettings read the values old, with only the
 // lines of the values that changed rewritten, when that reads back whole
 // with the values written; else written, QSettings' own text.
-QByteArray keptLines(const QByteArray &before, const QByteArray &written, bool utf8, const QVariantMap &old,
-                     const QVariantMap &values)
+QByteArray keptLines(const QString &file, const QByteArray &before, const QByteArray &written, bool utf8,
+                     const QVariantMap &old, const QVariantMap &values)
 {
     const QByteArray spliced = splicedSettingsText(before, written, old, values);
     if (spliced == written)
         return written;
-    QTemporaryFile draft(iniPath + kDraftMark + QStringLiteral("XXXXXX"));
+    QTemporaryFile draft(draftName(file));
     QByteArray text;
-    return writeDraft(&draft, spliced) && readBack(draft.fileName(), utf8, values, before, &text) && text == spliced
+    QString reason;
+    return writeDraft(&draft, spliced, &reason) && readBack(draft.fileName(), utf8, values, before, &text)
+                   && text == spliced
                ? spliced
                : written;
 }
@@ -524,14 +523,15 @@ QByteArray keptLines(const QByteArray &before, const QByteArray &written, bool u
 // QSettings counts a write as done once its last bytes are in a buffer
 // that the disk may still refuse, and puts what reached the disk in place
 // of the file. So work changes a draft, a copy of the settings text under
-// a fresh name beside the file; once that reads back whole, text becomes
-// the text with the lines of the values changed rewritten.
+// a fresh name beside the file written; once that reads back whole, text
+// becomes the text with the lines of the values changed rewritten.
 template <class Work>
-bool draftText(Work work, bool utf8, QByteArray *text, QString *error)
+bool draftText(const QString &file, Work work, bool utf8, QByteArray *text, QString *error)
 {
-    QTemporaryFile draft(iniPath + kDraftMark + QStringLiteral("XXXXXX"));
-    if (!writeDraft(&draft, *text)) {
-        setError(error, writeError());
+    QTemporaryFile draft(draftName(file));
+    QString reason;
+    if (!writeDraft(&draft, *text, &reason)) {
+        setError(error, writeError(reason));
         return false;
     }
     QVariantMap old;
@@ -558,95 +558,116 @@ bool draftText(Work work, bool utf8, QByteArray *text, QString *error)
         setError(error, writeError());
         return false;
     }
-    *text = keptLines(current, *text, utf8, old, values);
+    *text = keptLines(file, current, *text, utf8, old, values);
     return true;
 }
 
 // The text read, as work changes it; a byte order mark stays in front.
 template <class Work>
-bool changedText(Work work, const QByteArray &read, QByteArray *text, QString *error)
+bool changedText(const QString &file, Work work, const QByteArray &read, QByteArray *text, QString *error)
 {
     const bool marked = read.startsWith(kByteOrderMark);
     *text = marked ? read.mid(kByteOrderMark.size()) : read;
-    if (!draftText(work, marked, text, error))
+    if (!draftText(file, work, marked, text, error))
         return false;
     if (marked)
         text->prepend(kByteOrderMark);
     return true;
 }
 
-// Whether the file at the settings' name is still the one read as text:
-// the same file, size and times, and the same bytes, since a change in
-// place of the same size within one tick of the file system's clock
-// leaves the times as they were.
-bool stillAsRead(const std::optional<Stamp> &stamp, const QByteArray &text)
+// Whether the settings' name still leads to file, and file is still the
+// one read as text: the same file, size and times, and the same bytes,
+// since a change in place of the same size within one tick of the file
+// system's clock leaves the times as they were.
+bool stillAsRead(const QString &file, const std::optional<Stamp> &stamp, const QByteArray &text)
 {
     QByteArray now;
     QString reason;
-    return stamp && stampAt(iniPath) == stamp && readText(iniPath, &now, &reason) && now == text;
+    return stamp && writtenFile(iniPath) == file && stampAt(file) == stamp && readText(file, &now, &reason)
+           && now == text;
 }
 
-// Puts text in place of the settings file while that is as it was read,
-// and says whether it did (replaced); the slow part of the write comes
-// before the look. False when the text cannot be written.
-bool replaceAsRead(const QByteArray &text, const std::optional<Stamp> &stamp, const QByteArray &read,
-                   bool *replaced, QString *error)
+// Puts text in place of file while that is as it was read, and says
+// whether it did (replaced). The text is on disk before the last look,
+// and only the rename comes after it. False when the text cannot be
+// written.
+bool replaceAsRead(const QString &file, const QByteArray &text, const std::optional<Stamp> &stamp,
+                   const QByteArray &read, bool *replaced, QString *error)
 {
-    QSaveFile file(iniPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.flush()
-        || ::fdatasync(file.handle()) != 0) {
-        file.cancelWriting();
-        setError(error, writeError());
-        return false;
-    }
-    if (beforeReplace)
-        beforeReplace();
-    *replaced = stillAsRead(stamp, read);
-    if (!*replaced) {
-        file.cancelWriting();
+    CNewFile written(file, CNewFile::Replace);
+    bool looked = false;
+    const auto stillWanted = [&] {
+        if (beforeReplace)
+            beforeReplace();
+        looked = true;
+        return stillAsRead(file, stamp, read);
+    };
+    QFileDevice *device = written.device();
+    *replaced = device && device->write(text) == text.size() && written.commit(stillWanted);
+    if (*replaced || (looked && written.errorString().isEmpty()))
         return true;
-    }
-    if (!commitSaveFile(&file)) {
-        setError(error, writeError());
-        return false;
-    }
-    return true;
+    const QString reason = written.errorString();
+    setError(error, writeError(reason.isEmpty() && device ? device->errorString() : reason));
+    return false;
 }
 
-// Runs work on the settings file while holding its update lock, so that a
-// counter is read and rewritten by one process at a time; work returns
-// false (with the reason) to write nothing. A change that another hand
-// makes to the file meanwhile is read, and work runs again on it, until
-// the file stays as read for one round or lockWaitMs has passed. The
-// changes reach the file before the lock is released. False when any of
-// it fails; the file then stays as it was.
+// Runs work on the settings file at file (where the settings' name leads)
+// while holding its update lock, beside it; work returns false (with the
+// reason) to write nothing. A change that another hand makes to the file
+// meanwhile is read, and work runs again on it, until the file stays as
+// read for one round or lockWaitMs has passed. The changes reach the file
+// before the lock is released. False when any of it fails; the file then
+// stays as it was. moved: the settings' name led elsewhere meanwhile.
 template <class Work>
-bool withFile(Work work, QString *error)
+bool withLockedFile(const QString &file, Work work, bool *moved, QString *error)
 {
-    const QString lockPath = iniPath + QStringLiteral(".lck");
-    QLockFile lock(lockPath);
-    if (!takeLock(lockPath, lock, error) || !clearSettingsLock(error))
+    CFileLock lock(file + QStringLiteral(".lck"), file);
+    if (!takeLock(lock, error) || !clearSettingsLock(file, error))
         return false;
-    removeLeftDrafts();
+    removeLeftDrafts(file);
     const QDeadlineTimer deadline(lockWaitMs);
     for (;;) {
-        const QDateTime before = QFileInfo(iniPath).lastModified();
+        const QDateTime before = QFileInfo(file).lastModified();
         QByteArray read;
         std::optional<Stamp> stamp;
-        if (!readIniText(&read, &stamp, error))
+        if (!readIniText(file, &read, &stamp, error))
             return false;
         QByteArray text;
         bool replaced = false;
-        if (!changedText(work, read, &text, error) || !replaceAsRead(text, stamp, read, &replaced, error))
+        if (!changedText(file, work, read, &text, error) || !replaceAsRead(file, text, stamp, read, &replaced, error))
             return false;
         if (replaced) {
-            stampLater(before);
+            stampLater(file, before);
             return true;
         }
-        if (deadline.hasExpired()) {
-            setError(error, writeError() + QStringLiteral(": его всё время изменяет другая программа"));
+        *moved = writtenFile(iniPath) != file;
+        if (*moved || deadline.hasExpired()) {
+            setError(error, writeError(QStringLiteral("его всё время изменяет другая программа")));
             return false;
         }
+    }
+}
+
+// withLockedFile on the file the settings' name leads to: a link is
+// followed, so that every copy reaching one file through links of its own
+// takes the one lock beside it.
+template <class Work>
+bool withFile(Work work, QString *error)
+{
+    const QDeadlineTimer deadline(lockWaitMs);
+    for (;;) {
+        QString reason;
+        const QString file = writtenFile(iniPath, &reason);
+        if (file.isEmpty()) {
+            setError(error, readError(reason));
+            return false;
+        }
+        bool moved = false;
+        if (withLockedFile(file, work, &moved, error))
+            return true;
+        if (!moved || deadline.hasExpired())
+            return false;
+        setError(error, QString());
     }
 }
 
@@ -859,6 +880,18 @@ bool counterAhead(const QSettings &file, const char *key, const QString &kept)
     return stored && (!valid || value < inFile);
 }
 
+// Puts the numbers [next, end) of a counter back while the file holds end
+// and the day they were drawn with: no draw has come since. When the day
+// moved on meanwhile, the numbers are the new day's.
+bool givenBack(QSettings &file, const char *key, qint64 next, qint64 end, const QString &day)
+{
+    const QString counter = QLatin1String(key);
+    if (counterValue(textOf(file.value(counter))) != end || textOf(file.value(QLatin1String(kDayKey))) != day)
+        return false;
+    file.setValue(counter, next);
+    return true;
+}
+
 } // namespace
 
 void Settings::init()
@@ -978,13 +1011,8 @@ Settings::CCounterBlocks::~CCounterBlocks()
         [&](QSettings &file, QString *) {
             bool back = false;
             for (const auto &counter : counters) {
-                const QString key = QLatin1String(counter.first);
-                // The day moved on meanwhile: the numbers are the new day's.
-                if (unused(counter) && counterValue(textOf(file.value(key))) == counter.second->end
-                    && textOf(file.value(QLatin1String(kDayKey))) == counter.second->day) {
-                    file.setValue(key, counter.second->next);
-                    back = true;
-                }
+                const Block &block = *counter.second;
+                back = (unused(counter) && givenBack(file, counter.first, block.next, block.end, block.day)) || back;
             }
             return back;
         },
@@ -1079,7 +1107,7 @@ QString Settings::nextFileName(const QString &prefix, QString *error)
 }
 
 QString Settings::nextFreeFileName(const QString &prefix, const std::function<bool(const QString &)> &taken,
-                                   QString *error)
+                                   QString *error, NameUse use)
 {
     // The day is a date written YYYY-MM-DD: a draw takes no other.
     const auto name = [&prefix](qint64 number, const QString &day) {
@@ -1091,10 +1119,19 @@ QString Settings::nextFreeFileName(const QString &prefix, const std::function<bo
     if (taken)
         passedOver = [&taken, &name](qint64 number, const QString &day) { return taken(name(number, day)); };
     Drawn drawn;
-    if (!draw(kFileNumKey, nameRefusal, &drawn, error, passedOver))
+    if (!draw(kFileNumKey, use == NameUse::Messages ? identityRefusal : nameRefusal, &drawn, error, passedOver))
         return QString();
     fileNum = QString::number(drawn.number);
     return name(drawn.number, drawn.day);
+}
+
+void Settings::giveBackFileNumber(const QString &number, const QString &day)
+{
+    const qint64 value = counterValue(number);
+    if (value < 0)
+        return;
+    withFile([&](QSettings &file, QString *) { return givenBack(file, kFileNumKey, value, value + 1, day); },
+             nullptr);
 }
 
 QString Settings::absolutePath(const QString &path)

@@ -4,7 +4,11 @@
 // directory, held process-wide. EDNo and fileNum are counters that live in
 // the file: each use reads, advances and rewrites them there, under a lock,
 // through a draft beside the file; the drafts of a process killed meanwhile
-// go with the next write. A write changes only the lines of the values it
+// go with the next write. Where Tavrik.ini is a link, the file it names is
+// the one written, and the lock and drafts are beside that file, so that
+// copies reaching one file by links of their own take turns. The lock is
+// one the system releases with its holder (CFileLock), and the file keeps
+// its group and permissions through every write. A write changes only the lines of the values it
 // changes, and puts a new value after the last line of its group: every
 // other byte of the file stays, a UTF-8 byte order mark included (when the
 // file so changed would not read back with the values written, QSettings'
@@ -35,8 +39,9 @@ extern QString iniPath;
 // How long a counter use waits for the update lock while one holder keeps
 // it, and writes again while another hand keeps changing the file (10 s).
 extern int lockWaitMs;
-// For tests: called by each write under the lock once the new text is
-// ready, just before the look that the file is still as read.
+// For tests: called by each write under the lock once the new text is on
+// disk, just before the last look that the file is still as read; only
+// the rename comes after that look.
 extern std::function<void()> beforeReplace;
 
 extern QString EDNo;
@@ -89,10 +94,17 @@ QString nextEdNo(QString *error = nullptr);
 // advances. Empty on failure, and when EDDate is no date: then no number is
 // drawn.
 QString nextFileName(const QString &prefix, QString *error = nullptr);
+// What a draw of a file name asks of the file besides a day that is a
+// date: for a file of messages, an author of ten digits too.
+enum class NameUse { AnyFile, Messages };
 // The same, passing over the names for which taken is true: the counter
 // is written once, past the name handed out.
 QString nextFreeFileName(const QString &prefix, const std::function<bool(const QString &name)> &taken,
-                         QString *error = nullptr);
+                         QString *error = nullptr, NameUse use = NameUse::AnyFile);
+// Puts back the file number a name was just drawn with, with its day, when
+// the name goes unused (a save cancelled or refused) and no draw has come
+// since.
+void giveBackFileNumber(const QString &number, const QString &day);
 // Takes the file's EDDate and EDAuthor as a draw does, without drawing.
 // The file is read only when it changed since it was last read (another
 // file at the name, another size or time), and nothing is written. False

@@ -1,6 +1,5 @@
 #include "shell/dialogs.h"
 
-#include "model/regularfile.h"
 #include "model/savefile.h"
 
 #include <QAction>
@@ -23,9 +22,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTreeView>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -108,8 +104,8 @@ public:
     }
 
 private:
-    // A file the user may not write is refused before Qt asks whether to
-    // replace it; the dialog stays for another name.
+    // A name the user may not write (fileWriteRefusal) is refused before Qt
+    // asks whether to replace the file; the dialog stays for another name.
     bool writable()
     {
         const QString file = selectedFiles().value(0);
@@ -123,7 +119,7 @@ private:
 
     // Qt asks about a file it finds through a link, and not at all about a
     // link to nowhere; a link at the chosen name is asked about here, as
-    // the file it is. "Да" leaves the name to be replaced without Qt's
+    // the file it names. "Да" leaves that file to be written without Qt's
     // question; a link to a folder opens the folder.
     bool linkReplaceConfirmed()
     {
@@ -169,36 +165,14 @@ private:
         // Qt takes a relative name in the home folder.
         const QString name = fileName->text();
         const QString path = QDir::isRelativePath(name) ? QDir::homePath() + QDir::separator() + name : name;
-        bool taken = false;
-        const QString refusal = printRefusal(path, &taken);
+        const QString refusal = fileWriteRefusal(path);
         if (!refusal.isEmpty()) {
             criticalBox(QStringLiteral("Печать"), QStringLiteral("Печать не начата: «%1»: %2.").arg(path, refusal));
             return;
         }
-        if (taken && !confirmReplace(windowTitle(), path))
+        if (fileNameTaken(path) && !confirmReplace(windowTitle(), path))
             return;
         accept();
-    }
-
-    // Why no print may be written under the name: a node there that is no
-    // regular file or link, a file the user may not write, or a folder that
-    // is missing or not writable.
-    static QString printRefusal(const QString &path, bool *taken)
-    {
-        struct stat status;
-        *taken = ::lstat(QFile::encodeName(path).constData(), &status) == 0;
-        if (*taken && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
-            return notRegularFileText(status.st_mode);
-        const QString unwritable = fileWriteRefusal(path);
-        if (!unwritable.isEmpty())
-            return unwritable;
-        const QString folder = QFileInfo(path).absolutePath();
-        const QByteArray folderName = QFile::encodeName(folder);
-        if (::stat(folderName.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
-            return QStringLiteral("каталога «%1» нет").arg(folder);
-        if (::access(folderName.constData(), W_OK | X_OK) != 0)
-            return QStringLiteral("нет прав на запись в каталог «%1»").arg(folder);
-        return QString();
     }
 
     QLineEdit *fileName = nullptr;

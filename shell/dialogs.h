@@ -66,8 +66,9 @@ public:
     // selectedFilter names the filter to offer first and receives the one
     // chosen. A name chosen without suffix gets defaultSuffix, when given,
     // before the dialog asks whether to replace the file of that name; a
-    // file there that the user may not write is refused first, and the
-    // dialog stays; a link there, dangling or not, is asked about as a file.
+    // name the user may not write (fileWriteRefusal: the file, the one a
+    // link names, or its folder) is refused first, and the dialog stays; a
+    // link there, dangling or not, is asked about as a file.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &path,
                                  const QString &filter, QString *selectedFilter,
                                  const QString &defaultSuffix = QString());
@@ -90,11 +91,12 @@ void setDialogs(CDialogs *answers);
 // Qt's print dialog, which opens the output file named in it for writing,
 // to see that it can, before it lets the user print: a named pipe there
 // blocks it until a reader comes. Here its Print looks at the name first,
-// as a save does: a folder, pipe, socket or device there, a file the user
-// may not write, or a folder that is missing or not writable, is refused
-// with the program's box and the dialog stays; a file or a link there is
-// asked about, and "Да" prints in its place. Qt's own look then runs only
-// for a printer.
+// as a save does (fileWriteRefusal): a folder, pipe, socket or device
+// there or where a link leads, a file the user may not write, or a folder
+// that is missing or not writable, is refused with the program's box and
+// the dialog stays; a file or a link there is asked about, and "Да" prints
+// in place of the file (the one a link names). Qt's own look then runs
+// only for a printer.
 std::unique_ptr<QPrintDialog> newPrintDialog(QPrinter *printer, QWidget *parent);
 // Qt's print preview, whose print button asks through dialogs().
 std::unique_ptr<QPrintPreviewDialog> newPrintPreview(QPrinter *printer,

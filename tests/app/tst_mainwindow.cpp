@@ -33,8 +33,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -362,6 +360,7 @@ private slots:
     void linkAtChosenName();
     void fileUserMayNotWriteKept_data();
     void fileUserMayNotWriteKept();
+    void cancelledSaveGivesNumberBack();
     void halfFailedSaveNamesEveryFile();
     void totalsPast18Digits_data();
     void totalsPast18Digits();
@@ -680,26 +679,23 @@ void TestMainWindow::readReports()
     QCOMPARE(w.model("tableViewEsid")->rowCount(), file.isEmpty() ? 0 : 1);
 }
 
-// Files that cannot be written are named in one box and none is taken
-// for written.
+// A folder that is not there is named in one box before a number is drawn,
+// and no message is stamped.
 void TestMainWindow::saveFailuresReported()
 {
     Window w;
     w.open({paymentFixture("ed101.xml"), paymentFixture("ed103.xml")});
     w.select("tableViewEpd", {0, 1});
+    const QStringList numbers = w.numbers("tableViewEpd");
     const QString missing = appDir.filePath(QStringLiteral("missing"));
     w.save(missing + QStringLiteral("/first.xml"), kSingleFilter);
-    QCOMPARE(w.answers.messages.size(), 1);
-    const CMessage &box = w.answers.messages.first();
-    QCOMPARE(box.title, QStringLiteral("Сохранение ЭС"));
-    const QStringList lines = box.text.split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 4);
-    const QString reason = QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOENT));
-    QCOMPARE(lines.at(1), missing + QStringLiteral("/first.xml") + reason);
-    QVERIFY2(lines.at(2).startsWith(missing + QStringLiteral("/ED_20140506_")), qPrintable(lines.at(2)));
-    QVERIFY2(lines.at(2).endsWith(QStringLiteral(".xml") + reason), qPrintable(lines.at(2)));
-    QCOMPARE(lines.at(3), kNoneWritten);
+    QCOMPARE(w.boxTexts(), QStringList{missing + QStringLiteral("/first.xml: каталога «%1» нет.\n").arg(missing)
+                                       + kNoneWritten});
+    QCOMPARE(w.answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
     QVERIFY(!QFileInfo::exists(missing));
+    QCOMPARE(w.numbers("tableViewEpd"), numbers);
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("40"));
 }
 
 // A save that the disk takes only part of is reported, and the file it was
@@ -721,8 +717,8 @@ void TestMainWindow::fullDiskSaveReported()
         QVERIFY(full.isSet());
         w.save(path, kPacketFilter);
     }
-    QCOMPARE(w.boxTexts(), QStringList{kNotWritten + path + QStringLiteral(": ")
-                                       + QString::fromLocal8Bit(std::strerror(EFBIG)) + QLatin1Char('\n') + kNoneWritten});
+    QCOMPARE(w.boxTexts(),
+             QStringList{kNotWritten + path + QStringLiteral(": файл слишком велик\n") + kNoneWritten});
     QCOMPARE(w.answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
     QCOMPARE(fileBytes(path), before);
 }
@@ -745,7 +741,11 @@ void TestMainWindow::counterFailuresReported()
     w.save(outDir() + QStringLiteral("/first.xml"), kSingleFilter);
     QVERIFY(!QFileInfo::exists(outDir() + QStringLiteral("/first.xml")));
 
-    writeIni({{"ED/EDNo", "100"}, {"ED/EDDate", "2014-05-06"}, {"File/fileNum", "-5"}, {"File/outDir", "out"}});
+    writeIni({{"ED/EDNo", "100"},
+              {"ED/EDDate", "2014-05-06"},
+              {"ED/EDAuthor", "4525225000"},
+              {"File/fileNum", "-5"},
+              {"File/outDir", "out"}});
     w.answers.files.clear();
     w.answers.filters.clear();
     w.save(outDir() + QStringLiteral("/second.xml"), kSingleFilter);
@@ -811,7 +811,8 @@ void TestMainWindow::authorNotTenDigits_data()
 }
 
 // An author that is not ten digits goes into no message: a save is refused
-// before its dialog and a new message is not made, each saying why.
+// before its dialog and a new message is not made, each saying why, and no
+// number is drawn.
 void TestMainWindow::authorNotTenDigits()
 {
     QFETCH(QString, author);
@@ -831,6 +832,7 @@ void TestMainWindow::authorNotTenDigits()
     QCOMPARE(w.names("tableViewEpd"), QStringList{"ED101"});
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("40"));
 }
 
 // A pipe in place of the settings file is never waited on: the start, a
@@ -1007,9 +1009,10 @@ void TestMainWindow::foreignFileAtDrawnName()
     w.open({paymentFixture("ed101.xml"), paymentFixture("ed103.xml"), paymentFixture("ed104.xml")});
     w.select("tableViewEpd", {0, 1, 2});
     QStringList drawn;
-    // The chosen name is the user's to replace.
-    CNewFile::beforeNaming = [&drawn](const QString &path) {
-        if (path.endsWith(QStringLiteral("/chosen.xml")))
+    // The chosen name is the user's to replace; the settings file is no
+    // message's.
+    CNewFile::beforeNaming = [&drawn, &out](const QString &path) {
+        if (path.endsWith(QStringLiteral("/chosen.xml")) || !path.startsWith(out.path() + QLatin1Char('/')))
             return;
         if (drawn.size() % 2 == 0)
             QVERIFY(writeFile(path, "foreign " + path.toUtf8()));
@@ -1020,7 +1023,7 @@ void TestMainWindow::foreignFileAtDrawnName()
         CNewFile::bestNaming = CNewFile::LinkUnnamed;
     });
     w.save(out.filePath(QStringLiteral("chosen.xml")), kSingleFilter);
-    QVERIFY(w.answers.messages.isEmpty());
+    QCOMPARE(w.boxTexts().join(QLatin1Char('\n')), QString());
     QCOMPARE(drawn, (QStringList{dayFile(out.path(), 41), dayFile(out.path(), 42), dayFile(out.path(), 43),
                                  dayFile(out.path(), 44)}));
     for (const QString &path : {dayFile(out.path(), 41), dayFile(out.path(), 43)})
@@ -1151,7 +1154,8 @@ void TestMainWindow::nodesThatAreNoFilesKept_data()
 }
 
 // A node that is no regular file at the chosen name is neither replaced
-// nor written into: the save says why, and the node stays what it was.
+// nor written into: the save says why before a number is drawn, and the
+// node stays what it was.
 void TestMainWindow::nodesThatAreNoFilesKept()
 {
     QFETCH(QString, kind);
@@ -1164,8 +1168,9 @@ void TestMainWindow::nodesThatAreNoFilesKept()
     w.open({paymentFixture("ed101.xml")});
     w.select("tableViewEpd", {0});
     w.save(path, kSingleFilter);
-    QCOMPARE(w.boxTexts(), QStringList{kNotWritten + path + QStringLiteral(": ") + reason + QLatin1Char('\n') + kNoneWritten});
+    QCOMPARE(w.boxTexts(), QStringList{path + QStringLiteral(": ") + reason + QStringLiteral(".\n") + kNoneWritten});
     QVERIFY(node.unchanged());
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{"node.xml"});
 }
@@ -1185,7 +1190,8 @@ void TestMainWindow::linkAtChosenName_data()
 }
 
 // A link at the chosen name is asked about as a file; "Нет" leaves it and
-// its target as they were, "Да" puts a file in place of the link itself.
+// its target as they were, "Да" writes the file it names (makes it, when
+// missing), and the link stays.
 void TestMainWindow::linkAtChosenName()
 {
     QFETCH(QString, typed);
@@ -1208,16 +1214,17 @@ void TestMainWindow::linkAtChosenName()
     QCOMPARE(w.boxTexts(), answer == QMessageBox::NoButton
                                ? QStringList()
                                : QStringList{QStringLiteral("Файл %1 уже существует. Заменить?").arg(path)});
-    QCOMPARE(fileBytes(target), dangling ? QByteArray("no file") : QByteArray("target"));
-    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), dangling ? QStringList() : QStringList{"target.xml"});
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{"link.xml"});
+    QCOMPARE(QFileInfo(path).symLinkTarget(), target);
     if (answer == QMessageBox::No) {
-        QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+        QCOMPARE(fileBytes(target), dangling ? QByteArray("no file") : QByteArray("target"));
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), dangling ? QStringList() : QStringList{"target.xml"});
         return;
     }
-    QVERIFY(!QFileInfo(path).isSymLink());
-    std::unique_ptr<CED> saved(readSaved(path));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"target.xml"});
+    std::unique_ptr<CED> saved(readSaved(target));
     QVERIFY(saved);
     QCOMPARE(saved->EDNo, w.node("tableViewEpd", 0)->EDNo);
 }
@@ -1225,36 +1232,78 @@ void TestMainWindow::linkAtChosenName()
 void TestMainWindow::fileUserMayNotWriteKept_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("with suffix") << "kept.xml";
-    QTest::newRow("suffix added") << "kept";
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // %1: the file kept, %2: its folder
+    for (const char *typed : {"kept.xml", "kept"}) {
+        const char *suffix = typed[4] ? "with suffix" : "suffix added";
+        QTest::addRow("a file, %s", suffix) << typed << "file" << "нет прав на запись в файл";
+        QTest::addRow("a link to such a file, %s", suffix)
+            << typed << "link" << "нет прав на запись в файл «%1», на который указывает ссылка";
+        QTest::addRow("a file in a folder the user may not write, %s", suffix)
+            << typed << "folder" << "нет прав на запись в каталог «%2»";
+    }
+    QTest::newRow("a new file in such a folder") << "new.xml" << "folder" << "нет прав на запись в каталог «%2»";
 }
 
-// A file the user may not write, whatever dialog named it, is refused in a
-// box that names it, before any question whether to replace it: the file
-// stays, and the messages keep their numbers.
+// A name the user may not write, whatever dialog named it, is refused in a
+// box that names it, and what it cannot write, before any question whether
+// to replace it: the files and links stay, the messages keep their numbers
+// and no number is drawn.
 void TestMainWindow::fileUserMayNotWriteKept()
 {
     QFETCH(QString, typed);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QTemporaryDir out;
     setOutDir(out.path());
-    const QString path = out.filePath(QStringLiteral("kept.xml"));
-    QVERIFY(writeFile(path, "kept"));
-    const CUnwritableFiles unwritable({path});
+    const QString file = out.filePath(QStringLiteral("kept.xml"));
+    QVERIFY(writeFile(file, "kept"));
+    const bool link = kind == QLatin1String("link");
+    if (link) {
+        QVERIFY(QFile::rename(file, out.filePath(QStringLiteral("target.xml"))));
+        QVERIFY(QFile::link(out.filePath(QStringLiteral("target.xml")), file));
+    }
+    const QString written = link ? out.filePath(QStringLiteral("target.xml")) : file;
+    const QStringList names =
+        QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const CUnwritableFiles unwritable({kind == QLatin1String("folder") ? out.path() : written});
     Window w;
     w.open({paymentFixture("ed101.xml")});
     w.select("tableViewEpd", {0});
     const QString number = w.node("tableViewEpd", 0)->EDNo;
+    const QString chosen = out.filePath(typed.endsWith(QLatin1String(".xml")) ? typed : typed + QStringLiteral(".xml"));
     w.save(out.filePath(typed), kSingleFilter);
-    QCOMPARE(w.boxTexts(), QStringList{path + QStringLiteral(": нет прав на запись в файл.\nНи один файл не записан.")});
+    QCOMPARE(w.boxTexts(),
+             QStringList{chosen + QStringLiteral(": ")
+                         + QString(reason).replace(QStringLiteral("%1"), written).replace(QStringLiteral("%2"), out.path())
+                         + QStringLiteral(".\nНи один файл не записан.")});
     QCOMPARE(w.answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
-    QCOMPARE(fileBytes(path), QByteArray("kept"));
+    QCOMPARE(fileBytes(written), QByteArray("kept"));
     QCOMPARE(w.node("tableViewEpd", 0)->EDNo, number);
-    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList{"kept.xml"});
+    QVERIFY(!w.node("tableViewEpd", 0)->changedSinceFiled());
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("40"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), names);
+    if (link)
+        QCOMPARE(QFileInfo(file).symLinkTarget(), written);
 }
 
-// A save of which one message is refused names each file not written with
-// its reason, and each file written.
+// A save cancelled in its dialog gives back the file number of the name it
+// proposed: the next save proposes the same name.
+void TestMainWindow::cancelledSaveGivesNumberBack()
+{
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    w.save(QString(), kSingleFilter);
+    w.save(QString(), kSingleFilter);
+    QCOMPARE(w.answers.proposedPaths, QStringList({dayFile(outDir(), 40, ""), dayFile(outDir(), 40, "")}));
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("40"));
+    QVERIFY(w.answers.messages.isEmpty());
+}
+
+// A save of which one message is refused names it with its reason, and
+// each file written; the message refused takes no number and no name.
 void TestMainWindow::halfFailedSaveNamesEveryFile()
 {
     QTemporaryDir out;
@@ -1266,17 +1315,18 @@ void TestMainWindow::halfFailedSaveNamesEveryFile()
     const QString chosen = out.filePath(QStringLiteral("chosen.xml"));
     CPlacements placements(appDir.path());
     w.save(chosen, kSingleFilter);
-    // The number drawn for the message refused goes back with the last write.
+    // The numbers reserved for the message refused go back with the last write.
     QCOMPARE(placements.count(Settings::kIniFileName), 4);
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("102"));
-    QCOMPARE(readIni("File/fileNum"), QStringLiteral("43"));
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("42"));
+    QCOMPARE(w.node("tableViewEpd", 1)->EDNo, QStringLiteral("41"));
     QCOMPARE(w.node("tableViewEpd", 2)->EDNo, QStringLiteral("101"));
     QCOMPARE(w.boxTexts(),
-             QStringList{kNotWritten + dayFile(out.path(), 41)
-                         + QStringLiteral(": ED101: Sum \"1000000000000000000\" — не сумма в копейках (нужно целое "
-                                          "число от 1 до 18 цифр, без знака).\nЗаписаны файлы:\n")
-                         + chosen + QLatin1Char('\n') + dayFile(out.path(), 42)});
-    QCOMPARE(QDir(out.path()).entryList(QDir::Files), (QStringList{"chosen.xml", "ED_20140506_000042.xml"}));
+             QStringList{kNotWritten
+                         + QStringLiteral("ЭС № 41: ED101: Sum \"1000000000000000000\" — не сумма в копейках (нужно "
+                                          "целое число от 1 до 18 цифр, без знака).\nЗаписаны файлы:\n")
+                         + chosen + QLatin1Char('\n') + dayFile(out.path(), 41)});
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), (QStringList{"chosen.xml", "ED_20140506_000041.xml"}));
 }
 
 void TestMainWindow::totalsPast18Digits_data()

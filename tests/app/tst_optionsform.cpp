@@ -684,7 +684,7 @@ void TestOptionsForm::failedOkReportedEveryTime_data()
 {
     QTest::addColumn<QString>("kind"); // of what stands at the file's place
     QTest::addColumn<QString>("reason");
-    QTest::newRow("read-only file") << "read-only" << "";
+    QTest::newRow("read-only file") << "read-only" << ": нет прав на запись в файл";
     QTest::newRow("folder") << "folder" << ": это каталог, а не файл";
     QTest::newRow("named pipe") << "pipe" << ": именованный канал — не обычный файл";
     QTest::newRow("open quote") << "quote" << ": нарушен формат ini-файла: строка 3";

@@ -308,15 +308,15 @@ void TestFormatting::dayOrAuthorWrongStampsNothing_data()
     QTest::newRow("parent directories") << "../../../etc" << author << "" << false;
     QTest::newRow("backslashes") << "..\\..\\x" << author << "" << false;
     QTest::newRow("slashes at date positions") << "a/b/c/d/ef" << author << "" << false;
-    // A file name takes no author.
-    QTest::newRow("author of 3 digits") << "2013-01-15" << "452" << "ED_20130115_000001.xml" << false;
-    QTest::newRow("no author") << "2013-01-15" << "" << "ED_20130115_000001.xml" << false;
-    QTest::newRow("author of 11 digits") << "2013-01-15" << "45250000001" << "ED_20130115_000001.xml" << false;
+    // The file of a message takes its author too.
+    QTest::newRow("author of 3 digits") << "2013-01-15" << "452" << "" << false;
+    QTest::newRow("no author") << "2013-01-15" << "" << "" << false;
+    QTest::newRow("author of 11 digits") << "2013-01-15" << "45250000001" << "" << false;
 }
 
-// The settings file's EDDate goes into a message and a file name only when
-// it is a date, its EDAuthor into a message only when it is ten digits:
-// else no number is drawn for them, and the caller learns why.
+// The settings file's EDDate goes into a message and the name of its file
+// only when it is a date, its EDAuthor only when it is ten digits: else no
+// number is drawn for them, and the caller learns why.
 void TestFormatting::dayOrAuthorWrongStampsNothing()
 {
     QFETCH(QString, edDate);
@@ -333,7 +333,8 @@ void TestFormatting::dayOrAuthorWrongStampsNothing()
     const QString dir = m_dir.path();
     const QString path = nextEdFilePath(dir, QStringLiteral("xml"), &pathError);
     QCOMPARE(path, fileName.isEmpty() ? QString() : dir + QLatin1Char('/') + fileName);
-    QCOMPARE(pathError, fileName.isEmpty() ? Settings::edDateError() : QString());
+    const QString refusal = Settings::edDateError().isEmpty() ? Settings::edAuthorError() : Settings::edDateError();
+    QCOMPARE(pathError, fileName.isEmpty() ? refusal : QString());
     QCOMPARE(QSettings(Settings::iniPath, QSettings::IniFormat).value(QStringLiteral("File/fileNum")).toString(),
              QString::number(fileName.isEmpty() ? 1 : 2));
     if (stamped) {
@@ -343,9 +344,8 @@ void TestFormatting::dayOrAuthorWrongStampsNothing()
     }
     QCOMPARE(message.EDNo, QStringLiteral("old"));
     QVERIFY(message.calls.isEmpty());
-    const QString reason = fileName.isEmpty() ? Settings::edDateError() : Settings::edAuthorError();
-    QVERIFY(!reason.isEmpty());
-    QCOMPARE(stampError, reason);
+    QVERIFY(!refusal.isEmpty());
+    QCOMPARE(stampError, refusal);
     QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
 }
 

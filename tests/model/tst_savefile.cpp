@@ -78,6 +78,15 @@ QStringList allNames(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// Every name in the folder with what it names, when it is a link.
+QStringList namesAndLinks(const QString &folder)
+{
+    QStringList names = allNames(folder);
+    for (QString &name : names)
+        name += QStringLiteral(" -> ") + QFileInfo(QDir(folder).filePath(name)).symLinkTarget();
+    return names;
+}
+
 // The names a program picking files up would see: not hidden.
 QStringList shownNames(const QString &folder)
 {
@@ -220,8 +229,10 @@ private slots:
     void nodesThatAreNoFilesKept();
     void filesUserMayNotWriteKept_data();
     void filesUserMayNotWriteKept();
-    void linksReplacedThemselves_data();
-    void linksReplacedThemselves();
+    void linksFollowed_data();
+    void linksFollowed();
+    void linksInLoopRefused();
+    void replacedFileKeepsGroup();
     void processesNeverReplaceEachOthersFiles_data();
     void processesNeverReplaceEachOthersFiles();
 
@@ -272,7 +283,7 @@ void TestSaveFile::takenNamesKeptAsTheyAre()
     QString error;
     QVERIFY(!payment()->saveToNewFile(path, &taken, &error));
     QVERIFY(taken);
-    QCOMPARE(error, QString::fromLocal8Bit(std::strerror(EEXIST)));
+    QCOMPARE(error, QStringLiteral("файл уже существует"));
     QCOMPARE(allNames(dir.path()), before);
     QCOMPARE(fileBytes(kind == QLatin1String("link") ? target : path),
              kind == QLatin1String("folder") || kind == QLatin1String("dangling") ? QByteArray("no file")
@@ -424,17 +435,23 @@ void TestSaveFile::nodesThatAreNoFilesKept()
 void TestSaveFile::filesUserMayNotWriteKept_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("a file") << "file";
-    QTest::newRow("a read-only file, as access(2) says") << "read-only";
-    QTest::newRow("a link to such a file") << "link";
+    QTest::addColumn<QString>("reason"); // %1: the file kept, %2: its folder
+    QTest::newRow("a file") << "file" << "нет прав на запись в файл";
+    QTest::newRow("a read-only file, as access(2) says") << "read-only" << "нет прав на запись в файл";
+    QTest::newRow("a file on a read-only file system")
+        << "read-only file system" << "запись в файл невозможна: файловая система доступна только для чтения";
+    QTest::newRow("a link to such a file") << "link" << "нет прав на запись в файл «%1», на который указывает ссылка";
+    QTest::newRow("a file in a folder the user may not write") << "folder" << "нет прав на запись в каталог «%2»";
+    QTest::newRow("a new file in such a folder") << "new in folder" << "нет прав на запись в каталог «%2»";
 }
 
-// A regular file the user may not write is neither replaced nor written
-// into, by a document or by bytes: the save says why, and the file stays.
-// A link to one is replaced itself, as every link is.
+// A name the user may not write is neither replaced nor written into, by
+// a document or by bytes, nor is a link there: the save says why, naming
+// the file a link names or the folder, and everything stays.
 void TestSaveFile::filesUserMayNotWriteKept()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("kept.xml"));
     {
@@ -442,9 +459,10 @@ void TestSaveFile::filesUserMayNotWriteKept()
         QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
     }
     const bool link = kind == QLatin1String("link");
-    const QString path = link ? dir.filePath(QStringLiteral("link.xml")) : file;
+    const QString path = link || kind == QLatin1String("new in folder") ? dir.filePath(QStringLiteral("link.xml")) : file;
     if (link)
         QVERIFY(QFile::link(file, path));
+    const QStringList before = namesAndLinks(dir.path());
     std::unique_ptr<CReadOnlyFile> readOnly;
     std::unique_ptr<CUnwritableFiles> unwritable;
     if (kind == QLatin1String("read-only")) {
@@ -452,51 +470,108 @@ void TestSaveFile::filesUserMayNotWriteKept()
         if (!readOnly->isReadOnly())
             QSKIP("files here cannot be made read-only for root");
     } else {
-        unwritable = std::make_unique<CUnwritableFiles>(QStringList{file});
+        const bool folder = kind.contains(QLatin1String("folder"));
+        unwritable = std::make_unique<CUnwritableFiles>(QStringList{folder ? dir.path() : file},
+                                                        kind == QLatin1String("read-only file system") ? EROFS : EACCES);
     }
     QString error;
-    const bool saved = payment()->saveToFile(path, &error);
+    QVERIFY(!payment()->saveToFile(path, &error));
     QString bytesError;
-    const bool bytesSaved = saveBytes(path, "bytes", &bytesError);
-    QCOMPARE(fileBytes(file), QByteArray("kept"));
-    if (link) {
-        QVERIFY2(saved && bytesSaved, qPrintable(error + bytesError));
-        QVERIFY(!QFileInfo(path).isSymLink());
-        QCOMPARE(fileBytes(path), QByteArray("bytes"));
-        return;
-    }
-    QVERIFY(!saved && !bytesSaved);
-    QCOMPARE(error, QStringLiteral("нет прав на запись в файл"));
+    QVERIFY(!saveBytes(path, "bytes", &bytesError));
+    QCOMPARE(error, QString(reason).replace(QStringLiteral("%1"), file).replace(QStringLiteral("%2"), dir.path()));
     QCOMPARE(bytesError, error);
-    QCOMPARE(allNames(dir.path()), QStringList{"kept.xml"});
+    QCOMPARE(fileBytes(file), QByteArray("kept"));
+    QCOMPARE(namesAndLinks(dir.path()), before);
 }
 
-void TestSaveFile::linksReplacedThemselves_data()
+void TestSaveFile::linksFollowed_data()
 {
-    QTest::addColumn<bool>("dangling");
-    QTest::newRow("link to nowhere") << true;
-    QTest::newRow("link to a file") << false;
+    QTest::addColumn<QString>("named"); // what each link names, the last one the file
+    QTest::addColumn<bool>("there");    // the file is there before the save
+    QTest::newRow("a link to a file") << "ABSOLUTE" << true;
+    QTest::newRow("a link to nowhere") << "ABSOLUTE" << false;
+    QTest::newRow("a relative link") << "../elsewhere/target.xml" << true;
+    QTest::newRow("a link to a link to a file") << "second.xml ABSOLUTE" << true;
 }
 
-// A link at a name replaced gives way to the file itself: its target stays
-// as it was, or missing.
-void TestSaveFile::linksReplacedThemselves()
+// A save to a link writes the file it names, followed through every
+// further link, and keeps its permissions; each link stays as it was, and
+// nothing else is made or left in either folder. A file to be is made.
+void TestSaveFile::linksFollowed()
 {
-    QFETCH(bool, dangling);
-    QTemporaryDir dir;
-    QTemporaryDir elsewhere;
-    const QString target = elsewhere.filePath(QStringLiteral("target.xml"));
-    if (!dangling)
-        QVERIFY(QFile(target).open(QIODevice::WriteOnly));
-    const QString path = dir.filePath(QStringLiteral("link.xml"));
-    QVERIFY(QFile::link(target, path));
+    QFETCH(QString, named);
+    QFETCH(bool, there);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("links")) && QDir(root.path()).mkpath(QStringLiteral("elsewhere")));
+    const QString links = root.filePath(QStringLiteral("links"));
+    const QString target = root.filePath(QStringLiteral("elsewhere/target.xml"));
+    if (there) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+    }
+    QStringList chain = named.split(QLatin1Char(' '));
+    chain.replaceInStrings(QStringLiteral("ABSOLUTE"), target);
+    QString path = links + QStringLiteral("/link.xml");
+    for (const QString &next : qAsConst(chain)) {
+        QVERIFY(::symlink(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()) == 0);
+        path = QDir(links).absoluteFilePath(next);
+    }
+    const QStringList before = namesAndLinks(links);
     QString error;
-    QVERIFY2(payment()->saveToFile(path, &error), qPrintable(error));
-    QVERIFY(!QFileInfo(path).isSymLink());
-    QVERIFY(wholePayment(fileBytes(path)));
-    QCOMPARE(fileBytes(target), dangling ? QByteArray("no file") : QByteArray());
-    QCOMPARE(allNames(elsewhere.path()), dangling ? QStringList() : QStringList{"target.xml"});
-    QCOMPARE(allNames(dir.path()), QStringList{"link.xml"});
+    QVERIFY2(payment()->saveToFile(links + QStringLiteral("/link.xml"), &error), qPrintable(error));
+    QVERIFY(wholePayment(fileBytes(target)));
+    QCOMPARE(namesAndLinks(links), before);
+    QCOMPARE(allNames(root.filePath(QStringLiteral("elsewhere"))), QStringList{"target.xml"});
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
+    if (there)
+        QCOMPARE(status.st_mode & 0777, mode_t(0640));
+    QVERIFY2(saveBytes(links + QStringLiteral("/link.xml"), "bytes", &error), qPrintable(error));
+    QCOMPARE(fileBytes(target), QByteArray("bytes"));
+}
+
+// Links that lead in a loop name no file to write: the save says so, and
+// they stay.
+void TestSaveFile::linksInLoopRefused()
+{
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.xml"));
+    const QString second = dir.filePath(QStringLiteral("second.xml"));
+    QVERIFY(QFile::link(second, first) && QFile::link(first, second));
+    QString error;
+    QVERIFY(!payment()->saveToFile(first, &error));
+    QCOMPARE(error, QStringLiteral("слишком много символических ссылок подряд"));
+    QCOMPARE(allNames(dir.path()), (QStringList{"first.xml", "second.xml"}));
+    QCOMPARE(QFileInfo(first).symLinkTarget(), second);
+}
+
+// A file replaced keeps its group and its permissions, reached by its name
+// or through a link; only root may give a file any group.
+void TestSaveFile::replacedFileKeepsGroup()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root may give a file a group it is not in");
+    const gid_t group = 65534;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.xml"));
+    const QString link = dir.filePath(QStringLiteral("link.xml"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+    }
+    QVERIFY(::chown(QFile::encodeName(path).constData(), uid_t(-1), group) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0664) == 0);
+    QVERIFY(QFile::link(path, link));
+    QString error;
+    for (const QString &name : {path, link}) {
+        QVERIFY2(payment()->saveToFile(name, &error), qPrintable(error));
+        QVERIFY2(saveBytes(name, "bytes", &error), qPrintable(error));
+        struct stat status;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+        QCOMPARE(status.st_gid, group);
+        QCOMPARE(status.st_mode & 07777, mode_t(0664));
+    }
 }
 
 void TestSaveFile::processesNeverReplaceEachOthersFiles_data()

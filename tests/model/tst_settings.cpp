@@ -21,10 +21,41 @@
 
 #include <ctime>
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Runs as each sync of a file to disk ends, in this process: the moment a
+// slow disk gives another program to change the settings file.
+std::function<void()> afterSync;
+
+template <class Sync>
+int synced(const char *name, int fd)
+{
+    static const auto real = reinterpret_cast<Sync>(::dlsym(RTLD_NEXT, name));
+    const int result = real(fd);
+    if (afterSync)
+        afterSync();
+    return result;
+}
+
+} // namespace
+
+// Every sync of the process, Qt's among them, goes through these.
+extern "C" int fdatasync(int fd)
+{
+    return synced<int (*)(int)>("fdatasync", fd);
+}
+
+extern "C" int fsync(int fd)
+{
+    return synced<int (*)(int)>("fsync", fd);
+}
 
 namespace {
 
@@ -52,6 +83,48 @@ int takeNumbers(const QString &directory, int count, int wait)
         const QString number = Settings::nextEdNo(&error);
         out << (number.isEmpty() ? QLatin1Char('!') + error : number) << '\n';
     }
+    return 0;
+}
+
+const char kDrawOnGo[] = "--draw-on-go";
+
+// Child process: draws a message number from the settings file in
+// directory for each line on its input, waiting for no holder of the lock,
+// and prints it ("!" and the reason for a failure).
+int drawOnGo(const QString &directory)
+{
+    Settings::init(directory);
+    Settings::lockWaitMs = 0;
+    QTextStream in(stdin);
+    QTextStream out(stdout);
+    while (!in.readLine().isNull()) {
+        QString error;
+        const QString number = Settings::nextEdNo(&error);
+        out << (number.isEmpty() ? QLatin1Char('!') + error : number) << Qt::endl;
+    }
+    return 0;
+}
+
+const char kAsClerk[] = "--as-clerk";
+const uid_t kNobody = 65534;
+
+// Child process, run by root: becomes the user nobody, a member of the
+// group given, then draws a message number from the settings file in
+// directory, waiting at most a second for a holder of the lock, and prints
+// it ("!" and the reason for a failure).
+bool becomeClerk(const char *group)
+{
+    const gid_t groups[] = {gid_t(QByteArray(group).toUInt())};
+    return ::setgroups(1, groups) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+int drawAsClerk(const QString &directory)
+{
+    Settings::init(directory);
+    Settings::lockWaitMs = 1000;
+    QString error;
+    const QString number = Settings::nextEdNo(&error);
+    QTextStream(stdout) << (number.isEmpty() ? QLatin1Char('!') + error : number) << Qt::endl;
     return 0;
 }
 
@@ -211,7 +284,13 @@ private slots:
     void absolutePath_data();
     void absolutePath();
     void secondInitChangesNothing();
+    void handEditOnceTextOnDiskKept_data();
+    void handEditOnceTextOnDiskKept();
+    void processesNeverShareNumber_data();
     void processesNeverShareNumber();
+    void linksToOneFileTakeOneLock();
+    void anotherClerksFiles_data();
+    void anotherClerksFiles();
     void holderKeepingLockFailsDraw();
     void writeStampsOnlyMoveForward();
     void killedDrawLeavesNothingBehind();
@@ -349,12 +428,12 @@ void TestSettings::counterCannotBeStored_data()
 {
     QTest::addColumn<QString>("path"); // of the settings file, in the test folder
     QTest::addColumn<bool>("folder");  // the path is a folder
-    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("error"); // %1: the settings file, %2: its folder
     QTest::newRow("settings file unreadable") << "folder.ini" << true
                                               << "Не удалось прочитать файл настроек %1: это каталог, а не файл";
     QTest::newRow("its folder missing") << "missing/Tavrik.ini" << false
                                         << "Не удалось заблокировать файл настроек %1: не удалось "
-                                           "создать файл блокировки";
+                                           "создать файл блокировки %1.lck: каталога «%2» нет";
 }
 
 void TestSettings::counterCannotBeStored()
@@ -377,7 +456,7 @@ void TestSettings::counterCannotBeStored()
     QVERIFY(name.isEmpty());
     QVERIFY(!saved);
     for (const QString &text : {edError, fileError, saveError})
-        QCOMPARE(text, error.arg(blocked));
+        QCOMPARE(text, QString(error).replace(QStringLiteral("%2"), QFileInfo(blocked).absolutePath()).arg(blocked));
 }
 
 void TestSettings::readOnlyFileFailsInWriting()
@@ -389,7 +468,8 @@ void TestSettings::readOnlyFileFailsInWriting()
         const CReadOnlyFile readOnly(Settings::iniPath);
         if (!readOnly.isReadOnly())
             QSKIP("no way to make a file read-only here");
-        const QString failed = QStringLiteral("Не удалось записать файл настроек ") + Settings::iniPath;
+        const QString failed =
+            QStringLiteral("Не удалось записать файл настроек %1: нет прав на запись в файл").arg(Settings::iniPath);
         for (int use = 0; use < 2; ++use) {
             QString edError, fileError, saveError;
             QVERIFY(Settings::nextEdNo(&edError).isEmpty());
@@ -407,9 +487,8 @@ void TestSettings::fullDiskHandsOutNothing_data()
 {
     QTest::addColumn<int>("room");     // bytes a file may grow to, less the settings file's size
     QTest::addColumn<QString>("error"); // %1: the settings file
-    QTest::newRow("nothing can be written")
-        << -1000000 << "Не удалось заблокировать файл настроек %1: не удалось создать файл блокировки";
-    QTest::newRow("no copy of the file") << -1 << "Не удалось записать файл настроек %1";
+    QTest::newRow("nothing can be written") << -1000000 << "Не удалось записать файл настроек %1: файл слишком велик";
+    QTest::newRow("no copy of the file") << -1 << "Не удалось записать файл настроек %1: файл слишком велик";
     // 99 becomes 100: the text grows by one byte, and the last is cut off.
     QTest::newRow("the file grows") << 0 << "Не удалось записать файл настроек %1";
 }
@@ -1114,6 +1193,52 @@ void TestSettings::fileChangedAtEveryRoundNotOverwritten()
     QCOMPARE(fileBytes(Settings::iniPath), last);
 }
 
+void TestSettings::handEditOnceTextOnDiskKept_data()
+{
+    QTest::addColumn<QString>("moment");
+    QTest::newRow("at the last look") << "look";
+    QTest::newRow("while a sync after it runs") << "sync";
+}
+
+// Once the new text of a write is on disk, the write looks at the file a
+// last time, and only the rename comes after that look, no sync: a hand
+// edit made then is read, and the write made again on it. No edit is ever
+// undone.
+void TestSettings::handEditOnceTextOnDiskKept()
+{
+    QFETCH(QString, moment);
+    const QByteArray before("[ED]\nEDNo=5\nEDDate=2026-01-30\nEDAuthor=4525225000\n[File]\nfileNum=7\n");
+    const QByteArray edited = QByteArray(before).replace("2026-01-30", "2026-01-31");
+    QVERIFY(writeBytes(Settings::iniPath, before));
+    QVERIFY(Settings::load());
+    int edits = 0;
+    const auto edit = [&edits, &edited] {
+        if (edits++ == 0)
+            QVERIFY(editByHand(Settings::iniPath, edited, QStringLiteral("renamed")));
+    };
+    bool looked = false;
+    Settings::beforeReplace = [&] {
+        looked = true;
+        if (moment == QLatin1String("look"))
+            edit();
+    };
+    afterSync = [&] {
+        if (looked && moment == QLatin1String("sync"))
+            edit();
+    };
+    const auto restore = qScopeGuard([] {
+        Settings::beforeReplace = nullptr;
+        afterSync = nullptr;
+        writeIni({{"ED/EDNo", "5"}});
+    });
+    Settings::CEdIdentity identity;
+    QVERIFY(Settings::nextEdIdentity(&identity));
+    QVERIFY(looked);
+    QCOMPARE(identity.number, QStringLiteral("5"));
+    QCOMPARE(identity.day, edits ? QStringLiteral("2026-01-31") : QStringLiteral("2026-01-30"));
+    QCOMPARE(fileBytes(Settings::iniPath), QByteArray(edits ? edited : before).replace("EDNo=5", "EDNo=6"));
+}
+
 void TestSettings::identityReadOnlyWhenChanged_data()
 {
     QTest::addColumn<QByteArray>("start"); // before the day
@@ -1223,19 +1348,31 @@ void TestSettings::secondInitChangesNothing()
     QVERIFY(!QFile::exists(other.filePath(Settings::kIniFileName)));
 }
 
+void TestSettings::processesNeverShareNumber_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("one settings file") << false;
+    QTest::newRow("each through a link of its own") << true;
+}
+
 void TestSettings::processesNeverShareNumber()
 {
     // Each process draws back to back while the others wait for the lock.
     // The wait is generous: a loaded machine may keep one holder (writing
     // and syncing the file) for seconds, and no draw may fail for that.
+    QFETCH(bool, linked);
     const int perProcess = 100;
     Settings::lockWaitMs = 30000;
     writeIni({{"ED/EDNo", "1"}});
-    const QStringList arguments{QLatin1String(kTakeNumbers), m_dir.path(), QString::number(perProcess),
-                                QString::number(Settings::lockWaitMs)};
     QProcess children[3];
-    for (QProcess &child : children)
-        child.start(QCoreApplication::applicationFilePath(), arguments);
+    QTemporaryDir folders[std::size(children)];
+    for (int i = 0; i < int(std::size(children)); ++i) {
+        if (linked)
+            QVERIFY(QFile::link(Settings::iniPath, folders[i].filePath(Settings::kIniFileName)));
+        children[i].start(QCoreApplication::applicationFilePath(),
+                          {QLatin1String(kTakeNumbers), linked ? folders[i].path() : m_dir.path(),
+                           QString::number(perProcess), QString::number(Settings::lockWaitMs)});
+    }
     letGo(children);
     if (QTest::currentTestFailed())
         return;
@@ -1259,6 +1396,137 @@ void TestSettings::processesNeverShareNumber()
     for (int n = 1; n <= total; ++n)
         QVERIFY2(distinct.contains(QString::number(n)), qPrintable(QString::number(n)));
     QCOMPARE(readIni("ED/EDNo"), QString::number(total + 1));
+}
+
+// Two copies whose settings files are links, from folders of their own, to
+// one file: while one draws, the other finds the lock beside that file
+// taken, and draws after it. Each number is drawn once; the links stay.
+void TestSettings::linksToOneFileTakeOneLock()
+{
+    QTemporaryDir shared;
+    QTemporaryDir mine;
+    QTemporaryDir theirs;
+    const QString file = shared.filePath(Settings::kIniFileName);
+    QVERIFY(writeBytes(file, "[ED]\nEDNo=5\n[File]\nfileNum=7\n"));
+    for (const QTemporaryDir *folder : {&mine, &theirs})
+        QVERIFY(QFile::link(file, folder->filePath(Settings::kIniFileName)));
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDrawOnGo), theirs.path()});
+    const auto end = qScopeGuard([&child] {
+        child.closeWriteChannel();
+        child.waitForFinished(30000);
+    });
+    const auto drawn = [&child] {
+        child.write("go\n");
+        while (!child.canReadLine() && child.waitForReadyRead(30000))
+            ;
+        return QString::fromUtf8(child.readLine()).trimmed();
+    };
+    const QString iniPath = Settings::iniPath;
+    QString during;
+    Settings::beforeReplace = [&] {
+        if (during.isEmpty())
+            during = drawn();
+    };
+    const auto restore = qScopeGuard([&iniPath] {
+        Settings::beforeReplace = nullptr;
+        Settings::iniPath = iniPath;
+    });
+    Settings::iniPath = mine.filePath(Settings::kIniFileName);
+    QString error;
+    QCOMPARE(Settings::nextEdNo(&error), QStringLiteral("5"));
+    Settings::beforeReplace = nullptr;
+    QCOMPARE(during, QStringLiteral("!Не удалось заблокировать файл настроек %1: он занят другим процессом")
+                         .arg(theirs.filePath(Settings::kIniFileName)));
+    QCOMPARE(drawn(), QStringLiteral("6"));
+    QCOMPARE(fileBytes(file), QByteArray("[ED]\nEDNo=7\n[File]\nfileNum=7\n"));
+    for (const QTemporaryDir *folder : {&mine, &theirs}) {
+        QCOMPARE(QFileInfo(folder->filePath(Settings::kIniFileName)).symLinkTarget(), file);
+        QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{Settings::kIniFileName});
+    }
+    QCOMPARE(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{Settings::kIniFileName});
+}
+
+void TestSettings::anotherClerksFiles_data()
+{
+    QTest::addColumn<QString>("scene");
+    // "!" and the reason for a failure; %1: the settings file, %2: its folder.
+    QTest::addColumn<QString>("drawn");
+    QTest::newRow("a lock left by a copy killed, of another user") << "killed" << "99";
+    QTest::newRow("a group-writable folder, the file of the clerks' group") << "group" << "99";
+    QTest::newRow("a file of a group the clerk is not in")
+        << "other group"
+        << "!Не удалось записать файл настроек %1: файл принадлежит группе «4243», в которую пользователь не входит";
+    QTest::newRow("a program folder the clerk may not write")
+        << "folder" << "!Не удалось заблокировать файл настроек %1: не удалось создать файл блокировки %1.lck: нет "
+                       "прав на запись в каталог «%2»";
+}
+
+// A clerk, another user than root, draws from a settings file that others
+// use too: a lock whose holder is gone is taken over, whoever left it; the
+// file keeps its group and permissions; what cannot be done says why.
+void TestSettings::anotherClerksFiles()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, drawn);
+    if (::geteuid() != 0)
+        QSKIP("only root runs a copy as another user");
+    QTemporaryDir top;
+    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+    const QString folder = top.filePath(QStringLiteral("program"));
+    const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
+    QVERIFY(QDir().mkdir(folder));
+    const QByteArray text("[ED]\nEDNo=99\n[File]\nfileNum=7\n");
+    QVERIFY(writeBytes(file, text));
+    // Owner and group of the folder and the file, and their permissions.
+    struct Scene
+    {
+        const char *name;
+        uid_t folderOwner;
+        gid_t folderGroup;
+        mode_t folderMode;
+        uid_t fileOwner;
+        gid_t fileGroup;
+        mode_t fileMode;
+    };
+    const Scene scenes[] = {
+        {"killed", kNobody, kNobody, 0755, kNobody, kNobody, 0644},
+        {"group", 0, 4242, 0775, 0, 4242, 0664},
+        {"other group", 0, 0, 0777, 0, 4243, 0666},
+        {"folder", 0, 0, 0755, kNobody, kNobody, 0644},
+    };
+    const Scene &set = *std::find_if(std::begin(scenes), std::end(scenes),
+                                     [&scene](const Scene &each) { return scene == QLatin1String(each.name); });
+    const auto own = [](const QString &path, uid_t owner, gid_t group, mode_t mode) {
+        const QByteArray name = QFile::encodeName(path);
+        return ::chown(name.constData(), owner, group) == 0 && ::chmod(name.constData(), mode) == 0;
+    };
+    QVERIFY(own(folder, set.folderOwner, set.folderGroup, set.folderMode));
+    QVERIFY(own(file, set.fileOwner, set.fileGroup, set.fileMode));
+    if (scene == QLatin1String("killed")) {
+        QProcess killed;
+        killed.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDrawUntilStopped), folder});
+        QVERIFY(killed.waitForReadyRead(30000));
+        QCOMPARE(killed.readLine(), QByteArray("stopped\n"));
+        QCOMPARE(::kill(pid_t(killed.processId()), SIGKILL), 0);
+        QVERIFY(killed.waitForFinished(30000));
+        QVERIFY(QFileInfo::exists(file + QStringLiteral(".lck")));
+    }
+    QProcess clerk;
+    clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kAsClerk), QStringLiteral("4242"), folder});
+    QVERIFY(clerk.waitForFinished(30000));
+    QCOMPARE(clerk.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(clerk.readAllStandardOutput()).trimmed(),
+             QString(drawn).replace(QStringLiteral("%2"), folder).arg(file));
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+    QCOMPARE(status.st_gid, set.fileGroup);
+    QCOMPARE(status.st_mode & 07777, set.fileMode);
+    QCOMPARE(fileBytes(file), drawn.startsWith(QLatin1Char('!')) ? text : QByteArray(text).replace("99", "100"));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{Settings::kIniFileName});
 }
 
 void TestSettings::holderKeepingLockFailsDraw()
@@ -1325,7 +1593,13 @@ void TestSettings::killedDrawLeavesNothingBehind()
 
 int main(int argc, char *argv[])
 {
+    if (argc == 4 && qstrcmp(argv[1], kAsClerk) == 0 && !becomeClerk(argv[2]))
+        return 2;
     QCoreApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], kAsClerk) == 0)
+        return drawAsClerk(QString::fromLocal8Bit(argv[3]));
+    if (argc == 3 && qstrcmp(argv[1], kDrawOnGo) == 0)
+        return drawOnGo(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], kDrawUntilStopped) == 0)
         return drawUntilStopped(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], kStart) == 0)

@@ -10,9 +10,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cerrno>
-#include <cstring>
-
 // What scripts do with messages, elements and packets through the
 // decorators, run as the script panel runs them.
 
@@ -288,8 +285,8 @@ void TestDecorators::saveListsCopies()
     QVERIFY(QFile::exists(file));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("nameless.xml"))));
     QCOMPARE(run(QStringLiteral("print(CED101().save('%1/no/such/dir/x.xml'))").arg(dir.path())),
-             QStringList({QStringLiteral("Файл \"%1/no/such/dir/x.xml\" не записан. ").arg(dir.path())
-                              + QString::fromLocal8Bit(std::strerror(ENOENT)),
+             QStringList({QStringLiteral("Файл \"%1/no/such/dir/x.xml\" не записан. каталога «%1/no/such/dir» нет")
+                              .arg(dir.path()),
                           "-1"}));
 }
 

@@ -12,9 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cerrno>
-#include <cstring>
-
 #include <sys/stat.h>
 
 // A script's file operations say in their result, and on standard error,
@@ -35,6 +32,7 @@ private slots:
     void saveOnFullDisk();
     void nodesThatAreNoFilesKept_data();
     void nodesThatAreNoFilesKept();
+    void fileUserMayNotWriteKept_data();
     void fileUserMayNotWriteKept();
     void nulInFileName_data();
     void nulInFileName();
@@ -100,7 +98,7 @@ void TestScriptFiles::operations_data()
     QTest::newRow("save to a file") << "print(CED101().save(os.path.join(d, 'out.xml')))" << "0";
     QTest::newRow("save where nothing can be written")
         << "print(CED101().save(os.path.join(d, 'bytes.bin', 'out.xml')))"
-        << "Файл \"%1/bytes.bin/out.xml\" не записан. " + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + "\n-1";
+        << "Файл \"%1/bytes.bin/out.xml\" не записан. каталога «%1/bytes.bin» нет\n-1";
     QTest::newRow("attachment from and to files")
         << "ed = CED501()\nprint(ed.loadAttachment(os.path.join(d, 'bytes.bin')), "
            "ed.saveAttachment(os.path.join(d, 'copy.bin')))"
@@ -124,7 +122,7 @@ void TestScriptFiles::operations_data()
            "(268435456 байт). Вложение не изменено.\nFalse KEEP";
     QTest::newRow("attachment where nothing can be written")
         << "print(CED501().saveAttachment(os.path.join(d, 'bytes.bin', 'a.bin')))"
-        << "Файл \"%1/bytes.bin/a.bin\" не записан. " + QString::fromLocal8Bit(std::strerror(ENOTDIR)) + "\nFalse";
+        << "Файл \"%1/bytes.bin/a.bin\" не записан. каталога «%1/bytes.bin» нет\nFalse";
 }
 
 // The output begins with the expected text.
@@ -223,7 +221,7 @@ void TestScriptFiles::saveOnFullDisk()
         gateway.run(QStringLiteral("ed.EDNo = '6'\nprint(ed.save(os.path.join(d, 'full.xml')))"));
     }
     QCOMPARE(console.toPlainText(),
-             QStringLiteral("Файл \"%1\" не записан. %2\n-1").arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
+             QStringLiteral("Файл \"%1\" не записан. файл слишком велик\n-1").arg(path));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     file.close();
@@ -237,7 +235,7 @@ void TestScriptFiles::saveOnFullDisk()
                                    "print(ed.saveAttachment(os.path.join(d, 'full.xml')))"));
     }
     QCOMPARE(console.toPlainText(),
-             QStringLiteral("Файл \"%1\" не записан. %2\nFalse").arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
+             QStringLiteral("Файл \"%1\" не записан. файл слишком велик\nFalse").arg(path));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
 }
@@ -266,26 +264,50 @@ void TestScriptFiles::nodesThatAreNoFilesKept()
              QStringList{"node"});
 }
 
-// Nor do they replace a file the user may not write.
+void TestScriptFiles::fileUserMayNotWriteKept_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // %1: the file kept, %2: its folder
+    QTest::newRow("a file") << "file" << "нет прав на запись в файл";
+    QTest::newRow("a link to such a file") << "link" << "нет прав на запись в файл «%1», на который указывает ссылка";
+    QTest::newRow("a file in a folder the user may not write") << "folder" << "нет прав на запись в каталог «%2»";
+    QTest::newRow("a new file in such a folder") << "new in folder" << "нет прав на запись в каталог «%2»";
+}
+
+// Nor do they write a name the user may not write: the file, the one a
+// link names, or its folder. Each is named, and all stays as it was.
 void TestScriptFiles::fileUserMayNotWriteKept()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QTemporaryDir scratch;
-    const QString path = scratch.filePath(QStringLiteral("kept.xml"));
+    const QString file = scratch.filePath(QStringLiteral("kept.xml"));
     {
-        QFile kept(path);
+        QFile kept(file);
         QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
     }
-    const CUnwritableFiles unwritable({path});
+    const QString path = kind == QLatin1String("file") || kind == QLatin1String("folder")
+                             ? file
+                             : scratch.filePath(QStringLiteral("link.xml"));
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(file, path));
+    const QStringList before =
+        QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const CUnwritableFiles unwritable({kind.contains(QLatin1String("folder")) ? scratch.path() : file});
     gateway.run(QStringLiteral("ed = CED501()\ned.ProprietoryAttachment = 'QUJD'\n"
                                "print(ed.save(r'%1'), ed.saveAttachment(r'%1'))")
                     .arg(path));
-    const QString refused = QStringLiteral("Файл \"%1\" не записан. нет прав на запись в файл\n").arg(path);
+    const QString refused = QStringLiteral("Файл \"%1\" не записан. %2\n")
+                                .arg(path, QString(reason).replace(QStringLiteral("%1"), file)
+                                               .replace(QStringLiteral("%2"), scratch.path()));
     QCOMPARE(console.toPlainText(), refused + refused + QStringLiteral("-1 False"));
-    QFile kept(path);
+    QFile kept(file);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("kept"));
     QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList{"kept.xml"});
+             before);
+    if (kind == QLatin1String("link"))
+        QCOMPARE(QFileInfo(path).symLinkTarget(), file);
 }
 
 QTEST_MAIN(TestScriptFiles)

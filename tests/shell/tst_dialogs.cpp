@@ -209,19 +209,29 @@ void TestDialogs::saveAsksForLink()
 void TestDialogs::saveRefusesFileUserMayNotWrite_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("with suffix") << "kept.xml";
-    QTest::newRow("suffix added") << "kept";
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // %1: the file kept, %2: its folder
+    QTest::newRow("with suffix") << "kept.xml" << "file" << "нет прав на запись в файл";
+    QTest::newRow("suffix added") << "kept" << "file" << "нет прав на запись в файл";
+    QTest::newRow("a link to it") << "link.xml" << "link" << "нет прав на запись в файл «%1», на который указывает ссылка";
+    QTest::newRow("a file in a folder the user may not write")
+        << "kept.xml" << "folder" << "нет прав на запись в каталог «%2»";
 }
 
-// A file the user may not write is refused, named, before Qt asks whether
-// to replace it; the dialog stays for another name.
+// A name the user may not write (the file, the one a link names, or its
+// folder) is refused, named, before Qt asks whether to replace the file;
+// the dialog stays for another name.
 void TestDialogs::saveRefusesFileUserMayNotWrite()
 {
     QFETCH(QString, typed);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("kept.xml"));
     QVERIFY(writeFile(path, 4, QDateTime::currentDateTime()));
-    const CUnwritableFiles unwritable({path});
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(path, dir.filePath(typed)));
+    const CUnwritableFiles unwritable({kind == QLatin1String("folder") ? dir.path() : path});
     QStringList boxes;
     onFileDialog(1, false, [&boxes](QFileDialog *dialog) {
         QTimer::singleShot(0, [&boxes] {
@@ -237,8 +247,9 @@ void TestDialogs::saveRefusesFileUserMayNotWrite()
     QCOMPARE(dialogs().saveFileName(nullptr, QStringLiteral("Сохранить ЭС в файл"), dir.filePath(typed),
                                     QStringLiteral("Отдельные ЭС (*.xml)"), &filter, QStringLiteral("xml")),
              QString());
-    QCOMPARE(boxes, QStringList{QStringLiteral("Сохранить ЭС в файл|%1: нет прав на запись в файл. Выберите другое имя.")
-                                    .arg(path)});
+    reason.replace(QStringLiteral("%1"), path).replace(QStringLiteral("%2"), dir.path());
+    QCOMPARE(boxes, QStringList{QStringLiteral("Сохранить ЭС в файл|%1: %2. Выберите другое имя.")
+                                    .arg(kind == QLatin1String("link") ? dir.filePath(typed) : path, reason)});
 }
 
 void TestDialogs::typedNamesOpened_data()

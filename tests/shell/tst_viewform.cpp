@@ -447,6 +447,7 @@ private slots:
     void printDialogRefusesNodeThatIsNoFile();
     void printDialogRefusesFolderItCannotWrite_data();
     void printDialogRefusesFolderItCannotWrite();
+    void printRefusesFileUserMayNotWrite_data();
     void printRefusesFileUserMayNotWrite();
     void printDialogAsksBeforeReplacing_data();
     void printDialogAsksBeforeReplacing();
@@ -1703,9 +1704,10 @@ void TestViewForm::printNeverOpensNodeThatIsNoFile_data()
     addNonRegularNodeRows();
 }
 
-// A folder, pipe, socket or device at the name printed to is refused
-// before anything opens it, and stays as it was; a new name beside it, or a
-// link to it, takes the print, and nothing else is left in the folder.
+// A folder, pipe, socket or device at the name printed to, or where a link
+// there leads, is refused before anything opens it, and stays as it was,
+// as does the link; a new name beside it takes the print, and nothing else
+// is left in the folder.
 void TestViewForm::printNeverOpensNodeThatIsNoFile()
 {
     QFETCH(QString, kind);
@@ -1732,12 +1734,17 @@ void TestViewForm::printNeverOpensNodeThatIsNoFile()
     QCOMPARE(answers.messages.size(), 1);
     QVERIFY(printed.join(QLatin1Char('\n')).contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
 
-    // A link to the node is replaced by the file, as a save replaces it.
     const QString link = dir.filePath(QStringLiteral("link.pdf"));
     QVERIFY(QFile::link(path, link));
-    QCOMPARE(printFromWindow(window, answers, link, false), printed);
-    QCOMPARE(answers.messages.size(), 1);
-    QVERIFY(!QFileInfo(link).isSymLink());
+    answers.pdfPath = link;
+    {
+        CHangWatchdog watchdog("printing to a link to a node that is no file");
+        window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+    }
+    QCOMPARE(answers.messages.size(), 2);
+    QCOMPARE(answers.messages.last().text,
+             QStringLiteral("Печать не начата: «%1»: ссылка указывает на «%2»: %3.").arg(link, path, reason));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), path);
     QVERIFY(node.unchanged());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList({"link.pdf", "node.pdf", "print.pdf"}));
@@ -1808,33 +1815,56 @@ void TestViewForm::printDialogRefusesFolderItCannotWrite()
     QVERIFY(printedLines(printed).join(QLatin1Char('\n')).contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
 }
 
-// A file the user may not write is refused by the print dialog, in Ctrl+P
-// and in the preview, before it asks whether to replace the file, and the
-// dialog stays for another name; a print to it is refused whatever dialog
-// named it. The file stays as it was.
+void TestViewForm::printRefusesFileUserMayNotWrite_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // %1: the file kept, %2: its folder
+    QTest::newRow("a file") << "file" << "нет прав на запись в файл";
+    QTest::newRow("a link to such a file") << "link" << "нет прав на запись в файл «%1», на который указывает ссылка";
+    QTest::newRow("a file in a folder the user may not write") << "folder" << "нет прав на запись в каталог «%2»";
+    QTest::newRow("a new file in such a folder") << "new in folder" << "нет прав на запись в каталог «%2»";
+}
+
+// A name the user may not write (the file, the one a link names, or its
+// folder) is refused by the print dialog, in Ctrl+P and in the preview,
+// before it asks whether to replace the file, and the dialog stays for
+// another name; a print to it is refused whatever dialog named it. The
+// file and the link stay as they were.
 void TestViewForm::printRefusesFileUserMayNotWrite()
 {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("kept.pdf"));
+    QTemporaryDir other;
+    const QString file = dir.filePath(QStringLiteral("kept.pdf"));
     {
-        QFile kept(path);
+        QFile kept(file);
         QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
     }
-    const CUnwritableFiles unwritable({path});
-    const QString reason = QStringLiteral("нет прав на запись в файл");
+    const QString path = kind == QLatin1String("file") || kind == QLatin1String("folder")
+                             ? file
+                             : dir.filePath(QStringLiteral("link.pdf"));
+    if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(file, path));
+    const CUnwritableFiles unwritable({kind.contains(QLatin1String("folder")) ? dir.path() : file});
+    reason.replace(QStringLiteral("%1"), file).replace(QStringLiteral("%2"), dir.path());
     Window window;
     std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
     window.view.report(order.get());
     {
         CTypedPrintDialog answers;
-        printAfterRefusal(window, answers, path, reason, dir);
+        printAfterRefusal(window, answers, path, reason, other);
     }
     CScriptedDialogs answers;
     answers.pdfPath = path;
     window.type(QKeySequence(QStringLiteral("Ctrl+P")));
     QCOMPARE(answers.messages.size(), 1);
     QCOMPARE(answers.messages.first().text, QStringLiteral("Печать не начата: «%1»: %2.").arg(path, reason));
-    QCOMPARE(fileBytes(path), QByteArray("kept"));
+    QCOMPARE(fileBytes(file), QByteArray("kept"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             kind == QLatin1String("link") ? QStringList({"kept.pdf", "link.pdf"}) : QStringList{"kept.pdf"});
+    if (kind == QLatin1String("link"))
+        QCOMPARE(QFileInfo(path).symLinkTarget(), file);
 }
 
 void TestViewForm::printDialogAsksBeforeReplacing_data()
@@ -1847,7 +1877,7 @@ void TestViewForm::printDialogAsksBeforeReplacing_data()
 
 // A file or a link whose name is typed into the print dialog is asked
 // about as a save asks: "Нет" keeps the dialog and the file, "Да" prints in
-// its place; a link is replaced, never written through.
+// its place; a link stays, and the file it names takes the print.
 void TestViewForm::printDialogAsksBeforeReplacing()
 {
     QFETCH(QString, kind);
@@ -1875,12 +1905,14 @@ void TestViewForm::printDialogAsksBeforeReplacing()
         QCOMPARE(box.icon, QMessageBox::Question);
         QCOMPARE(box.text, QStringLiteral("Файл %1 уже существует. Заменить?").arg(path));
     }
-    QVERIFY(!QFileInfo(path).isSymLink());
     QVERIFY(printedLines(path).join(QLatin1Char('\n')).contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
-    if (kind == QLatin1String("link"))
-        QCOMPARE(fileBytes(target), QByteArray("kept"));
-    else
+    if (kind == QLatin1String("file")) {
         QVERIFY(!QFileInfo::exists(target));
+        return;
+    }
+    QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList({"print.pdf", "target.pdf"}));
 }
 
 void TestViewForm::printFontFitsWidestLine_data()

@@ -1,29 +1,32 @@
 #pragma once
 
-// Files the user may not write, while it lives: the tests run as root,
-// whom access(2) lets write any file, so they answer in its place.
+// Files and folders the user may not write, while it lives: the tests run
+// as root, whom access(2) lets write anything, so they answer in its place.
 
 #include "model/savefile.h"
 
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+
 class CUnwritableFiles
 {
 public:
-    explicit CUnwritableFiles(const QStringList &paths) : previous(mayWriteFile)
+    // code: why each may not be written (EACCES, EROFS, ...).
+    explicit CUnwritableFiles(const QStringList &paths, int code = EACCES) : previous(writeAccess)
     {
         QStringList absolute;
         for (const QString &path : paths)
             absolute << QFileInfo(path).absoluteFilePath();
-        mayWriteFile = [absolute](const QString &path) {
-            return !absolute.contains(QFileInfo(path).absoluteFilePath());
+        writeAccess = [absolute, code](const QString &path, bool) {
+            return absolute.contains(QFileInfo(path).absoluteFilePath()) ? code : 0;
         };
     }
-    ~CUnwritableFiles() { mayWriteFile = previous; }
+    ~CUnwritableFiles() { writeAccess = previous; }
     CUnwritableFiles(const CUnwritableFiles &) = delete;
     CUnwritableFiles &operator=(const CUnwritableFiles &) = delete;
 
 private:
-    std::function<bool(const QString &)> previous;
+    std::function<int(const QString &, bool)> previous;
 };
