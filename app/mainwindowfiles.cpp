@@ -382,16 +382,14 @@ void MainWindow::saveEdSlot()
     CChosenDocuments chosen(modelOf(table), rows);
     // The proposal draws a file number with the file's day and author, as
     // a save does: a day that is no date, or an author that is not ten
-    // digits, is refused before the dialog. The number goes back when
-    // nothing is saved: the dialog cancelled, or the save refused.
+    // digits, is refused before the dialog. The number is used up, as by a
+    // cancelled dialog.
     QString error;
     const QString proposed = proposedSavePath(&error);
     if (proposed.isEmpty()) {
         warningBox(kSaveTitle, error);
         return;
     }
-    auto unused = qScopeGuard(
-        [number = Settings::fileNum, day = Settings::EDDate] { Settings::giveBackFileNumber(number, day); });
     QString filter = isMessageTable(table) ? kSingleFilter : kPacketFilter;
     QString fileName = dialogs().saveFileName(this, QStringLiteral("Сохранить ЭС в файл"), proposed,
                                               kSingleFilter + QStringLiteral(";;") + kPacketFilter, &filter,
@@ -406,7 +404,6 @@ void MainWindow::saveEdSlot()
     }
     if (!saveEds(modelOf(table), chosenRows, fileName, filter == kPacketFilter))
         return;
-    unused.dismiss();
     // The saved documents carry their new numbers.
     for (QTableView *view : {pairOf(table).masterView, pairOf(table).detailView})
         view->viewport()->update();

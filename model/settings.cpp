@@ -1125,15 +1125,6 @@ QString Settings::nextFreeFileName(const QString &prefix, const std::function<bo
     return name(drawn.number, drawn.day);
 }
 
-void Settings::giveBackFileNumber(const QString &number, const QString &day)
-{
-    const qint64 value = counterValue(number);
-    if (value < 0)
-        return;
-    withFile([&](QSettings &file, QString *) { return givenBack(file, kFileNumKey, value, value + 1, day); },
-             nullptr);
-}
-
 QString Settings::absolutePath(const QString &path)
 {
     return QDir(QDir(appDir).absoluteFilePath(path)).absolutePath();

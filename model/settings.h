@@ -101,10 +101,6 @@ enum class NameUse { AnyFile, Messages };
 // is written once, past the name handed out.
 QString nextFreeFileName(const QString &prefix, const std::function<bool(const QString &name)> &taken,
                          QString *error = nullptr, NameUse use = NameUse::AnyFile);
-// Puts back the file number a name was just drawn with, with its day, when
-// the name goes unused (a save cancelled or refused) and no draw has come
-// since.
-void giveBackFileNumber(const QString &number, const QString &day);
 // Takes the file's EDDate and EDAuthor as a draw does, without drawing.
 // The file is read only when it changed since it was last read (another
 // file at the name, another size or time), and nothing is written. False

@@ -360,7 +360,7 @@ private slots:
     void linkAtChosenName();
     void fileUserMayNotWriteKept_data();
     void fileUserMayNotWriteKept();
-    void cancelledSaveGivesNumberBack();
+    void cancelledSaveUsesUpNumber();
     void halfFailedSaveNamesEveryFile();
     void totalsPast18Digits_data();
     void totalsPast18Digits();
@@ -695,7 +695,8 @@ void TestMainWindow::saveFailuresReported()
     QVERIFY(!QFileInfo::exists(missing));
     QCOMPARE(w.numbers("tableViewEpd"), numbers);
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
-    QCOMPARE(readIni("File/fileNum"), QStringLiteral("40"));
+    // Only the proposal's file number is used up, as by a cancelled dialog.
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("41"));
 }
 
 // A save that the disk takes only part of is reported, and the file it was
@@ -1282,23 +1283,25 @@ void TestMainWindow::fileUserMayNotWriteKept()
     QCOMPARE(w.node("tableViewEpd", 0)->EDNo, number);
     QVERIFY(!w.node("tableViewEpd", 0)->changedSinceFiled());
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
-    QCOMPARE(readIni("File/fileNum"), QStringLiteral("40"));
+    // Only the proposal's file number is used up, as by a cancelled dialog.
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("41"));
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), names);
     if (link)
         QCOMPARE(QFileInfo(file).symLinkTarget(), written);
 }
 
-// A save cancelled in its dialog gives back the file number of the name it
-// proposed: the next save proposes the same name.
-void TestMainWindow::cancelledSaveGivesNumberBack()
+// A save cancelled in its dialog uses up the file number of the name it
+// proposed, and draws no message number.
+void TestMainWindow::cancelledSaveUsesUpNumber()
 {
     Window w;
     w.open({paymentFixture("ed101.xml")});
     w.select("tableViewEpd", {0});
     w.save(QString(), kSingleFilter);
     w.save(QString(), kSingleFilter);
-    QCOMPARE(w.answers.proposedPaths, QStringList({dayFile(outDir(), 40, ""), dayFile(outDir(), 40, "")}));
-    QCOMPARE(readIni("File/fileNum"), QStringLiteral("40"));
+    QCOMPARE(w.answers.proposedPaths, QStringList({dayFile(outDir(), 40, ""), dayFile(outDir(), 41, "")}));
+    QCOMPARE(readIni("File/fileNum"), QStringLiteral("42"));
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
     QVERIFY(w.answers.messages.isEmpty());
 }
 
