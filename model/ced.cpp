@@ -225,11 +225,9 @@ CTotalsCheck CED::checkTotals()
     return check;
 }
 
-QString CED::writtenSum(bool *asHeld)
+CWrittenSum CED::writtenSum()
 {
-    if (asHeld)
-        *asHeld = true;
-    return field(Field::Sum);
+    return {field(Field::Sum)};
 }
 
 CDictionary *CED::dictionary(const QString &name)

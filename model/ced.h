@@ -14,6 +14,17 @@
 
 struct CTotalsCheck;
 
+// The Sum a save writes for a message, by which a packet counts it.
+struct CWrittenSum
+{
+    QString sum;
+    // The Sum as held, not a register's transfers' total.
+    bool asHeld = true;
+    // False for a register whose transfers cannot be counted: no save
+    // writes it, and a packet counts it as a message whose Sum is none.
+    bool counted = true;
+};
+
 // The identification triple; also the class of every reference element.
 class CEDRefID : public CNode
 {
@@ -93,9 +104,9 @@ public:
     // for a message that keeps none, its EDQuantity and Sum alone.
     virtual CTotalsCheck checkTotals();
     // The Sum a save writes: a register's transfers' total when they can be
-    // counted, else the Sum as held (asHeld, when given, says which). A
-    // packet counts its messages by it.
-    virtual QString writtenSum(bool *asHeld = nullptr);
+    // counted, none when they cannot, else the Sum as held. A packet counts
+    // its messages by it.
+    virtual CWrittenSum writtenSum();
 
     // Every change made to a document in place notes itself, so that a
     // window holding an earlier text can tell without writing it again.

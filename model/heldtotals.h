@@ -29,13 +29,22 @@ struct CTotalsCheck
     int badPart = -1;
     QString badName;
     QString badAmount;
+    // For a part that is a register whose transfers cannot be counted: why
+    // not (its own check's why()), in place of an amount.
+    QString badWhy;
 
     bool quantityDiffers() const;
     // A Sum that cannot be checked differs, unless it is empty.
     bool sumDiffers() const;
     bool differs() const { return quantityDiffers() || sumDiffers(); }
+    // The parts' total cannot be checked, whatever Sum is held.
+    bool uncounted() const { return parts != Parts::None && !counted; }
+    // Shown and printed beside what the parts give: they differ, or the
+    // parts cannot be counted.
+    bool flagged() const { return differs() || uncounted(); }
     // Why the total is not counted: "в ЭС № 1 (ED101) Sum \"12.50\" — не
-    // сумма", "итог переводов больше 18 цифр".
+    // сумма", "в ЭС № 1 (ED108): итог переводов больше 18 цифр", "итог
+    // переводов больше 18 цифр".
     QString why() const;
     // "Sum 0.02 не равна итогу ЭС 0.01; EDQuantity 2, ЭС в пакете: 1",
     // "Sum 9.99 не равна итогу реестра 6.00 (переводов: 3)"; empty when

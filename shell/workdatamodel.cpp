@@ -75,10 +75,11 @@ QVariant quantityCell(CED *document, CED *)
                                    : check.quantity;
 }
 
+// A Sum whose parts cannot be counted is beside "?", an empty one too.
 QVariant sumCell(CED *document, CED *)
 {
     const CTotalsCheck check = document->checkTotals();
-    if (!check.sumDiffers())
+    if (!check.sumDiffers() && !check.uncounted())
         return amount(check.sum);
     return besideCounted(amount(check.sum),
                          check.counted ? formatSumNumber(check.total, QStringLiteral("-")) : QStringLiteral("?"));
@@ -97,7 +98,7 @@ QVariant sumTip(CED *document)
     const CTotalsCheck check = document->checkTotals();
     if (check.differs())
         return check.disagreement();
-    if (check.counted || check.parts == CTotalsCheck::Parts::None)
+    if (!check.uncounted())
         return QVariant();
     return QStringLiteral("Sum не подсчитана: ") + check.why();
 }

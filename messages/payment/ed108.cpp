@@ -252,7 +252,7 @@ QString CED108::printForm()
     if (first)
         fillBoxes(report, transferBoxes(CCreditTransferTransactionInfo()));
     const CTotalsCheck check = checkTotals();
-    if (check.differs())
+    if (check.flagged())
         report.insertLine(caption + 1, check.printedLine());
     return report.text();
 }
@@ -336,13 +336,14 @@ CTotalsCheck CED108::checkTotals()
     return check;
 }
 
-QString CED108::writtenSum(bool *asHeld)
+CWrittenSum CED108::writtenSum()
 {
+    if (transactions.isEmpty())
+        return CED101::writtenSum();
     const CAmountTotal total = transferTotal(transactions);
-    const bool counted = !transactions.isEmpty() && total.fits();
-    if (asHeld)
-        *asHeld = !counted;
-    return counted ? QString::number(total.value()) : Sum;
+    if (!total.fits())
+        return {QString(), true, false};
+    return {QString::number(total.value()), false};
 }
 
 void CED108::appendTransaction(CCreditTransferTransactionInfo *transaction)
