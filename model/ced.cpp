@@ -184,6 +184,11 @@ bool CED::canTake(CED *, QString *error, bool)
     return false;
 }
 
+QString CED::replaceRefusal(CED *, CED *)
+{
+    return QString();
+}
+
 QString CED::writeRefusal()
 {
     if (itemCount() <= kMaxItems)

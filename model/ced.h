@@ -84,6 +84,10 @@ public:
     // total was counted by an earlier call, and the items changed since
     // only through the item interface.
     virtual bool canTake(CED *item, QString *error, bool counted = false);
+    // Why now may not take old's place among the items: a total kept of
+    // them would pass 18 digits with now's amount, a larger one than
+    // old's. Empty when it may, also when another item has no amount.
+    virtual QString replaceRefusal(CED *old, CED *now);
     // More than kMaxItems items: a document the reader refuses.
     QString writeRefusal() override;
     // Reports each amount the document carries that is neither empty nor

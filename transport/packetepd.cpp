@@ -208,6 +208,18 @@ bool CPacketEPD::canTake(CED *ed, QString *error, bool counted)
     return false;
 }
 
+QString CPacketEPD::replaceRefusal(CED *old, CED *now)
+{
+    qint64 before = 0;
+    qint64 after = 0;
+    if (!itemAmount(now, &after) || (itemAmount(old, &before) && after <= before))
+        return QString();
+    CAmountTotal total;
+    for (int i = 0; i < items.size(); ++i)
+        addWritten(&total, (items.at(i) == old ? now : items.at(i))->writtenSum(), i);
+    return total.badItem() < 0 && !total.fits() ? packetTotalText() : QString();
+}
+
 QString CPacketEPD::registerRefusal(const QString &place)
 {
     for (int i = 0; i < items.size(); ++i) {

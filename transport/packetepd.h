@@ -18,6 +18,7 @@ public:
     CED *&item(int index) override;
     bool updateTotals(QString *error = nullptr) override;
     bool canTake(CED *item, QString *error, bool counted = false) override;
+    QString replaceRefusal(CED *old, CED *now) override;
     // The transfers of each register among the messages.
     QString registerRefusal(const QString &place) override;
     // Also refuses totals to be counted that pass 18 digits.
