@@ -230,6 +230,11 @@ CTotalsCheck CED::checkTotals()
     return check;
 }
 
+CTotalsCheck CED::notedTotals()
+{
+    return checkTotals();
+}
+
 CWrittenSum CED::writtenSum()
 {
     return {field(Field::Sum)};
@@ -256,10 +261,8 @@ void CED::noteChangeSince(const QByteArray &before)
 quint64 CED::lastChange()
 {
     quint64 last = changed;
-    for (int i = 0, count = itemCount(); i < count; ++i) {
-        if (CED *message = item(i))
-            last = std::max(last, message->changed);
-    }
+    for (int i = 0, count = itemCount(); i < count; ++i)
+        last = std::max(last, changeOf(item(i)));
     return last;
 }
 

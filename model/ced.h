@@ -107,6 +107,11 @@ public:
     // The totals the document keeps of its parts beside what they give;
     // for a message that keeps none, its EDQuantity and Sum alone.
     virtual CTotalsCheck checkTotals();
+    // The same as of the last change noted (lastChange()), for the tables,
+    // which ask at every paint: a document that keeps totals counts them
+    // once per change. A change made in place without a note shows at the
+    // next noted one; every road that changes a stored document notes it.
+    virtual CTotalsCheck notedTotals();
     // The Sum a save writes: a register's transfers' total when they can be
     // counted, none when they cannot, else the Sum as held. A packet counts
     // its messages by it.
@@ -121,7 +126,7 @@ public:
     void noteChangeSince(const QByteArray &before);
     // The last change of the document or of one of its items: larger for
     // every later change; 0 when none was noted.
-    quint64 lastChange();
+    virtual quint64 lastChange();
     // Whether the document or one of its items changed after it was last
     // read from or written to a file. One made new or copied has never been
     // in a file.
@@ -139,6 +144,8 @@ public:
 protected:
     // The answer for an item index out of range: always null.
     static CED *&nullItem();
+    // The last change noted of ed itself, not of its items; 0 for none.
+    static quint64 changeOf(const CED *ed) { return ed ? ed->changed : 0; }
 
 private:
     // Whether a document holds what a file holds. A copy is in no file, and

@@ -55,6 +55,39 @@ struct CTotalsCheck
     QString printedLine() const;
 };
 
+// A document's check of its totals, kept from one noted change of the
+// document or its items to the next. A copy keeps none.
+class CNotedTotals
+{
+public:
+    CNotedTotals() = default;
+    CNotedTotals(const CNotedTotals &) {}
+    CNotedTotals &operator=(const CNotedTotals &)
+    {
+        forget();
+        return *this;
+    }
+
+    // The check kept for change, or the one count makes now.
+    template <class Count>
+    const CTotalsCheck &at(quint64 change, Count count)
+    {
+        if (!known || change != keptChange) {
+            kept = count();
+            keptChange = change;
+            known = true;
+        }
+        return kept;
+    }
+    // The document changed in a way no note tells.
+    void forget() { known = false; }
+
+private:
+    bool known = false;
+    quint64 keptChange = 0;
+    CTotalsCheck kept;
+};
+
 class CHeldTotals
 {
 public:

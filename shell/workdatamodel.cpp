@@ -70,7 +70,7 @@ QString besideCounted(const QString &held, const QString &counted)
 
 QVariant quantityCell(CED *document, CED *)
 {
-    const CTotalsCheck check = document->checkTotals();
+    const CTotalsCheck check = document->notedTotals();
     return check.quantityDiffers() ? besideCounted(check.quantity, QString::number(check.count))
                                    : check.quantity;
 }
@@ -78,7 +78,7 @@ QVariant quantityCell(CED *document, CED *)
 // A Sum whose parts cannot be counted is beside "?", an empty one too.
 QVariant sumCell(CED *document, CED *)
 {
-    const CTotalsCheck check = document->checkTotals();
+    const CTotalsCheck check = document->notedTotals();
     if (!check.sumDiffers() && !check.uncounted())
         return amount(check.sum);
     return besideCounted(amount(check.sum),
@@ -88,14 +88,14 @@ QVariant sumCell(CED *document, CED *)
 // What the document's totals and its parts' differ in.
 QVariant totalsTip(CED *document)
 {
-    const QString disagreement = document->checkTotals().disagreement();
+    const QString disagreement = document->notedTotals().disagreement();
     return disagreement.isEmpty() ? QVariant() : disagreement;
 }
 
 // The same; for a Sum that is not counted, why.
 QVariant sumTip(CED *document)
 {
-    const CTotalsCheck check = document->checkTotals();
+    const CTotalsCheck check = document->notedTotals();
     if (check.differs())
         return check.disagreement();
     if (!check.uncounted())

@@ -93,6 +93,7 @@ CPacketEPD::CPacketEPD()
 void CPacketEPD::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEDRefID>(*this, name, attributes, kAttrs);
+    noted.forget();
     standing = true;
     baselineKnown = false;
     setQuantity = EDQuantity;
@@ -104,6 +105,7 @@ CNode *CPacketEPD::getChild(const QString &name)
     if (name == nodeName)
         return this;
     // Still reading: the items are not complete yet.
+    noted.forget();
     baselineKnown = false;
     runningKnown = false;
     return newItem(name);
@@ -351,6 +353,7 @@ void CPacketEPD::takeAssigned()
     setSum = Sum;
     standing = true;
     baselineKnown = false;
+    noted.forget();
 }
 
 void CPacketEPD::settleBaseline()
@@ -380,6 +383,7 @@ void CPacketEPD::publishTotals()
 {
     Sum = setSum = totalFits(running) ? QString::number(running) : QString();
     EDQuantity = setQuantity = QString::number(items.size());
+    noted.forget();
 }
 
 CTotalsCheck CPacketEPD::checkTotals()
@@ -404,4 +408,10 @@ CTotalsCheck CPacketEPD::checkTotals()
             check.badWhy = bad->checkTotals().why();
     }
     return check;
+}
+
+CTotalsCheck CPacketEPD::notedTotals()
+{
+    takeAssigned();
+    return noted.at(lastChange(), [this] { return checkTotals(); });
 }

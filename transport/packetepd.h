@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/heldtotals.h"
 #include "transport/packet.h"
 
 // Packet of payment messages, with their count and total sum.
@@ -33,6 +34,7 @@ public:
 
     // EDQuantity and Sum as shown and written, beside what the messages give.
     CTotalsCheck checkTotals() override;
+    CTotalsCheck notedTotals() override;
     // After a count that failed: whether only a total passed 18 digits,
     // the packet's or a register's among the messages, no amount being
     // none.
@@ -99,4 +101,6 @@ private:
     // EDQuantity and Sum as the packet last set or took them.
     QString setQuantity;
     QString setSum;
+    // Forgotten at every change of the items or the totals themselves.
+    CNotedTotals noted;
 };

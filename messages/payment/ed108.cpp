@@ -2,7 +2,6 @@
 
 #include "model/fields.h"
 #include "model/formatting.h"
-#include "model/heldtotals.h"
 #include "model/limits.h"
 #include "model/simplerep.h"
 #include "model/templates.h"
@@ -216,8 +215,10 @@ CED108::CED108()
 
 CNode *CED108::getChild(const QString &name)
 {
-    if (CNode *transaction = pickChild(name, {transactions}))
+    if (CNode *transaction = pickChild(name, {transactions})) {
+        noted.forget();
         return transaction;
+    }
     return CED101::getChild(name);
 }
 
@@ -266,6 +267,7 @@ void CED108::clearItems(bool)
 {
     transactions.deleteAll();
     Sum = QStringLiteral("0");
+    noted.forget();
 }
 
 bool CED108::updateTotals(QString *error)
@@ -336,6 +338,11 @@ CTotalsCheck CED108::checkTotals()
     return check;
 }
 
+CTotalsCheck CED108::notedTotals()
+{
+    return noted.at(lastChange(), [this] { return checkTotals(); });
+}
+
 CWrittenSum CED108::writtenSum()
 {
     if (transactions.isEmpty())
@@ -349,4 +356,5 @@ CWrittenSum CED108::writtenSum()
 void CED108::appendTransaction(CCreditTransferTransactionInfo *transaction)
 {
     transactions.append(transaction);
+    noted.forget();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "messages/payment/ed101.h"
+#include "model/heldtotals.h"
 
 // Payer or payee of one transfer; named by its owner.
 class CED108CustomerInfo : public CNode
@@ -84,6 +85,7 @@ public:
     void findStaleTotals(const QString &place, const CAmountReport &report) override;
     // Its Sum beside the transfers' total; none kept without transfers.
     CTotalsCheck checkTotals() override;
+    CTotalsCheck notedTotals() override;
     // The transfers' total when they can be counted; without them, its
     // Sum; when they cannot, none.
     CWrittenSum writtenSum() override;
@@ -91,4 +93,7 @@ public:
     void appendTransaction(CCreditTransferTransactionInfo *transaction);
 
     CNodeList<CCreditTransferTransactionInfo> transactions{"CreditTransferTransactionInfo"};
+
+private:
+    CNotedTotals noted;
 };
