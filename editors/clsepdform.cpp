@@ -86,7 +86,8 @@ bool ClsEpdForm::saveChanges()
                                    .arg(ed->nodeName));
         return false;
     }
-    if (!binding->datesValid(kSaveTitle) || !binding->amountsValid(kSaveTitle) || !guard->replacementConfirmed())
+    if (!binding->datesValid(kSaveTitle) || !binding->amountsValid(kSaveTitle) || !guard->replacementConfirmed()
+        || !storedFits(ed))
         return false;
     storeInPlace(ed);
     emit edChanged(guard->row());

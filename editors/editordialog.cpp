@@ -2,6 +2,7 @@
 
 #include "editors/formbinding.h"
 #include "model/ced.h"
+#include "model/heldtotals.h"
 #include "shell/dialogplace.h"
 #include "shell/dialogs.h"
 #include "shell/unstoredwork.h"
@@ -14,6 +15,14 @@
 namespace {
 
 const QString kGone = QStringLiteral(" (ЭС удален из таблицы)");
+
+// Why a register's transfers cannot be counted, when their total passes
+// 18 digits; empty otherwise.
+QString registerTotalRefusal(CED *ed)
+{
+    const CTotalsCheck check = ed->checkTotals();
+    return check.uncounted() && check.badPart < 0 ? ed->registerRefusal(ed->nodeName) : QString();
+}
 
 } // namespace
 
@@ -90,6 +99,19 @@ void CEditorDialog::storeInPlace(CED *ed) const
     const QByteArray before = ed->rendering();
     store(ed);
     ed->noteChangeSince(before);
+}
+
+bool CEditorDialog::storedFits(CED *target) const
+{
+    const std::unique_ptr<CED> stored(static_cast<CED *>(target->clone()));
+    store(stored.get());
+    QString why = registerTotalRefusal(stored.get());
+    if (CED *packet = guard->packet(); packet && why.isEmpty())
+        why = packet->replaceRefusal(guard->document(), stored.get());
+    if (why.isEmpty())
+        return true;
+    warningBox(QStringLiteral("Сохранение ЭС"), QStringLiteral("%1 не сохранён: %2").arg(editedName(), why));
+    return false;
 }
 
 bool CEditorDialog::storedValuesChanged(CED *now) const

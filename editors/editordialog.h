@@ -41,6 +41,11 @@ protected:
     // The form into the edited message, noting a change when it writes
     // otherwise afterwards.
     void storeInPlace(CED *ed) const;
+    // Whether the form stored into target (the edited message, or a new
+    // one to take its place) keeps its register's total and its packet's
+    // within 18 digits, as binding holds them; if not, a box under Save's
+    // title says which. Target itself is left as it is.
+    bool storedFits(CED *target) const;
     // Stores the form into printed, shows its print form and deletes it.
     void print(CED *printed) const;
     // Whether now, the edited message or one put in its place, holds a

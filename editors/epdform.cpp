@@ -438,7 +438,7 @@ bool EpdForm::save()
     if (!ed)
         return false;
     std::unique_ptr<CED> created(ed == guard->document() ? nullptr : ed);
-    if (!dropConfirmed(ed))
+    if (!storedFits(ed) || !dropConfirmed(ed))
         return false;
     if (created) {
         store(ed);
@@ -594,18 +594,23 @@ QString EpdForm::registerSum() const
 
 // The amount of a register is its total. A total past 18 digits, or of a
 // transfer amount that is none, is no total: the amount stays empty and
-// says why. The note tells what Save stores while it is not the Sum held.
+// says why. The note tells what Save stores while it is not the Sum held,
+// or that it refuses a total past 18 digits.
 void EpdForm::updateRegisterSum()
 {
     const CAmountTotal total = registerTotal();
     const QString kopecks = total.fits() ? QString::number(total.value()) : QString();
-    const QString reason = total.fits()           ? QString()
-                           : total.badItem() < 0 ? QStringLiteral("больше 18 цифр")
-                                                 : QStringLiteral("перевод № %1: не сумма").arg(total.badItem() + 1);
+    const bool tooLarge = !total.fits() && total.badItem() < 0;
+    const QString reason = total.fits() ? QString()
+                           : tooLarge   ? QStringLiteral("больше 18 цифр")
+                                        : QStringLiteral("перевод № %1: не сумма").arg(total.badItem() + 1);
     lineEdit_Sum->setPlaceholderText(reason);
     CFormBinding::setAmount(lineEdit_Sum, kopecks);
     label_RegisterSum->setVisible(!transactions.isEmpty() && !(total.fits() && heldSumIs(total)));
-    if (!total.fits())
+    if (tooLarge)
+        label_RegisterSum->setText(QStringLiteral("Итог реестра не подсчитан (%1): сохранение ЭС будет отклонено.")
+                                       .arg(reason));
+    else if (!total.fits())
         label_RegisterSum->setText(QStringLiteral("Итог реестра не подсчитан (%1): будет сохранена сумма в ЭС %2.")
                                        .arg(reason, namedAmount(heldSum)));
     else

@@ -184,6 +184,11 @@ bool CED::canTake(CED *, QString *error, bool)
     return false;
 }
 
+QString CED::replaceRefusal(CED *, CED *)
+{
+    return QString();
+}
+
 QString CED::writeRefusal()
 {
     if (itemCount() <= kMaxItems)
@@ -225,11 +230,14 @@ CTotalsCheck CED::checkTotals()
     return check;
 }
 
-QString CED::writtenSum(bool *asHeld)
+CTotalsCheck CED::notedTotals()
 {
-    if (asHeld)
-        *asHeld = true;
-    return field(Field::Sum);
+    return checkTotals();
+}
+
+CWrittenSum CED::writtenSum()
+{
+    return {field(Field::Sum)};
 }
 
 CDictionary *CED::dictionary(const QString &name)
@@ -253,10 +261,8 @@ void CED::noteChangeSince(const QByteArray &before)
 quint64 CED::lastChange()
 {
     quint64 last = changed;
-    for (int i = 0, count = itemCount(); i < count; ++i) {
-        if (CED *message = item(i))
-            last = std::max(last, message->changed);
-    }
+    for (int i = 0, count = itemCount(); i < count; ++i)
+        last = std::max(last, changeOf(item(i)));
     return last;
 }
 

@@ -14,6 +14,17 @@
 
 struct CTotalsCheck;
 
+// The Sum a save writes for a message, by which a packet counts it.
+struct CWrittenSum
+{
+    QString sum;
+    // The Sum as held, not a register's transfers' total.
+    bool asHeld = true;
+    // False for a register whose transfers cannot be counted: no save
+    // writes it, and a packet counts it as a message whose Sum is none.
+    bool counted = true;
+};
+
 // The identification triple; also the class of every reference element.
 class CEDRefID : public CNode
 {
@@ -73,6 +84,10 @@ public:
     // total was counted by an earlier call, and the items changed since
     // only through the item interface.
     virtual bool canTake(CED *item, QString *error, bool counted = false);
+    // Why now may not take old's place among the items: a total kept of
+    // them would pass 18 digits with now's amount, a larger one than
+    // old's. Empty when it may, also when another item has no amount.
+    virtual QString replaceRefusal(CED *old, CED *now);
     // More than kMaxItems items: a document the reader refuses.
     QString writeRefusal() override;
     // Reports each amount the document carries that is neither empty nor
@@ -92,10 +107,15 @@ public:
     // The totals the document keeps of its parts beside what they give;
     // for a message that keeps none, its EDQuantity and Sum alone.
     virtual CTotalsCheck checkTotals();
+    // The same as of the last change noted (lastChange()), for the tables,
+    // which ask at every paint: a document that keeps totals counts them
+    // once per change. A change made in place without a note shows at the
+    // next noted one; every road that changes a stored document notes it.
+    virtual CTotalsCheck notedTotals();
     // The Sum a save writes: a register's transfers' total when they can be
-    // counted, else the Sum as held (asHeld, when given, says which). A
-    // packet counts its messages by it.
-    virtual QString writtenSum(bool *asHeld = nullptr);
+    // counted, none when they cannot, else the Sum as held. A packet counts
+    // its messages by it.
+    virtual CWrittenSum writtenSum();
 
     // Every change made to a document in place notes itself, so that a
     // window holding an earlier text can tell without writing it again.
@@ -106,7 +126,7 @@ public:
     void noteChangeSince(const QByteArray &before);
     // The last change of the document or of one of its items: larger for
     // every later change; 0 when none was noted.
-    quint64 lastChange();
+    virtual quint64 lastChange();
     // Whether the document or one of its items changed after it was last
     // read from or written to a file. One made new or copied has never been
     // in a file.
@@ -124,6 +144,8 @@ public:
 protected:
     // The answer for an item index out of range: always null.
     static CED *&nullItem();
+    // The last change noted of ed itself, not of its items; 0 for none.
+    static quint64 changeOf(const CED *ed) { return ed ? ed->changed : 0; }
 
 private:
     // Whether a document holds what a file holds. A copy is in no file, and

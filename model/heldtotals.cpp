@@ -60,6 +60,8 @@ QString CTotalsCheck::why() const
     if (parts == Parts::Transfers)
         return QStringLiteral("в переводе № %1 TransactionSum %2 — не сумма")
             .arg(QString::number(badPart + 1), namedAmount(badAmount));
+    if (!badWhy.isEmpty())
+        return QStringLiteral("в ЭС № %1 (%2): %3").arg(QString::number(badPart + 1), badName, badWhy);
     return QStringLiteral("в ЭС № %1 (%2) Sum %3 — не сумма")
         .arg(QString::number(badPart + 1), badName, namedAmount(badAmount));
 }

@@ -29,13 +29,22 @@ struct CTotalsCheck
     int badPart = -1;
     QString badName;
     QString badAmount;
+    // For a part that is a register whose transfers cannot be counted: why
+    // not (its own check's why()), in place of an amount.
+    QString badWhy;
 
     bool quantityDiffers() const;
     // A Sum that cannot be checked differs, unless it is empty.
     bool sumDiffers() const;
     bool differs() const { return quantityDiffers() || sumDiffers(); }
+    // The parts' total cannot be checked, whatever Sum is held.
+    bool uncounted() const { return parts != Parts::None && !counted; }
+    // Shown and printed beside what the parts give: they differ, or the
+    // parts cannot be counted.
+    bool flagged() const { return differs() || uncounted(); }
     // Why the total is not counted: "в ЭС № 1 (ED101) Sum \"12.50\" — не
-    // сумма", "итог переводов больше 18 цифр".
+    // сумма", "в ЭС № 1 (ED108): итог переводов больше 18 цифр", "итог
+    // переводов больше 18 цифр".
     QString why() const;
     // "Sum 0.02 не равна итогу ЭС 0.01; EDQuantity 2, ЭС в пакете: 1",
     // "Sum 9.99 не равна итогу реестра 6.00 (переводов: 3)"; empty when
@@ -44,6 +53,39 @@ struct CTotalsCheck
     // The print form's line of both: "В ЭС: сумма 9-99; по переводам
     // реестра: количество 3, сумма 6-00."
     QString printedLine() const;
+};
+
+// A document's check of its totals, kept from one noted change of the
+// document or its items to the next. A copy keeps none.
+class CNotedTotals
+{
+public:
+    CNotedTotals() = default;
+    CNotedTotals(const CNotedTotals &) {}
+    CNotedTotals &operator=(const CNotedTotals &)
+    {
+        forget();
+        return *this;
+    }
+
+    // The check kept for change, or the one count makes now.
+    template <class Count>
+    const CTotalsCheck &at(quint64 change, Count count)
+    {
+        if (!known || change != keptChange) {
+            kept = count();
+            keptChange = change;
+            known = true;
+        }
+        return kept;
+    }
+    // The document changed in a way no note tells.
+    void forget() { known = false; }
+
+private:
+    bool known = false;
+    quint64 keptChange = 0;
+    CTotalsCheck kept;
 };
 
 class CHeldTotals

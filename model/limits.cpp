@@ -100,6 +100,12 @@ void CAmountTotal::addChange(const QString &from, const QString &to, int item)
         m_counted = m_counted && !__builtin_sub_overflow(after, before, &change) && addAmount(&m_value, change);
 }
 
+void CAmountTotal::addNone(int item)
+{
+    if (m_badItem < 0)
+        m_badItem = item;
+}
+
 bool CAmountTotal::read(const QString &text, qint64 *value, int item)
 {
     if (readAmount(text, value, m_sign))

@@ -86,6 +86,8 @@ public:
     void add(const QString &amount, int item);
     // Adds the change from one amount to another.
     void addChange(const QString &from, const QString &to, int item);
+    // An item that has no amount, as one whose text is none.
+    void addNone(int item);
     // Every text was empty or an amount and no sum passed the 64-bit range:
     // the total is exact, whatever its digits.
     bool counted() const { return m_counted && m_badItem < 0; }

@@ -51,6 +51,13 @@ int CEditedRow::row() const
     return store ? store->indexOf(edited).row() : givenRow;
 }
 
+CED *CEditedRow::packet() const
+{
+    CWorkDataModel *store = model();
+    const int at = store && edited ? row() : -1;
+    return at >= 0 && at < store->rowCount() ? store->packetAt(at) : nullptr;
+}
+
 bool CEditedRow::changedSinceShown() const
 {
     if (!edited || !model() || (!replacedSince && edited->lastChange() == shownChange))

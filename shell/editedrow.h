@@ -42,6 +42,9 @@ public:
     CED *document() const { return edited; }
     // The document's row now; the row given when the table is not watched.
     int row() const;
+    // The packet that holds the document in its table; null for a single
+    // message, or when the table is not watched.
+    CED *packet() const;
     // Whether a window's values, those of the document as it was set, may
     // be stored into the one put in its place, or over what another window
     // changed in it: asked; true when neither happened.

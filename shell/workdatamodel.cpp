@@ -70,15 +70,16 @@ QString besideCounted(const QString &held, const QString &counted)
 
 QVariant quantityCell(CED *document, CED *)
 {
-    const CTotalsCheck check = document->checkTotals();
+    const CTotalsCheck check = document->notedTotals();
     return check.quantityDiffers() ? besideCounted(check.quantity, QString::number(check.count))
                                    : check.quantity;
 }
 
+// A Sum whose parts cannot be counted is beside "?", an empty one too.
 QVariant sumCell(CED *document, CED *)
 {
-    const CTotalsCheck check = document->checkTotals();
-    if (!check.sumDiffers())
+    const CTotalsCheck check = document->notedTotals();
+    if (!check.sumDiffers() && !check.uncounted())
         return amount(check.sum);
     return besideCounted(amount(check.sum),
                          check.counted ? formatSumNumber(check.total, QStringLiteral("-")) : QStringLiteral("?"));
@@ -87,17 +88,17 @@ QVariant sumCell(CED *document, CED *)
 // What the document's totals and its parts' differ in.
 QVariant totalsTip(CED *document)
 {
-    const QString disagreement = document->checkTotals().disagreement();
+    const QString disagreement = document->notedTotals().disagreement();
     return disagreement.isEmpty() ? QVariant() : disagreement;
 }
 
 // The same; for a Sum that is not counted, why.
 QVariant sumTip(CED *document)
 {
-    const CTotalsCheck check = document->checkTotals();
+    const CTotalsCheck check = document->notedTotals();
     if (check.differs())
         return check.disagreement();
-    if (check.counted || check.parts == CTotalsCheck::Parts::None)
+    if (!check.uncounted())
         return QVariant();
     return QStringLiteral("Sum не подсчитана: ") + check.why();
 }

@@ -61,6 +61,9 @@ public:
     int kind() const { return tableKind; }
     // Whether a document of node's kind is shown in this table.
     bool accepts(CNode *node) const;
+    // The packet holding the message of a row; null for a packet row and
+    // for a single message.
+    virtual CED *packetAt(int row) const = 0;
 
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -90,9 +93,6 @@ private slots:
     void onRowChangedSlot(int row);
 
 protected:
-    // The packet holding the message of a row; null for a packet row and
-    // for a single message.
-    virtual CED *packetAt(int row) const = 0;
     // Whether the vertical header of row carries the marker for the row
     // partnerRow of the other table.
     virtual bool isMarked(int row) const = 0;
@@ -128,9 +128,9 @@ public:
     CED *nodeAt(const QModelIndex &index) const override;
     QModelIndex indexOf(CED *node) const override;
     bool isBound(const QModelIndex &index) const override;
+    CED *packetAt(int row) const override;
 
 protected:
-    CED *packetAt(int row) const override;
     bool isMarked(int row) const override;
 };
 
@@ -151,9 +151,9 @@ public:
               QStringList *refusals = nullptr) override;
     int move(const QModelIndex &index, int step) override;
     bool isBound(const QModelIndex &index) const override;
+    CED *packetAt(int row) const override;
 
 protected:
-    CED *packetAt(int row) const override;
     bool isMarked(int row) const override;
 };
 

@@ -61,6 +61,14 @@ public:
     }
     int itemCount() override { return items.size(); }
     int indexOfItem(CED *ed) override { return items.indexOf(ed); }
+    // From the list itself: item() may settle totals on the way.
+    quint64 lastChange() override
+    {
+        quint64 last = CED::changeOf(this);
+        for (CED *ed : qAsConst(items))
+            last = std::max(last, CED::changeOf(ed));
+        return last;
+    }
 
     // The packet takes over the message; a null one is refused, an index
     // out of range appends.

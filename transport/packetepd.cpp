@@ -29,10 +29,12 @@ const CFieldRef<Self> kFields[] = {
     NODE_FIELD(Field::SessionID, SessionID),
 };
 
-// A message counts by what a save writes for it.
-QString amountOf(CED *ed)
+// A message counts by what a save writes for it; false when that is no
+// amount, or none is written (a register that cannot be counted).
+bool itemAmount(CED *ed, qint64 *value)
 {
-    return ed->writtenSum();
+    const CWrittenSum written = ed->writtenSum();
+    return written.counted && readAmount(written.sum, value);
 }
 
 // The running total of items whose amounts cannot be counted: one is no
@@ -51,16 +53,27 @@ QString itemPlace(const QString &packet, int index, CED *ed)
     return QStringLiteral("%1, ЭС № %2 (%3)").arg(packet).arg(index + 1).arg(ed->nodeName);
 }
 
-QString itemAmountText(const QString &place, CED *ed)
+// Adds what a save writes for a message, item in the total.
+void addWritten(CAmountTotal *total, const CWrittenSum &written, int item)
 {
-    return notAmountText(place, QStringLiteral("Sum"), amountOf(ed));
+    if (written.counted)
+        total->add(written.sum, item);
+    else
+        total->addNone(item);
+}
+
+// Why a message has no amount in the total, named at place.
+QString itemRefusal(const QString &place, CED *ed)
+{
+    const CWrittenSum written = ed->writtenSum();
+    return written.counted ? notAmountText(place, QStringLiteral("Sum"), written.sum) : ed->registerRefusal(place);
 }
 
 // The template's line of Sum, counted from 0.
 constexpr int kSumLine = 7;
 
 // The print form's line of a packet whose EDQuantity or Sum its messages do
-// not give, below its Sum.
+// not give, or whose messages cannot be counted, below its Sum.
 QString withTotalsLine(const QString &text, const CTotalsCheck &check)
 {
     const QString breakText = QStringLiteral("\r\n");
@@ -80,6 +93,7 @@ CPacketEPD::CPacketEPD()
 void CPacketEPD::readAttributes(const QString &name, const CXmlAttributes &attributes)
 {
     readNode<CEDRefID>(*this, name, attributes, kAttrs);
+    noted.forget();
     standing = true;
     baselineKnown = false;
     setQuantity = EDQuantity;
@@ -91,6 +105,7 @@ CNode *CPacketEPD::getChild(const QString &name)
     if (name == nodeName)
         return this;
     // Still reading: the items are not complete yet.
+    noted.forget();
     baselineKnown = false;
     runningKnown = false;
     return newItem(name);
@@ -118,7 +133,7 @@ QString CPacketEPD::printForm()
     };
     const QString text =
         printPacket(kPrintFormPacketEPD(), packetIdentity(*this, EDReceiver) + totals, 14, items, true);
-    return check.differs() ? withTotalsLine(text, check) : text;
+    return check.flagged() ? withTotalsLine(text, check) : text;
 }
 
 bool CPacketEPD::copyTo(CNode *dest)
@@ -180,10 +195,10 @@ bool CPacketEPD::canTake(CED *ed, QString *error, bool counted)
     qint64 amount = 0;
     QString why;
     const QString transfers = ed->registerRefusal(QStringLiteral("%1, включаемая ЭС %2").arg(nodeName, ed->nodeName));
-    if (!readAmount(amountOf(ed), &amount))
-        why = itemAmountText(ed->nodeName, ed);
-    else if (!transfers.isEmpty())
+    if (!transfers.isEmpty())
         why = transfers;
+    else if (!itemAmount(ed, &amount))
+        why = itemRefusal(ed->nodeName, ed);
     else if (running == kNoTotal)
         why = totalError();
     else if (!addAmount(&total, amount) || !totalFits(total))
@@ -193,6 +208,18 @@ bool CPacketEPD::canTake(CED *ed, QString *error, bool counted)
     if (error)
         *error = why;
     return false;
+}
+
+QString CPacketEPD::replaceRefusal(CED *old, CED *now)
+{
+    qint64 before = 0;
+    qint64 after = 0;
+    if (!itemAmount(now, &after) || (itemAmount(old, &before) && after <= before))
+        return QString();
+    CAmountTotal total;
+    for (int i = 0; i < items.size(); ++i)
+        addWritten(&total, (items.at(i) == old ? now : items.at(i))->writtenSum(), i);
+    return total.badItem() < 0 && !total.fits() ? packetTotalText() : QString();
 }
 
 QString CPacketEPD::registerRefusal(const QString &place)
@@ -278,7 +305,7 @@ void CPacketEPD::itemsChanged(const QList<CED *> &eds, int sign)
     bool counted = runningKnown && running != kNoTotal;
     for (int i = 0; counted && i < eds.size(); ++i) {
         qint64 amount = 0;
-        counted = readAmount(amountOf(eds.at(i)), &amount) && addAmount(&running, sign * amount);
+        counted = itemAmount(eds.at(i), &amount) && addAmount(&running, sign * amount);
     }
     if (!counted)
         recount();
@@ -291,11 +318,10 @@ void CPacketEPD::recount()
     CAmountTotal held;
     for (int i = 0; i < items.size(); ++i) {
         CED *ed = items.at(i);
-        bool asHeld = true;
-        const QString written = ed->writtenSum(&asHeld);
-        total.add(written, i);
-        if (standing && !asHeld)
-            held.addChange(written, ed->field(Field::Sum), i);
+        const CWrittenSum written = ed->writtenSum();
+        addWritten(&total, written, i);
+        if (standing && !written.asHeld)
+            held.addChange(written.sum, ed->field(Field::Sum), i);
     }
     badItem = total.badItem();
     running = total.counted() ? total.value() : kNoTotal;
@@ -303,12 +329,20 @@ void CPacketEPD::recount()
     runningKnown = true;
 }
 
+bool CPacketEPD::totalTooLarge()
+{
+    if (badItem < 0)
+        return true;
+    const CTotalsCheck check = items.at(badItem)->checkTotals();
+    return check.uncounted() && check.badPart < 0;
+}
+
 QString CPacketEPD::totalError()
 {
     if (badItem < 0)
         return packetTotalText();
     CED *ed = items.at(badItem);
-    return itemAmountText(itemPlace(nodeName, badItem, ed), ed);
+    return itemRefusal(itemPlace(nodeName, badItem, ed), ed);
 }
 
 void CPacketEPD::takeAssigned()
@@ -319,6 +353,7 @@ void CPacketEPD::takeAssigned()
     setSum = Sum;
     standing = true;
     baselineKnown = false;
+    noted.forget();
 }
 
 void CPacketEPD::settleBaseline()
@@ -348,6 +383,7 @@ void CPacketEPD::publishTotals()
 {
     Sum = setSum = totalFits(running) ? QString::number(running) : QString();
     EDQuantity = setQuantity = QString::number(items.size());
+    noted.forget();
 }
 
 CTotalsCheck CPacketEPD::checkTotals()
@@ -362,9 +398,20 @@ CTotalsCheck CPacketEPD::checkTotals()
     if (check.counted) {
         check.total = running;
     } else if (badItem >= 0) {
+        CED *bad = items.at(badItem);
+        const CWrittenSum written = bad->writtenSum();
         check.badPart = badItem;
-        check.badName = items.at(badItem)->nodeName;
-        check.badAmount = amountOf(items.at(badItem));
+        check.badName = bad->nodeName;
+        if (written.counted)
+            check.badAmount = written.sum;
+        else
+            check.badWhy = bad->checkTotals().why();
     }
     return check;
+}
+
+CTotalsCheck CPacketEPD::notedTotals()
+{
+    takeAssigned();
+    return noted.at(lastChange(), [this] { return checkTotals(); });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/heldtotals.h"
 #include "transport/packet.h"
 
 // Packet of payment messages, with their count and total sum.
@@ -18,6 +19,7 @@ public:
     CED *&item(int index) override;
     bool updateTotals(QString *error = nullptr) override;
     bool canTake(CED *item, QString *error, bool counted = false) override;
+    QString replaceRefusal(CED *old, CED *now) override;
     // The transfers of each register among the messages.
     QString registerRefusal(const QString &place) override;
     // Also refuses totals to be counted that pass 18 digits.
@@ -32,9 +34,11 @@ public:
 
     // EDQuantity and Sum as shown and written, beside what the messages give.
     CTotalsCheck checkTotals() override;
-    // After a count that failed: whether each message's Sum was an amount,
-    // so that only the total passed 18 digits.
-    bool totalTooLarge() const { return badItem < 0; }
+    CTotalsCheck notedTotals() override;
+    // After a count that failed: whether only a total passed 18 digits,
+    // the packet's or a register's among the messages, no amount being
+    // none.
+    bool totalTooLarge();
     // Puts a message in as a script's append or insert does: EDQuantity and
     // Sum keep their texts; totals that stood go on standing, the others are
     // counted again when next written or asked for.
@@ -68,8 +72,8 @@ private:
     // eds joined the items (sign 1) or left them (sign -1).
     void itemsChanged(const QList<CED *> &eds, int sign);
     void recount();
-    // Why the items' total is not counted: a message's Sum is no amount, or
-    // the total passes 18 digits.
+    // Why the items' total is not counted: a message has no amount, or the
+    // total passes 18 digits.
     QString totalError();
     // Sets EDQuantity and Sum to the items' count and total; Sum is left
     // empty when the total passes 18 digits.
@@ -83,17 +87,20 @@ private:
     qint64 baselineTotal = 0;
     // The items' total as last counted, by what a save writes for each
     // (CED::writtenSum), exact even past 18 digits; kNoTotal when it cannot
-    // be counted.
+    // be counted: a message's Sum is no amount, or a register's transfers
+    // cannot be counted.
     qint64 running = 0;
     // What their Sums as held add to it (a register's Sum may differ from
     // what a save writes), counted only while totals stand; kNoTotal when
     // it cannot be counted.
     qint64 heldChange = 0;
     qint64 baselineHeldChange = 0;
-    // The first message whose Sum is no amount, as last counted; -1 for none.
+    // The first message that has no amount, as last counted; -1 for none.
     int badItem = -1;
     bool runningKnown = true;
     // EDQuantity and Sum as the packet last set or took them.
     QString setQuantity;
     QString setSum;
+    // Forgotten at every change of the items or the totals themselves.
+    CNotedTotals noted;
 };

@@ -61,11 +61,11 @@ QString printPacket(const QByteArray &form, const QList<CPrintValue> &header, in
         CED none;
         setWholeValues(report, itemRow(&none, withDocuments));
     }
-    // Below the row of a document whose Sum its parts do not give, both;
-    // the rows above keep their lines.
+    // Below the row of a document whose Sum its parts do not give, or
+    // whose parts cannot be counted, both; the rows above keep their lines.
     for (int i = items.size() - 1; withDocuments && i >= 0; --i) {
         const CTotalsCheck check = items.at(i)->checkTotals();
-        if (check.differs())
+        if (check.flagged())
             report.insertLine(row + i + 1, check.printedLine());
     }
     return report.text();

@@ -26,7 +26,7 @@ QList<CPrintValue> packetIdentity(const CED &packet, const QString &receiver);
 // A packet's print form: the header values, then the table row (template
 // line row) once per item; with documents, each row also shows the item's
 // document number, date and amount, and below it a line naming its Sum and
-// its parts' total where they differ. A packet without items prints one
-// blank row.
+// its parts' total where they differ or cannot be counted. A packet
+// without items prints one blank row.
 QString printPacket(const QByteArray &form, const QList<CPrintValue> &header, int row,
                     const QList<CED *> &items, bool withDocuments);

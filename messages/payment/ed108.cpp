@@ -2,7 +2,6 @@
 
 #include "model/fields.h"
 #include "model/formatting.h"
-#include "model/heldtotals.h"
 #include "model/limits.h"
 #include "model/simplerep.h"
 #include "model/templates.h"
@@ -216,8 +215,10 @@ CED108::CED108()
 
 CNode *CED108::getChild(const QString &name)
 {
-    if (CNode *transaction = pickChild(name, {transactions}))
+    if (CNode *transaction = pickChild(name, {transactions})) {
+        noted.forget();
         return transaction;
+    }
     return CED101::getChild(name);
 }
 
@@ -252,7 +253,7 @@ QString CED108::printForm()
     if (first)
         fillBoxes(report, transferBoxes(CCreditTransferTransactionInfo()));
     const CTotalsCheck check = checkTotals();
-    if (check.differs())
+    if (check.flagged())
         report.insertLine(caption + 1, check.printedLine());
     return report.text();
 }
@@ -266,6 +267,7 @@ void CED108::clearItems(bool)
 {
     transactions.deleteAll();
     Sum = QStringLiteral("0");
+    noted.forget();
 }
 
 bool CED108::updateTotals(QString *error)
@@ -336,16 +338,23 @@ CTotalsCheck CED108::checkTotals()
     return check;
 }
 
-QString CED108::writtenSum(bool *asHeld)
+CTotalsCheck CED108::notedTotals()
 {
+    return noted.at(lastChange(), [this] { return checkTotals(); });
+}
+
+CWrittenSum CED108::writtenSum()
+{
+    if (transactions.isEmpty())
+        return CED101::writtenSum();
     const CAmountTotal total = transferTotal(transactions);
-    const bool counted = !transactions.isEmpty() && total.fits();
-    if (asHeld)
-        *asHeld = !counted;
-    return counted ? QString::number(total.value()) : Sum;
+    if (!total.fits())
+        return {QString(), true, false};
+    return {QString::number(total.value()), false};
 }
 
 void CED108::appendTransaction(CCreditTransferTransactionInfo *transaction)
 {
     transactions.append(transaction);
+    noted.forget();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "messages/payment/ed101.h"
+#include "model/heldtotals.h"
 
 // Payer or payee of one transfer; named by its owner.
 class CED108CustomerInfo : public CNode
@@ -68,7 +69,7 @@ public:
     bool writeXml(QXmlStreamWriter *writer, const QString &ns) override;
     // The order, then one register block per transfer; under the
     // register's caption, a line naming its Sum and the transfers' total
-    // where they differ.
+    // where they differ or cannot be counted.
     QString printForm() override;
     bool copyTo(CNode *dest) override;
     // Deletes the transfers whatever the argument and sets Sum to "0".
@@ -84,11 +85,15 @@ public:
     void findStaleTotals(const QString &place, const CAmountReport &report) override;
     // Its Sum beside the transfers' total; none kept without transfers.
     CTotalsCheck checkTotals() override;
-    // The transfers' total when they can be counted; without them, or
-    // when they cannot, its Sum.
-    QString writtenSum(bool *asHeld = nullptr) override;
+    CTotalsCheck notedTotals() override;
+    // The transfers' total when they can be counted; without them, its
+    // Sum; when they cannot, none.
+    CWrittenSum writtenSum() override;
     // Takes ownership; Sum follows only through updateTotals.
     void appendTransaction(CCreditTransferTransactionInfo *transaction);
 
     CNodeList<CCreditTransferTransactionInfo> transactions{"CreditTransferTransactionInfo"};
+
+private:
+    CNotedTotals noted;
 };

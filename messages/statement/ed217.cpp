@@ -1,5 +1,6 @@
 #include "messages/statement/ed217.h"
 
+#include "model/formatting.h"
 #include "model/limits.h"
 #include "model/templates.h"
 
@@ -46,9 +47,10 @@ bool isUrgent(const CAccDocInfo &document)
     return document.PaytKind == QLatin1String("4") || document.PaytKind == QLatin1String("5");
 }
 
-QString debtText(const QString &value)
+// A debt in its column; an empty one is none, never 0.
+CPrintBox debtBox(const QString &key, const QString &debt)
 {
-    return value.isEmpty() ? QStringLiteral("0") : value;
+    return debt.isEmpty() ? CPrintBox{key, notAmountWords(), false, kAlignRight} : balanceBox(key, debt);
 }
 
 // The document columns of a row.
@@ -103,11 +105,11 @@ void fillEntry(CSimpleRep &report, const CCreditInfo &entry, Totals *totals)
     fillBoxes(report, documentBoxes(*documents.first()));
     fillBoxes(report, {
                           amountBox("#06", entry.CreditLimit),
-                          balanceBox("#07", debtText(entry.DebtBefore)),
-                          balanceBox("#08", debtText(entry.DebtAfter)),
+                          debtBox("#07", entry.DebtBefore),
+                          debtBox("#08", entry.DebtAfter),
                       });
-    if (provided) {
-        // An empty debt counts as 0.
+    // An entry with an empty debt adds nothing.
+    if (provided && !entry.DebtBefore.isEmpty() && !entry.DebtAfter.isEmpty()) {
         totals->credit.addChange(entry.DebtBefore, entry.DebtAfter, number);
         if (isUrgent(*documents.first()))
             totals->besp.addChange(entry.DebtBefore, entry.DebtAfter, number);

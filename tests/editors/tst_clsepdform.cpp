@@ -3,6 +3,7 @@
 #include "messages/payment/ed107.h"
 #include "model/fields.h"
 #include "tests/editors/editortest.h"
+#include "tests/support/documents.h"
 
 #include <QSignalSpy>
 
@@ -11,7 +12,8 @@ namespace {
 // The CLS bank order editor opened on an ED107 of the payment table.
 struct Editor : CFormUser
 {
-    explicit Editor(const QString &fixture = paymentFixture(QStringLiteral("ed107.xml")))
+    // In the packet given, when one is.
+    explicit Editor(const QString &fixture = paymentFixture(QStringLiteral("ed107.xml")), CED *packet = nullptr)
         : CFormUser(nullptr)
         , form(&viewForm, nullptr)
     {
@@ -19,7 +21,13 @@ struct Editor : CFormUser
         ed = readFixture(fixture);
         if (!ed)
             return;
-        row = table.add(ed);
+        if (packet) {
+            packet->appendItem(ed);
+            table.add(packet);
+            row = table.model.indexOf(ed).row();
+        } else {
+            row = table.add(ed);
+        }
         form.setEd(&table.view, ed, row);
     }
     QString printed() const { return viewForm.findChild<QPlainTextEdit *>()->toPlainText(); }
@@ -55,6 +63,8 @@ private slots:
     void amountEntered();
     void typedAmountStoredOrRefused_data();
     void typedAmountStoredOrRefused();
+    void packetTotalPast18DigitsRefused_data();
+    void packetTotalPast18DigitsRefused();
     void removedMessageIsNeverWritten();
     void fixedSize();
     void screenshot();
@@ -277,6 +287,40 @@ void TestClsEpdForm::typedAmountStoredOrRefused()
     QVERIFY(!editor.form.isVisible());
     QVERIFY(editor.answers.messages.isEmpty());
     QVERIFY(saved(*editor.ed).contains(savedAttribute(attribute, stored)));
+}
+
+void TestClsEpdForm::packetTotalPast18DigitsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("past the maximum") << "9999999999999999.99" << true;
+    QTest::newRow("at the maximum") << "9999999999999999.98" << false;
+}
+
+// An ED107 in a packet whose other payment holds 0.01: a Save whose amount
+// takes the packet's total past 18 digits is refused, naming it, and
+// nothing is stored; one that brings it to the maximum is stored.
+void TestClsEpdForm::packetTotalPast18DigitsRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    CED *packet = packetOf(QStringLiteral("9"), {payment(QStringLiteral("1"), 1)});
+    Editor editor(paymentFixture(QStringLiteral("ed107.xml")), packet);
+    const QByteArray before = saved(*editor.ed);
+    editor.type("lineEdit_Sum", typed);
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.form.isVisible(), refused);
+    if (!refused) {
+        QVERIFY(editor.answers.messages.isEmpty());
+        QCOMPARE(packet->field(Field::Sum), QStringLiteral("999999999999999999"));
+        return;
+    }
+    QCOMPARE(editor.answers.messages.size(), 1);
+    QCOMPARE(editor.answers.messages.first().text,
+             QStringLiteral("ЭС ED107 не сохранён: Сумма ЭС пакета PacketEPD больше 18 цифр: итог в поле Sum не "
+                            "помещается (не больше 999999999999999999 коп.)."));
+    QCOMPARE(saved(*editor.ed), before);
+    QCOMPARE(packet->field(Field::Sum), QString::number(editor.ed->field(Field::Sum).toLongLong() + 1));
 }
 
 void TestClsEpdForm::removedMessageIsNeverWritten()

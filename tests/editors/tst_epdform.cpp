@@ -139,6 +139,9 @@ private slots:
     void emptiedRegisterMakesOrder();
     void registerTotalSavedAndPrinted();
     void registerTotalPast18Digits();
+    void registerTotalPast18DigitsRefused();
+    void packetTotalPast18DigitsRefused_data();
+    void packetTotalPast18DigitsRefused();
     void registerTotalOfItemAmounts_data();
     void registerTotalOfItemAmounts();
     void deleteSelectedTransfers_data();
@@ -537,6 +540,87 @@ void TestEpdForm::registerTotalPast18Digits()
     QVERIFY(!editor.text("lineEdit_Sum").isEmpty());
 }
 
+// A Save that would store a register whose total passes 18 digits is
+// refused, naming the transfer, as binding refuses it; the note said so.
+void TestEpdForm::registerTotalPast18DigitsRefused()
+{
+    Editor editor(ed108Register());
+    const QByteArray before = saved(*editor.ed());
+    for (int row : {0, 1})
+        editor.editTransfer(row, [](const CFormUser &transfer) {
+            transfer.type("lineEdit_TransactionSum", QStringLiteral("9999999999999999.99"));
+        });
+    QCOMPARE(editor.find<QLabel>("label_RegisterSum")->text(),
+             QStringLiteral("Итог реестра не подсчитан (больше 18 цифр): сохранение ЭС будет отклонено."));
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.answers.messages.size(), 1);
+    QCOMPARE(editor.answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(editor.answers.messages.first().text,
+             QStringLiteral("ЭС ED108 не сохранён: ED108, перевод № 2: Сумма переводов реестра ED108 больше 18 цифр: "
+                            "итог в поле Sum не помещается (не больше 999999999999999999 коп.)."));
+    QVERIFY(editor.form.isVisible());
+    QCOMPARE(saved(*editor.ed()), before);
+}
+
+void TestEpdForm::packetTotalPast18DigitsRefused_data()
+{
+    QTest::addColumn<bool>("transfer"); // typed as a register's only transfer
+    QTest::addColumn<QString>("kind");  // chosen; empty: kept
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    const QString maximum = QStringLiteral("9999999999999999.99");
+    QTest::newRow("Sum") << false << "" << maximum << true;
+    QTest::newRow("Sum, another kind") << false << "02" << maximum << true;
+    QTest::newRow("a transfer") << true << "" << maximum << true;
+    QTest::newRow("Sum, total at the maximum") << false << "" << "9999999999999999.98" << false;
+    QTest::newRow("a transfer, total at the maximum") << true << "" << "9999999999999999.98" << false;
+}
+
+// A payment in a packet whose other payment holds 0.01: a Save whose amount
+// takes the packet's total past 18 digits is refused, naming it, as
+// binding the same payment is, and nothing is stored; one that brings it
+// to the maximum is stored.
+void TestEpdForm::packetTotalPast18DigitsRefused()
+{
+    QFETCH(bool, transfer);
+    QFETCH(QString, kind);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    Editor editor{QString()};
+    CED *ed = transfer ? registerOrder(QStringLiteral("5"), QStringLiteral("100"), {"100"})
+                       : readFixture(paymentFixture(QStringLiteral("ed101.xml")));
+    CED *packet = packetOf(QStringLiteral("9"), {payment(QStringLiteral("1"), 1), ed});
+    editor.table.add(packet);
+    CPacketEPDModel packets(&editor.table.store, nullptr);
+    const QString shown = packets.index(0, 4).data().toString();
+    editor.openRow(editor.table.model.indexOf(ed).row());
+    const QByteArray before = saved(*ed);
+    if (transfer)
+        editor.editTransfer(0, [&](const CFormUser &user) { user.type("lineEdit_TransactionSum", typed); });
+    else
+        editor.type("lineEdit_Sum", typed);
+    if (!kind.isEmpty())
+        editor.choose("comboBox_TransKind", kind);
+    editor.click("pushButtonSave");
+    if (!refused) {
+        QVERIFY(editor.answers.messages.isEmpty());
+        QCOMPARE(packets.index(0, 4).data().toString(), QStringLiteral("9999999999999999-99"));
+        QCOMPARE(packet->field(Field::Sum), QStringLiteral("999999999999999999"));
+        return;
+    }
+    QCOMPARE(editor.answers.messages.size(), 1);
+    QCOMPARE(editor.answers.messages.first().text,
+             QStringLiteral("ЭС %1 не сохранён: Сумма ЭС пакета PacketEPD больше 18 цифр: итог в поле Sum не "
+                            "помещается (не больше 999999999999999999 коп.).")
+                 .arg(ed->nodeName));
+    QVERIFY(editor.form.isVisible());
+    QVERIFY(editor.table.replaced.isEmpty());
+    QCOMPARE(editor.ed(), ed);
+    QCOMPARE(saved(*ed), before);
+    QCOMPARE(packets.index(0, 4).data().toString(), shown);
+    QCOMPARE(packet->field(Field::Sum), QString::number(ed->field(Field::Sum).toLongLong() + 1));
+}
+
 void TestEpdForm::registerTotalOfItemAmounts_data()
 {
     addItemAmountRows();
@@ -893,6 +977,13 @@ void TestEpdForm::typedAmountStoredOrRefused()
     }
     if (transfer)
         editor.click("pushButtonSave");
+    // With the other transfers, the largest amount takes the register's
+    // total past 18 digits, which Save refuses.
+    if (transfer && typed == QLatin1String("999999999999999999")) {
+        QCOMPARE(editor.answers.messages.size(), 1);
+        QCOMPARE(saved(*editor.ed()), before);
+        return;
+    }
     QVERIFY(editor.answers.messages.isEmpty());
     QVERIFY(!editor.form.isVisible());
     const QByteArray xml = saved(*editor.ed());
@@ -1626,12 +1717,12 @@ void TestEpdForm::openedRegisterOrderHoldsNoChange_data()
         << "Итог реестра не подсчитан (перевод № 2: не сумма): будет сохранена сумма в ЭС 6.00." << "600";
     QTest::newRow("a total past 18 digits")
         << "1" << QStringList{"999999999999999999", "1"} << "" << "больше 18 цифр"
-        << "Итог реестра не подсчитан (больше 18 цифр): будет сохранена сумма в ЭС 0.01." << "1";
+        << "Итог реестра не подсчитан (больше 18 цифр): сохранение ЭС будет отклонено." << "";
 }
 
 // An ED108 opened shows its register's total, or why there is none, and
 // what Save will store; only viewed, it holds no change to ask about at
-// the close. Save stores what the note says.
+// the close. Save stores what the note says, or refuses as it says.
 void TestEpdForm::openedRegisterOrderHoldsNoChange()
 {
     QFETCH(QString, sum);
@@ -1639,7 +1730,7 @@ void TestEpdForm::openedRegisterOrderHoldsNoChange()
     QFETCH(QString, shown);
     QFETCH(QString, reason);
     QFETCH(QString, note);
-    QFETCH(QString, stored);
+    QFETCH(QString, stored); // empty: refused
     Editor editor{QString()};
     editor.open(registerOrder(QStringLiteral("5"), sum, amounts));
     const auto *amount = editor.find<QLineEdit>("lineEdit_Sum");
@@ -1653,8 +1744,8 @@ void TestEpdForm::openedRegisterOrderHoldsNoChange()
         QVERIFY(saveScreenshot(&editor.form, QStringLiteral("epdform_register_not_counted")));
     QVERIFY(!editor.form.holdsChanges());
     editor.click("pushButtonSave");
-    QVERIFY(editor.answers.messages.isEmpty());
-    QCOMPARE(editor.field(Field::Sum), stored);
+    QCOMPARE(editor.answers.messages.size(), stored.isEmpty() ? 1 : 0);
+    QCOMPARE(editor.field(Field::Sum), stored.isEmpty() ? sum : stored);
 }
 
 // Transfer amounts that are none show as the print form shows them, in

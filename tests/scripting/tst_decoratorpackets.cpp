@@ -266,12 +266,21 @@ void TestDecoratorPackets::refusedDocuments_data()
         << QStringList{"Файл \"%1\" не записан. ED108, перевод № 2: TransactionSum \"99999999999999999999\""
                            + notAmount,
                        "-1"};
+    const QString registerTotal = QStringLiteral("PacketEPD, ЭС № 1 (ED108), перевод № 2: Сумма переводов реестра "
+                                                 "ED108 больше 18 цифр: итог в поле Sum не помещается (не больше "
+                                                 "999999999999999999 коп.).");
     QTest::newRow("a register in a packet whose total passes 18 digits")
         << "r = CED108()\nt = CCreditTransferTransactionInfo()\nt.TransactionSum = '9' * 18\nr.append(t)\nr.append(t)\n"
-           "p = CPacketEPD()\np.append(r)\nprint(p.save(target))"
-        << QStringList{"Файл \"%1\" не записан. PacketEPD, ЭС № 1 (ED108), перевод № 2: Сумма переводов реестра "
-                       "ED108 больше 18 цифр: итог в поле Sum не помещается (не больше 999999999999999999 коп.).",
-                       "-1"};
+           "p = CPacketEPD()\np.append(r)\ntry:\n    p.update()\nexcept OverflowError as e:\n    print(e)\n"
+           "print(p.save(target))"
+        << QStringList{registerTotal, "Файл \"%1\" не записан. " + registerTotal, "-1"};
+    const QString registerNone = QStringLiteral("PacketEPD, ЭС № 1 (ED108), перевод № 1: TransactionSum \"12.50\"")
+                                 + notAmount;
+    QTest::newRow("a register in a packet with a transfer in roubles")
+        << "r = CED108()\nt = CCreditTransferTransactionInfo()\nt.TransactionSum = '12.50'\nr.append(t)\n"
+           "p = CPacketEPD()\np.append(r)\ntry:\n    p.update()\nexcept ValueError as e:\n    print(e)\n"
+           "print(p.save(target))"
+        << QStringList{registerNone, "Файл \"%1\" не записан. " + registerNone, "-1"};
     QTest::newRow("a packet of a payment in roubles")
         << "p = CPacketEPD()\na = CED103()\na.Sum = '12.50'\np.append(a)\nprint(p.save(target))"
         << QStringList{"Файл \"%1\" не записан. PacketEPD, ЭС № 1 (ED103): Sum \"12.50\"" + notAmount, "-1"};

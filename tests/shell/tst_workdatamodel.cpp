@@ -1,3 +1,4 @@
+#include "model/formatting.h"
 #include "shell/viewpair.h"
 #include "shell/workdatamodel.h"
 #include "tests/support/documents.h"
@@ -138,6 +139,8 @@ private slots:
     void packetTotalsBesideCounted_data();
     void packetTotalsBesideCounted();
     void uncountedPacketSumSaysWhy();
+    void packetWithUncountedRegister_data();
+    void packetWithUncountedRegister();
     void registerSumBesideTotal_data();
     void registerSumBesideTotal();
     void serviceCells();
@@ -285,8 +288,8 @@ void TestWorkDataModel::packetTotalsBesideCounted()
         QVERIFY(saveScreenshot(&tables.splitter, QStringLiteral("tables_packet_totals_off")));
 }
 
-// A packet whose payments cannot be counted leaves its Sum empty, and its
-// tooltip says why.
+// A packet whose payments cannot be counted leaves its Sum empty, shown
+// beside "?", and its tooltip says why.
 void TestWorkDataModel::uncountedPacketSumSaysWhy()
 {
     CWorkData store;
@@ -295,10 +298,63 @@ void TestWorkDataModel::uncountedPacketSumSaysWhy()
     ed->field(Field::Sum) = QStringLiteral("12.50");
     store.add(packetOf(QStringLiteral("2"), {payment(QStringLiteral("3")), ed}), false);
     QCOMPARE(packets.index(0, 3).data().toString(), QStringLiteral("2"));
-    QCOMPARE(packets.index(0, 4).data().toString(), QString());
+    QCOMPARE(packets.index(0, 4).data().toString(), QStringLiteral("≠ ?"));
     QVERIFY(!packets.index(0, 3).data(Qt::ToolTipRole).isValid());
     QCOMPARE(packets.index(0, 4).data(Qt::ToolTipRole).toString(),
              QStringLiteral("Sum не подсчитана: в ЭС № 2 (ED101) Sum \"12.50\" — не сумма"));
+}
+
+void TestWorkDataModel::packetWithUncountedRegister_data()
+{
+    QTest::addColumn<QStringList>("amounts"); // of the register's transfers
+    QTest::addColumn<bool>("payments");       // two payment orders of 1.00 after it
+    QTest::addColumn<QString>("held");        // the packet's Sum as read; null: counted
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("why");
+    const QStringList point = {"100", "12.50"};
+    const QStringList past = {"999999999999999999", "999999999999999999"};
+    const QString notAmount = QStringLiteral("в ЭС № 1 (ED108): в переводе № 2 TransactionSum \"12.50\" — не сумма");
+    const QString tooLarge = QStringLiteral("в ЭС № 1 (ED108): итог переводов больше 18 цифр");
+    QTest::newRow("a transfer 12.50") << point << false << "999" << "9-99 ≠ ?" << notAmount;
+    QTest::newRow("a transfer 12.50, two payments") << point << true << "1199" << "11-99 ≠ ?" << notAmount;
+    QTest::newRow("transfers past 18 digits") << past << false << "999" << "9-99 ≠ ?" << tooLarge;
+    QTest::newRow("transfers past 18 digits, two payments") << past << true << "1199" << "11-99 ≠ ?" << tooLarge;
+    QTest::newRow("a transfer 12.50, Sum counted") << point << true << QString() << "≠ ?" << notAmount;
+}
+
+// A packet holding a register whose transfers cannot be counted shows and
+// prints as one holding a payment whose Sum is none: its Sum beside "?",
+// the reason in the tooltip and on a line of the print form, never the
+// register's Sum counted as if it agreed.
+void TestWorkDataModel::packetWithUncountedRegister()
+{
+    QFETCH(QStringList, amounts);
+    QFETCH(bool, payments);
+    QFETCH(QString, held);
+    QFETCH(QString, cell);
+    QFETCH(QString, why);
+    CWorkData store;
+    CPacketEPDModel packets(&store, nullptr);
+    CED *packet = packetOf(QStringLiteral("9"), {registerOrder(QStringLiteral("1"), QStringLiteral("999"), amounts)});
+    if (payments) {
+        packet->appendItem(payment(QStringLiteral("2")));
+        packet->appendItem(payment(QStringLiteral("3")));
+    }
+    // As a file written from the register's Sum holds it.
+    if (!held.isNull())
+        packet->field(Field::Sum) = held;
+    store.add(packet, false);
+    const QString count = payments ? QStringLiteral("3") : QStringLiteral("1");
+    QCOMPARE(packets.index(0, 3).data().toString(), count);
+    QCOMPARE(packets.index(0, 4).data().toString(), cell);
+    QCOMPARE(packets.index(0, 4).data(Qt::ToolTipRole).toString(),
+             held.isNull() ? QStringLiteral("Sum не подсчитана: ") + why
+                           : QStringLiteral("Sum %1 не сверена: %2").arg(formatSum(held, QStringLiteral(".")), why));
+    const QStringList printed = packet->printForm().split(QStringLiteral("\r\n"));
+    const QString line = QStringLiteral("В заголовке: количество %1, сумма %2; по ЭПС пакета: количество %1, сумма "
+                                        "не подсчитана (%3).")
+                             .arg(count, held.isNull() ? QStringLiteral("(пусто)") : formatSum(held, "-"), why);
+    QCOMPARE(printed.filter(QStringLiteral("В заголовке")), QStringList{line});
 }
 
 void TestWorkDataModel::registerSumBesideTotal_data()
@@ -323,7 +379,7 @@ void TestWorkDataModel::registerSumBesideTotal_data()
                                               << "Sum 0.05 не сверена: итог переводов больше 18 цифр";
     QTest::newRow("in a packet") << "packetepd_ed108_ten_at_maximum.xml" << QString() << "0-05 ≠ ?"
                                  << "Sum 0.05 не сверена: итог переводов больше 18 цифр";
-    QTest::newRow("not counted, Sum empty") << "ed108_sum_5_ten_at_maximum.xml" << "" << ""
+    QTest::newRow("not counted, Sum empty") << "ed108_sum_5_ten_at_maximum.xml" << "" << "≠ ?"
                                             << "Sum не подсчитана: итог переводов больше 18 цифр";
 }
 

@@ -3,6 +3,7 @@
 
 #include "messages/besp/makers.h"
 #include "messages/payment/ed101.h"
+#include "messages/payment/ed108.h"
 #include "messages/payment/makers.h"
 #include "messages/service/makers.h"
 #include "messages/statement/makers.h"
@@ -46,6 +47,20 @@ public:
     bool *deleted;
 };
 
+// A payment that counts how often a packet asks what a save writes for it.
+class CCountedPayment : public CTestPayment
+{
+public:
+    using CTestPayment::CTestPayment;
+    CWrittenSum writtenSum() override
+    {
+        ++asked;
+        return CTestPayment::writtenSum();
+    }
+
+    int asked = 0;
+};
+
 } // namespace
 
 class TestPacket : public QObject
@@ -60,6 +75,7 @@ private slots:
     void itemAmounts();
     void writeRefusesWhatReadRefuses();
     void totalsFollowAmountsChangedInPlace();
+    void notedTotalsCountedOncePerChange();
     void readTotalsKeptUntilChange();
     void assignedTotalsStandUntilItemsChange();
     void wrongTotalsKeptFromFile_data();
@@ -255,6 +271,49 @@ void TestPacket::totalsFollowAmountsChangedInPlace()
     QVERIFY(saved(packet).contains("EDQuantity=\"1\" Sum=\"8\""));
     b->Sum = "900";
     QVERIFY(packet.printForm().contains("9-00"));
+}
+
+// The totals the tables show are counted once per change of the packet or
+// of its messages, however often they are read, and follow each change.
+void TestPacket::notedTotalsCountedOncePerChange()
+{
+    CPacketEPD packet;
+    auto *a = new CCountedPayment("100");
+    packet.appendItem(a);
+    packet.appendItem(new CTestPayment("250"));
+    QCOMPARE(packet.notedTotals().sum, QString("350"));
+    a->asked = 0;
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(packet.notedTotals().sum, QString("350"));
+    QCOMPARE(a->asked, 0);
+
+    a->Sum = "500";
+    a->noteChange();
+    QCOMPARE(packet.notedTotals().sum, QString("750"));
+    QVERIFY(a->asked > 0);
+    a->asked = 0;
+    QCOMPARE(packet.notedTotals().sum, QString("750"));
+    QCOMPARE(a->asked, 0);
+
+    packet.appendItem(new CTestPayment("1"));
+    QCOMPARE(packet.notedTotals().quantity, QString("3"));
+    QCOMPARE(packet.notedTotals().sum, QString("751"));
+    packet.Sum = "7";
+    QCOMPARE(packet.notedTotals().sum, QString("7"));
+    QCOMPARE(packet.notedTotals().total, qint64(751));
+    packet.removeItem(a);
+    QCOMPARE(packet.notedTotals().sum, QString("251"));
+
+    auto *reg = new CED108;
+    reg->appendTransaction(new CCreditTransferTransactionInfo);
+    reg->transactions.first()->TransactionSum = "40";
+    packet.appendItem(reg);
+    QCOMPARE(packet.notedTotals().sum, QString("291"));
+    QCOMPARE(reg->notedTotals().total, qint64(40));
+    reg->transactions.first()->TransactionSum = "60";
+    reg->noteChange();
+    QCOMPARE(reg->notedTotals().total, qint64(60));
+    QCOMPARE(packet.notedTotals().sum, QString("311"));
 }
 
 void TestPacket::readTotalsKeptUntilChange()

@@ -856,7 +856,8 @@ void TestReader::amountsThatAreNoneNamed()
 
 // A register whose Sum is not its transfers' total is read as it stands
 // and named, alone and in a packet, as a save will write the total; one
-// that cannot be counted is named as its amounts are, and only so.
+// that cannot be counted is named as its amounts are, and its packet's Sum
+// as not checked against it.
 void TestReader::registerSumNotItsTotalNamed()
 {
     const QByteArray transfers = "<ed:CreditTransferTransactionInfo TransactionSum=\"100\"/>"
@@ -876,6 +877,8 @@ void TestReader::registerSumNotItsTotalNamed()
     QCOMPARE(reader.warnings(),
              (QStringList{"PacketEPD, ЭС № 4 (ED108), перевод № 1: TransactionSum \"1,00\" — не сумма в копейках "
                           "(нужно целое число от 1 до 18 цифр, без знака).",
+                          "PacketEPD: Sum 18.05 не сверена: в ЭС № 4 (ED108): в переводе № 1 TransactionSum "
+                          "\"1,00\" — не сумма",
                           "PacketEPD, ЭС № 1 (ED108): Sum 9.99" + tail,
                           "PacketEPD, ЭС № 3 (ED108): Sum (пусто)" + tail}));
     QCOMPARE(static_cast<CED *>(node.data())->item(0)->field(Field::Sum), QString("999"));

@@ -117,6 +117,8 @@ private slots:
     void creditTotalsBackWithin18Digits();
     void debtAmounts_data();
     void debtAmounts();
+    void emptyDebtsAreNone_data();
+    void emptyDebtsAreNone();
     void noticeListsCopyDeeply();
     void reportReadsLatestPaymentOfACopy();
     void reportRowsTolerateMissingMessages();
@@ -368,13 +370,46 @@ void TestStatement::debtAmounts()
     QFETCH(QString, debtTotal);
     CED217 notice;
     addCredit(notice, "0", "100");
-    addCredit(notice, "", amount);
+    addCredit(notice, "0", amount);
     const QString expected = !debtTotal.isEmpty() ? formatSum(debtTotal, ".")
                              : named              ? QStringLiteral("не сумма в CreditInfo 2")
                                                   : QStringLiteral("больше 18 цифр");
     const QStringList lines = printed(notice);
     QCOMPARE(lineWith(lines, "Банком России:").mid(62).trimmed(), expected);
     QCOMPARE(lineWith(lines, "через систему БЭСП:").mid(62).trimmed(), expected);
+}
+
+void TestStatement::emptyDebtsAreNone_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("debt after empty") << "25000000" << "";
+    QTest::newRow("debt before empty") << "" << "25000000";
+    QTest::newRow("both empty") << "" << "";
+}
+
+// An empty debt is none: its row reads "не сумма", never 0.00, and its
+// entry adds nothing to either total, which the other entries make.
+void TestStatement::emptyDebtsAreNone()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    CED217 notice;
+    addCredit(notice, "0", "25000000");
+    addCredit(notice, before, after);
+    addCredit(notice, "25000000", "40000000");
+    const QStringList lines = printed(notice);
+    const QStringList rows = lines.filter(QStringLiteral("|+|"));
+    QCOMPARE(rows.size(), 3);
+    const QStringList row = cells(rows.at(1));
+    QCOMPARE(row.size(), 9);
+    const auto shown = [](const QString &debt) {
+        return debt.isEmpty() ? QStringLiteral("не сумма") : QStringLiteral("250000.00");
+    };
+    QCOMPARE(row.at(6).trimmed(), shown(before));
+    QCOMPARE(row.at(7).trimmed(), shown(after));
+    QCOMPARE(lineWith(lines, "Банком России:").mid(62).trimmed(), QStringLiteral("400000.00"));
+    QCOMPARE(lineWith(lines, "через систему БЭСП:").mid(62).trimmed(), QStringLiteral("400000.00"));
 }
 
 void TestStatement::noticeListsCopyDeeply()
