@@ -2,7 +2,6 @@
 
 #include "editors/formbinding.h"
 #include "model/ced.h"
-#include "model/heldtotals.h"
 #include "shell/dialogplace.h"
 #include "shell/dialogs.h"
 #include "shell/unstoredwork.h"
@@ -15,14 +14,6 @@
 namespace {
 
 const QString kGone = QStringLiteral(" (ЭС удален из таблицы)");
-
-// Why a register's transfers cannot be counted, when their total passes
-// 18 digits; empty otherwise.
-QString registerTotalRefusal(CED *ed)
-{
-    const CTotalsCheck check = ed->checkTotals();
-    return check.uncounted() && check.badPart < 0 ? ed->registerRefusal(ed->nodeName) : QString();
-}
 
 } // namespace
 
@@ -105,9 +96,7 @@ bool CEditorDialog::storedFits(CED *target) const
 {
     const std::unique_ptr<CED> stored(static_cast<CED *>(target->clone()));
     store(stored.get());
-    QString why = registerTotalRefusal(stored.get());
-    if (CED *packet = guard->packet(); packet && why.isEmpty())
-        why = packet->replaceRefusal(guard->document(), stored.get());
+    const QString why = guard->totalsRefusal(stored.get());
     if (why.isEmpty())
         return true;
     warningBox(QStringLiteral("Сохранение ЭС"), QStringLiteral("%1 не сохранён: %2").arg(editedName(), why));

@@ -1,6 +1,7 @@
 #include "shell/editedrow.h"
 
 #include "model/ced.h"
+#include "model/heldtotals.h"
 #include "shell/dialogs.h"
 #include "shell/workdatamodel.h"
 
@@ -56,6 +57,17 @@ CED *CEditedRow::packet() const
     CWorkDataModel *store = model();
     const int at = store && edited ? row() : -1;
     return at >= 0 && at < store->rowCount() ? store->packetAt(at) : nullptr;
+}
+
+QString CEditedRow::totalsRefusal(CED *now) const
+{
+    if (isPacketType(now->docType()))
+        return QString();
+    const CTotalsCheck check = now->checkTotals();
+    if (check.uncounted() && check.badPart < 0)
+        return now->registerRefusal(now->nodeName);
+    CED *holder = packet();
+    return holder ? holder->replaceRefusal(edited, now) : QString();
 }
 
 bool CEditedRow::changedSinceShown() const

@@ -135,7 +135,9 @@ QString ViewForm::refusal(CNode *document) const
     }
     if (!edited.document())
         return QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда.");
-    return QString();
+    auto *message = dynamic_cast<CED *>(document);
+    const QString why = message ? edited.totalsRefusal(message) : QString();
+    return why.isEmpty() ? QString() : QStringLiteral("ЭС %1 не сохранён: %2").arg(message->nodeName, why);
 }
 
 // Asks whether to go on; true for "Да".

@@ -7,6 +7,7 @@
 #include "shell/workdata.h"
 #include "shell/workdatamodel.h"
 #include "tests/support/allocfailure.h"
+#include "tests/support/documents.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/hungrymessage.h"
 #include "tests/support/windowtest.h"
@@ -192,6 +193,8 @@ private slots:
     void editChangesThatValueAlone();
     void saveNamesTotalsNotItsParts_data();
     void saveNamesTotalsNotItsParts();
+    void totalsPast18DigitsRefused_data();
+    void totalsPast18DigitsRefused();
     void screenshot();
 };
 
@@ -1033,6 +1036,53 @@ void TestEdTreeForm::saveNamesTotalsNotItsParts()
     }
     QCOMPARE(packets.index(0, 4).data().toString(), sum);
     QCOMPARE(packets.index(0, 3).data().toString(), QString::number(s.store.packets.at(0)->itemCount()));
+}
+
+void TestEdTreeForm::totalsPast18DigitsRefused_data()
+{
+    QTest::addColumn<QStringList>("path"); // of the row typed into
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a payment's Sum past its packet's 18 digits")
+        << QStringList{"Sum"}
+        << "Сумма ЭС пакета PacketEPD больше 18 цифр: итог в поле Sum не помещается (не больше "
+           "999999999999999999 коп.).";
+    QTest::newRow("a register's transfers past 18 digits")
+        << QStringList{"CreditTransferTransactionInfo:2", "TransactionSum"}
+        << "ED108, перевод № 3: Сумма переводов реестра ED108 больше 18 цифр: итог в поле Sum не помещается (не "
+           "больше 999999999999999999 коп.).";
+}
+
+// A payment whose amount would take its register's total, or its packet's,
+// past 18 digits is refused as binding refuses it, naming the total: the
+// tree stays for correcting, and the table as it was.
+void TestEdTreeForm::totalsPast18DigitsRefused()
+{
+    QFETCH(QStringList, path);
+    QFETCH(QString, reason);
+    CScriptedDialogs answers;
+    Session s(QStringList{});
+    const bool inRegister = path.size() > 1;
+    CED *edited = inRegister ? registerOrder(QStringLiteral("7"), QStringLiteral("600"), {"100", "200", "300"})
+                             : payment(QStringLiteral("2"), 200);
+    CED *packet = packetOf(QStringLiteral("9"), {payment(QStringLiteral("1"), 1), edited});
+    s.store.add(packet, false);
+    CEPDModel payments(&s.store, nullptr);
+    CPacketEPDModel packets(&s.store, nullptr);
+    s.table.setModel(&payments);
+    const QByteArray bytes = edited->rendering();
+    const QString shown = packets.index(0, 4).data().toString();
+    s.form.setEd(&s.table, edited, 1);
+    s.type(s.rowAt(path), QStringLiteral("999999999999999999"));
+    s.button("pushButtonSave")->click();
+
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(answers.messages.first().text, QStringLiteral("ЭС %1 не сохранён: %2").arg(edited->nodeName, reason));
+    QVERIFY(s.form.isVisible());
+    QCOMPARE(s.valueOf(s.rowAt(path)), QStringLiteral("999999999999999999"));
+    QCOMPARE(s.store.rows.at(1).document, edited);
+    QCOMPARE(edited->rendering(), bytes);
+    QCOMPARE(packets.index(0, 4).data().toString(), shown);
 }
 
 void TestEdTreeForm::screenshot()

@@ -426,6 +426,8 @@ private slots:
     void saveNamesRegisterSumNotItsTotal();
     void saveNamesPacketTotalsNotItsPayments_data();
     void saveNamesPacketTotalsNotItsPayments();
+    void saveRefusedPastTotals_data();
+    void saveRefusedPastTotals();
     void packetCountsRegisterByItsTotal_data();
     void packetCountsRegisterByItsTotal();
     void largeContentInLines();
@@ -1248,6 +1250,53 @@ void TestViewForm::saveNamesPacketTotalsNotItsPayments()
     QVERIFY(session.replaced);
     QCOMPARE(session.packets.index(0, 3).data().toString(), quantity);
     QCOMPARE(session.packets.index(0, 4).data().toString(), sum);
+}
+
+void TestViewForm::saveRefusedPastTotals_data()
+{
+    QTest::addColumn<int>("row"); // of the message table
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a payment's Sum past its packet's 18 digits")
+        << 0 << "Sum=\"%1\""
+        << "Сумма ЭС пакета PacketEPD больше 18 цифр: итог в поле Sum не помещается (не больше "
+           "999999999999999999 коп.).";
+    QTest::newRow("a register's transfers past 18 digits")
+        << 5 << "TransactionSum=\"%1\""
+        << "ED108, перевод № 3: Сумма переводов реестра ED108 больше 18 цифр: итог в поле Sum не помещается (не "
+           "больше 999999999999999999 коп.).";
+}
+
+// A message whose amount would take its register's total, or its packet's,
+// past 18 digits is refused as binding refuses it, naming the total: the
+// text stays for correcting, and the table as it was.
+void TestViewForm::saveRefusedPastTotals()
+{
+    QFETCH(int, row);
+    QFETCH(QString, held);
+    QFETCH(QString, reason);
+    CScriptedDialogs answers;
+    EditSession session;
+    session.store.add(registerOrder(QStringLiteral("7"), QStringLiteral("600"), {"100", "200", "300"}), false);
+    CED *before = session.messages.nodeAt(session.messages.index(row, 0));
+    const QByteArray bytes = before->rendering();
+    const QString shown = session.packets.index(0, 4).data().toString();
+    session.edit(&session.messageTable, row);
+    QPlainTextEdit *text = session.window.text();
+    const QString amount = row == 5 ? QStringLiteral("300") : before->field(Field::Sum);
+    QCOMPARE(text->toPlainText().count(held.arg(amount)), 1);
+    text->setPlainText(text->toPlainText().replace(held.arg(amount), held.arg(QStringLiteral("999999999999999999"))));
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(answers.messages.first().text, QStringLiteral("ЭС %1 не сохранён: %2").arg(before->nodeName, reason));
+    QVERIFY(!session.replaced);
+    QVERIFY(session.window.view.isVisible());
+    QCOMPARE(text->toPlainText().count(held.arg(QStringLiteral("999999999999999999"))), 1);
+    QCOMPARE(session.messages.nodeAt(session.messages.index(row, 0)), before);
+    QCOMPARE(before->rendering(), bytes);
+    QCOMPARE(session.packets.index(0, 4).data().toString(), shown);
 }
 
 void TestViewForm::packetCountsRegisterByItsTotal_data()
