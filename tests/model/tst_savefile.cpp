@@ -436,13 +436,10 @@ void TestSaveFile::filesUserMayNotWriteKept_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason"); // %1: the file kept, %2: its folder
-    QTest::newRow("a file") << "file" << "нет прав на запись в файл";
+    addRefusedNameRows();
     QTest::newRow("a read-only file, as access(2) says") << "read-only" << "нет прав на запись в файл";
     QTest::newRow("a file on a read-only file system")
         << "read-only file system" << "запись в файл невозможна: файловая система доступна только для чтения";
-    QTest::newRow("a link to such a file") << "link" << "нет прав на запись в файл «%1», на который указывает ссылка";
-    QTest::newRow("a file in a folder the user may not write") << "folder" << "нет прав на запись в каталог «%2»";
-    QTest::newRow("a new file in such a folder") << "new in folder" << "нет прав на запись в каталог «%2»";
 }
 
 // A name the user may not write is neither replaced nor written into, by

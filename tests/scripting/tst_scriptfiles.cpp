@@ -267,11 +267,8 @@ void TestScriptFiles::nodesThatAreNoFilesKept()
 void TestScriptFiles::fileUserMayNotWriteKept_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason"); // %1: the file kept, %2: its folder
-    QTest::newRow("a file") << "file" << "нет прав на запись в файл";
-    QTest::newRow("a link to such a file") << "link" << "нет прав на запись в файл «%1», на который указывает ссылка";
-    QTest::newRow("a file in a folder the user may not write") << "folder" << "нет прав на запись в каталог «%2»";
-    QTest::newRow("a new file in such a folder") << "new in folder" << "нет прав на запись в каталог «%2»";
+    QTest::addColumn<QString>("reason");
+    addRefusedNameRows();
 }
 
 // Nor do they write a name the user may not write: the file, the one a
@@ -280,34 +277,13 @@ void TestScriptFiles::fileUserMayNotWriteKept()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
-    QTemporaryDir scratch;
-    const QString file = scratch.filePath(QStringLiteral("kept.xml"));
-    {
-        QFile kept(file);
-        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
-    }
-    const QString path = kind == QLatin1String("file") || kind == QLatin1String("folder")
-                             ? file
-                             : scratch.filePath(QStringLiteral("link.xml"));
-    if (kind == QLatin1String("link"))
-        QVERIFY(QFile::link(file, path));
-    const QStringList before =
-        QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    const CUnwritableFiles unwritable({kind.contains(QLatin1String("folder")) ? scratch.path() : file});
+    const CRefusedName name(kind, QStringLiteral("xml"));
     gateway.run(QStringLiteral("ed = CED501()\ned.ProprietoryAttachment = 'QUJD'\n"
                                "print(ed.save(r'%1'), ed.saveAttachment(r'%1'))")
-                    .arg(path));
-    const QString refused = QStringLiteral("Файл \"%1\" не записан. %2\n")
-                                .arg(path, QString(reason).replace(QStringLiteral("%1"), file)
-                                               .replace(QStringLiteral("%2"), scratch.path()));
+                    .arg(name.path()));
+    const QString refused = QStringLiteral("Файл \"%1\" не записан. %2\n").arg(name.path(), name.reason(reason));
     QCOMPARE(console.toPlainText(), refused + refused + QStringLiteral("-1 False"));
-    QFile kept(file);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("kept"));
-    QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             before);
-    if (kind == QLatin1String("link"))
-        QCOMPARE(QFileInfo(path).symLinkTarget(), file);
+    QVERIFY(name.kept());
 }
 
 QTEST_MAIN(TestScriptFiles)

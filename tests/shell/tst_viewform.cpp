@@ -1867,11 +1867,8 @@ void TestViewForm::printDialogRefusesFolderItCannotWrite()
 void TestViewForm::printRefusesFileUserMayNotWrite_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason"); // %1: the file kept, %2: its folder
-    QTest::newRow("a file") << "file" << "нет прав на запись в файл";
-    QTest::newRow("a link to such a file") << "link" << "нет прав на запись в файл «%1», на который указывает ссылка";
-    QTest::newRow("a file in a folder the user may not write") << "folder" << "нет прав на запись в каталог «%2»";
-    QTest::newRow("a new file in such a folder") << "new in folder" << "нет прав на запись в каталог «%2»";
+    QTest::addColumn<QString>("reason");
+    addRefusedNameRows();
 }
 
 // A name the user may not write (the file, the one a link names, or its
@@ -1883,37 +1880,22 @@ void TestViewForm::printRefusesFileUserMayNotWrite()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
-    QTemporaryDir dir;
+    const CRefusedName name(kind, QStringLiteral("pdf"));
+    reason = name.reason(reason);
     QTemporaryDir other;
-    const QString file = dir.filePath(QStringLiteral("kept.pdf"));
-    {
-        QFile kept(file);
-        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
-    }
-    const QString path = kind == QLatin1String("file") || kind == QLatin1String("folder")
-                             ? file
-                             : dir.filePath(QStringLiteral("link.pdf"));
-    if (kind == QLatin1String("link"))
-        QVERIFY(QFile::link(file, path));
-    const CUnwritableFiles unwritable({kind.contains(QLatin1String("folder")) ? dir.path() : file});
-    reason.replace(QStringLiteral("%1"), file).replace(QStringLiteral("%2"), dir.path());
     Window window;
     std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
     window.view.report(order.get());
     {
         CTypedPrintDialog answers;
-        printAfterRefusal(window, answers, path, reason, other);
+        printAfterRefusal(window, answers, name.path(), reason, other);
     }
     CScriptedDialogs answers;
-    answers.pdfPath = path;
+    answers.pdfPath = name.path();
     window.type(QKeySequence(QStringLiteral("Ctrl+P")));
     QCOMPARE(answers.messages.size(), 1);
-    QCOMPARE(answers.messages.first().text, QStringLiteral("Печать не начата: «%1»: %2.").arg(path, reason));
-    QCOMPARE(fileBytes(file), QByteArray("kept"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             kind == QLatin1String("link") ? QStringList({"kept.pdf", "link.pdf"}) : QStringList{"kept.pdf"});
-    if (kind == QLatin1String("link"))
-        QCOMPARE(QFileInfo(path).symLinkTarget(), file);
+    QCOMPARE(answers.messages.first().text, QStringLiteral("Печать не начата: «%1»: %2.").arg(name.path(), reason));
+    QVERIFY(name.kept());
 }
 
 void TestViewForm::printDialogAsksBeforeReplacing_data()

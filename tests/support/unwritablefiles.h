@@ -5,10 +5,15 @@
 
 #include "model/savefile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QtTest>
 
 #include <cerrno>
+#include <memory>
 
 class CUnwritableFiles
 {
@@ -29,4 +34,69 @@ public:
 
 private:
     std::function<int(const QString &, bool)> previous;
+};
+
+// The names at which a write is refused, as rows of "kind" and "reason"
+// (%1: the file kept, %2: its folder), for CRefusedName.
+inline void addRefusedNameRows()
+{
+    QTest::newRow("a file") << "file" << "нет прав на запись в файл";
+    QTest::newRow("a link to such a file") << "link" << "нет прав на запись в файл «%1», на который указывает ссылка";
+    QTest::newRow("a file in a folder the user may not write") << "folder" << "нет прав на запись в каталог «%2»";
+    QTest::newRow("a new file in such a folder") << "new in folder" << "нет прав на запись в каталог «%2»";
+}
+
+// A folder holding kept.<suffix> with "kept", and a name a write is refused
+// at, of a kind of addRefusedNameRows: the file itself, a link to it (the
+// file may not be written), or it or a new name in a folder that may not
+// be written.
+class CRefusedName
+{
+public:
+    CRefusedName(const QString &kind, const QString &suffix)
+        : keptFile(dir.filePath(QStringLiteral("kept.") + suffix)),
+          name(kind == QLatin1String("file") || kind == QLatin1String("folder")
+                   ? keptFile
+                   : dir.filePath(QStringLiteral("link.") + suffix)),
+          link(kind == QLatin1String("link"))
+    {
+        QFile kept(keptFile);
+        made = kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4;
+        kept.close();
+        if (link)
+            made = made && QFile::link(keptFile, name);
+        before = entries();
+        unwritable = std::make_unique<CUnwritableFiles>(
+            QStringList{kind.contains(QLatin1String("folder")) ? dir.path() : keptFile});
+    }
+
+    // The file kept, and the name written.
+    QString file() const { return keptFile; }
+    QString path() const { return name; }
+    // The reason of a row, naming the file and its folder.
+    QString reason(QString text) const
+    {
+        return text.replace(QStringLiteral("%1"), keptFile).replace(QStringLiteral("%2"), dir.path());
+    }
+    // Whether the file, the link and the folder are as they were made.
+    bool kept() const
+    {
+        QFile kept(keptFile);
+        return made && kept.open(QIODevice::ReadOnly) && kept.readAll() == "kept" && entries() == before
+               && (!link || QFileInfo(name).symLinkTarget() == keptFile);
+    }
+
+private:
+    QStringList entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir dir;
+    const QString keptFile;
+    const QString name;
+    const bool link;
+    bool made = false;
+    QStringList before;
+    std::unique_ptr<CUnwritableFiles> unwritable;
 };
