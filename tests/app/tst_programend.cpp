@@ -29,6 +29,28 @@ const char kEndedWithout[] = "the program ends without it";
 // Which way the end went.
 enum class Path { LockTaken, WithoutThread, Either };
 
+// Runs script in window; its thread waits for the file runOver, made once
+// the run is over. Whether the thread then made marker within a minute;
+// pending events are processed meanwhile when asked.
+bool ranUntilMarked(MainWindow &window, const QString &script, const QString &runOver, const QString &marker,
+                    bool events)
+{
+    auto *editor = window.findChild<QPlainTextEdit *>(QStringLiteral("scriptEditor"));
+    editor->setPlainText(script);
+    editor->document()->setModified(false);
+    window.findChild<QAction *>(QStringLiteral("actionExecScript"))->trigger();
+    QFile(runOver).open(QIODevice::WriteOnly);
+    const QDeadlineTimer patience(60000);
+    while (!QFile::exists(marker)) {
+        if (patience.hasExpired())
+            return false;
+        if (events)
+            QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return true;
+}
+
 // The child: the main window runs a script whose thread, once the run is
 // over, does work, which makes the file marker; once that is there, the
 // window closes and the program ends.
@@ -41,25 +63,16 @@ int endWithThread(const QString &dir, const QString &work)
     window->show();
     const QString runOver = QDir(dir).filePath(QStringLiteral("run over"));
     const QString marker = QDir(dir).filePath(QStringLiteral("inside"));
-    auto *editor = window->findChild<QPlainTextEdit *>(QStringLiteral("scriptEditor"));
-    editor->setPlainText(QStringLiteral("import ctypes, os, re, threading, time\n"
-                                        "marker = '%1'\n"
-                                        "def work():\n"
-                                        "    while not os.path.exists('%2'):\n"
-                                        "        time.sleep(0.01)\n"
-                                        "    %3\n"
-                                        "threading.Thread(target=work, daemon=True).start()\n")
-                             .arg(marker, runOver, work));
-    editor->document()->setModified(false);
-    window->findChild<QAction *>(QStringLiteral("actionExecScript"))->trigger();
-    QFile(runOver).open(QIODevice::WriteOnly);
-    const QDeadlineTimer patience(60000);
-    while (!QFile::exists(marker)) {
-        if (patience.hasExpired())
-            return 2;
-        QCoreApplication::processEvents();
-        QThread::msleep(10);
-    }
+    const QString script = QStringLiteral("import ctypes, os, re, threading, time\n"
+                                          "marker = '%1'\n"
+                                          "def work():\n"
+                                          "    while not os.path.exists('%2'):\n"
+                                          "        time.sleep(0.01)\n"
+                                          "    %3\n"
+                                          "threading.Thread(target=work, daemon=True).start()\n")
+                               .arg(marker, runOver, work);
+    if (!ranUntilMarked(*window, script, runOver, marker, true))
+        return 2;
     window->close();
     return endScripting(0, [&window] {
         window.reset();
@@ -80,27 +93,19 @@ int endAfterOutput(const QString &dir)
     CScriptInterpreter::instance()->setEchoDelay(std::chrono::hours(1));
     const QString runOver = QDir(dir).filePath(QStringLiteral("run over"));
     const QString marker = QDir(dir).filePath(QStringLiteral("written"));
-    auto *editor = window->findChild<QPlainTextEdit *>(QStringLiteral("scriptEditor"));
-    editor->setPlainText(QStringLiteral("import os, sys, threading, time\n"
-                                        "def work():\n"
-                                        "    while not os.path.exists('%2'):\n"
-                                        "        time.sleep(0.01)\n"
-                                        "    for i in range(1000):\n"
-                                        "        (sys.stdout, sys.stderr)[i % 2].write('строка %d\\n' % i)\n"
-                                        "    sys.stdout.write('без конца строки')\n"
-                                        "    open('%1', 'w').close()\n"
-                                        "    time.sleep(3600)\n"
-                                        "threading.Thread(target=work, daemon=True).start()\n")
-                             .arg(marker, runOver));
-    editor->document()->setModified(false);
-    window->findChild<QAction *>(QStringLiteral("actionExecScript"))->trigger();
-    QFile(runOver).open(QIODevice::WriteOnly);
-    const QDeadlineTimer patience(60000);
-    while (!QFile::exists(marker)) {
-        if (patience.hasExpired())
-            return 2;
-        QThread::msleep(10);
-    }
+    const QString script = QStringLiteral("import os, sys, threading, time\n"
+                                          "def work():\n"
+                                          "    while not os.path.exists('%2'):\n"
+                                          "        time.sleep(0.01)\n"
+                                          "    for i in range(1000):\n"
+                                          "        (sys.stdout, sys.stderr)[i % 2].write('строка %d\\n' % i)\n"
+                                          "    sys.stdout.write('без конца строки')\n"
+                                          "    open('%1', 'w').close()\n"
+                                          "    time.sleep(3600)\n"
+                                          "threading.Thread(target=work, daemon=True).start()\n")
+                               .arg(marker, runOver);
+    if (!ranUntilMarked(*window, script, runOver, marker, false))
+        return 2;
     return endScripting(0, [&window] { window.reset(); });
 }
 
