@@ -117,6 +117,20 @@ QString printingScript(const QString &write, const QString &stop, const char *ta
         + QLatin1String(tail);
 }
 
+// A script that runs setup, then starts a thread that waits for the file
+// go and runs body.
+QString goThread(const QString &setup, const QString &body, const QString &go)
+{
+    return QStringLiteral("import os, threading, time\n"
+                          "%1"
+                          "def work(go):\n"
+                          "    while not os.path.exists(go):\n"
+                          "        time.sleep(0.001)\n"
+                          "    %2\n"
+                          "threading.Thread(target=work, args=('%3',), daemon=True).start()\n")
+        .arg(setup, body, go);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -249,15 +263,7 @@ int main(int argc, char **argv)
         {
             const int count = 250000;
             const QString go = dir.filePath(QStringLiteral("lines"));
-            gateway.run(QStringLiteral("import os, threading, time\n"
-                                       "def work(count, go):\n"
-                                       "    while not os.path.exists(go):\n"
-                                       "        time.sleep(0.001)\n"
-                                       "    for i in range(count):\n"
-                                       "        print(i)\n"
-                                       "threading.Thread(target=work, args=(%1, '%2'), daemon=True).start()\n")
-                            .arg(count)
-                            .arg(go));
+            gateway.run(goThread(QString(), QStringLiteral("for i in range(%1):\n        print(i)").arg(count), go));
             int received = 0;
             const QMetaObject::Connection counted =
                 QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut,
@@ -275,14 +281,7 @@ int main(int argc, char **argv)
         }
         for (const qsizetype count : {24000000, 96000000}) {
             const QString go = dir.filePath(QString::number(count));
-            gateway.run(QStringLiteral("import os, threading, time\n"
-                                       "def work(text, go):\n"
-                                       "    while not os.path.exists(go):\n"
-                                       "        time.sleep(0.001)\n"
-                                       "    print(text)\n"
-                                       "threading.Thread(target=work, args=('a' * %1, '%2'), daemon=True).start()\n")
-                            .arg(count)
-                            .arg(go));
+            gateway.run(goThread(QStringLiteral("text = 'a' * %1\n").arg(count), QStringLiteral("print(text)"), go));
             qsizetype received = 0;
             const QMetaObject::Connection counted =
                 QObject::connect(CScriptInterpreter::instance(), &CScriptInterpreter::pythonStdOut,
