@@ -83,6 +83,16 @@ bool mayGiveGroup(gid_t group)
            && std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
+// Whether only a file's owner may replace it in folder (the folder's
+// sticky bit), and the user owns neither the file nor the folder; root may.
+bool ownerOnlyReplaces(const struct stat &file, const QString &folder)
+{
+    const uid_t user = ::geteuid();
+    struct stat status;
+    return user != 0 && file.st_uid != user && ::stat(QFile::encodeName(folder).constData(), &status) == 0
+           && (status.st_mode & S_ISVTX) && status.st_uid != user;
+}
+
 QString groupName(gid_t group)
 {
     const struct group *entry = ::getgrgid(group);
@@ -185,8 +195,10 @@ QString fileWriteRefusal(const QString &path)
         return error;
     const bool linked = file != path;
     const QString named = QStringLiteral("файл «%1», на который указывает ссылка").arg(file);
+    const QString folder = QFileInfo(file).absolutePath();
     struct stat status;
-    if (::lstat(QFile::encodeName(file).constData(), &status) == 0) {
+    const bool there = ::lstat(QFile::encodeName(file).constData(), &status) == 0;
+    if (there) {
         if (!S_ISREG(status.st_mode)) {
             const QString reason = notRegularFileText(status.st_mode);
             return linked ? QStringLiteral("ссылка указывает на «%1»: %2").arg(file, reason) : reason;
@@ -197,7 +209,12 @@ QString fileWriteRefusal(const QString &path)
             return QStringLiteral("%1 принадлежит группе «%2», в которую пользователь не входит")
                 .arg(linked ? named + QLatin1Char(',') : QStringLiteral("файл"), groupName(status.st_gid));
     }
-    return folderWriteRefusal(QFileInfo(file).absolutePath());
+    const QString refusal = folderWriteRefusal(folder);
+    if (refusal.isEmpty() && there && ownerOnlyReplaces(status, folder))
+        return QStringLiteral("%1 принадлежит другому пользователю, а в каталоге «%2» файл может заменить только его "
+                              "владелец")
+            .arg(linked ? named + QLatin1Char(',') : QStringLiteral("файл"), folder);
+    return refusal;
 }
 
 QString folderWriteRefusal(const QString &folder)

@@ -24,7 +24,8 @@ QString writtenFile(const QString &path, QString *error = nullptr);
 // The file written (writtenFile) must be, when there, a regular file the
 // user may write and whose group a file of the user's may take; its folder
 // must be there and take new files from the user, since the file is
-// written beside the name and then takes it. What is not path itself, the
+// written beside the name and then takes it, and let the user replace the
+// file (a folder with the sticky bit lets only the file's owner). What is not path itself, the
 // file a link names or the folder, is named. Every write in place of a
 // file (CNewFile::Replace) asks it, and every dialog that names one asks
 // it before it asks whether to replace the file.

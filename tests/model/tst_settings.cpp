@@ -1459,6 +1459,10 @@ void TestSettings::anotherClerksFiles_data()
     QTest::newRow("a file of a group the clerk is not in")
         << "other group"
         << "!Не удалось записать файл настроек %1: файл принадлежит группе «4243», в которую пользователь не входит";
+    QTest::newRow("a file of another user in a folder of the sticky bit")
+        << "sticky"
+        << "!Не удалось записать файл настроек %1: файл принадлежит другому пользователю, а в каталоге «%2» файл "
+           "может заменить только его владелец";
     QTest::newRow("a program folder the clerk may not write")
         << "folder" << "!Не удалось заблокировать файл настроек %1: не удалось создать файл блокировки %1.lck: нет "
                        "прав на запись в каталог «%2»";
@@ -1496,6 +1500,7 @@ void TestSettings::anotherClerksFiles()
         {"group", 0, 4242, 0775, 0, 4242, 0664},
         {"other group", 0, 0, 0777, 0, 4243, 0666},
         {"folder", 0, 0, 0755, kNobody, kNobody, 0644},
+        {"sticky", 0, 0, 01777, 0, 4242, 0666},
     };
     const Scene &set = *std::find_if(std::begin(scenes), std::end(scenes),
                                      [&scene](const Scene &each) { return scene == QLatin1String(each.name); });
