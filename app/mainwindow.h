@@ -157,9 +157,7 @@ private:
     // One read with envelopes unwrapped; null with the reader's error. The
     // reader's warnings join lines.
     CNode *readEd(CUfebsReader &reader, const QString &path, QStringList &lines);
-    // False when the save is refused before a number is drawn or a file
-    // written.
-    bool saveEds(CWorkDataModel *model, const QModelIndexList &rows, QString &fileName, bool asPacket);
+    void saveEds(CWorkDataModel *model, const QModelIndexList &rows, QString &fileName, bool asPacket);
     void newEd(const QString &name);
     void moveEd(int step);
 

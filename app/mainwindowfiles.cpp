@@ -18,7 +18,6 @@
 #include <QDragMoveEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <memory>
@@ -402,14 +401,13 @@ void MainWindow::saveEdSlot()
                                               "Файлы не записаны."));
         return;
     }
-    if (!saveEds(modelOf(table), chosenRows, fileName, filter == kPacketFilter))
-        return;
+    saveEds(modelOf(table), chosenRows, fileName, filter == kPacketFilter);
     // The saved documents carry their new numbers.
     for (QTableView *view : {pairOf(table).masterView, pairOf(table).detailView})
         view->viewport()->update();
 }
 
-bool MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QString &fileName, bool asPacket)
+void MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QString &fileName, bool asPacket)
 {
     const QFileInfo chosen(fileName);
     const QString directory = chosen.absolutePath();
@@ -475,7 +473,7 @@ bool MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
     const QString refusal = documents.size() > 1 ? folderWriteRefusal(directory) : QString();
     if (!refusal.isEmpty()) {
         warningBox(kSaveTitle, QStringLiteral("Не удалось записать файлы: %1.\nНи один файл не записан.").arg(refusal));
-        return false;
+        return;
     }
     {
         // A number for each document and each of its items, a name for each
@@ -501,5 +499,4 @@ bool MainWindow::saveEds(CWorkDataModel *model, const QModelIndexList &rows, QSt
                                            : QStringLiteral("\nЗаписаны файлы:\n") + written.join(QLatin1Char('\n')));
     if (!report.isEmpty())
         warningBox(kSaveTitle, report.join(QStringLiteral("\n\n")));
-    return true;
 }

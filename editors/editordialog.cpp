@@ -96,11 +96,7 @@ bool CEditorDialog::storedFits(CED *target) const
 {
     const std::unique_ptr<CED> stored(static_cast<CED *>(target->clone()));
     store(stored.get());
-    const QString why = guard->totalsRefusal(stored.get());
-    if (why.isEmpty())
-        return true;
-    warningBox(QStringLiteral("Сохранение ЭС"), QStringLiteral("%1 не сохранён: %2").arg(editedName(), why));
-    return false;
+    return guard->totalsFit(stored.get());
 }
 
 bool CEditorDialog::storedValuesChanged(CED *now) const

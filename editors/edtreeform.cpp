@@ -354,7 +354,7 @@ bool EdTreeForm::saveChanges()
     if (treeEd != ed || treeEdited) {
         std::unique_ptr<CNode> fresh(messageFromTree());
         if (fresh && (treeEd != ed || !writesAsEd(fresh.get()))) {
-            if (!totalsFit(fresh.get()) || !edited.replacementConfirmed() || !notesConfirmed(fresh.get())
+            if (!edited.totalsFit(fresh.get()) || !edited.replacementConfirmed() || !notesConfirmed(fresh.get())
                 || !unstoredWork().takeOverConfirmed(edited, fresh.get(), kSaveTitle))
                 return false;
             store(fresh.release());
@@ -362,16 +362,6 @@ bool EdTreeForm::saveChanges()
     }
     close();
     return true;
-}
-
-bool EdTreeForm::totalsFit(CNode *message) const
-{
-    auto *fresh = dynamic_cast<CED *>(message);
-    const QString why = fresh ? edited.totalsRefusal(fresh) : QString();
-    if (why.isEmpty())
-        return true;
-    warningBox(kSaveTitle, QStringLiteral("%1 не сохранён: %2").arg(editedName(), why));
-    return false;
 }
 
 // message, taken, in ed's place: copied into it when of its kind, or

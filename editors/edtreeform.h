@@ -66,9 +66,6 @@ private:
     CNode *messageFromTree() const;
     // Whether message writes what ed writes.
     bool writesAsEd(CNode *message) const;
-    // Whether message keeps its register's total and its packet's within
-    // 18 digits; if not, a box says which.
-    bool totalsFit(CNode *message) const;
     void store(CNode *message);
     void dropReplacement();
     bool savedAsReplacement(CNode *node) const;

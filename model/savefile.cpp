@@ -187,12 +187,11 @@ std::function<int(const QString &, bool)> writeAccess = [](const QString &path, 
     return ::access(QFile::encodeName(path).constData(), folder ? W_OK | X_OK : W_OK) == 0 ? 0 : errno;
 };
 
-QString fileWriteRefusal(const QString &path)
+namespace {
+
+// fileWriteRefusal of path, which leads to file (writtenFile).
+QString writeRefusalAt(const QString &path, const QString &file)
 {
-    QString error;
-    const QString file = writtenFile(path, &error);
-    if (file.isEmpty())
-        return error;
     const bool linked = file != path;
     const QString named = QStringLiteral("файл «%1», на который указывает ссылка").arg(file);
     const QString folder = QFileInfo(file).absolutePath();
@@ -215,6 +214,15 @@ QString fileWriteRefusal(const QString &path)
                               "владелец")
             .arg(linked ? named + QLatin1Char(',') : QStringLiteral("файл"), folder);
     return refusal;
+}
+
+} // namespace
+
+QString fileWriteRefusal(const QString &path)
+{
+    QString error;
+    const QString file = writtenFile(path, &error);
+    return file.isEmpty() ? error : writeRefusalAt(path, file);
 }
 
 QString folderWriteRefusal(const QString &folder)
@@ -258,8 +266,8 @@ CNewFile::~CNewFile()
 // regular file there are kept.
 bool CNewFile::replaceable()
 {
-    error = fileWriteRefusal(path);
-    if (!error.isEmpty() || (target = writtenFile(path, &error)).isEmpty())
+    target = writtenFile(path, &error);
+    if (target.isEmpty() || !(error = writeRefusalAt(path, target)).isEmpty())
         return false;
     struct stat status;
     if (::lstat(QFile::encodeName(target).constData(), &status) == 0 && S_ISREG(status.st_mode)) {

@@ -25,10 +25,10 @@ QString writtenFile(const QString &path, QString *error = nullptr);
 // user may write and whose group a file of the user's may take; its folder
 // must be there and take new files from the user, since the file is
 // written beside the name and then takes it, and let the user replace the
-// file (a folder with the sticky bit lets only the file's owner). What is not path itself, the
-// file a link names or the folder, is named. Every write in place of a
-// file (CNewFile::Replace) asks it, and every dialog that names one asks
-// it before it asks whether to replace the file.
+// file (a folder with the sticky bit lets only the file's owner). What is
+// not path itself, the file a link names or the folder, is named. Every
+// write in place of a file (CNewFile::Replace) asks it, and every dialog
+// that names one asks it before it asks whether to replace the file.
 QString fileWriteRefusal(const QString &path);
 // Why the user may not make files in folder, naming it; empty when the
 // user may.

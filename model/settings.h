@@ -8,13 +8,14 @@
 // the one written, and the lock and drafts are beside that file, so that
 // copies reaching one file by links of their own take turns. The lock is
 // one the system releases with its holder (CFileLock), and the file keeps
-// its group and permissions through every write. A write changes only the lines of the values it
-// changes, and puts a new value after the last line of its group: every
-// other byte of the file stays, a UTF-8 byte order mark included (when the
-// file so changed would not read back with the values written, QSettings'
-// own text is written instead, after the mark). A write replaces the file
-// only while it is as the write read it: a change another hand makes
-// meanwhile is read, and the write made again on it.
+// its group and permissions through every write. A write changes only the
+// lines of the values it changes, and puts a new value after the last
+// line of its group: every other byte of the file stays, a UTF-8 byte
+// order mark included (when the file so changed would not read back with
+// the values written, QSettings' own text is written instead, after the
+// mark). A write replaces the file only while it is as the write read it:
+// a change another hand makes meanwhile is read, and the write made again
+// on it.
 // A counter that is no whole number from 1, or that cannot be stored, is
 // an error: the operation then fails and says why (error, when given).
 // The file is read only when it is a regular file of at most kMaxIniSize

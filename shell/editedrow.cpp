@@ -59,15 +59,20 @@ CED *CEditedRow::packet() const
     return at >= 0 && at < store->rowCount() ? store->packetAt(at) : nullptr;
 }
 
-QString CEditedRow::totalsRefusal(CED *now) const
+bool CEditedRow::totalsFit(CNode *now) const
 {
-    if (isPacketType(now->docType()))
-        return QString();
-    const CTotalsCheck check = now->checkTotals();
-    if (check.uncounted() && check.badPart < 0)
-        return now->registerRefusal(now->nodeName);
+    auto *message = dynamic_cast<CED *>(now);
+    if (!message || isPacketType(message->docType()))
+        return true;
+    const CTotalsCheck check = message->checkTotals();
     CED *holder = packet();
-    return holder ? holder->replaceRefusal(edited, now) : QString();
+    const QString why = check.uncounted() && check.badPart < 0 ? message->registerRefusal(message->nodeName)
+                        : holder                                ? holder->replaceRefusal(edited, message)
+                                                                : QString();
+    if (why.isEmpty())
+        return true;
+    warningBox(QStringLiteral("Сохранение ЭС"), QStringLiteral("ЭС %1 не сохранён: %2").arg(setName, why));
+    return false;
 }
 
 bool CEditedRow::changedSinceShown() const

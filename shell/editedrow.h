@@ -45,10 +45,11 @@ public:
     // The packet that holds the document in its table; null for a single
     // message, or when the table is not watched.
     CED *packet() const;
-    // Why now, a message to take the document's place, may not: its
-    // register's total passes 18 digits, or its packet's total would with
-    // it, as binding holds them. Empty when it may, and for a packet.
-    QString totalsRefusal(CED *now) const;
+    // Whether now, a message to take the document's place, keeps its
+    // register's total and its packet's within 18 digits, as binding holds
+    // them; if not, a box says which ("ЭС ED101 не сохранён: …"). True for
+    // a packet.
+    bool totalsFit(CNode *now) const;
     // Whether a window's values, those of the document as it was set, may
     // be stored into the one put in its place, or over what another window
     // changed in it: asked; true when neither happened.

@@ -135,9 +135,7 @@ QString ViewForm::refusal(CNode *document) const
     }
     if (!edited.document())
         return QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда.");
-    auto *message = dynamic_cast<CED *>(document);
-    const QString why = message ? edited.totalsRefusal(message) : QString();
-    return why.isEmpty() ? QString() : QStringLiteral("ЭС %1 не сохранён: %2").arg(message->nodeName, why);
+    return QString();
 }
 
 // Asks whether to go on; true for "Да".
@@ -285,7 +283,7 @@ bool ViewForm::saveXml()
         criticalBox(kSaveTitle, why);
         return false;
     }
-    if (!overwriteConfirmed() || !passingOverConfirmed(reader, document.get())
+    if (!edited.totalsFit(document.get()) || !overwriteConfirmed() || !passingOverConfirmed(reader, document.get())
         || !unstoredWork().takeOverConfirmed(edited, document.get(), kSaveTitle))
         return false;
     textEdit->document()->setModified(false);

@@ -77,8 +77,8 @@ protected:
 
 private:
     void bringUp();
-    // Why the document read back cannot take the edited one's place (a
-    // total it would take past 18 digits among them), or an empty text.
+    // Why the document read back cannot take the edited one's place, or
+    // an empty text.
     QString refusal(CNode *document) const;
     bool confirmed(const QString &question) const;
     bool overwriteConfirmed() const;
