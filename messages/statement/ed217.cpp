@@ -47,10 +47,10 @@ bool isUrgent(const CAccDocInfo &document)
     return document.PaytKind == QLatin1String("4") || document.PaytKind == QLatin1String("5");
 }
 
-// A debt in its column; an empty one is none, never 0.
+// A debt in its column; an absent or empty one is no debt: 0.
 CPrintBox debtBox(const QString &key, const QString &debt)
 {
-    return debt.isEmpty() ? CPrintBox{key, notAmountWords(), false, kAlignRight} : balanceBox(key, debt);
+    return balanceBox(key, debt.isEmpty() ? QStringLiteral("0") : debt);
 }
 
 // The document columns of a row.
@@ -108,8 +108,8 @@ void fillEntry(CSimpleRep &report, const CCreditInfo &entry, Totals *totals)
                           debtBox("#07", entry.DebtBefore),
                           debtBox("#08", entry.DebtAfter),
                       });
-    // An entry with an empty debt adds nothing.
-    if (provided && !entry.DebtBefore.isEmpty() && !entry.DebtAfter.isEmpty()) {
+    // An empty debt counts as 0.
+    if (provided) {
         totals->credit.addChange(entry.DebtBefore, entry.DebtAfter, number);
         if (isUrgent(*documents.first()))
             totals->besp.addChange(entry.DebtBefore, entry.DebtAfter, number);

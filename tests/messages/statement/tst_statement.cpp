@@ -117,8 +117,8 @@ private slots:
     void creditTotalsBackWithin18Digits();
     void debtAmounts_data();
     void debtAmounts();
-    void emptyDebtsAreNone_data();
-    void emptyDebtsAreNone();
+    void absentDebtsAreNoDebt_data();
+    void absentDebtsAreNoDebt();
     void noticeListsCopyDeeply();
     void reportReadsLatestPaymentOfACopy();
     void reportRowsTolerateMissingMessages();
@@ -379,37 +379,47 @@ void TestStatement::debtAmounts()
     QCOMPARE(lineWith(lines, "через систему БЭСП:").mid(62).trimmed(), expected);
 }
 
-void TestStatement::emptyDebtsAreNone_data()
+void TestStatement::absentDebtsAreNoDebt_data()
 {
-    QTest::addColumn<QString>("before");
-    QTest::addColumn<QString>("after");
-    QTest::newRow("debt after empty") << "25000000" << "";
-    QTest::newRow("debt before empty") << "" << "25000000";
-    QTest::newRow("both empty") << "" << "";
+    QTest::addColumn<QByteArray>("debt");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("absent") << QByteArray() << "0.00" << "400000.00";
+    QTest::newRow("empty") << QByteArray(" DebtBefore=\"\"") << "0.00" << "400000.00";
+    QTest::newRow("zero") << QByteArray(" DebtBefore=\"0\"") << "0.00" << "400000.00";
+    QTest::newRow("not an amount") << QByteArray(" DebtBefore=\"abc\"") << "не сумма" << "не сумма в CreditInfo 1";
 }
 
-// An empty debt is none: its row reads "не сумма", never 0.00, and its
-// entry adds nothing to either total, which the other entries make.
-void TestStatement::emptyDebtsAreNone()
+// A day's first credit through BESP, from the debt given (none when the
+// attribute is absent or empty), then its full repayment, after which the
+// notice states no debt: an absent or empty debt prints and counts as 0.
+void TestStatement::absentDebtsAreNoDebt()
 {
-    QFETCH(QString, before);
-    QFETCH(QString, after);
-    CED217 notice;
-    addCredit(notice, "0", "25000000");
-    addCredit(notice, before, after);
-    addCredit(notice, "25000000", "40000000");
-    const QStringList lines = printed(notice);
+    QFETCH(QByteArray, debt);
+    QFETCH(QString, shown);
+    QFETCH(QString, total);
+    QByteArray repaid = debt;
+    repaid.replace("DebtBefore", "DebtAfter");
+    const QByteArray document = "<ed:AccDocInfo AccDocNo=\"1\" AccDocDate=\"2015-03-12\" Sum=\"40000000\" PaytKind=\"5\"/>";
+    QScopedPointer<CED217> notice(read<CED217>(
+        "<ed:ED217 xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"5\" EDDate=\"2015-03-12\" EDAuthor=\"4525000000\" "
+        "InfoDate=\"2015-03-12\" BIC=\"044525101\" CorrespAcc=\"30101810100000000101\">"
+        "<ed:CreditInfo CreditOperation=\"1\" CreditLimit=\"90000000\""
+        + debt + " DebtAfter=\"40000000\">" + document
+        + "</ed:CreditInfo><ed:CreditInfo CreditOperation=\"2\" CreditLimit=\"90000000\" DebtBefore=\"40000000\""
+        + repaid + ">" + document + "</ed:CreditInfo></ed:ED217>"));
+    QVERIFY(notice);
+    const QStringList lines = printed(*notice);
     const QStringList rows = lines.filter(QStringLiteral("|+|"));
-    QCOMPARE(rows.size(), 3);
-    const QStringList row = cells(rows.at(1));
-    QCOMPARE(row.size(), 9);
-    const auto shown = [](const QString &debt) {
-        return debt.isEmpty() ? QStringLiteral("не сумма") : QStringLiteral("250000.00");
-    };
-    QCOMPARE(row.at(6).trimmed(), shown(before));
-    QCOMPARE(row.at(7).trimmed(), shown(after));
-    QCOMPARE(lineWith(lines, "Банком России:").mid(62).trimmed(), QStringLiteral("400000.00"));
-    QCOMPARE(lineWith(lines, "через систему БЭСП:").mid(62).trimmed(), QStringLiteral("400000.00"));
+    QCOMPARE(rows.size(), 2);
+    const QStringList credit = cells(rows.at(0));
+    const QStringList repayment = cells(rows.at(1));
+    QCOMPARE(credit.size(), 9);
+    QCOMPARE(repayment.size(), 9);
+    QCOMPARE(credit.at(6).trimmed(), shown);
+    QCOMPARE(repayment.at(7).trimmed(), shown);
+    QCOMPARE(lineWith(lines, "Банком России:").mid(62).trimmed(), total);
+    QCOMPARE(lineWith(lines, "через систему БЭСП:").mid(62).trimmed(), total);
 }
 
 void TestStatement::noticeListsCopyDeeply()
