@@ -49,7 +49,8 @@ bool flushed(QFileDevice *file, QString *error)
     return false;
 }
 
-// A file whose failed writes say why in Russian, as its flush does.
+// A file whose failed writes say why in Russian, as its flush does; a
+// write the disk took in part is one.
 class CWrittenFile : public QFile
 {
 protected:
@@ -57,7 +58,7 @@ protected:
     {
         errno = 0;
         const qint64 written = QFile::writeData(data, length);
-        if (written < 0 && errno != 0)
+        if (written < length && errno != 0)
             setErrorString(systemErrorText(errno));
         return written;
     }
