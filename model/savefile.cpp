@@ -49,15 +49,16 @@ bool flushed(QFileDevice *file, QString *error)
     return false;
 }
 
-// A file whose failed writes say why in Russian, as its flush does.
+// A file whose failed writes say why in Russian, as its flush does; a
+// write the disk took in part is one.
 class CWrittenFile : public QFile
 {
 protected:
     qint64 writeData(const char *data, qint64 length) override
     {
-        errno = 0;
-        const qint64 written = QFile::writeData(data, length);
-        if (written < 0 && errno != 0)
+        errno = CNewFile::diskFull ? ENOSPC : 0;
+        const qint64 written = CNewFile::diskFull ? -1 : QFile::writeData(data, length);
+        if (written < length && errno != 0)
             setErrorString(systemErrorText(errno));
         return written;
     }
@@ -239,6 +240,7 @@ QString folderWriteRefusal(const QString &folder)
 std::function<void(const QString &)> CNewFile::afterOpen;
 std::function<void(const QString &)> CNewFile::beforeNaming;
 CNewFile::Naming CNewFile::bestNaming = CNewFile::LinkUnnamed;
+bool CNewFile::diskFull = false;
 QByteArray CNewFile::descriptorFolder = QByteArrayLiteral("/proc/self/fd");
 
 CNewFile::CNewFile(const QString &path, Mode mode) : path(path), target(path), mode(mode)

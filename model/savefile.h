@@ -89,6 +89,8 @@ public:
     // The best way of naming tried: a lower one stands for a file system
     // that lacks the better ones.
     static Naming bestNaming;
+    // Every write of a file fails, as on a disk with no room left.
+    static bool diskFull;
     // The folder where the process's open files have names.
     static QByteArray descriptorFolder;
 

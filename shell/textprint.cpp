@@ -1,5 +1,6 @@
 #include "shell/textprint.h"
 
+#include "model/memoryfile.h"
 #include "model/savefile.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -197,7 +198,11 @@ void CTextPrint::chooseFont(const QStringList &lines)
 
 // A file is written whole under a hidden name beside the chosen one, which
 // it takes at the end, as saved files are: a folder, pipe, socket or device
-// there is refused before anything opens it. The preview writes no file.
+// there is refused before anything opens it. The printer's engine opens
+// the file it writes by name and looks at none of its writes, so it writes
+// in memory, and the pages reach the file through the device of the new
+// file, which says when the disk took less; only without a memory file
+// does the engine write the hidden file itself. The preview writes no file.
 bool CTextPrint::print(QString *error) const
 {
     const QString file = printer->outputFileName();
@@ -208,14 +213,18 @@ bool CTextPrint::print(QString *error) const
         *error = QStringLiteral("Печать не начата: «%1»: %2.").arg(file, output.errorString());
         return false;
     }
-    printer->setOutputFileName(output.writtenName());
+    const CMemoryFile pages;
+    printer->setOutputFileName(pages.name().isEmpty() ? output.writtenName() : pages.name());
     const bool printed = printPages(file, error);
     printer->setOutputFileName(file);
-    if (printed && !output.commit()) {
-        *error = QStringLiteral("Печать не завершена: «%1» не записан: %2.").arg(file, output.errorString());
+    if (!printed)
         return false;
-    }
-    return printed;
+    QString reason;
+    if ((pages.name().isEmpty() || pages.copyTo(output.device(), &reason)) && output.commit())
+        return true;
+    *error = QStringLiteral("Печать не завершена: «%1» не записан: %2.")
+                 .arg(file, reason.isEmpty() ? output.errorString() : reason);
+    return false;
 }
 
 // The pages of the printer's range, numbered as in the whole text; every

@@ -33,7 +33,8 @@ public:
     const QStringList &lines() const { return printed; }
     // Paints the pages of the printer's range, every page when it has none;
     // false, with *error saying why, when the printer did not take them
-    // all. A file printed to follows the rules of a saved file.
+    // all. A file printed to follows the rules of a saved file: one the
+    // disk did not take whole is refused, and what it would replace stays.
     bool print(QString *error) const;
 
 private:

@@ -5,6 +5,7 @@
 #include "model/settings.h"
 #include "tests/support/children.h"
 #include "tests/support/filebytes.h"
+#include "tests/support/fullfilesystem.h"
 #include "tests/support/inifile.h"
 #include "tests/support/nonregularnode.h"
 #include "tests/support/readonlyfile.h"
@@ -233,6 +234,8 @@ private slots:
     void linksFollowed();
     void linksInLoopRefused();
     void replacedFileKeepsGroup();
+    void writeTakenInPartRefused_data();
+    void writeTakenInPartRefused();
     void processesNeverReplaceEachOthersFiles_data();
     void processesNeverReplaceEachOthersFiles();
 
@@ -569,6 +572,35 @@ void TestSaveFile::replacedFileKeepsGroup()
         QCOMPARE(status.st_gid, group);
         QCOMPARE(status.st_mode & 07777, mode_t(0664));
     }
+}
+
+void TestSaveFile::writeTakenInPartRefused_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("written at once") << 64 * 1024;
+    QTest::newRow("written through the buffer") << 8 * 1024;
+}
+
+// Bytes that the disk takes only in part, written at once or at the end,
+// are refused for the disk's reason, and the file stays as it was.
+void TestSaveFile::writeTakenInPartRefused()
+{
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("attachment.bin"));
+    {
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+    }
+    QString error;
+    {
+        const CFullFileSystem full(4096);
+        QVERIFY(full.isSet());
+        QVERIFY(!saveBytes(path, QByteArray(size, 'x'), &error));
+    }
+    QCOMPARE(error, QStringLiteral("файл слишком велик"));
+    QCOMPARE(fileBytes(path), QByteArray("kept"));
+    QCOMPARE(allNames(dir.path()), QStringList{"attachment.bin"});
 }
 
 void TestSaveFile::processesNeverReplaceEachOthersFiles_data()

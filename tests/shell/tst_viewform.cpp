@@ -9,6 +9,7 @@
 #include "tests/support/allocfailure.h"
 #include "tests/support/documents.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/fullfilesystem.h"
 #include "tests/support/hangwatchdog.h"
 #include "tests/support/hungrymessage.h"
 #include "tests/support/nonregularnode.h"
@@ -39,6 +40,8 @@
 
 #include <functional>
 #include <memory>
+
+#include <sys/stat.h>
 
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
@@ -441,6 +444,9 @@ private slots:
     void largeContentErrorsWhereShown();
     void printWritesPdf();
     void printRefusedIsReported();
+    void printToFullDiskKeepsFile_data();
+    void printToFullDiskKeepsFile();
+    void printWithoutMemoryFileAlike();
     void printHonoursPageRange_data();
     void printHonoursPageRange();
     void printNeverOpensNodeThatIsNoFile_data();
@@ -1689,6 +1695,90 @@ void TestViewForm::printRefusedIsReported()
     QCOMPARE(box.icon, QMessageBox::Critical);
     QCOMPARE(box.title, QStringLiteral("Печать"));
     QVERIFY2(box.text.contains(answers.pdfPath), qPrintable(box.text));
+}
+
+void TestViewForm::printToFullDiskKeepsFile_data()
+{
+    QTest::addColumn<bool>("sizeLimit");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no space left on the disk") << false << false << "на диске нет места";
+    QTest::newRow("no space left, from the preview") << false << true << "на диске нет места";
+    QTest::newRow("past the size a file may have") << true << false << "файл слишком велик";
+}
+
+// A print the disk does not take whole, by Ctrl+P or from the preview, is
+// refused, naming the file and why; the file it would replace stays byte
+// for byte, and nothing is left beside it. Once there is room it prints,
+// the file keeping its permissions.
+void TestViewForm::printToFullDiskKeepsFile()
+{
+    QFETCH(bool, sizeLimit);
+    QFETCH(bool, preview);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.pdf"));
+    const QByteArray old = "%PDF-1.4 the print of yesterday";
+    {
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write(old) == old.size());
+    }
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    CScriptedDialogs answers;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    answers.pdfPath = path;
+    {
+        std::unique_ptr<CFullFileSystem> limit;
+        std::unique_ptr<CFullDisk> full;
+        if (sizeLimit)
+            limit = std::make_unique<CFullFileSystem>(4096);
+        else
+            full = std::make_unique<CFullDisk>();
+        QVERIFY(!limit || limit->isSet());
+        if (preview)
+            window.action("actionPrintPreview")->trigger();
+        else
+            window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+    }
+    QCOMPARE(answers.messages.size(), 1);
+    const CMessage &box = answers.messages.first();
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title, QStringLiteral("Печать"));
+    QCOMPARE(box.text, QStringLiteral("Печать не завершена: «%1» не записан: %2.").arg(path, reason));
+    QCOMPARE(fileBytes(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"p.pdf"});
+
+    const QStringList printed = printFromWindow(window, answers, path, preview);
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY(printed.join(QLatin1Char('\n')).contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
+    struct stat status;
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &status) == 0);
+    QCOMPARE(status.st_mode & 0777, mode_t(0640));
+}
+
+// Where the process cannot name its open files (no /proc), the engine
+// writes the file itself as it did before: the same PDF, its date apart.
+void TestViewForm::printWithoutMemoryFileAlike()
+{
+    const auto undated = [](QByteArray pdf) {
+        const int date = pdf.indexOf("/CreationDate (");
+        return date < 0 ? pdf : pdf.remove(date, pdf.indexOf(')', date) - date);
+    };
+    CScriptedDialogs answers;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    printFromWindow(window, answers, m_dir.filePath(QStringLiteral("in memory.pdf")), false);
+    const QByteArray inMemory = fileBytes(answers.pdfPath);
+    CNewFile::descriptorFolder = QByteArrayLiteral("/nonexistent/fd");
+    printFromWindow(window, answers, m_dir.filePath(QStringLiteral("by name.pdf")), false);
+    CNewFile::descriptorFolder = QByteArrayLiteral("/proc/self/fd");
+    QVERIFY(answers.messages.isEmpty());
+    QVERIFY(inMemory.contains("/CreationDate ("));
+    QCOMPARE(undated(fileBytes(answers.pdfPath)), undated(inMemory));
 }
 
 void TestViewForm::printHonoursPageRange_data()

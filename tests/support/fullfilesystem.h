@@ -5,6 +5,8 @@
 // EFBIG, as one on a full disk fails with ENOSPC, instead of raising
 // SIGXFSZ. The limit and the signal's handling come back at its end.
 
+#include "model/savefile.h"
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -33,4 +35,15 @@ private:
     rlimit m_saved{};
     void (*m_handler)(int) = nullptr;
     bool m_set = false;
+};
+
+// A disk with no room left under the files that CNewFile writes, for root
+// too: while it lives, every write of theirs fails with ENOSPC.
+class CFullDisk
+{
+public:
+    CFullDisk() { CNewFile::diskFull = true; }
+    ~CFullDisk() { CNewFile::diskFull = false; }
+    CFullDisk(const CFullDisk &) = delete;
+    CFullDisk &operator=(const CFullDisk &) = delete;
 };

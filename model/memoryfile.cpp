@@ -1,0 +1,72 @@
+#include "model/memoryfile.h"
+
+#include "model/savefile.h"
+#include "model/systemerror.h"
+
+#include <QByteArray>
+#include <QIODevice>
+
+#include <cerrno>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Bytes copied at once.
+const int kCopyChunk = 1 << 20;
+
+// Whether a file of size may have been stopped by the limit of a file's
+// size, which a write in memory meets as one on disk does.
+bool atSizeLimit(off_t size)
+{
+    struct rlimit limit;
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) >= limit.rlim_cur;
+}
+
+} // namespace
+
+CMemoryFile::CMemoryFile()
+{
+    fd = ::memfd_create("pelmora", MFD_CLOEXEC);
+    if (fd < 0)
+        return;
+    const QByteArray name = CNewFile::descriptorFolder + '/' + QByteArray::number(fd);
+    struct stat opened;
+    struct stat named;
+    if (::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev
+        && opened.st_ino == named.st_ino)
+        path = QString::fromLatin1(name);
+}
+
+CMemoryFile::~CMemoryFile()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+bool CMemoryFile::copyTo(QIODevice *device, QString *error) const
+{
+    struct stat status;
+    const int code = ::fstat(fd, &status) != 0 ? errno : atSizeLimit(status.st_size) ? EFBIG : 0;
+    if (code) {
+        *error = systemErrorText(code);
+        return false;
+    }
+    QByteArray chunk(kCopyChunk, Qt::Uninitialized);
+    for (off_t at = 0; at < status.st_size;) {
+        const ssize_t read = ::pread(fd, chunk.data(), size_t(chunk.size()), at);
+        if (read <= 0) {
+            *error = systemErrorText(read < 0 ? errno : EIO);
+            return false;
+        }
+        if (device->write(chunk.constData(), read) != read) {
+            *error = device->errorString();
+            return false;
+        }
+        at += read;
+    }
+    return true;
+}
