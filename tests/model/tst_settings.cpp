@@ -286,6 +286,7 @@ private slots:
     void lockNoCopyMadeNeverWaited();
     void startPastPipedLock_data();
     void startPastPipedLock();
+    void hardLinkedFileRefused();
     void consecutiveNumbers();
     void saveNeverMovesCounterBack_data();
     void saveNeverMovesCounterBack();
@@ -677,6 +678,34 @@ void TestSettings::startPastPipedLock()
     QCOMPARE(lines.value(1), QStringLiteral("2014-02-03"));
     QCOMPARE(lines.mid(15, 3), (QStringList{"", "5", "ED_20140203_000007"}));
     QCOMPARE(settingsNames(dir.path()), QStringList{Settings::kIniFileName});
+}
+
+// A settings file that has other names (hard links) is never written: a
+// write would put a new file in place of this name only, and the others
+// would keep the old one. Every draw and the options' write are refused
+// before a number is drawn, pointing to a symbolic link.
+void TestSettings::hardLinkedFileRefused()
+{
+    writeIni({{"ED/EDNo", "5"}, {"ED/EDDate", "2014-02-03"}, {"File/fileNum", "7"}});
+    QVERIFY(Settings::load());
+    const QString other = m_dir.filePath(QStringLiteral("shared.ini"));
+    QCOMPARE(::link(QFile::encodeName(Settings::iniPath).constData(), QFile::encodeName(other).constData()), 0);
+    const auto removeOther = qScopeGuard([&other] { QFile::remove(other); });
+    const QByteArray text = fileBytes(Settings::iniPath);
+    QString edError, fileError, saveError;
+    QVERIFY(Settings::nextEdNo(&edError).isEmpty());
+    QVERIFY(Settings::nextFileName(QStringLiteral("ED"), &fileError).isEmpty());
+    QVERIFY(!Settings::saveEdited({&Settings::EDDate}, &saveError));
+    for (const QString &error : {edError, fileError, saveError})
+        QCOMPARE(error, QStringLiteral("Не удалось записать файл настроек %1: у файла есть и другие имена (жёстких "
+                                       "ссылок: 2), а запись разделила бы их на разные файлы; общий файл настроек "
+                                       "подключают символической ссылкой")
+                            .arg(Settings::iniPath));
+    QCOMPARE(fileBytes(Settings::iniPath), text);
+    QCOMPARE(QFileInfo(other).size(), QFileInfo(Settings::iniPath).size());
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(Settings::iniPath).constData(), &status), 0);
+    QCOMPARE(status.st_nlink, nlink_t(2));
 }
 
 void TestSettings::consecutiveNumbers()
