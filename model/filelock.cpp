@@ -24,12 +24,10 @@ bool sameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
 }
 
-// Why a node of that mode at the lock file's name is none a copy made;
-// empty for a regular file.
+// Why a node of that mode, other than a regular file, at the lock file's
+// name is none a copy made.
 QString notLockFileText(mode_t mode)
 {
-    if (S_ISREG(mode))
-        return QString();
     return S_ISLNK(mode) ? QStringLiteral("символическая ссылка, а не файл") : notRegularFileText(mode);
 }
 
@@ -108,9 +106,10 @@ CFileLock::Look CFileLock::lookAtName(int *lockFile, QString *reason, Attempt *a
     if (::lstat(path.constData(), &node) == 0)
         return S_ISREG(node.st_mode) ? openNamed(node, lockFile, reason, attempt)
                                      : setAside(node, notLockFileText(node.st_mode), reason, attempt);
-    if (errno == ENOENT)
+    const int code = errno;
+    if (code == ENOENT)
         return makeLockFile(lockFile, reason, attempt);
-    *reason = QStringLiteral("файл блокировки %1 не открыть: %2").arg(name(), systemErrorText(errno));
+    *reason = QStringLiteral("файл блокировки %1 не открыть: %2").arg(name(), systemErrorText(code));
     *attempt = Failed;
     return Over;
 }
