@@ -281,16 +281,17 @@ int formatErrorLine(const QByteArray &text)
     return runOn && unread ? std::min(runOn, unread) : std::max(runOn, unread);
 }
 
-// What tells one state of a file from another: its identity, size and
-// times to the nanosecond. A file written again, in place or renamed onto
-// the name, has another change time or identity even when its size and
-// modification time are the same.
+// What tells one state of a file from another: its identity, size, names
+// and times to the nanosecond. A file written again, in place or renamed
+// onto the name, has another change time or identity even when its size
+// and modification time are the same.
 struct Stamp
 {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
+    nlink_t links = 0;
     timespec modified = {};
     timespec changed = {};
 
@@ -300,13 +301,25 @@ struct Stamp
             return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
         };
         return exists == other.exists && device == other.device && inode == other.inode && size == other.size
-               && same(modified, other.modified) && same(changed, other.changed);
+               && links == other.links && same(modified, other.modified) && same(changed, other.changed);
     }
 };
 
 Stamp stampOf(const struct stat &status)
 {
-    return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
+    return {true, status.st_dev, status.st_ino, status.st_size, status.st_nlink, status.st_mtim, status.st_ctim};
+}
+
+// Why a file read with stamp is not written: one with other names (hard
+// links) would be replaced under this name only, and the others keep the
+// old text. Empty when it has one name, or none yet.
+QString hardLinksRefusal(const std::optional<Stamp> &stamp)
+{
+    if (!stamp || stamp->links <= 1)
+        return QString();
+    return QStringLiteral("у файла есть и другие имена (жёстких ссылок: %1), а запись разделила бы их на разные "
+                          "файлы; общий файл настроек подключают символической ссылкой")
+        .arg(stamp->links);
 }
 
 // The stamp of the file at path; none when it cannot be told.
@@ -632,6 +645,10 @@ bool withLockedFile(const QString &file, Work work, bool *moved, QString *error)
         std::optional<Stamp> stamp;
         if (!readIniText(file, &read, &stamp, error))
             return false;
+        if (const QString refusal = hardLinksRefusal(stamp); !refusal.isEmpty()) {
+            setError(error, writeError(refusal));
+            return false;
+        }
         QByteArray text;
         bool replaced = false;
         if (!changedText(file, work, read, &text, error) || !replaceAsRead(file, text, stamp, read, &replaced, error))

@@ -25,7 +25,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -178,6 +180,36 @@ bool writeBytes(const QString &path, const QByteArray &text)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
 }
 
+// Puts a node of a kind at path: "pipe", "socket", "folder", "full folder"
+// (one holding a file), "link" to target (made, holding "kept"), or
+// "dangling link" to target.
+bool plantNode(const QString &path, const QString &kind, const QString &target)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("pipe"))
+        return ::mkfifo(name.constData(), 0600) == 0;
+    if (kind == QLatin1String("link"))
+        return writeBytes(target, "kept") && QFile::link(target, path);
+    if (kind == QLatin1String("dangling link"))
+        return QFile::link(target, path);
+    if (kind.endsWith(QLatin1String("folder")))
+        return QDir().mkdir(path) && (kind == QLatin1String("folder") || writeBytes(path + QStringLiteral("/kept"), "kept"));
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, name.constData(), sizeof address.sun_path);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = socket >= 0 && ::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(socket);
+    return bound;
+}
+
+// The names in folder that begin with the settings file's.
+QStringList settingsNames(const QString &folder)
+{
+    return QDir(folder).entryList({Settings::kIniFileName + QLatin1Char('*')},
+                                  QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 // Waits until the clock that stamps files has passed the change time of
 // the file at path, so that a change now gives it another: file times
 // move on only at the ticks of a coarse clock.
@@ -250,6 +282,11 @@ private slots:
     void fullDiskHandsOutNothing();
     void garbledLockDoesNotStall_data();
     void garbledLockDoesNotStall();
+    void lockNoCopyMadeNeverWaited_data();
+    void lockNoCopyMadeNeverWaited();
+    void startPastPipedLock_data();
+    void startPastPipedLock();
+    void hardLinkedFileRefused();
     void consecutiveNumbers();
     void saveNeverMovesCounterBack_data();
     void saveNeverMovesCounterBack();
@@ -559,6 +596,116 @@ void TestSettings::garbledLockDoesNotStall()
     QVERIFY2(timer.elapsed() < 10000, "the draw waited for the stale time of a left-over lock");
     QVERIFY(error.isEmpty());
     QVERIFY(!lock.exists());
+}
+
+void TestSettings::lockNoCopyMadeNeverWaited_data()
+{
+    QTest::addColumn<QString>("suffix"); // of the lock file's name
+    QTest::addColumn<QString>("node"); // plantNode's kind
+    // The number, or "!" and the reason; %1: the lock file, %2: the settings file.
+    QTest::addColumn<QString>("drawn");
+    for (const char *suffix : {".lck", ".lock"}) {
+        for (const char *node : {"pipe", "socket", "link", "dangling link", "folder"})
+            QTest::addRow("%s at %s", node, suffix) << suffix << node << "5";
+    }
+    QTest::newRow("folder holding a file at .lck")
+        << ".lck" << "full folder"
+        << "!Не удалось заблокировать файл настроек %2: файл блокировки %1 не годится: это каталог, а не файл; "
+           "убрать его не удалось: каталог не пуст";
+}
+
+// A node at a lock file's name that no copy made, and that none could
+// hold, is never waited on: a pipe is not opened to wait for a writer, a
+// link is not taken for a holder. It is removed and the lock made anew
+// (a link's file is kept), or the draw is refused at once, saying why.
+void TestSettings::lockNoCopyMadeNeverWaited()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, node);
+    QFETCH(QString, drawn);
+    writeIni({{"ED/EDNo", "5"}});
+    const QString lock = Settings::iniPath + suffix;
+    const QString target = m_dir.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(plantNode(lock, node, target));
+    const auto remove = qScopeGuard([&] {
+        QDir(lock).removeRecursively();
+        QFile::remove(lock);
+        QFile::remove(target);
+    });
+    std::unique_ptr<CPipeWatchdog> watchdog;
+    if (node == QLatin1String("pipe"))
+        watchdog = std::make_unique<CPipeWatchdog>(lock);
+    Settings::lockWaitMs = 1000;
+    QString error;
+    const QString number = Settings::nextEdNo(&error);
+    QVERIFY(!watchdog || !watchdog->fired());
+    QCOMPARE(number.isEmpty() ? QLatin1Char('!') + error : number,
+             drawn.startsWith(QLatin1Char('!')) ? drawn.arg(lock, Settings::iniPath) : drawn);
+    QCOMPARE(readIni("ED/EDNo"), number.isEmpty() ? QStringLiteral("5") : QStringLiteral("6"));
+    QStringList left{Settings::kIniFileName};
+    if (number.isEmpty())
+        left << QFileInfo(lock).fileName();
+    QCOMPARE(settingsNames(m_dir.path()), left);
+    QCOMPARE(QFileInfo::exists(target), node == QLatin1String("link"));
+    if (node == QLatin1String("link"))
+        QCOMPARE(fileBytes(target), QByteArray("kept"));
+}
+
+void TestSettings::startPastPipedLock_data()
+{
+    QTest::addColumn<QString>("suffix"); // of the lock file's name
+    QTest::newRow("the update lock") << ".lck";
+    QTest::newRow("QSettings' lock") << ".lock";
+}
+
+// A copy started while a pipe has a lock file's name starts as ever: it
+// reads its settings and draws.
+void TestSettings::startPastPipedLock()
+{
+    QFETCH(QString, suffix);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(Settings::kIniFileName);
+    QVERIFY(writeBytes(path, "[ED]\nEDNo=5\nEDDate=2014-02-03\n[File]\nfileNum=7\n"));
+    QCOMPARE(mkfifo(QFile::encodeName(path + suffix).constData(), 0600), 0);
+    CPipeWatchdog watchdog(path + suffix);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kStart), dir.path()});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY(!watchdog.fired());
+    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+    // The day, then the load's reason and the draws.
+    QCOMPARE(lines.value(1), QStringLiteral("2014-02-03"));
+    QCOMPARE(lines.mid(15, 3), (QStringList{"", "5", "ED_20140203_000007"}));
+    QCOMPARE(settingsNames(dir.path()), QStringList{Settings::kIniFileName});
+}
+
+// A settings file that has other names (hard links) is never written: a
+// write would put a new file in place of this name only, and the others
+// would keep the old one. Every draw and the options' write are refused
+// before a number is drawn, pointing to a symbolic link.
+void TestSettings::hardLinkedFileRefused()
+{
+    writeIni({{"ED/EDNo", "5"}, {"ED/EDDate", "2014-02-03"}, {"File/fileNum", "7"}});
+    QVERIFY(Settings::load());
+    const QString other = m_dir.filePath(QStringLiteral("shared.ini"));
+    QCOMPARE(::link(QFile::encodeName(Settings::iniPath).constData(), QFile::encodeName(other).constData()), 0);
+    const auto removeOther = qScopeGuard([&other] { QFile::remove(other); });
+    const QByteArray text = fileBytes(Settings::iniPath);
+    QString edError, fileError, saveError;
+    QVERIFY(Settings::nextEdNo(&edError).isEmpty());
+    QVERIFY(Settings::nextFileName(QStringLiteral("ED"), &fileError).isEmpty());
+    QVERIFY(!Settings::saveEdited({&Settings::EDDate}, &saveError));
+    for (const QString &error : {edError, fileError, saveError})
+        QCOMPARE(error, QStringLiteral("Не удалось записать файл настроек %1: у файла есть и другие имена (жёстких "
+                                       "ссылок: 2), а запись разделила бы их на разные файлы; общий файл настроек "
+                                       "подключают символической ссылкой")
+                            .arg(Settings::iniPath));
+    QCOMPARE(fileBytes(Settings::iniPath), text);
+    QCOMPARE(QFileInfo(other).size(), QFileInfo(Settings::iniPath).size());
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(Settings::iniPath).constData(), &status), 0);
+    QCOMPARE(status.st_nlink, nlink_t(2));
 }
 
 void TestSettings::consecutiveNumbers()
@@ -1351,8 +1498,10 @@ void TestSettings::secondInitChangesNothing()
 void TestSettings::processesNeverShareNumber_data()
 {
     QTest::addColumn<bool>("linked");
-    QTest::newRow("one settings file") << false;
-    QTest::newRow("each through a link of its own") << true;
+    QTest::addColumn<bool>("piped"); // a pipe put at the lock's name before each draw here
+    QTest::newRow("one settings file") << false << false;
+    QTest::newRow("each through a link of its own") << true << false;
+    QTest::newRow("a pipe put at the lock's name again and again") << false << true;
 }
 
 void TestSettings::processesNeverShareNumber()
@@ -1360,7 +1509,13 @@ void TestSettings::processesNeverShareNumber()
     // Each process draws back to back while the others wait for the lock.
     // The wait is generous: a loaded machine may keep one holder (writing
     // and syncing the file) for seconds, and no draw may fail for that.
+    // Pipes put at the lock's name meanwhile are removed while the others
+    // may be removing them too, and none may take away a lock file made in
+    // a pipe's place. A pipe put there between a copy's look at the name
+    // and its open is opened for an instant, without waiting: the watchdog
+    // here only keeps the run from hanging should a copy wait on one.
     QFETCH(bool, linked);
+    QFETCH(bool, piped);
     const int perProcess = 100;
     Settings::lockWaitMs = 30000;
     writeIni({{"ED/EDNo", "1"}});
@@ -1376,8 +1531,14 @@ void TestSettings::processesNeverShareNumber()
     letGo(children);
     if (QTest::currentTestFailed())
         return;
+    const QByteArray lock = QFile::encodeName(Settings::iniPath + QStringLiteral(".lck"));
+    std::unique_ptr<CPipeWatchdog> watchdog;
+    if (piped)
+        watchdog = std::make_unique<CPipeWatchdog>(QFile::decodeName(lock));
     QStringList numbers;
     for (int i = 0; i < perProcess; ++i) {
+        if (piped)
+            ::mkfifo(lock.constData(), 0600); // refused while a lock file has the name
         QString error;
         const QString number = Settings::nextEdNo(&error);
         numbers << (number.isEmpty() ? QLatin1Char('!') + error : number);
@@ -1466,11 +1627,22 @@ void TestSettings::anotherClerksFiles_data()
     QTest::newRow("a program folder the clerk may not write")
         << "folder" << "!Не удалось заблокировать файл настроек %1: не удалось создать файл блокировки %1.lck: нет "
                        "прав на запись в каталог «%2»";
+    QTest::newRow("a lock file of another user that the clerk may not open") << "foreign lock" << "99";
+    QTest::newRow("such a lock file in a folder of the sticky bit")
+        << "foreign lock, sticky"
+        << "!Не удалось заблокировать файл настроек %1: файл блокировки %1.lck не годится: нет прав на его чтение; "
+           "убрать его не удалось: в каталоге «%2» чужой файл может удалить только его владелец";
+    QTest::newRow("such a lock file beside a settings file the clerk may not read either")
+        << "unreadable"
+        << "!Не удалось заблокировать файл настроек %1: файл блокировки %1.lck не открыть: нет прав доступа";
 }
 
 // A clerk, another user than root, draws from a settings file that others
 // use too: a lock whose holder is gone is taken over, whoever left it; the
-// file keeps its group and permissions; what cannot be done says why.
+// file keeps its group and permissions; what cannot be done says why, at
+// once. A lock file of root's that the clerk may not open is one no copy
+// made, unless the clerk may not read the settings file either: only then
+// is it kept.
 void TestSettings::anotherClerksFiles()
 {
     QFETCH(QString, scene);
@@ -1484,7 +1656,8 @@ void TestSettings::anotherClerksFiles()
     QVERIFY(QDir().mkdir(folder));
     const QByteArray text("[ED]\nEDNo=99\n[File]\nfileNum=7\n");
     QVERIFY(writeBytes(file, text));
-    // Owner and group of the folder and the file, and their permissions.
+    // Owner and group of the folder and the file, and their permissions;
+    // those of a lock file of root's put beside the file (0: none).
     struct Scene
     {
         const char *name;
@@ -1494,13 +1667,17 @@ void TestSettings::anotherClerksFiles()
         uid_t fileOwner;
         gid_t fileGroup;
         mode_t fileMode;
+        mode_t lockMode;
     };
     const Scene scenes[] = {
-        {"killed", kNobody, kNobody, 0755, kNobody, kNobody, 0644},
-        {"group", 0, 4242, 0775, 0, 4242, 0664},
-        {"other group", 0, 0, 0777, 0, 4243, 0666},
-        {"folder", 0, 0, 0755, kNobody, kNobody, 0644},
-        {"sticky", 0, 0, 01777, 0, 4242, 0666},
+        {"killed", kNobody, kNobody, 0755, kNobody, kNobody, 0644, 0},
+        {"group", 0, 4242, 0775, 0, 4242, 0664, 0},
+        {"other group", 0, 0, 0777, 0, 4243, 0666, 0},
+        {"folder", 0, 0, 0755, kNobody, kNobody, 0644, 0},
+        {"sticky", 0, 0, 01777, 0, 4242, 0666, 0},
+        {"foreign lock", kNobody, kNobody, 0755, kNobody, kNobody, 0644, 0600},
+        {"foreign lock, sticky", 0, 0, 01777, kNobody, kNobody, 0644, 0600},
+        {"unreadable", kNobody, kNobody, 0755, 0, 0, 0600, 0600},
     };
     const Scene &set = *std::find_if(std::begin(scenes), std::end(scenes),
                                      [&scene](const Scene &each) { return scene == QLatin1String(each.name); });
@@ -1510,6 +1687,9 @@ void TestSettings::anotherClerksFiles()
     };
     QVERIFY(own(folder, set.folderOwner, set.folderGroup, set.folderMode));
     QVERIFY(own(file, set.fileOwner, set.fileGroup, set.fileMode));
+    const QString lock = file + QStringLiteral(".lck");
+    if (set.lockMode)
+        QVERIFY(writeBytes(lock, QByteArray()) && own(lock, 0, 0, set.lockMode));
     if (scene == QLatin1String("killed")) {
         QProcess killed;
         killed.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDrawUntilStopped), folder});
@@ -1517,21 +1697,24 @@ void TestSettings::anotherClerksFiles()
         QCOMPARE(killed.readLine(), QByteArray("stopped\n"));
         QCOMPARE(::kill(pid_t(killed.processId()), SIGKILL), 0);
         QVERIFY(killed.waitForFinished(30000));
-        QVERIFY(QFileInfo::exists(file + QStringLiteral(".lck")));
+        QVERIFY(QFileInfo::exists(lock));
     }
     QProcess clerk;
     clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kAsClerk), QStringLiteral("4242"), folder});
     QVERIFY(clerk.waitForFinished(30000));
     QCOMPARE(clerk.exitCode(), 0);
+    const bool refused = drawn.startsWith(QLatin1Char('!'));
     QCOMPARE(QString::fromUtf8(clerk.readAllStandardOutput()).trimmed(),
-             QString(drawn).replace(QStringLiteral("%2"), folder).arg(file));
+             refused ? QString(drawn).replace(QStringLiteral("%2"), folder).arg(file) : drawn);
     struct stat status;
     QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
     QCOMPARE(status.st_gid, set.fileGroup);
     QCOMPARE(status.st_mode & 07777, set.fileMode);
-    QCOMPARE(fileBytes(file), drawn.startsWith(QLatin1Char('!')) ? text : QByteArray(text).replace("99", "100"));
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{Settings::kIniFileName});
+    QCOMPARE(fileBytes(file), refused ? text : QByteArray(text).replace("99", "100"));
+    QStringList left{Settings::kIniFileName};
+    if (refused && set.lockMode)
+        left << QFileInfo(lock).fileName();
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), left);
 }
 
 void TestSettings::holderKeepingLockFailsDraw()
