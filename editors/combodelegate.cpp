@@ -1,8 +1,8 @@
 #include "editors/combodelegate.h"
 
 #include "messages/service/ed501.h"
-#include "model/carriedtext.h"
 #include "model/ced.h"
+#include "model/editedbytes.h"
 #include "shell/dialogs.h"
 #include "shell/plaintext.h"
 
@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTextCodec>
 #include <QToolTip>
 
@@ -83,6 +84,10 @@ void showText(QPlainTextEdit *edit, const QString &text)
     setHeldText(edit, text, inPieces);
     edit->setProperty(kShownText, text);
 }
+
+// On the document's editor: the cell's value it opened with, the Base64
+// of the bytes its text came from.
+const char *const kShownValue = "shownValue";
 
 // Text typed and taken back is no change.
 bool textChanged(const QPlainTextEdit *edit)
@@ -248,12 +253,17 @@ bool ComboDelegate::holdsTyped() const
     return value.isValid() && value.read(editor).toString() != cellValue(lastIndex);
 }
 
-void ComboDelegate::commitOpen()
+bool ComboDelegate::commitOpen()
 {
-    if (QWidget *editor = openEditor()) {
-        emit commitData(editor);
-        emit closeEditor(editor);
-    }
+    QWidget *editor = openEditor();
+    if (!editor)
+        return true;
+    refused = false;
+    emit commitData(editor);
+    if (refused)
+        return false;
+    emit closeEditor(editor);
+    return true;
 }
 
 void ComboDelegate::closeOpen()
@@ -290,8 +300,10 @@ void ComboDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
         return;
     }
     case Editor::Document: {
-        const QByteArray bytes = QByteArray::fromBase64(cellValue(index).toLatin1());
-        showText(static_cast<QPlainTextEdit *>(editor), textCodec()->toUnicode(bytes));
+        const QString value = cellValue(index);
+        const QByteArray bytes = QByteArray::fromBase64(value.toLatin1());
+        showText(static_cast<QPlainTextEdit *>(editor), textOfBytes(textCodec(), bytes));
+        editor->setProperty(kShownValue, value);
         return;
     }
     case Editor::Lines:
@@ -321,7 +333,7 @@ void ComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
     case Editor::Document: {
         auto *text = static_cast<QPlainTextEdit *>(editor);
         if (textChanged(text))
-            setDocument(model, index, heldText(text));
+            setDocument(model, index, text);
         return;
     }
     case Editor::Lines: {
@@ -342,17 +354,38 @@ void ComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
-// A text the codec cannot carry whole leaves the document as it was: the
-// codec would put "?" in place of what it lacks.
-void ComboDelegate::setDocument(QAbstractItemModel *model, const QModelIndex &index, const QString &text) const
+// Only the text typed is encoded: the rest keeps the bytes it came from,
+// also those the codec has no text for. Text the codec cannot carry, or
+// typed over such bytes, leaves the document as it was: the codec would
+// put other bytes in their place.
+void ComboDelegate::setDocument(QAbstractItemModel *model, const QModelIndex &index, const QPlainTextEdit *edit) const
 {
-    const qsizetype uncarried = firstUncarried(textCodec(), text);
-    if (uncarried >= 0) {
-        warningBox(QStringLiteral("Документ ЭС"), uncarriedText(textCodec(), text, uncarried)
-                                                     + QStringLiteral(". Документ оставлен прежним."));
+    const QByteArray opened = QByteArray::fromBase64(edit->property(kShownValue).toString().toLatin1());
+    QByteArray bytes;
+    QString why;
+    if (!editedBytes(textCodec(), opened, edit->property(kShownText).toString(), heldText(edit), &bytes, &why)) {
+        refuse(QStringLiteral("Документ ЭС"), why + QStringLiteral(". Документ оставлен прежним."));
         return;
     }
-    model->setData(index, base64Text(textCodec()->fromUnicode(text)), Qt::EditRole);
+    model->setData(index, base64Text(bytes), Qt::EditRole);
+}
+
+// The editor stays open, with what was typed, though the box takes the
+// focus.
+void ComboDelegate::refuse(const QString &title, const QString &text) const
+{
+    refused = true;
+    const QScopedValueRollback<bool> boxShown(refusing, true);
+    warningBox(title, text);
+}
+
+// The editor's focus going to a box that refuses its value neither
+// commits nor closes it.
+bool ComboDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    if (refusing && event->type() == QEvent::FocusOut)
+        return false;
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void ComboDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,

@@ -4,12 +4,13 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+class QPlainTextEdit;
 class QTextCodec;
 
 // The value editor of the element tree, chosen by the row's name: a list
 // of the codes of an attribute that has a code dictionary, a text editor
 // for ED501's document (held as Base64 of its bytes in the message's
-// codec), a file picker for ED501's attachment, a text editor for a value
+// codec, of which only the text typed is encoded anew), a file picker for ED501's attachment, a text editor for a value
 // of several lines or longer than a line editor holds, a line editor
 // otherwise. The text editors show a long line in pieces (see inPieces).
 class ComboDelegate : public QStyledItemDelegate
@@ -36,23 +37,33 @@ public:
     // Whether the value editor open now holds a value other than its
     // cell's.
     bool holdsTyped() const;
-    // The value editor open now puts its value into its cell, or closes
-    // without it.
-    void commitOpen();
+    // The value editor open now puts its value into its cell and closes;
+    // false, with the editor left open, when the value is refused with a
+    // box that says why. closeOpen closes it without its value.
+    bool commitOpen();
     void closeOpen();
 
     // The codec of the message being edited; not owned.
     QTextCodec *codec = nullptr;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     // The value editor open now; null once it has closed.
     QWidget *openEditor() const;
 
     QTextCodec *textCodec() const;
-    void setDocument(QAbstractItemModel *model, const QModelIndex &index, const QString &text) const;
+    void setDocument(QAbstractItemModel *model, const QModelIndex &index, const QPlainTextEdit *edit) const;
+    // A box that refuses the value of the editor open.
+    void refuse(const QString &title, const QString &text) const;
     QWidget *attachmentPicker(QWidget *parent) const;
 
     // The last editor made, and its cell.
     mutable QPointer<QWidget> lastEditor;
     mutable QPersistentModelIndex lastIndex;
+    // A value was refused since the last commit began.
+    mutable bool refused = false;
+    // A box that refuses a value is shown.
+    mutable bool refusing = false;
 };

@@ -344,7 +344,9 @@ void EdTreeForm::saveSlot()
 
 bool EdTreeForm::saveChanges()
 {
-    delegate->commitOpen();
+    // A value refused stays in its editor, for the user to correct.
+    if (!delegate->commitOpen())
+        return false;
     if (!ed) {
         criticalBox(kSaveTitle, QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда."));
         return false;

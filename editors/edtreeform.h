@@ -35,7 +35,8 @@ public:
     bool holdsChanges() const override;
     QString editedName() const override;
     CED *editedDocument() const override;
-    // The value typed into a cell's editor first.
+    // The value typed into a cell's editor first; false, with the window
+    // and that editor left open, when the value is refused.
     bool saveChanges() override;
     void discardChanges() override;
 

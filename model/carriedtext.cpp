@@ -100,10 +100,16 @@ QString uncarriedText(QTextCodec *codec, const QString &text, qsizetype index)
     const QString name = QChar::isPrint(code)
         ? QStringLiteral("«%1» (%2)").arg(QString::fromUcs4(&code, 1), hex)
         : hex;
-    const qsizetype lineStart = index == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), index - 1) + 1;
-    const qsizetype line = std::count(text.begin(), text.begin() + lineStart, QChar(u'\n')) + 1;
+    const auto place = lineAndColumn(text, index);
     return QStringLiteral("В кодировке %1 нет символа %2: строка %3, позиция %4")
         .arg(QLatin1String(codec->name()), name)
-        .arg(line)
-        .arg(index - lineStart + 1);
+        .arg(place.first)
+        .arg(place.second);
+}
+
+QPair<qsizetype, qsizetype> lineAndColumn(const QString &text, qsizetype index)
+{
+    const qsizetype lineStart = index == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), index - 1) + 1;
+    const qsizetype line = std::count(text.begin(), text.begin() + lineStart, QChar(u'\n')) + 1;
+    return qMakePair(line, index - lineStart + 1);
 }

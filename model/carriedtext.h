@@ -4,6 +4,7 @@
 // through it as the same text. QTextCodec puts "?" (or a look-alike) in
 // place of a character it lacks, without a word.
 
+#include <QPair>
 #include <QString>
 #include <QStringView>
 
@@ -21,3 +22,5 @@ qsizetype firstUncarried(QTextCodec *codec, QStringView text);
 // from 1: "В кодировке windows-1251 нет символа «Ω» (U+03A9): строка 3,
 // позиция 14".
 QString uncarriedText(QTextCodec *codec, const QString &text, qsizetype index);
+// The line and the column of index in text, both counted from 1.
+QPair<qsizetype, qsizetype> lineAndColumn(const QString &text, qsizetype index);

@@ -115,6 +115,8 @@ private slots:
     void documentText();
     void documentOnlyLookedAt();
     void documentBeyondCodecRefused();
+    void documentKeepsBytesNotTyped_data();
+    void documentKeepsBytesNotTyped();
     void documentEditorIsTall();
     void multiLineValue();
     void editedTextKeepsEveryCharacter_data();
@@ -240,6 +242,50 @@ void TestComboDelegate::documentBeyondCodecRefused()
     QCOMPARE(answers.messages.first().icon, QMessageBox::Warning);
     QCOMPARE(answers.messages.first().text, QStringLiteral("В кодировке windows-1251 нет символа «ü» (U+00FC): "
                                                            "строка 2, позиция 13. Документ оставлен прежним."));
+}
+
+void TestComboDelegate::documentKeepsBytesNotTyped_data()
+{
+    QTest::addColumn<int>("from"); // typed over from this character to the end
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("refusal");
+
+    const QByteArray bytes("\x00\x01\xfe\xff\xc3", 5);
+    QTest::newRow("typed after them") << 5 << bytes + "1" << "";
+    QTest::newRow("typed over them") << 3 << bytes << QStringLiteral(
+        "Изменение затрагивает байты, которые не являются текстом в кодировке UTF-8: 2 байт (ff c3) в байтах 4–5 "
+        "документа; в тексте до изменения это строка 1, позиции 4–5. Сохранить их можно, только не изменяя текст "
+        "на их месте. Документ оставлен прежним.");
+}
+
+// Bytes the codec has no text for stay where the user typed beside them.
+// Typed over, the commit is refused, and the editor stays open with them.
+void TestComboDelegate::documentKeepsBytesNotTyped()
+{
+    QFETCH(int, from);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, refusal);
+    CScriptedDialogs answers;
+    Fixture f;
+    f.delegate.codec = QTextCodec::codecForName("UTF-8");
+    const QString before = QString::fromLatin1(QByteArray("\x00\x01\xfe\xff\xc3", 5).toBase64());
+    f.setValue(kDocument, before);
+    auto *edit = qobject_cast<QPlainTextEdit *>(f.openInView(kDocument));
+    QVERIFY(edit);
+    QTextCursor cursor = edit->textCursor();
+    cursor.setPosition(from);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    edit->setTextCursor(cursor);
+    QTest::keyClick(edit, Qt::Key_1);
+
+    QCOMPARE(f.delegate.commitOpen(), refusal.isEmpty());
+    QCOMPARE(QByteArray::fromBase64(f.value(kDocument).toLatin1()).toHex(' '), stored.toHex(' '));
+    QCOMPARE(answers.messages.size(), refusal.isEmpty() ? 0 : 1);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(answers.messages.first().text, refusal);
+        QVERIFY(f.delegate.holdsTyped());
+        QCOMPARE(f.view.indexWidget(f.cell(kDocument)), edit);
+    }
 }
 
 void TestComboDelegate::documentEditorIsTall()

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextCodec>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -186,6 +187,8 @@ private slots:
     void documentSurvivesOtherEdits();
     void attachmentShownShort();
     void documentShownShort();
+    void documentKeepsBytesNotTypedOver_data();
+    void documentKeepsBytesNotTypedOver();
     void messageRemovedMeanwhile();
     void roundTrip_data();
     void roundTrip();
@@ -858,6 +861,93 @@ void TestEdTreeForm::documentShownShort()
     QCOMPARE(ed->ActualReceiver, QStringLiteral("4525225000"));
     QCOMPARE(ed->ProprietoryDocument, base64);
     QVERIFY(saved(*ed).contains("ProprietoryDocument>" + base64 + "</"));
+}
+
+// "Счёт 170: " in UTF-8, then 9 bytes that are not UTF-8: "Привет" in
+// windows-1251 and fe ff c3, each shown as U+FFFD.
+QByteArray notUtf8Notice()
+{
+    return QStringLiteral("Счёт 170: ").toUtf8() + QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\xfe\xff\xc3");
+}
+
+void TestEdTreeForm::documentKeepsBytesNotTypedOver_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QByteArray>("document");
+    // Typed over the characters from the first to the second of the text
+    // shown, -1 for its end.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("refusal");
+
+    const QByteArray notice = notUtf8Notice();
+    QTest::newRow("at the end") << "UTF-8" << notice << -1 << -1 << notice + "x" << "";
+    QTest::newRow("at the start") << "UTF-8" << notice << 0 << 0 << "x" + notice << "";
+    QTest::newRow("between bytes that are no text")
+        << "UTF-8" << notice << 13 << 13 << notice.left(17) + "x" + notice.mid(17) << "";
+    QTest::newRow("over bytes that are no text")
+        << "UTF-8" << notice << 11 << 13 << notice << QStringLiteral(
+               "Изменение затрагивает байты, которые не являются текстом в кодировке UTF-8: 2 байт (f0 e8) в байтах "
+               "16–17 документа; в тексте до изменения это строка 1, позиции 12–13. Сохранить их можно, только не "
+               "изменяя текст на их месте. Документ оставлен прежним.");
+    const QByteArray marked = "\xef\xbb\xbf" + QStringLiteral("Отчёт").toUtf8();
+    QTest::newRow("after a byte order mark") << "UTF-8" << marked << -1 << -1 << marked + "x" << "";
+    const QByteArray undefined("\xd1\xf3\xec\xec\xe0 \x98");
+    QTest::newRow("windows-1251, a byte it does not define")
+        << "windows-1251" << undefined << -1 << -1 << undefined + "x" << "";
+}
+
+// One character typed into the document, Ctrl+S: every byte not typed over
+// is kept, also bytes that are no text of the message's encoding. Typed
+// over such bytes, the Save is refused naming them, and the window and
+// the document's editor stay open with what was typed, though the box
+// takes the focus.
+void TestEdTreeForm::documentKeepsBytesNotTypedOver()
+{
+    QFETCH(QString, codec);
+    QFETCH(QByteArray, document);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, refusal);
+
+    Session s({QStringLiteral("../messages/service/harness/ED501.xml")});
+    auto *ed = static_cast<CED501 *>(s.message(0));
+    ed->setCodec(QTextCodec::codecForName(codec.toLatin1()));
+    const QByteArray base64 = ed->setProprietoryDocument(document);
+    s.edit();
+    QApplication::setActiveWindow(&s.form);
+    s.tree()->setCurrentIndex(s.rowNamed(QStringLiteral("ProprietoryDocument")));
+    QTest::keyClick(s.tree(), Qt::Key_Return);
+    auto *editor = s.tree()->viewport()->findChild<QPlainTextEdit *>();
+    QVERIFY(editor);
+    editor->setFocus();
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(from < 0 ? editor->document()->characterCount() - 1 : from);
+    cursor.setPosition(to < 0 ? editor->document()->characterCount() - 1 : to, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+    QTest::keyClick(editor, Qt::Key_X);
+    const QString typed = editor->toPlainText();
+
+    CScriptedDialogs answers;
+    answers.beforeNextAnswer = [&s] { s.tree()->setFocus(); };
+    QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+S")));
+    if (refusal.isEmpty()) {
+        QTRY_VERIFY(!s.form.isVisible());
+        QVERIFY(answers.messages.isEmpty());
+    } else {
+        QTRY_COMPARE(answers.messages.size(), 1);
+        QCOMPARE(answers.messages.first().text, refusal);
+        QVERIFY(s.form.isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(s.tree()->viewport()->findChild<QPlainTextEdit *>(), editor);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->toPlainText(), typed);
+        QCOMPARE(ed->ProprietoryDocument, base64);
+    }
+    QCOMPARE(s.message(0), ed);
+    QCOMPARE(ed->proprietoryDocument().toHex(' '), stored.toHex(' '));
 }
 
 // The table may lose the message while the window is open: Save refuses,
