@@ -1190,9 +1190,9 @@ void TestMainWindow::linkAtChosenName_data()
     }
 }
 
-// A link at the chosen name is asked about as a file; "Нет" leaves it and
-// its target as they were, "Да" writes the file it names (makes it, when
-// missing), and the link stays.
+// A link at the chosen name is asked about, naming the file it leads to;
+// "Нет" leaves it and its target as they were, "Да" writes the file it
+// names (makes it, when missing), and the link stays.
 void TestMainWindow::linkAtChosenName()
 {
     QFETCH(QString, typed);
@@ -1212,9 +1212,9 @@ void TestMainWindow::linkAtChosenName()
     if (answer != QMessageBox::NoButton)
         w.answers.buttons.enqueue(answer);
     w.save(out.filePath(typed), kSingleFilter);
-    QCOMPARE(w.boxTexts(), answer == QMessageBox::NoButton
-                               ? QStringList()
-                               : QStringList{QStringLiteral("Файл %1 уже существует. Заменить?").arg(path)});
+    const QString question = dangling ? QStringLiteral("Файла %1, к которому ведёт имя %2, нет. Создать его?")
+                                      : QStringLiteral("Файл %1, к которому ведёт имя %2, уже существует. Заменить?");
+    QCOMPARE(w.boxTexts(), answer == QMessageBox::NoButton ? QStringList() : QStringList{question.arg(target, path)});
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{"link.xml"});
     QCOMPARE(QFileInfo(path).symLinkTarget(), target);
