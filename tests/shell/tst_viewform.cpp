@@ -1869,10 +1869,12 @@ void TestViewForm::printRefusesFileUserMayNotWrite_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     addRefusedNameRows();
+    addPlantedLinkRow();
 }
 
 // A name the user may not write (the file, the one a link names, or its
-// folder) is refused by the print dialog, in Ctrl+P and in the preview,
+// folder), or a link of another user in a shared folder, is refused by the
+// print dialog, in Ctrl+P and in the preview,
 // before it asks whether to replace the file, and the dialog stays for
 // another name; a print to it is refused whatever dialog named it. The
 // file and the link stay as they were.
