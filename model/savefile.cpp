@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -82,6 +83,20 @@ bool mayGiveGroup(gid_t group)
     std::vector<gid_t> groups(size_t(std::max(count, 0)));
     return count > 0 && ::getgroups(count, groups.data()) == count
            && std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// Whether a file the user writes in folder in place of file loses a
+// group that may do more with it than others may: the user may not give
+// the file its group, nor does the folder (its set-group-ID bit) give it
+// to every new file. A group that gains nothing over others goes, and the
+// file takes the group the system gives it.
+bool groupLost(const struct stat &file, const QString &folder)
+{
+    const mode_t groupOnly = (file.st_mode >> 3) & ~file.st_mode & 07;
+    struct stat status;
+    return groupOnly && !mayGiveGroup(file.st_gid)
+           && !(::stat(QFile::encodeName(folder).constData(), &status) == 0 && (status.st_mode & S_ISGID)
+                && status.st_gid == file.st_gid);
 }
 
 // Whether only a file's owner may replace it in folder (the folder's
@@ -149,6 +164,112 @@ bool linkUnsupported(int code)
     return code == EPERM || code == ENOSYS || code == EOPNOTSUPP;
 }
 
+// The folder that path names its file in, as written: ".." and links in
+// it are left for the system, which walks them from where each stands.
+QString folderOf(const QString &path)
+{
+    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    const int slash = absolute.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
+}
+
+QString userName(uid_t user)
+{
+    const struct passwd *entry = ::getpwuid(user);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(user);
+}
+
+// Whether a link in folder is not followed: another user than the
+// follower and root owns it, and others than the folder's owner may write
+// the folder, so that any of them may have put it there to lead a write
+// elsewhere. The system's own guard asks this only in a sticky folder that
+// everyone may write.
+bool plantedLink(const struct stat &link, const QString &folder)
+{
+    const uid_t user = ::geteuid();
+    struct stat status;
+    return link.st_uid != user && link.st_uid != 0 && ::stat(QFile::encodeName(folder).constData(), &status) == 0
+           && (status.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+QString under(const QString &folder, const QString &name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// A name walked as the system walks it, one name at a time: a link's
+// target is read where the link really stands, and ".." goes up from the
+// folder reached, never from the text.
+struct CWalk
+{
+    explicit CWalk(const QString &path)
+        : reached(QDir::isAbsolutePath(path) ? QStringLiteral("/") : QDir::currentPath()),
+          names(path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+    {
+        while (step())
+            ;
+    }
+
+    // Takes the next name; false at the end, or where the walk stops.
+    bool step()
+    {
+        if (names.isEmpty())
+            return false;
+        const QString name = names.takeFirst();
+        if (name == QLatin1String("."))
+            return true;
+        if (name == QLatin1String("..")) {
+            reached = folderOf(reached);
+            return true;
+        }
+        const QString next = under(reached, name);
+        struct stat status;
+        const bool there = ::lstat(QFile::encodeName(next).constData(), &status) == 0;
+        if (there && S_ISLNK(status.st_mode))
+            return followed(next, status);
+        reached = next;
+        if (names.isEmpty() || (there && S_ISDIR(status.st_mode)))
+            return true;
+        // A folder that is not there, or no folder: the rest is left as
+        // written, for the system to say what is missing.
+        reached = under(reached, names.join(QLatin1Char('/')));
+        names.clear();
+        return false;
+    }
+
+    // The link at name gives way to its target in the names left.
+    bool followed(const QString &name, const struct stat &status)
+    {
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t size = ::readlink(QFile::encodeName(name).constData(), target.data(), size_t(target.size()));
+        code = ++links > kMaxLinks ? ELOOP : size < 0 ? errno : size == target.size() ? ENAMETOOLONG : 0;
+        if (code)
+            return false;
+        target.truncate(int(size));
+        const QString text = QFile::decodeName(target);
+        const bool absolute = QDir::isAbsolutePath(text);
+        if (planted.isEmpty() && plantedLink(status, reached)) {
+            planted = name;
+            plantedOwner = status.st_uid;
+            plantedTarget = absolute ? text : under(reached, text);
+        }
+        names = text.split(QLatin1Char('/'), Qt::SkipEmptyParts) + names;
+        if (absolute)
+            reached = QStringLiteral("/");
+        return true;
+    }
+
+    // The real path of the folder reached, then of the file.
+    QString reached;
+    QStringList names;
+    int links = 0;
+    int code = 0;
+    // The first link not followed, its owner and what it names.
+    QString planted;
+    uid_t plantedOwner = 0;
+    QString plantedTarget;
+};
+
 } // namespace
 
 bool fileNameTaken(const QString &path)
@@ -159,28 +280,15 @@ bool fileNameTaken(const QString &path)
 
 QString writtenFile(const QString &path, QString *error)
 {
-    QString name = path;
-    int code = ELOOP;
-    for (int links = 0; links <= kMaxLinks; ++links) {
-        QByteArray named(PATH_MAX, Qt::Uninitialized);
-        const ssize_t size = ::readlink(QFile::encodeName(name).constData(), named.data(), size_t(named.size()));
-        if (size < 0 && links == 0)
-            return path;
-        if (size < 0) {
-            const QFileInfo file(name);
-            const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-            return folder.isEmpty() ? name : folder + QLatin1Char('/') + file.fileName();
-        }
-        if (size == named.size()) {
-            code = ENAMETOOLONG;
-            break;
-        }
-        named.truncate(int(size));
-        const QString target = QFile::decodeName(named);
-        name = QDir::isAbsolutePath(target) ? target : QFileInfo(name).absolutePath() + QLatin1Char('/') + target;
-    }
-    if (error)
-        *error = systemErrorText(code);
+    const CWalk walk(path);
+    if (walk.planted.isEmpty() && !walk.code)
+        return walk.links == 0 ? path : walk.reached;
+    if (error && walk.planted.isEmpty())
+        *error = systemErrorText(walk.code);
+    else if (error)
+        *error = QStringLiteral("ссылка «%1» на файл «%2» принадлежит пользователю «%3», а в её каталог могут писать и "
+                                "другие пользователи; по такой ссылке файл не записывается")
+                     .arg(walk.planted, walk.code ? walk.plantedTarget : walk.reached, userName(walk.plantedOwner));
     return QString();
 }
 
@@ -195,7 +303,7 @@ QString writeRefusalAt(const QString &path, const QString &file)
 {
     const bool linked = file != path;
     const QString named = QStringLiteral("файл «%1», на который указывает ссылка").arg(file);
-    const QString folder = QFileInfo(file).absolutePath();
+    const QString folder = folderOf(file);
     struct stat status;
     const bool there = ::lstat(QFile::encodeName(file).constData(), &status) == 0;
     if (there) {
@@ -205,7 +313,7 @@ QString writeRefusalAt(const QString &path, const QString &file)
         }
         if (const int code = writeAccess(file, false))
             return accessRefusal(code, QStringLiteral("в ") + (linked ? named : QStringLiteral("файл")));
-        if (!mayGiveGroup(status.st_gid))
+        if (groupLost(status, folder))
             return QStringLiteral("%1 принадлежит группе «%2», в которую пользователь не входит")
                 .arg(linked ? named + QLatin1Char(',') : QStringLiteral("файл"), groupName(status.st_gid));
     }
@@ -245,7 +353,7 @@ QByteArray CNewFile::descriptorFolder = QByteArrayLiteral("/proc/self/fd");
 
 CNewFile::CNewFile(const QString &path, Mode mode) : path(path), target(path), mode(mode)
 {
-    error = mode == Replace ? QString() : folderWriteRefusal(QFileInfo(path).absolutePath());
+    error = mode == Replace ? QString() : folderWriteRefusal(folderOf(path));
     if (!error.isEmpty() || (mode == Replace && !replaceable()))
         return;
     if (mode == Replace || bestNaming != LinkUnnamed || !openUnnamed())
@@ -283,7 +391,7 @@ bool CNewFile::replaceable()
 // name its open files; any other failure is the file's.
 bool CNewFile::openUnnamed()
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    const QByteArray folder = QFile::encodeName(folderOf(target));
     const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
@@ -305,7 +413,7 @@ bool CNewFile::openUnnamed()
 
 void CNewFile::openHidden()
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    const QByteArray folder = QFile::encodeName(folderOf(target));
     removeLeftOvers(folder);
     for (;;) {
         const QByteArray name = folder + '/' + kHiddenPrefix + randomText() + kHiddenSuffix;
@@ -362,8 +470,9 @@ bool CNewFile::commit(const std::function<bool()> &stillWanted)
     return named;
 }
 
-// The file replaced keeps its group, then its permissions, which a change
-// of group may clear.
+// The file replaced keeps its group where the user may give it (where the
+// group matters and the user may not, it was refused), then its
+// permissions, which a change of group may clear.
 bool CNewFile::keepOwnership()
 {
     if (keptPermissions < 0)
@@ -371,7 +480,7 @@ bool CNewFile::keepOwnership()
     struct stat status;
     if (::fstat(file->handle(), &status) != 0)
         return fail(errno);
-    if (status.st_gid != keptGroup && ::fchown(file->handle(), uid_t(-1), keptGroup) != 0)
+    if (status.st_gid != keptGroup && mayGiveGroup(keptGroup) && ::fchown(file->handle(), uid_t(-1), keptGroup) != 0)
         return fail(errno);
     return ::fchmod(file->handle(), mode_t(keptPermissions)) == 0 || fail(errno);
 }

@@ -14,19 +14,25 @@ class QFileDevice;
 // True when a file, a directory or a link, dangling or not, has the name.
 bool fileNameTaken(const QString &path);
 
-// The file a write at path changes: path itself, or, where path is a
-// symbolic link, the file it names, followed through every further link
-// and named by the real path of its folder; that file need not exist yet.
-// Empty, with the reason in error, when the links go on too long.
+// The file a write at path changes, as the system reaches it: path itself
+// where no link is on the way; else the file that the links in it and at
+// its end lead to, each target taken from the folder its link really
+// stands in, named by its real path; that file need not exist yet. Empty,
+// with the reason in error, when the links go on too long, or when one of
+// them is of another user than the user and root and stands in a folder
+// that others than its owner may write: such a link is not followed.
 QString writtenFile(const QString &path, QString *error = nullptr);
 
 // Why the user may not write at path, in Russian; empty when the user may.
 // The file written (writtenFile) must be, when there, a regular file the
-// user may write and whose group a file of the user's may take; its folder
-// must be there and take new files from the user, since the file is
-// written beside the name and then takes it, and let the user replace the
-// file (a folder with the sticky bit lets only the file's owner). What is
-// not path itself, the file a link names or the folder, is named. Every
+// user may write; a group of it that may do more with it than others may
+// must be one a file of the user's may take, or the one its folder gives
+// every new file (the set-group-ID bit): any other group goes, and the file
+// takes the one the system gives it. Its folder must be there and take new
+// files from the user, since the file is written beside the name and then
+// takes it, and let the user replace the file (a folder with the sticky
+// bit lets only the file's owner). What is not path itself, the file a
+// link names or the folder, is named. Every
 // write in place of a file (CNewFile::Replace) asks it, and every dialog
 // that names one asks it before it asks whether to replace the file.
 QString fileWriteRefusal(const QString &path);
@@ -52,8 +58,9 @@ public:
     // appeared a moment ago; nothing there is ever replaced.
     // Replace: the file the name leads to (writtenFile: a link is followed,
     // and stays) is written when fileWriteRefusal lets it, and keeps its
-    // permissions and group; a folder, a pipe, a socket or a device there,
-    // or a file the user may not write, is refused and stays as it was.
+    // permissions and, where the user may give it, its group; a folder, a
+    // pipe, a socket or a device there, or a file the user may not write,
+    // is refused and stays as it was.
     enum Mode { New, Replace };
     // How a new file takes its name, from the best a file system offers
     // down: its unnamed file is linked to the name; the hidden file is

@@ -676,7 +676,7 @@ bool withFile(Work work, QString *error)
         QString reason;
         const QString file = writtenFile(iniPath, &reason);
         if (file.isEmpty()) {
-            setError(error, readError(reason));
+            setError(error, writeError(reason));
             return false;
         }
         bool moved = false;

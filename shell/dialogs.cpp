@@ -117,17 +117,18 @@ private:
         return false;
     }
 
-    // Qt asks about a file it finds through a link, and not at all about a
-    // link to nowhere; a link at the chosen name is asked about here, as
-    // the file it names. "Да" leaves that file to be written without Qt's
-    // question; a link to a folder opens the folder.
+    // Qt asks about a file it finds through a link by the name chosen, and
+    // not at all about a link to nowhere; a name that leads through a link
+    // is asked about here, naming the file it leads to. "Да" leaves that
+    // file to be written without Qt's question; a link to a folder opens
+    // the folder.
     bool linkReplaceConfirmed()
     {
         const QStringList files = selectedFiles();
-        const QFileInfo chosen(files.value(0));
-        if (files.size() != 1 || !chosen.isSymLink() || chosen.isDir())
+        const QString chosen = files.value(0);
+        if (files.size() != 1 || QFileInfo(chosen).isDir() || !fileNameTaken(chosen) || writtenFile(chosen) == chosen)
             return true;
-        if (!confirmReplace(windowTitle(), chosen.filePath()))
+        if (!confirmReplace(windowTitle(), chosen))
             return false;
         setOption(DontConfirmOverwrite);
         return true;
@@ -297,11 +298,28 @@ std::unique_ptr<QPrintPreviewDialog> newPrintPreview(QPrinter *printer,
     return dialog;
 }
 
+namespace {
+
+// The question before the name path is written over; where it leads
+// elsewhere through a link, it names the file written.
+QString replaceQuestion(const QString &path)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    const QString file = writtenFile(path);
+    if (file.isEmpty() || file == path)
+        return QStringLiteral("Файл %1 уже существует. Заменить?").arg(name);
+    const QString written = QDir::toNativeSeparators(file);
+    return fileNameTaken(file)
+               ? QStringLiteral("Файл %1, к которому ведёт имя %2, уже существует. Заменить?").arg(written, name)
+               : QStringLiteral("Файла %1, к которому ведёт имя %2, нет. Создать его?").arg(written, name);
+}
+
+} // namespace
+
 bool confirmReplace(const QString &title, const QString &path)
 {
-    return dialogs().message({QMessageBox::Question, title,
-                              QStringLiteral("Файл %1 уже существует. Заменить?").arg(QDir::toNativeSeparators(path)),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No})
+    return dialogs().message({QMessageBox::Question, title, replaceQuestion(path), QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No})
            == QMessageBox::Yes;
 }
 

@@ -103,7 +103,8 @@ std::unique_ptr<QPrintPreviewDialog> newPrintPreview(QPrinter *printer,
                                                      const std::function<void(QPrinter *)> &paint);
 
 // Asks whether to replace what has the name path ("Файл … уже существует.
-// Заменить?"); true for "Да".
+// Заменить?"), naming the file written where the name leads elsewhere
+// through a link (writtenFile); true for "Да".
 bool confirmReplace(const QString &title, const QString &path);
 
 // The first shown of count lines (lines holds at least those), then how

@@ -1190,9 +1190,9 @@ void TestMainWindow::linkAtChosenName_data()
     }
 }
 
-// A link at the chosen name is asked about as a file; "Нет" leaves it and
-// its target as they were, "Да" writes the file it names (makes it, when
-// missing), and the link stays.
+// A link at the chosen name is asked about, naming the file it leads to;
+// "Нет" leaves it and its target as they were, "Да" writes the file it
+// names (makes it, when missing), and the link stays.
 void TestMainWindow::linkAtChosenName()
 {
     QFETCH(QString, typed);
@@ -1212,9 +1212,9 @@ void TestMainWindow::linkAtChosenName()
     if (answer != QMessageBox::NoButton)
         w.answers.buttons.enqueue(answer);
     w.save(out.filePath(typed), kSingleFilter);
-    QCOMPARE(w.boxTexts(), answer == QMessageBox::NoButton
-                               ? QStringList()
-                               : QStringList{QStringLiteral("Файл %1 уже существует. Заменить?").arg(path)});
+    const QString question = dangling ? QStringLiteral("Файла %1, к которому ведёт имя %2, нет. Создать его?")
+                                      : QStringLiteral("Файл %1, к которому ведёт имя %2, уже существует. Заменить?");
+    QCOMPARE(w.boxTexts(), answer == QMessageBox::NoButton ? QStringList() : QStringList{question.arg(target, path)});
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{"link.xml"});
     QCOMPARE(QFileInfo(path).symLinkTarget(), target);
@@ -1244,11 +1244,16 @@ void TestMainWindow::fileUserMayNotWriteKept_data()
             << typed << "folder" << "нет прав на запись в каталог «%2»";
     }
     QTest::newRow("a new file in such a folder") << "new.xml" << "folder" << "нет прав на запись в каталог «%2»";
+    QTest::newRow("a link of another user in a shared folder")
+        << "kept.xml" << "planted link"
+        << "ссылка «%2/kept.xml» на файл «%1» принадлежит пользователю «4244», а в её каталог могут писать и другие "
+           "пользователи; по такой ссылке файл не записывается";
 }
 
-// A name the user may not write, whatever dialog named it, is refused in a
-// box that names it, and what it cannot write, before any question whether
-// to replace it: the files and links stay, the messages keep their numbers
+// A name the user may not write, or a link there that another user may
+// have put in the way, whatever dialog named it, is refused in a box that
+// names it, and what it cannot write, before any question whether to
+// replace it: the files and links stay, the messages keep their numbers
 // and no number is drawn.
 void TestMainWindow::fileUserMayNotWriteKept()
 {
@@ -1259,15 +1264,21 @@ void TestMainWindow::fileUserMayNotWriteKept()
     setOutDir(out.path());
     const QString file = out.filePath(QStringLiteral("kept.xml"));
     QVERIFY(writeFile(file, "kept"));
-    const bool link = kind == QLatin1String("link");
+    const bool link = kind.contains(QLatin1String("link"));
     if (link) {
         QVERIFY(QFile::rename(file, out.filePath(QStringLiteral("target.xml"))));
         QVERIFY(QFile::link(out.filePath(QStringLiteral("target.xml")), file));
     }
+    if (kind == QLatin1String("planted link"))
+        QVERIFY(::lchown(QFile::encodeName(file).constData(), kPlanter, kPlanter) == 0
+                && ::chmod(QFile::encodeName(out.path()).constData(), 01777) == 0);
     const QString written = link ? out.filePath(QStringLiteral("target.xml")) : file;
     const QStringList names =
         QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    const CUnwritableFiles unwritable({kind == QLatin1String("folder") ? out.path() : written});
+    // A link of another user leads to a file the user may write.
+    const CUnwritableFiles unwritable(kind == QLatin1String("planted link") ? QStringList()
+                                      : kind == QLatin1String("folder")     ? QStringList{out.path()}
+                                                                            : QStringList{written});
     Window w;
     w.open({paymentFixture("ed101.xml")});
     w.select("tableViewEpd", {0});

@@ -27,7 +27,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,6 +135,29 @@ int killedInSeam(const QString &outDir, const QByteArray &moment)
     return 1;
 }
 
+const char kSaveAsClerk[] = "--save-as-clerk";
+const uid_t kNobody = 65534;
+
+// Child process, run by root: becomes the user nobody, a member of the
+// group 4242, writes bytes at path and prints the reason it was refused,
+// or nothing.
+int saveAsClerk(const QString &path)
+{
+    const gid_t groups[] = {4242};
+    if (::setgroups(1, groups) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        return 2;
+    QString error;
+    saveBytes(path, "bytes", &error);
+    QTextStream(stdout) << error;
+    return 0;
+}
+
+QString userName(uid_t user)
+{
+    const struct passwd *entry = ::getpwuid(user);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(user);
+}
+
 // Reads every *.xml file of a folder as soon as it is made, closed after
 // a write, or moved in, as a program picking files up does, and counts
 // those it finds not whole.
@@ -236,6 +261,12 @@ private slots:
     void replacedFileKeepsGroup();
     void writeTakenInPartRefused_data();
     void writeTakenInPartRefused();
+    void linkInLinkedFolderWritesFileReached_data();
+    void linkInLinkedFolderWritesFileReached();
+    void plantedLinksNotFollowed_data();
+    void plantedLinksNotFollowed();
+    void clerksFileOfAnotherGroup_data();
+    void clerksFileOfAnotherGroup();
     void processesNeverReplaceEachOthersFiles_data();
     void processesNeverReplaceEachOthersFiles();
 
@@ -603,6 +634,177 @@ void TestSaveFile::writeTakenInPartRefused()
     QCOMPARE(allNames(dir.path()), QStringList{"attachment.bin"});
 }
 
+void TestSaveFile::linkInLinkedFolderWritesFileReached_data()
+{
+    QTest::addColumn<bool>("beside"); // a file where ".." taken as text leads
+    QTest::newRow("a file beside the name") << true;
+    QTest::newRow("no folder beside the name") << false;
+}
+
+// home/out is a link to ../share/out, and link.xml in it a link to
+// ../archive/x.xml: the system goes up from share/out, where the link
+// really stands, and that file is checked and written, never the one that
+// ".." cleaned away as text names.
+void TestSaveFile::linkInLinkedFolderWritesFileReached()
+{
+    QFETCH(bool, beside);
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    QVERIFY(dir.mkpath(QStringLiteral("share/out")) && dir.mkpath(QStringLiteral("share/archive")));
+    QVERIFY(!beside || dir.mkpath(QStringLiteral("home/archive")));
+    QVERIFY(dir.mkpath(QStringLiteral("home")));
+    const QString reached = root.filePath(QStringLiteral("share/archive/x.xml"));
+    const QString besideFile = root.filePath(QStringLiteral("home/archive/x.xml"));
+    QVERIFY(QFile::link(QStringLiteral("../share/out"), root.filePath(QStringLiteral("home/out"))));
+    QVERIFY(QFile::link(QStringLiteral("../archive/x.xml"), root.filePath(QStringLiteral("share/out/link.xml"))));
+    if (beside) {
+        QFile file(besideFile);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("beside") == 6);
+    }
+    const QString path = root.filePath(QStringLiteral("home/out/link.xml"));
+    QCOMPARE(writtenFile(path), reached);
+    QCOMPARE(fileWriteRefusal(path), QString());
+    QString error;
+    QVERIFY2(payment()->saveToFile(path, &error), qPrintable(error));
+    QVERIFY(wholePayment(fileBytes(reached)));
+    QVERIFY2(saveBytes(path, "bytes", &error), qPrintable(error));
+    QCOMPARE(fileBytes(reached), QByteArray("bytes"));
+    QCOMPARE(allNames(root.filePath(QStringLiteral("share/archive"))), QStringList{"x.xml"});
+    QCOMPARE(allNames(root.filePath(QStringLiteral("home"))),
+             beside ? (QStringList{"archive", "out"}) : QStringList{"out"});
+    if (beside)
+        QCOMPARE(fileBytes(besideFile), QByteArray("beside"));
+}
+
+void TestSaveFile::plantedLinksNotFollowed_data()
+{
+    QTest::addColumn<QString>("chain"); // the links from the name, "~" another user's
+    QTest::addColumn<uint>("folderOwner");
+    QTest::addColumn<uint>("folderMode");
+    QTest::addColumn<QString>("refused"); // the link refused, relative to the shared folder
+    QTest::newRow("in a sticky folder everyone may write") << "~out.xml" << 0u << 01777u << "out.xml";
+    QTest::newRow("in a folder its group may write") << "~out.xml" << 0u << 0775u << "out.xml";
+    QTest::newRow("the second of a chain") << "out.xml ~next.xml" << 0u << 01777u << "next.xml";
+    QTest::newRow("a folder on the way") << "~folder/" << 0u << 01777u << "folder";
+    QTest::newRow("in a folder only its owner, the link's, may write") << "~out.xml" << kNobody << 0755u << "";
+    QTest::newRow("the user's own in a sticky folder") << "out.xml" << 0u << 01777u << "";
+}
+
+// A link another user than root owns, in a folder that others than its
+// owner may write, is not followed, wherever it stands on the way to the
+// file: the write is refused, naming the link, its owner and the file it
+// leads to, and everything stays. The user's own links and those in a
+// folder that only its owner may write are followed. The tests run as
+// root, who follows another's link as any user would.
+void TestSaveFile::plantedLinksNotFollowed()
+{
+    QFETCH(QString, chain);
+    QFETCH(uint, folderOwner);
+    QFETCH(uint, folderMode);
+    QFETCH(QString, refused);
+    if (::geteuid() != 0)
+        QSKIP("only root makes a link of another user");
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    QVERIFY(dir.mkpath(QStringLiteral("shared")) && dir.mkpath(QStringLiteral("mine")));
+    const QString shared = root.filePath(QStringLiteral("shared"));
+    const QString file = root.filePath(QStringLiteral("mine/target.xml"));
+    {
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+    }
+    // Each link names the next, the last one the file or its folder.
+    const QStringList links = chain.split(QLatin1Char(' '));
+    QString path;
+    for (int i = links.size() - 1; i >= 0; --i) {
+        QString link = links[i];
+        const bool another = link.startsWith(QLatin1Char('~'));
+        const bool folder = link.endsWith(QLatin1Char('/'));
+        link = shared + QLatin1Char('/') + link.mid(another ? 1 : 0).remove(QLatin1Char('/'));
+        const QString next = path.isEmpty() ? (folder ? root.filePath(QStringLiteral("mine")) : file) : path;
+        QVERIFY(QFile::link(next, link));
+        if (another)
+            QVERIFY(::lchown(QFile::encodeName(link).constData(), kNobody, kNobody) == 0);
+        path = folder ? link + QStringLiteral("/target.xml") : link;
+    }
+    const QByteArray name = QFile::encodeName(shared);
+    QVERIFY(::chown(name.constData(), folderOwner, 0) == 0 && ::chmod(name.constData(), folderMode) == 0);
+    const QStringList before = namesAndLinks(shared);
+    const QString reason =
+        refused.isEmpty()
+            ? QString()
+            : QStringLiteral("ссылка «%1» на файл «%2» принадлежит пользователю «%3», а в её каталог могут писать и "
+                             "другие пользователи; по такой ссылке файл не записывается")
+                  .arg(shared + QLatin1Char('/') + refused, file, userName(kNobody));
+    QCOMPARE(fileWriteRefusal(path), reason);
+    QString error;
+    QCOMPARE(payment()->saveToFile(path, &error), reason.isEmpty());
+    QCOMPARE(error, reason);
+    QCOMPARE(saveBytes(path, "bytes", &error), reason.isEmpty());
+    QCOMPARE(fileBytes(file), reason.isEmpty() ? QByteArray("bytes") : QByteArray("kept"));
+    QCOMPARE(namesAndLinks(shared), before);
+    QCOMPARE(allNames(root.filePath(QStringLiteral("mine"))), QStringList{"target.xml"});
+}
+
+void TestSaveFile::clerksFileOfAnotherGroup_data()
+{
+    QTest::addColumn<uint>("folderGroup");
+    QTest::addColumn<uint>("folderMode");
+    QTest::addColumn<uint>("fileGroup");
+    QTest::addColumn<uint>("fileMode");
+    QTest::addColumn<uint>("writtenGroup"); // the file's group once written
+    QTest::addColumn<QString>("refused");
+    const QString lost = QStringLiteral("файл принадлежит группе «4243», в которую пользователь не входит");
+    QTest::newRow("readable by all") << kNobody << 0755u << 4243u << 0644u << kNobody << QString();
+    QTest::newRow("writable by all") << kNobody << 0755u << 4243u << 0666u << kNobody << QString();
+    QTest::newRow("of the clerk's group, group-writable") << kNobody << 0755u << 4242u << 0664u << 4242u << QString();
+    QTest::newRow("in a set-group-ID folder of its group") << 4243u << 02755u << 4243u << 0664u << 4243u << QString();
+    QTest::newRow("group-writable") << kNobody << 0755u << 4243u << 0664u << 4243u << lost;
+    QTest::newRow("readable by its group alone") << kNobody << 0755u << 4243u << 0640u << 4243u << lost;
+}
+
+// A clerk's own file in the clerk's own folder, of a group the clerk is
+// not in (as a chown by the administrator or a file share leaves it), is
+// written when its group may do no more with it than others may, and then
+// takes the group the system gives it; a group that may do more is kept,
+// or the write refused.
+void TestSaveFile::clerksFileOfAnotherGroup()
+{
+    QFETCH(uint, folderGroup);
+    QFETCH(uint, folderMode);
+    QFETCH(uint, fileGroup);
+    QFETCH(uint, fileMode);
+    QFETCH(uint, writtenGroup);
+    QFETCH(QString, refused);
+    if (::geteuid() != 0)
+        QSKIP("only root runs a copy as another user");
+    QTemporaryDir root;
+    QVERIFY(::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0);
+    const QString folder = root.filePath(QStringLiteral("clerk"));
+    const QString file = folder + QStringLiteral("/kept.xml");
+    QVERIFY(QDir().mkdir(folder));
+    {
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+    }
+    const auto own = [](const QString &path, gid_t group, mode_t mode) {
+        const QByteArray name = QFile::encodeName(path);
+        return ::chown(name.constData(), kNobody, group) == 0 && ::chmod(name.constData(), mode) == 0;
+    };
+    QVERIFY(own(folder, folderGroup, folderMode) && own(file, fileGroup, fileMode));
+    QProcess clerk;
+    clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kSaveAsClerk), file});
+    QVERIFY(clerk.waitForFinished(30000));
+    QCOMPARE(clerk.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(clerk.readAllStandardOutput()), refused);
+    QCOMPARE(fileBytes(file), refused.isEmpty() ? QByteArray("bytes") : QByteArray("kept"));
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+    QCOMPARE(uint(status.st_gid), writtenGroup);
+    QCOMPARE(uint(status.st_mode & 07777), fileMode);
+    QCOMPARE(allNames(folder), QStringList{"kept.xml"});
+}
+
 void TestSaveFile::processesNeverReplaceEachOthersFiles_data()
 {
     QTest::addColumn<CNewFile::Naming>("naming");
@@ -671,6 +873,8 @@ int main(int argc, char *argv[])
         return saveMessages(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
                             QByteArray(argv[4]).toInt());
     }
+    if (argc == 3 && qstrcmp(argv[1], kSaveAsClerk) == 0)
+        return saveAsClerk(QString::fromLocal8Bit(argv[2]));
     if (argc == 5 && qstrcmp(argv[1], kKilledInSeam) == 0) {
         CNewFile::bestNaming = CNewFile::Naming(QByteArray(argv[3]).toInt());
         return killedInSeam(QString::fromLocal8Bit(argv[2]), argv[4]);

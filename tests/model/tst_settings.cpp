@@ -326,6 +326,7 @@ private slots:
     void processesNeverShareNumber_data();
     void processesNeverShareNumber();
     void linksToOneFileTakeOneLock();
+    void linkInLinkedFolderReadAndWrittenAtOnePlace();
     void anotherClerksFiles_data();
     void anotherClerksFiles();
     void holderKeepingLockFailsDraw();
@@ -1610,16 +1611,48 @@ void TestSettings::linksToOneFileTakeOneLock()
              QStringList{Settings::kIniFileName});
 }
 
+// A program folder reached through a link, its Tavrik.ini a link that
+// goes up with "..": the system goes up from the folder the link really
+// stands in, and the draw reads and writes the file read, not the one
+// beside the name as text.
+void TestSettings::linkInLinkedFolderReadAndWrittenAtOnePlace()
+{
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    QVERIFY(dir.mkpath(QStringLiteral("home/archive")) && dir.mkpath(QStringLiteral("share/out"))
+            && dir.mkpath(QStringLiteral("share/archive")));
+    const QString reached = root.filePath(QStringLiteral("share/archive/Tavrik.ini"));
+    const QString beside = root.filePath(QStringLiteral("home/archive/Tavrik.ini"));
+    const QByteArray besideText("[ED]\nEDNo=50\n[File]\nfileNum=70\n");
+    QVERIFY(writeBytes(reached, "[ED]\nEDNo=5\n[File]\nfileNum=7\n") && writeBytes(beside, besideText));
+    QVERIFY(QFile::link(QStringLiteral("../share/out"), root.filePath(QStringLiteral("home/out"))));
+    QVERIFY(QFile::link(QStringLiteral("../archive/Tavrik.ini"), root.filePath(QStringLiteral("share/out/Tavrik.ini"))));
+    const QString iniPath = Settings::iniPath;
+    const auto restore = qScopeGuard([&iniPath] { Settings::iniPath = iniPath; });
+    Settings::iniPath = root.filePath(QStringLiteral("home/out/Tavrik.ini"));
+    QVERIFY(Settings::load());
+    QCOMPARE(Settings::EDNo, QStringLiteral("5"));
+    QString error;
+    QCOMPARE(Settings::nextEdNo(&error), QStringLiteral("5"));
+    QCOMPARE(fileBytes(reached), QByteArray("[ED]\nEDNo=6\n[File]\nfileNum=7\n"));
+    QCOMPARE(fileBytes(beside), besideText);
+    const QDir::Filters all = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("home/archive"))).entryList(all), QStringList{Settings::kIniFileName});
+}
+
 void TestSettings::anotherClerksFiles_data()
 {
     QTest::addColumn<QString>("scene");
-    // "!" and the reason for a failure; %1: the settings file, %2: its folder.
+    // "!" and the reason for a failure; %1: the settings name, %2: its
+    // folder, %3: the file a link there names.
     QTest::addColumn<QString>("drawn");
     QTest::newRow("a lock left by a copy killed, of another user") << "killed" << "99";
     QTest::newRow("a group-writable folder, the file of the clerks' group") << "group" << "99";
-    QTest::newRow("a file of a group the clerk is not in")
+    QTest::newRow("the clerk's own file of a group the clerk is not in") << "own file, other group" << "99";
+    QTest::newRow("a group-writable file of a group the clerk is not in")
         << "other group"
         << "!Не удалось записать файл настроек %1: файл принадлежит группе «4243», в которую пользователь не входит";
+    QTest::newRow("a file of the group a set-group-ID folder gives") << "folder's group" << "99";
     QTest::newRow("a file of another user in a folder of the sticky bit")
         << "sticky"
         << "!Не удалось записать файл настроек %1: файл принадлежит другому пользователю, а в каталоге «%2» файл "
@@ -1635,14 +1668,20 @@ void TestSettings::anotherClerksFiles_data()
     QTest::newRow("such a lock file beside a settings file the clerk may not read either")
         << "unreadable"
         << "!Не удалось заблокировать файл настроек %1: файл блокировки %1.lck не открыть: нет прав доступа";
+    QTest::newRow("a link of another user in a folder of the sticky bit")
+        << "planted link"
+        << "!Не удалось записать файл настроек %1: ссылка «%1» на файл «%3» принадлежит пользователю «4244», а в её "
+           "каталог могут писать и другие пользователи; по такой ссылке файл не записывается";
+    QTest::newRow("a link of root in a folder of the sticky bit") << "root's link" << "99";
 }
 
 // A clerk, another user than root, draws from a settings file that others
 // use too: a lock whose holder is gone is taken over, whoever left it; the
-// file keeps its group and permissions; what cannot be done says why, at
-// once. A lock file of root's that the clerk may not open is one no copy
-// made, unless the clerk may not read the settings file either: only then
-// is it kept.
+// file keeps its group where the group may do more with it than others,
+// and its permissions; a link another user may have put in the clerk's way
+// is not followed; what cannot be done says why, at once. A lock file of
+// root's that the clerk may not open is one no copy made, unless the clerk
+// may not read the settings file either: only then is it kept.
 void TestSettings::anotherClerksFiles()
 {
     QFETCH(QString, scene);
@@ -1652,12 +1691,12 @@ void TestSettings::anotherClerksFiles()
     QTemporaryDir top;
     QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
     const QString folder = top.filePath(QStringLiteral("program"));
-    const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
+    const QString name = folder + QLatin1Char('/') + Settings::kIniFileName;
     QVERIFY(QDir().mkdir(folder));
-    const QByteArray text("[ED]\nEDNo=99\n[File]\nfileNum=7\n");
-    QVERIFY(writeBytes(file, text));
     // Owner and group of the folder and the file, and their permissions;
-    // those of a lock file of root's put beside the file (0: none).
+    // the group the file has once written; the owner of a link in the
+    // folder to the file in a folder of its own, when there is one; those of
+    // a lock file of root's put beside the file (0: none).
     struct Scene
     {
         const char *name;
@@ -1667,17 +1706,24 @@ void TestSettings::anotherClerksFiles()
         uid_t fileOwner;
         gid_t fileGroup;
         mode_t fileMode;
+        gid_t writtenGroup;
+        int linkOwner;
         mode_t lockMode;
     };
+    const int kNoLink = -1;
     const Scene scenes[] = {
-        {"killed", kNobody, kNobody, 0755, kNobody, kNobody, 0644, 0},
-        {"group", 0, 4242, 0775, 0, 4242, 0664, 0},
-        {"other group", 0, 0, 0777, 0, 4243, 0666, 0},
-        {"folder", 0, 0, 0755, kNobody, kNobody, 0644, 0},
-        {"sticky", 0, 0, 01777, 0, 4242, 0666, 0},
-        {"foreign lock", kNobody, kNobody, 0755, kNobody, kNobody, 0644, 0600},
-        {"foreign lock, sticky", 0, 0, 01777, kNobody, kNobody, 0644, 0600},
-        {"unreadable", kNobody, kNobody, 0755, 0, 0, 0600, 0600},
+        {"killed", kNobody, kNobody, 0755, kNobody, kNobody, 0644, kNobody, kNoLink, 0},
+        {"group", 0, 4242, 0775, 0, 4242, 0664, 4242, kNoLink, 0},
+        {"own file, other group", kNobody, kNobody, 0755, kNobody, 4243, 0644, kNobody, kNoLink, 0},
+        {"other group", 0, 0, 0777, kNobody, 4243, 0664, 4243, kNoLink, 0},
+        {"folder's group", 0, 4243, 02777, kNobody, 4243, 0664, 4243, kNoLink, 0},
+        {"folder", 0, 0, 0755, kNobody, kNobody, 0644, kNobody, kNoLink, 0},
+        {"sticky", 0, 0, 01777, 0, 4242, 0666, 4242, kNoLink, 0},
+        {"planted link", 0, 0, 01777, kNobody, kNobody, 0644, kNobody, 4244, 0},
+        {"root's link", 0, 0, 01777, kNobody, kNobody, 0644, kNobody, 0, 0},
+        {"foreign lock", kNobody, kNobody, 0755, kNobody, kNobody, 0644, kNobody, kNoLink, 0600},
+        {"foreign lock, sticky", 0, 0, 01777, kNobody, kNobody, 0644, kNobody, kNoLink, 0600},
+        {"unreadable", kNobody, kNobody, 0755, 0, 0, 0600, 0, kNoLink, 0600},
     };
     const Scene &set = *std::find_if(std::begin(scenes), std::end(scenes),
                                      [&scene](const Scene &each) { return scene == QLatin1String(each.name); });
@@ -1685,6 +1731,16 @@ void TestSettings::anotherClerksFiles()
         const QByteArray name = QFile::encodeName(path);
         return ::chown(name.constData(), owner, group) == 0 && ::chmod(name.constData(), mode) == 0;
     };
+    const QString fileFolder = set.linkOwner == kNoLink ? folder : top.filePath(QStringLiteral("shared"));
+    const QString file = fileFolder + QLatin1Char('/') + Settings::kIniFileName;
+    const QByteArray text("[ED]\nEDNo=99\n[File]\nfileNum=7\n");
+    if (set.linkOwner != kNoLink) {
+        QVERIFY(QDir().mkdir(fileFolder));
+        QVERIFY(own(fileFolder, set.fileOwner, set.fileGroup, 0755));
+        QVERIFY(QFile::link(file, name));
+        QVERIFY(::lchown(QFile::encodeName(name).constData(), uid_t(set.linkOwner), gid_t(set.linkOwner)) == 0);
+    }
+    QVERIFY(writeBytes(file, text));
     QVERIFY(own(folder, set.folderOwner, set.folderGroup, set.folderMode));
     QVERIFY(own(file, set.fileOwner, set.fileGroup, set.fileMode));
     const QString lock = file + QStringLiteral(".lck");
@@ -1704,17 +1760,19 @@ void TestSettings::anotherClerksFiles()
     QVERIFY(clerk.waitForFinished(30000));
     QCOMPARE(clerk.exitCode(), 0);
     const bool refused = drawn.startsWith(QLatin1Char('!'));
-    QCOMPARE(QString::fromUtf8(clerk.readAllStandardOutput()).trimmed(),
-             refused ? QString(drawn).replace(QStringLiteral("%2"), folder).arg(file) : drawn);
+    drawn.replace(QStringLiteral("%1"), name).replace(QStringLiteral("%2"), folder).replace(QStringLiteral("%3"), file);
+    QCOMPARE(QString::fromUtf8(clerk.readAllStandardOutput()).trimmed(), drawn);
     struct stat status;
     QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
-    QCOMPARE(status.st_gid, set.fileGroup);
+    QCOMPARE(status.st_gid, refused ? set.fileGroup : set.writtenGroup);
     QCOMPARE(status.st_mode & 07777, set.fileMode);
     QCOMPARE(fileBytes(file), refused ? text : QByteArray(text).replace("99", "100"));
-    QStringList left{Settings::kIniFileName};
-    if (refused && set.lockMode)
-        left << QFileInfo(lock).fileName();
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), left);
+    for (const QString &each : {folder, fileFolder}) {
+        QStringList left{Settings::kIniFileName};
+        if (refused && set.lockMode)
+            left << QFileInfo(lock).fileName();
+        QCOMPARE(QDir(each).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), left);
+    }
 }
 
 void TestSettings::holderKeepingLockFailsDraw()

@@ -269,10 +269,12 @@ void TestScriptFiles::fileUserMayNotWriteKept_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     addRefusedNameRows();
+    addPlantedLinkRow();
 }
 
 // Nor do they write a name the user may not write: the file, the one a
-// link names, or its folder. Each is named, and all stays as it was.
+// link names, or its folder; nor follow a link of another user in a shared
+// folder. Each is named, and all stays as it was.
 void TestScriptFiles::fileUserMayNotWriteKept()
 {
     QFETCH(QString, kind);

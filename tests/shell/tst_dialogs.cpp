@@ -150,33 +150,37 @@ void TestDialogs::saveAsksForNameWithDefaultSuffix()
 
 void TestDialogs::saveAsksForLink_data()
 {
-    QTest::addColumn<bool>("dangling");
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
-    for (const bool dangling : {true, false}) {
-        const char *const link = dangling ? "to nowhere" : "to a file";
-        for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
-            const char *const said = answer == QMessageBox::Yes ? "yes" : "no";
-            QTest::addRow("link %s, %s", link, said) << dangling << "link.xml" << answer;
-            QTest::addRow("link %s, suffix added, %s", link, said) << dangling << "link" << answer;
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No}) {
+        const char *const said = answer == QMessageBox::Yes ? "yes" : "no";
+        for (const char *const kind : {"to nowhere", "to a file"}) {
+            QTest::addRow("link %s, %s", kind, said) << kind << "link.xml" << answer;
+            QTest::addRow("link %s, suffix added, %s", kind, said) << kind << "link" << answer;
         }
+        QTest::addRow("a file in a linked folder, %s", said) << "folder" << "out/target.xml" << answer;
     }
 }
 
-// A link at the name chosen, dangling or not, is asked about once, as a
-// file: "Да" chooses the name, "Нет" leaves the dialog open.
+// A name chosen that leads through a link, to a file or to none, is asked
+// about once, naming the file it leads to: "Да" chooses the name, "Нет"
+// leaves the dialog open.
 void TestDialogs::saveAsksForLink()
 {
-    QFETCH(bool, dangling);
+    QFETCH(QString, kind);
     QFETCH(QString, typed);
     QFETCH(QMessageBox::StandardButton, answer);
     QTemporaryDir dir;
     QTemporaryDir elsewhere;
     const QString target = elsewhere.filePath(QStringLiteral("target.xml"));
+    const bool dangling = kind == QLatin1String("to nowhere");
     if (!dangling)
         QVERIFY(writeFile(target, 10, QDateTime::currentDateTime()));
-    const QString link = dir.filePath(QStringLiteral("link.xml"));
-    QVERIFY(QFile::link(target, link));
+    const bool folder = kind == QLatin1String("folder");
+    const QString link = dir.filePath(folder ? QStringLiteral("out") : QStringLiteral("link.xml"));
+    QVERIFY(QFile::link(folder ? elsewhere.path() : target, link));
+    const QString name = folder ? dir.filePath(typed) : link;
     QStringList boxes;
     // Answers every box while the dialog is open.
     QTimer answering;
@@ -201,9 +205,11 @@ void TestDialogs::saveAsksForLink()
     const QString chosen = dialogs().saveFileName(nullptr, QStringLiteral("Сохранить ЭС в файл"), dir.filePath(typed),
                                                   QStringLiteral("Отдельные ЭС (*.xml)"), &filter, QStringLiteral("xml"));
     answering.stop();
-    QCOMPARE(boxes, QStringList{QStringLiteral("Файл %1 уже существует. Заменить?").arg(link)});
-    QCOMPARE(chosen, answer == QMessageBox::Yes ? link : QString());
-    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    const QString question = dangling ? QStringLiteral("Файла %1, к которому ведёт имя %2, нет. Создать его?")
+                                      : QStringLiteral("Файл %1, к которому ведёт имя %2, уже существует. Заменить?");
+    QCOMPARE(boxes, QStringList{question.arg(target, name)});
+    QCOMPARE(chosen, answer == QMessageBox::Yes ? name : QString());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), folder ? elsewhere.path() : target);
 }
 
 void TestDialogs::saveRefusesFileUserMayNotWrite_data()

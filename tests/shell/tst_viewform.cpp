@@ -1959,10 +1959,12 @@ void TestViewForm::printRefusesFileUserMayNotWrite_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     addRefusedNameRows();
+    addPlantedLinkRow();
 }
 
 // A name the user may not write (the file, the one a link names, or its
-// folder) is refused by the print dialog, in Ctrl+P and in the preview,
+// folder), or a link of another user in a shared folder, is refused by the
+// print dialog, in Ctrl+P and in the preview,
 // before it asks whether to replace the file, and the dialog stays for
 // another name; a print to it is refused whatever dialog named it. The
 // file and the link stay as they were.
@@ -1997,8 +1999,9 @@ void TestViewForm::printDialogAsksBeforeReplacing_data()
 }
 
 // A file or a link whose name is typed into the print dialog is asked
-// about as a save asks: "Нет" keeps the dialog and the file, "Да" prints in
-// its place; a link stays, and the file it names takes the print.
+// about as a save asks, a link naming the file it leads to: "Нет" keeps
+// the dialog and the file, "Да" prints in its place; a link stays, and the
+// file it names takes the print.
 void TestViewForm::printDialogAsksBeforeReplacing()
 {
     QFETCH(QString, kind);
@@ -2021,10 +2024,17 @@ void TestViewForm::printDialogAsksBeforeReplacing()
         CHangWatchdog watchdog("the print dialog given a name that is taken");
         window.type(QKeySequence(QStringLiteral("Ctrl+P")));
     }
+    const QString question =
+        kind == QLatin1String("file")       ? QStringLiteral("Файл %1 уже существует. Заменить?").arg(path)
+        : kind == QLatin1String("dangling") ? QStringLiteral("Файла %1, к которому ведёт имя %2, нет. Создать его?")
+                                                  .arg(target, path)
+                                            : QStringLiteral("Файл %1, к которому ведёт имя %2, уже существует. "
+                                                             "Заменить?")
+                                                  .arg(target, path);
     QCOMPARE(answers.messages.size(), 2);
     for (const CMessage &box : qAsConst(answers.messages)) {
         QCOMPARE(box.icon, QMessageBox::Question);
-        QCOMPARE(box.text, QStringLiteral("Файл %1 уже существует. Заменить?").arg(path));
+        QCOMPARE(box.text, question);
     }
     QVERIFY(printedLines(path).join(QLatin1Char('\n')).contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
     if (kind == QLatin1String("file")) {

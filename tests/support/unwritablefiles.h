@@ -15,6 +15,9 @@
 #include <cerrno>
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 class CUnwritableFiles
 {
 public:
@@ -46,10 +49,25 @@ inline void addRefusedNameRows()
     QTest::newRow("a new file in such a folder") << "new in folder" << "нет прав на запись в каталог «%2»";
 }
 
+// The owner given to a link that another user may have put in a shared
+// folder, one that names no user.
+const uid_t kPlanter = 4244;
+
+// The row of a link to the file, of another user, in a folder everyone may
+// write (%3: the link), for CRefusedName; only root makes it.
+inline void addPlantedLinkRow()
+{
+    QTest::newRow("a link of another user in a shared folder")
+        << "planted link"
+        << "ссылка «%3» на файл «%1» принадлежит пользователю «4244», а в её каталог могут писать и другие "
+           "пользователи; по такой ссылке файл не записывается";
+}
+
 // A folder holding kept.<suffix> with "kept", and a name a write is refused
-// at, of a kind of addRefusedNameRows: the file itself, a link to it (the
-// file may not be written), or it or a new name in a folder that may not
-// be written.
+// at, of a kind of addRefusedNameRows or addPlantedLinkRow: the file
+// itself, a link to it (the file may not be written, or the link is of
+// another user in a folder everyone may write), or it or a new name in a
+// folder that may not be written.
 class CRefusedName
 {
 public:
@@ -58,25 +76,31 @@ public:
           name(kind == QLatin1String("file") || kind == QLatin1String("folder")
                    ? keptFile
                    : dir.filePath(QStringLiteral("link.") + suffix)),
-          link(kind == QLatin1String("link"))
+          link(kind.contains(QLatin1String("link")))
     {
         QFile kept(keptFile);
         made = kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4;
         kept.close();
         if (link)
             made = made && QFile::link(keptFile, name);
+        if (kind == QLatin1String("planted link"))
+            made = made && ::lchown(QFile::encodeName(name).constData(), kPlanter, kPlanter) == 0
+                   && ::chmod(QFile::encodeName(dir.path()).constData(), 01777) == 0;
         before = entries();
-        unwritable = std::make_unique<CUnwritableFiles>(
-            QStringList{kind.contains(QLatin1String("folder")) ? dir.path() : keptFile});
+        if (kind != QLatin1String("planted link"))
+            unwritable = std::make_unique<CUnwritableFiles>(
+                QStringList{kind.contains(QLatin1String("folder")) ? dir.path() : keptFile});
     }
 
     // The file kept, and the name written.
     QString file() const { return keptFile; }
     QString path() const { return name; }
-    // The reason of a row, naming the file and its folder.
+    // The reason of a row, naming the file, its folder and the name.
     QString reason(QString text) const
     {
-        return text.replace(QStringLiteral("%1"), keptFile).replace(QStringLiteral("%2"), dir.path());
+        return text.replace(QStringLiteral("%1"), keptFile)
+            .replace(QStringLiteral("%2"), dir.path())
+            .replace(QStringLiteral("%3"), name);
     }
     // Whether the file, the link and the folder are as they were made.
     bool kept() const
