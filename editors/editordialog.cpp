@@ -14,6 +14,7 @@
 namespace {
 
 const QString kGone = QStringLiteral(" (ЭС удален из таблицы)");
+const QString kUntold = QStringLiteral(" (ЭС не определён в сохранённом пакете)");
 
 } // namespace
 
@@ -76,7 +77,8 @@ CED *CEditorDialog::edited(const QString &operation) const
 {
     CED *ed = guard->document();
     if (!ed)
-        warningBox(operation, QStringLiteral("Редактируемый ЭС удален из таблицы, изменения сохранить некуда."));
+        warningBox(operation,
+                   guard->lossText(QStringLiteral("Редактируемый ЭС удален из таблицы, изменения сохранить некуда.")));
     return ed;
 }
 
@@ -119,5 +121,5 @@ void CEditorDialog::print(CED *printed) const
 
 void CEditorDialog::edLost()
 {
-    setWindowTitle(title + kGone);
+    setWindowTitle(title + (guard->untold() ? kUntold : kGone));
 }

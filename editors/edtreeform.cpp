@@ -348,7 +348,8 @@ bool EdTreeForm::saveChanges()
     if (!delegate->commitOpen())
         return false;
     if (!ed) {
-        criticalBox(kSaveTitle, QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда."));
+        criticalBox(kSaveTitle, edited.lossText(QStringLiteral("Редактируемый ЭС уже удален из таблицы, "
+                                                               "изменения сохранить некуда.")));
         return false;
     }
     // A tree that makes the message as it is stores nothing, and an

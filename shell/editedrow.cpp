@@ -28,6 +28,7 @@ void CEditedRow::set(QTableView *table, CNode *document, int row)
     edited = dynamic_cast<CED *>(document);
     setName = edited ? edited->nodeName : QString();
     givenRow = row;
+    lostUntold = false;
     shownChange = edited ? edited->lastChange() : 0;
     replacedSince = false;
     for (const QMetaObject::Connection &connection : qAsConst(watch))
@@ -37,7 +38,8 @@ void CEditedRow::set(QTableView *table, CNode *document, int row)
         watch << connect(store, &QAbstractItemModel::modelReset, this, &CEditedRow::check)
               << connect(store, &QAbstractItemModel::rowsRemoved, this, &CEditedRow::check)
               << connect(store, &QObject::destroyed, this, &CEditedRow::check)
-              << connect(store, &CWorkDataModel::documentReplaced, this, &CEditedRow::follow);
+              << connect(store, &CWorkDataModel::documentReplaced, this, &CEditedRow::follow)
+              << connect(store, &CWorkDataModel::documentUntold, this, &CEditedRow::lose);
     }
 }
 
@@ -73,6 +75,15 @@ bool CEditedRow::totalsFit(CNode *now) const
         return true;
     warningBox(QStringLiteral("Сохранение ЭС"), QStringLiteral("ЭС %1 не сохранён: %2").arg(setName, why));
     return false;
+}
+
+QString CEditedRow::lossText(const QString &gone) const
+{
+    if (!lostUntold)
+        return gone;
+    return QStringLiteral("Пакет сохранён с изменёнными ЭС %1, у которых те же EDNo, EDDate и EDAuthor, что у "
+                          "редактируемого ЭС, и редактируемый ЭС среди них не определить. Изменения сохранить некуда.")
+        .arg(setName);
 }
 
 bool CEditedRow::changedSinceShown() const
@@ -146,4 +157,15 @@ void CEditedRow::follow(CED *old, CED *now)
     else
         replacedSince = true;
     emit replaced();
+}
+
+// Runs before old is deleted: its packet's save left no message that can
+// be told as it.
+void CEditedRow::lose(CED *old)
+{
+    if (!edited || old != edited)
+        return;
+    edited = nullptr;
+    lostUntold = true;
+    emit gone();
 }

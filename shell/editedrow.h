@@ -2,8 +2,9 @@
 
 // The document a window edits, at its row of a table: forgotten the
 // moment the table no longer holds it, before anything new can take its
-// address; followed when another window puts a new document in its place;
-// and found at its row of the moment when the edit is saved.
+// address, or holds it only among changed messages of its identity that
+// cannot be told apart; followed when another window puts a new document
+// in its place; and found at its row of the moment when the edit is saved.
 
 #include <QList>
 #include <QObject>
@@ -40,6 +41,12 @@ public:
     // The document while its table holds it, or the one put in its place;
     // null once it is gone.
     CED *document() const { return edited; }
+    // Gone as a packet's save left it untold among changed messages of its
+    // kind and identity, rather than dropped.
+    bool untold() const { return lostUntold; }
+    // What a Save with no document says: gone, the window's words for one
+    // its table dropped, or why an untold one cannot be stored into.
+    QString lossText(const QString &gone) const;
     // The document's row now; the row given when the table is not watched.
     int row() const;
     // The packet that holds the document in its table; null for a single
@@ -72,6 +79,7 @@ signals:
 private:
     void check();
     void follow(CED *old, CED *now);
+    void lose(CED *old);
     // The document now is the one shown.
     void takeAsShown();
 
@@ -80,6 +88,7 @@ private:
     // The element name of the document as it was set.
     QString setName;
     int givenRow = -1;
+    bool lostUntold = false;
     quint64 shownChange = 0;
     // Put in place by a document that differs from the one shown.
     bool replacedSince = false;

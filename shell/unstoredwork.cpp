@@ -172,12 +172,22 @@ bool CUnstoredWork::takeOverConfirmed(const CEditedRow &row, CNode *document, co
     CWorkDataModel *model = row.model();
     if (!model)
         return true;
-    const QList<CED *> dropped = model->workData()->messagesDroppedBy(row.row(), dynamic_cast<CED *>(document));
-    const auto goes = [&dropped](const CED *message) {
-        return std::find(dropped.cbegin(), dropped.cend(), message) != dropped.cend();
+    const CDroppedMessages dropped =
+        model->workData()->messagesDroppedBy(row.row(), dynamic_cast<CED *>(document));
+    const auto among = [](const QList<CED *> &messages) {
+        return [&messages](const CED *message) {
+            return std::find(messages.cbegin(), messages.cend(), message) != messages.cend();
+        };
     };
-    return dropConfirmed(title, windowsOn(goes), {},
-                         QStringLiteral("ЭС, к которым они относятся, в сохраняемом пакете нет. Сохранить без них?"));
+    const QList<CTypedWork *> gone = windowsOn(among(dropped.gone));
+    const QList<CTypedWork *> untold = windowsOn(among(dropped.untold));
+    const QString why =
+        untold.isEmpty() ? QStringLiteral("ЭС, к которым они относятся, в сохраняемом пакете нет.")
+        : gone.isEmpty() ? QStringLiteral("ЭС, к которым они относятся, не определить среди изменённых в сохраняемом "
+                                          "пакете ЭС того же вида с теми же EDNo, EDDate и EDAuthor.")
+                         : QStringLiteral("ЭС, к которым они относятся, в сохраняемом пакете нет или их не определить "
+                                          "среди изменённых ЭС того же вида с теми же EDNo, EDDate и EDAuthor.");
+    return dropConfirmed(title, gone + untold, {}, why + QStringLiteral(" Сохранить без них?"));
 }
 
 CUnstoredWork &unstoredWork()

@@ -134,7 +134,7 @@ QString ViewForm::refusal(CNode *document) const
             .arg(document->nodeName);
     }
     if (!edited.document())
-        return QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда.");
+        return edited.lossText(QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда."));
     return QString();
 }
 

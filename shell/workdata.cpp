@@ -3,6 +3,7 @@
 #include "model/ced.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QVector>
 
@@ -39,32 +40,132 @@ uint qHash(const Identity &key, uint seed)
     return qHash(message->EDAuthor, qHash(message->EDDate, qHash(message->EDNo, qHash(message->nodeName, seed))));
 }
 
-// The message of now that stands for each of old's, in old's order, or
-// null where now holds none, wherever it stands; messages sharing one
-// identity are matched in order, first to first.
-QVector<CED *> successors(CED *old, CED *now)
+// What became of a message of a replaced packet.
+struct Successor
 {
-    const int count = old->itemCount();
-    const int offered = now->itemCount();
-    QVector<CED *> found(count, nullptr);
-    // Most often each stands where it stood.
-    int same = 0;
-    for (; same < std::min(count, offered) && takesOver(old->item(same), now->item(same)); ++same)
-        found[same] = now->item(same);
-    if (same == count)
-        return found;
-    // A key's values come last inserted first: from the end, the first in now.
-    QMultiHash<Identity, CED *> rest;
-    rest.reserve(offered - same);
-    for (int i = offered - 1; i >= same; --i)
-        rest.insert(Identity{now->item(i)}, now->item(i));
-    for (int i = same; i < count; ++i) {
-        const auto next = rest.find(Identity{old->item(i)});
-        if (next != rest.end()) {
-            found[i] = next.value();
-            rest.erase(next);
-        }
+    // The message of the new packet that stands for it; null for none.
+    CED *message = nullptr;
+    // Several of the new packet's could, and none can be told.
+    bool untold = false;
+};
+
+// The messages of one kind and identity in the old packet and the new,
+// by index, once more than one shares it.
+struct Alike
+{
+    QVector<int> olds;
+    QVector<int> news;
+};
+
+// A packet's items, each asked for once.
+QVector<CED *> itemsOf(CED *packet)
+{
+    QVector<CED *> items(packet->itemCount());
+    for (int i = 0; i < items.size(); ++i)
+        items[i] = packet->item(i);
+    return items;
+}
+
+// Tells apart the messages of one identity by what they hold. A message
+// kept as it was stands for the first alike not yet taken; once those are
+// taken, for the first alike. Of those left, the one old and the one new
+// stand for each other; where more are left, every old one is untold.
+void matchByContent(const QVector<CED *> &olds, const QVector<CED *> &news, const Alike &alike,
+                    QVector<Successor> *found)
+{
+    // The new messages of each rendering; next: the first not yet taken.
+    struct Written
+    {
+        QVector<int> news;
+        int next = 0;
+    };
+    QHash<QByteArray, Written> written;
+    for (int index : alike.news) {
+        const QByteArray bytes = news.at(index)->rendering();
+        if (!bytes.isEmpty())
+            written[bytes].news << index;
     }
+    QSet<int> taken;
+    QVector<int> leftOld;
+    for (int index : alike.olds) {
+        const auto same = written.find(olds.at(index)->rendering());
+        if (same == written.end()) {
+            leftOld << index;
+            continue;
+        }
+        const int next = same->news.value(same->next++, same->news.first());
+        taken.insert(next);
+        (*found)[index].message = news.at(next);
+    }
+    QVector<int> leftNew;
+    for (int index : alike.news) {
+        if (!taken.contains(index))
+            leftNew << index;
+    }
+    if (leftOld.size() == 1 && leftNew.size() == 1) {
+        (*found)[leftOld.first()].message = news.at(leftNew.first());
+        return;
+    }
+    for (int index : qAsConst(leftOld))
+        (*found)[index].untold = !leftNew.isEmpty();
+}
+
+// What became of each of old's messages in now, in old's order, wherever
+// it stands: a message alone of its kind and identity in both is followed
+// without a look at what it holds.
+QVector<Successor> successors(CED *old, CED *now)
+{
+    const QVector<CED *> olds = itemsOf(old);
+    const QVector<CED *> news = itemsOf(now);
+    // Each identity of old, with how many messages of each share it and
+    // the first of now.
+    struct Group
+    {
+        int olds = 0;
+        int news = 0;
+        int firstNew = -1;
+    };
+    // An identity's group, counted from 1.
+    QHash<Identity, int> groupOf;
+    groupOf.reserve(olds.size());
+    QVector<Group> groups;
+    QVector<int> oldGroup(olds.size());
+    for (int i = 0; i < olds.size(); ++i) {
+        int &group = groupOf[Identity{olds.at(i)}];
+        if (group == 0) {
+            groups.append(Group());
+            group = groups.size();
+        }
+        oldGroup[i] = group - 1;
+        ++groups[group - 1].olds;
+    }
+    QVector<int> newGroup(news.size(), -1);
+    for (int i = 0; i < news.size(); ++i) {
+        const int group = groupOf.value(Identity{news.at(i)}) - 1;
+        if (group < 0)
+            continue;
+        newGroup[i] = group;
+        if (groups[group].news++ == 0)
+            groups[group].firstNew = i;
+    }
+    QVector<Successor> found(olds.size());
+    QMap<int, Alike> shared;
+    for (int i = 0; i < olds.size(); ++i) {
+        const Group &group = groups.at(oldGroup.at(i));
+        if (group.olds == 1 && group.news <= 1)
+            found[i].message = group.news ? news.at(group.firstNew) : nullptr;
+        else if (group.news > 0)
+            shared[oldGroup.at(i)].olds << i;
+    }
+    if (shared.isEmpty())
+        return found;
+    for (int i = 0; i < news.size(); ++i) {
+        const auto alike = shared.find(newGroup.at(i));
+        if (alike != shared.end())
+            alike->news << i;
+    }
+    for (const Alike &alike : qAsConst(shared))
+        matchByContent(olds, news, alike, &found);
     return found;
 }
 
@@ -353,23 +454,25 @@ void CWorkData::announceReplaced(CED *old, CED *ed)
     emit replaced(old, ed);
     if (!isPacketType(ed->docType()))
         return;
-    const QVector<CED *> kept = successors(old, ed);
-    for (int i = 0; i < kept.size(); ++i) {
-        if (kept.at(i))
-            emit replaced(old->item(i), kept.at(i));
+    const QVector<Successor> next = successors(old, ed);
+    for (int i = 0; i < next.size(); ++i) {
+        if (next.at(i).message)
+            emit replaced(old->item(i), next.at(i).message);
+        else if (next.at(i).untold)
+            emit untold(old->item(i));
     }
 }
 
-QList<CED *> CWorkData::messagesDroppedBy(int row, CED *ed) const
+CDroppedMessages CWorkData::messagesDroppedBy(int row, CED *ed) const
 {
-    QList<CED *> dropped;
+    CDroppedMessages dropped;
     if (!ed || !isPacketType(ed->docType()) || row < 0 || row >= packets.size())
         return dropped;
     CED *old = packets.at(row);
-    const QVector<CED *> kept = successors(old, ed);
-    for (int i = 0; i < kept.size(); ++i) {
-        if (!kept.at(i))
-            dropped << old->item(i);
+    const QVector<Successor> next = successors(old, ed);
+    for (int i = 0; i < next.size(); ++i) {
+        if (!next.at(i).message)
+            (next.at(i).untold ? dropped.untold : dropped.gone) << old->item(i);
     }
     return dropped;
 }

@@ -11,6 +11,18 @@
 
 class CED;
 
+// The messages of a packet that a packet put in its place leaves without
+// one to follow.
+struct CDroppedMessages
+{
+    // It holds none of their kind and identity but those that stand for
+    // others.
+    QList<CED *> gone;
+    // It holds changed messages of their kind and identity, and which of
+    // them stands for each cannot be told.
+    QList<CED *> untold;
+};
+
 // One row of a message table. Rows compare by message only.
 struct WorkItem
 {
@@ -62,11 +74,9 @@ public:
     // replaced(). False, with ed not taken and nothing signalled, when the
     // row is out of range or ed is neither.
     bool replace(int row, CED *ed);
-    // The messages that replace() of the packet at row by ed would delete:
-    // those ed does not hold, of their kind and identity, wherever it
-    // places them; of several sharing one identity, the last ones when ed
-    // holds fewer.
-    QList<CED *> messagesDroppedBy(int row, CED *ed) const;
+    // The messages that replace() of the packet at row by ed would delete
+    // with none to follow (see replaced()).
+    CDroppedMessages messagesDroppedBy(int row, CED *ed) const;
     // The packets and single messages held that changed after they were
     // last read from or written to a file; a packet counts once, for its
     // own change or its messages'.
@@ -80,9 +90,16 @@ signals:
     void dataChanged();
     // now takes old's place, just before old is deleted: the document
     // replaced, and each message of a replaced packet that the new packet
-    // holds, of its kind and identity, wherever it stands; messages that
-    // share one identity are matched in order, first to first.
+    // holds, of its kind and identity, wherever it stands. Where several
+    // share one identity they are told apart by what they hold: a message
+    // kept as it was stands for one alike (and for another alike to that
+    // one); a changed one stands for the one old message left of its
+    // identity only where it is the one new message left too.
     void replaced(CED *old, CED *now);
+    // Just before old, a message of a replaced packet, is deleted: the new
+    // packet holds changed messages of its kind and identity, and none of
+    // them can be told as old's.
+    void untold(CED *old);
 
 private:
     void removePackets(const QList<int> &rowList);

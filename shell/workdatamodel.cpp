@@ -170,6 +170,7 @@ CWorkDataModel::CWorkDataModel(CWorkData *store, int kind, QObject *parent)
 {
     connect(store, &CWorkData::dataChanged, this, &CWorkDataModel::resetModelSlot);
     connect(store, &CWorkData::replaced, this, &CWorkDataModel::documentReplaced);
+    connect(store, &CWorkData::untold, this, &CWorkDataModel::documentUntold);
 }
 
 void CWorkDataModel::unbind(const QModelIndexList &)

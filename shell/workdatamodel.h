@@ -78,6 +78,9 @@ public:
 signals:
     // The store put now in place of old (see CWorkData::replaced).
     void documentReplaced(CED *old, CED *now);
+    // The store's replacement of a packet left old untold (see
+    // CWorkData::untold).
+    void documentUntold(CED *old);
     void masterBeginRemove();
     void masterEndRemove();
     void rowChanged(int row);

@@ -14,6 +14,7 @@
 #include "tests/support/inifile.h"
 #include "transport/factory.h"
 
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -26,9 +27,12 @@ enum class TypedWindow { Payment, BankOrder, Tree, TreeCell, Xml, Transfer };
 enum class Dropping { Open, Close };
 // How a packet's save changes its messages, an editor being open on the
 // second of three.
-enum class PacketChange { EarlierRemoved, Swapped, LastRemoved, EditedRemoved };
+enum class PacketChange { EarlierRemoved, Swapped, LastRemoved, EditedRemoved, ChangedCopyFirst };
+// How a packet's save changes two of its messages of one identity.
+enum class PairChange { FirstRemoved, SecondRemoved, Swapped, ChangedCopyFirst, BothChanged };
 Q_DECLARE_METATYPE(InPlaceEditor)
 Q_DECLARE_METATYPE(PacketChange)
+Q_DECLARE_METATYPE(PairChange)
 // What the main window does to a message while an editor is open on it.
 enum class TableAction { FileSave, Bind, Print, PacketXml, MessageXml };
 Q_DECLARE_METATYPE(TableAction)
@@ -156,6 +160,51 @@ void moveInXml(ViewForm *xml, const QString &opening, const QString &after = QSt
     cursor.setPosition(linesOf(after).second);
     cursor.insertText(lines);
 }
+
+// The XML window's text of a packet: the lines before its first message,
+// each message's lines, and those after its last.
+struct PacketXml
+{
+    explicit PacketXml(ViewForm *xml)
+        : text(xml->findChild<QPlainTextEdit *>(QStringLiteral("textEdit")))
+    {
+        const QString all = text->toPlainText();
+        static const QRegularExpression message(QStringLiteral(R"(^[ \t]*<(?:\w+:)?(ED\d{3})\b.*?</(?:\w+:)?\1>\n)"),
+                                                QRegularExpression::MultilineOption
+                                                    | QRegularExpression::DotMatchesEverythingOption);
+        int end = -1;
+        for (auto found = message.globalMatch(all); found.hasNext();) {
+            const QRegularExpressionMatch next = found.next();
+            if (end < 0)
+                head = all.left(next.capturedStart());
+            items << next.captured();
+            end = next.capturedEnd();
+        }
+        tail = all.mid(end);
+    }
+    // Puts the text in place of the window's whole text, as a paste over
+    // it does, with a blank more in the packet's opening: the text differs
+    // even where the messages stand as they stood.
+    void write() const
+    {
+        QTextCursor cursor(text->document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(QString(head).replace(QStringLiteral(" EDNo="), QStringLiteral("  EDNo="))
+                          + items.join(QString()) + tail);
+    }
+    // The message at index with another EDReceiver.
+    QString changed(int index) const
+    {
+        static const QRegularExpression receiver(QStringLiteral(R"( EDReceiver="\d+")"));
+        QString message = items.at(index);
+        return message.replace(receiver, QStringLiteral(" EDReceiver=\"45250009%1\"").arg(10 + index));
+    }
+
+    QPlainTextEdit *text;
+    QString head;
+    QStringList items;
+    QString tail;
+};
 
 // The opening of the ED101 numbered edNo in a packet's XML.
 QString paymentXml(const char *edNo)
@@ -483,6 +532,9 @@ private slots:
     void packetSaveKeepsEditorOnItsMessage();
     void servicePacketSaveKeepsTreeEditor_data();
     void servicePacketSaveKeepsTreeEditor();
+    void packetSaveTellsAlikeApart_data();
+    void packetSaveTellsAlikeApart();
+    void scriptPacketSaveKeepsEditor();
 
 private:
     // Saves the row of w to a file of that name in appDir, as the user
@@ -1850,6 +1902,7 @@ void TestEditRouting::packetSaveKeepsEditorOnItsMessage_data()
         {"the items swapped", PacketChange::Swapped},
         {"the last item removed", PacketChange::LastRemoved},
         {"the edited item removed", PacketChange::EditedRemoved},
+        {"a changed copy of the edited item put first", PacketChange::ChangedCopyFirst},
     };
     for (const auto &change : changes) {
         for (const bool before : {true, false})
@@ -1858,11 +1911,12 @@ void TestEditRouting::packetSaveKeepsEditorOnItsMessage_data()
 }
 
 // A packet of three payments, the payment editor open on the second, is
-// saved from its XML window with an item removed or moved, before or
-// after a value is typed into the editor. A message the packet keeps,
+// saved from its XML window with an item removed, moved or copied, before
+// or after a value is typed into the editor. A message the packet keeps,
 // wherever it now stands, keeps its editor: no question, and the editor's
-// Save stores into it. The edited message removed asks about the value
-// typed, or leaves the value typed after nowhere to be stored.
+// Save stores into it, not into a copy of it. The edited message removed
+// asks about the value typed, or leaves the value typed after nowhere to
+// be stored.
 void TestEditRouting::packetSaveKeepsEditorOnItsMessage()
 {
     QFETCH(PacketChange, change);
@@ -1891,6 +1945,12 @@ void TestEditRouting::packetSaveKeepsEditorOnItsMessage()
     case PacketChange::EditedRemoved:
         moveInXml(xml, paymentXml("312"));
         break;
+    case PacketChange::ChangedCopyFirst: {
+        PacketXml text(xml);
+        text.items.prepend(text.changed(1));
+        text.write();
+        break;
+    }
     }
 
     // "Да" to the recount and to whatever else is asked.
@@ -1901,8 +1961,10 @@ void TestEditRouting::packetSaveKeepsEditorOnItsMessage()
     QCOMPARE(textsOf(w.answers.messages).count(kDroppedQuestion), typedBefore && !kept ? 1 : 0);
     CED *packet = static_cast<CWorkDataModel *>(packets->model())->nodeAt(packets->model()->index(0, 0));
     const QStringList numbers = numbersOf(packet);
-    QCOMPARE(numbers.size(), change == PacketChange::Swapped ? 3 : 2);
+    const bool copied = change == PacketChange::ChangedCopyFirst;
+    QCOMPARE(numbers.size(), change == PacketChange::Swapped ? 3 : copied ? 4 : 2);
     QCOMPARE(numbers.contains(QStringLiteral("312")), kept);
+    const QByteArray copy = copied ? saved(*packet->item(0)) : QByteArray();
     QCOMPARE(editor.form->isVisible(), kept || !typedBefore);
     if (!editor.form->isVisible())
         return;
@@ -1918,9 +1980,11 @@ void TestEditRouting::packetSaveKeepsEditorOnItsMessage()
     }
     QCOMPARE(textsOf(w.answers.messages), QStringList());
     QVERIFY(!editor.form->isVisible());
-    CED *edited = packet->item(numbers.indexOf(QStringLiteral("312")));
+    CED *edited = packet->item(numbers.lastIndexOf(QStringLiteral("312")));
     QCOMPARE(edited->field(Field::Sum), QStringLiteral("99999"));
     QVERIFY(w.model()->indexOf(edited).isValid());
+    if (copied)
+        QCOMPARE(saved(*packet->item(0)), copy);
 }
 
 void TestEditRouting::servicePacketSaveKeepsTreeEditor_data()
@@ -1961,6 +2025,203 @@ void TestEditRouting::servicePacketSaveKeepsTreeEditor()
     QVERIFY(!editor.form->isVisible());
     QVERIFY(saved(*packet->item(0)).contains("Sum=\"990000\""));
     QCOMPARE(model->nodeAt(model->index(0, 0)), packet->item(0));
+}
+
+void TestEditRouting::packetSaveTellsAlikeApart_data()
+{
+    QTest::addColumn<bool>("tree");
+    QTest::addColumn<bool>("alike");
+    QTest::addColumn<int>("edited");
+    QTest::addColumn<PairChange>("change");
+    QTest::addColumn<bool>("typedBefore");
+    const struct
+    {
+        const char *row;
+        PairChange change;
+    } changes[] = {
+        {"the first removed", PairChange::FirstRemoved},
+        {"the second removed", PairChange::SecondRemoved},
+        {"swapped", PairChange::Swapped},
+        {"a changed copy of the edited one put first", PairChange::ChangedCopyFirst},
+        {"both changed", PairChange::BothChanged},
+    };
+    for (const bool tree : {false, true}) {
+        for (const bool alike : {false, true}) {
+            for (const int edited : {0, 1}) {
+                for (const auto &change : changes) {
+                    for (const bool before : {true, false})
+                        QTest::addRow("%s, %s, the %s edited, %s, typed %s",
+                                      tree ? "tree editor" : "payment editor", alike ? "alike" : "differing",
+                                      edited ? "second" : "first", change.row, before ? "before" : "after")
+                            << tree << alike << edited << change.change << before;
+                }
+            }
+        }
+    }
+}
+
+// A packet holds two messages of one identity that differ (two ED101 of
+// 1,111.00 and 2,222.00; two ED201) and two alike (ED101, ED206). An
+// editor open on one of a pair, a value typed before or after, the packet
+// is saved from its XML window with the pair changed. The editor on a
+// message the packet still holds, by what it holds, is asked nothing, and
+// its Save stores into that message alone. The one removed asks, or its
+// Save finds it gone; where both are changed, which one is the editor's
+// cannot be told, and the editor says so and stores nowhere.
+void TestEditRouting::packetSaveTellsAlikeApart()
+{
+    QFETCH(bool, tree);
+    QFETCH(bool, alike);
+    QFETCH(int, edited);
+    QFETCH(PairChange, change);
+    QFETCH(bool, typedBefore);
+    Window w({});
+    QVERIFY(w.window.addEd(readFixture(tree ? QStringLiteral("../shell/packetesid_one_identity.xml")
+                                            : QStringLiteral("../shell/packetepd_one_identity.xml")),
+                           false));
+    auto *messages = w.widget<QTableView>(tree ? "tableViewEsid" : "tableViewEpd");
+    auto *model = static_cast<CWorkDataModel *>(messages->model());
+    const int pair = alike ? 2 : 0;
+    const int row = pair + edited;
+    CED *opened = model->nodeAt(model->index(row, 0));
+    const QString kind = opened->nodeName;
+    const QByteArray original = saved(*opened);
+    w.editIn(messages, row, "actionEditEd");
+    const CFormUser editor(tree ? static_cast<QWidget *>(w.window.findChild<EdTreeForm *>())
+                                : w.window.findChild<EpdForm *>());
+    const QString title = editor.form->windowTitle();
+    const auto type = [&] {
+        if (tree)
+            typeInTree(w.tree(), QStringLiteral("EDReceiver"), QStringLiteral("4525225001"));
+        else
+            editor.type("lineEdit_Sum", QStringLiteral("99999"));
+    };
+    if (typedBefore)
+        type();
+    QApplication::setActiveWindow(&w.window);
+    auto *packets = w.widget<QTableView>(tree ? "tableViewEsidPack" : "tableViewEpdPack");
+    w.editIn(packets, 0, "actionEditXml");
+    PacketXml text(w.window.findChild<ViewForm *>());
+    QCOMPARE(text.items.size(), 4);
+    switch (change) {
+    case PairChange::FirstRemoved:
+        text.items.removeAt(pair);
+        break;
+    case PairChange::SecondRemoved:
+        text.items.removeAt(pair + 1);
+        break;
+    case PairChange::Swapped:
+        text.items.swapItemsAt(pair, pair + 1);
+        break;
+    case PairChange::ChangedCopyFirst:
+        text.items.prepend(text.changed(row));
+        break;
+    case PairChange::BothChanged:
+        text.items[pair] = text.changed(pair);
+        text.items[pair + 1] = text.changed(pair + 1);
+        break;
+    }
+    text.write();
+
+    // "Да" to the recount and to whatever else is asked.
+    w.answers.buttons << QMessageBox::Yes << QMessageBox::Yes;
+    saveXml(w.window.findChild<ViewForm *>());
+    w.answers.buttons.clear();
+    const bool untold = change == PairChange::BothChanged;
+    const bool removed = (change == PairChange::FirstRemoved && edited == 0)
+                         || (change == PairChange::SecondRemoved && edited == 1);
+    const bool kept = !untold && (alike || !removed);
+    const QString why =
+        untold ? QStringLiteral("не определить среди изменённых в сохраняемом пакете ЭС того же вида с теми же EDNo, "
+                                "EDDate и EDAuthor")
+               : QStringLiteral("в сохраняемом пакете нет");
+    const QString question =
+        QStringLiteral("Изменения ЭС %1 в окне «%2» не сохранены. ЭС, к которым они относятся, %3. Сохранить без них?")
+            .arg(kind, title, why);
+    QStringList asked = textsOf(w.answers.messages);
+    asked.erase(std::remove_if(asked.begin(), asked.end(),
+                               [](const QString &box) { return box.contains(QStringLiteral("итогами ЭС пакета")); }),
+                asked.end());
+    QCOMPARE(asked, typedBefore && !kept ? QStringList{question} : QStringList());
+    CED *packet = static_cast<CWorkDataModel *>(packets->model())->nodeAt(packets->model()->index(0, 0));
+    QCOMPARE(packet->itemCount(), text.items.size());
+    QCOMPARE(editor.form->isVisible(), kept || !typedBefore);
+    if (!editor.form->isVisible())
+        return;
+
+    QList<QByteArray> items;
+    for (int i = 0; i < packet->itemCount(); ++i)
+        items << saved(*packet->item(i));
+    w.answers.messages.clear();
+    if (!typedBefore)
+        type();
+    editor.click("pushButtonSave");
+    QCOMPARE(editor.form->isVisible(), !kept);
+    // What is stored changes one message, the one that was as opened.
+    int changedAt = -1;
+    for (int i = 0; i < packet->itemCount(); ++i) {
+        if (saved(*packet->item(i)) != items.at(i)) {
+            QCOMPARE(changedAt, -1);
+            changedAt = i;
+        }
+    }
+    if (kept) {
+        QCOMPARE(textsOf(w.answers.messages), QStringList());
+        QVERIFY(changedAt >= 0);
+        QCOMPARE(items.at(changedAt), original);
+        QVERIFY(saved(*packet->item(changedAt))
+                    .contains(tree ? QByteArray("EDReceiver=\"4525225001\"") : QByteArray("Sum=\"99999\"")));
+        return;
+    }
+    QCOMPARE(changedAt, -1);
+    const QString gone = tree ? QStringLiteral("Редактируемый ЭС уже удален из таблицы, изменения сохранить некуда.")
+                              : QStringLiteral("Редактируемый ЭС удален из таблицы, изменения сохранить некуда.");
+    const QString lost = QStringLiteral("Пакет сохранён с изменёнными ЭС %1, у которых те же EDNo, EDDate и "
+                                        "EDAuthor, что у редактируемого ЭС, и редактируемый ЭС среди них не "
+                                        "определить. Изменения сохранить некуда.")
+                             .arg(kind);
+    QCOMPARE(textsOf(w.answers.messages), QStringList{untold ? lost : gone});
+    if (!tree)
+        QCOMPARE(editor.form->windowTitle(),
+                 title + (untold ? QStringLiteral(" (ЭС не определён в сохранённом пакете)")
+                                 : QStringLiteral(" (ЭС удален из таблицы)")));
+}
+
+// A script's packet of new payments, which have no EDNo, EDDate or
+// EDAuthor, two of them swapped in the packet's XML window: the payment
+// editor open on the second keeps it, and its Save changes it alone.
+void TestEditRouting::scriptPacketSaveKeepsEditor()
+{
+    Window w({});
+    w.widget<QPlainTextEdit>("scriptEditor")
+        ->setPlainText(QStringLiteral("p = CPacketEPD()\nfor n in ('1', '2', '3'):\n    a = CED101()\n"
+                                      "    a.PaymentID = n\n    a.Sum = '100'\n    p.append(a)\np.save()\n"));
+    w.action("actionExecScript")->trigger();
+    QCOMPARE(w.model()->rowCount(), 3);
+    QCOMPARE(w.at(1)->field(Field::PaymentID), QStringLiteral("2"));
+    w.edit(1);
+    const CFormUser editor = w.editor<EpdForm>();
+    QApplication::setActiveWindow(&w.window);
+    auto *packets = w.widget<QTableView>("tableViewEpdPack");
+    w.editIn(packets, 0, "actionEditXml");
+    PacketXml text(w.window.findChild<ViewForm *>());
+    QCOMPARE(text.items.size(), 3);
+    text.items.swapItemsAt(0, 1);
+    text.write();
+    w.answers.buttons << QMessageBox::Yes << QMessageBox::Yes;
+    saveXml(w.window.findChild<ViewForm *>());
+    w.answers.buttons.clear();
+    QVERIFY(editor.form->isVisible());
+
+    w.answers.messages.clear();
+    editor.type("lineEdit_Sum", QStringLiteral("99999"));
+    editor.click("pushButtonSave");
+    QCOMPARE(textsOf(w.answers.messages), QStringList());
+    CED *packet = static_cast<CWorkDataModel *>(packets->model())->nodeAt(packets->model()->index(0, 0));
+    QStringList held;
+    for (int i = 0; i < packet->itemCount(); ++i)
+        held << packet->item(i)->field(Field::PaymentID) + QLatin1Char(':') + packet->item(i)->field(Field::Sum);
+    QCOMPARE(held, (QStringList{QStringLiteral("2:99999"), QStringLiteral("1:100"), QStringLiteral("3:100")}));
 }
 
 QTEST_MAIN(TestEditRouting)

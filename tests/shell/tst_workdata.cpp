@@ -1,6 +1,7 @@
 #include "tests/support/documents.h"
 #include "tests/support/nodeservices.h"
 
+#include "messages/payment/ed101.h"
 #include "model/limits.h"
 
 #include <QSignalSpy>
@@ -9,6 +10,31 @@
 #include <memory>
 
 namespace {
+
+// A payment order that counts how often it is written.
+class CCountedED101 : public CED101
+{
+public:
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override
+    {
+        ++written;
+        return CED101::writeXml(writer, ns);
+    }
+
+    static int written;
+};
+
+int CCountedED101::written = 0;
+
+CED *countedPayment(const QString &edNo, qint64 kopecks)
+{
+    auto *ed = new CCountedED101;
+    ed->EDNo = edNo;
+    ed->EDDate = QStringLiteral("2014-03-07");
+    ed->EDAuthor = QStringLiteral("4525000000");
+    ed->field(Field::Sum) = QString::number(kopecks);
+    return ed;
+}
 
 CED *byNumber(const QList<CED *> &list, const QString &edNo)
 {
@@ -80,6 +106,7 @@ private slots:
     void replaceAnnounced();
     void replaceFollowsIdentity_data();
     void replaceFollowsIdentity();
+    void onlyAlikeAreWritten();
     void changedSinceFiled();
 };
 
@@ -452,7 +479,7 @@ void TestWorkData::replaceAnnounced()
             [&announced](CED *old, CED *now) { announced << qMakePair(old, now); });
     CED *single = store.documents.at(1);
     CED *message = payment(QStringLiteral("s"));
-    QVERIFY(store.messagesDroppedBy(4, message).isEmpty());
+    QVERIFY(store.messagesDroppedBy(4, message).gone.isEmpty());
     QVERIFY(store.replace(4, message));
     QCOMPARE(announced, (QList<QPair<CED *, CED *>>{{single, message}}));
 
@@ -462,16 +489,16 @@ void TestWorkData::replaceAnnounced()
     CED *other = newDocument("ED103", QStringLiteral("3"));
     CED *packet = packetOf(QStringLiteral("P"), {payment(QStringLiteral("1")), renumbered, other});
     announced.clear();
-    QCOMPARE(store.messagesDroppedBy(0, packet), (QList<CED *>{items.at(1), items.at(2), items.at(3)}));
+    QCOMPARE(store.messagesDroppedBy(0, packet).gone, (QList<CED *>{items.at(1), items.at(2), items.at(3)}));
     QVERIFY(store.replace(0, packet));
     QCOMPARE(announced, (QList<QPair<CED *, CED *>>{{old, packet}, {items.at(0), packet->item(0)}}));
 }
 
 void TestWorkData::replaceFollowsIdentity_data()
 {
-    // Each message as its number, of another kind as "ED103 n"; for each
-    // old message, the position of the new one that stands for it, -1 for
-    // none.
+    // Each message as its number, with "=kopecks" its Sum when not 100; of
+    // another kind as "ED103 n"; for each old message, the position of the
+    // new one that stands for it, -1 for none, -2 for untold.
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("after");
     QTest::addColumn<QList<int>>("successors");
@@ -485,14 +512,43 @@ void TestWorkData::replaceFollowsIdentity_data()
         << QStringList{"1", "2", "3"} << QStringList{"2", "4", "3", "1"} << QList<int>{3, 0, 2};
     QTest::newRow("another kind under the same number")
         << QStringList{"1", "2"} << QStringList{"ED103 1", "2"} << QList<int>{-1, 1};
-    QTest::newRow("one identity twice, first to first")
-        << QStringList{"1", "1", "2"} << QStringList{"2", "1"} << QList<int>{1, -1, 0};
-    QTest::newRow("one identity twice, the first in place")
-        << QStringList{"1", "2", "1"} << QStringList{"1", "1"} << QList<int>{0, -1, 1};
+    QTest::newRow("alone of its identity, changed") << QStringList{"1", "2"} << QStringList{"1=5", "2"}
+                                                    << QList<int>{0, 1};
+    // Messages of one identity told apart by what they hold.
+    QTest::newRow("one identity, the first removed")
+        << QStringList{"1=100", "1=200", "2"} << QStringList{"1=200", "2"} << QList<int>{-1, 0, 1};
+    QTest::newRow("one identity, the second removed")
+        << QStringList{"1=100", "1=200"} << QStringList{"1=100"} << QList<int>{0, -1};
+    QTest::newRow("one identity, swapped") << QStringList{"1=100", "1=200"} << QStringList{"1=200", "1=100"}
+                                           << QList<int>{1, 0};
+    QTest::newRow("one identity, a changed copy put first")
+        << QStringList{"1=100", "1=200"} << QStringList{"1=5", "1=100", "1=200"} << QList<int>{1, 2};
+    QTest::newRow("alone of its identity, a changed copy put first")
+        << QStringList{"1", "2"} << QStringList{"1=5", "1", "2"} << QList<int>{1, 2};
+    QTest::newRow("one identity, the one left changed")
+        << QStringList{"1=100", "1=200", "1=300"} << QStringList{"1=300", "1=100", "1=250"}
+        << QList<int>{1, 2, 0};
+    QTest::newRow("one identity, two changed") << QStringList{"1=100", "1=200"} << QStringList{"1=150", "1=250"}
+                                               << QList<int>{-2, -2};
+    QTest::newRow("one identity, one changed, one removed")
+        << QStringList{"1=100", "1=200", "2"} << QStringList{"1=150", "2"} << QList<int>{-2, -2, 1};
+    QTest::newRow("alone of its identity, changed, a new one beside it")
+        << QStringList{"1"} << QStringList{"1=5", "1=6"} << QList<int>{-2};
+    QTest::newRow("one identity, both removed") << QStringList{"1=100", "1=200", "2"} << QStringList{"2"}
+                                                << QList<int>{-1, -1, 0};
+    QTest::newRow("alike, one removed") << QStringList{"1", "1", "2"} << QStringList{"2", "1"}
+                                        << QList<int>{1, 1, 0};
+    QTest::newRow("alike, in place") << QStringList{"1", "2", "1"} << QStringList{"1", "1"} << QList<int>{0, -1, 1};
+    QTest::newRow("alike, one changed") << QStringList{"1", "1"} << QStringList{"1=5", "1"} << QList<int>{1, 1};
+    QTest::newRow("alike, both changed") << QStringList{"1", "1"} << QStringList{"1=5", "1=6"}
+                                         << QList<int>{-2, -2};
+    QTest::newRow("no identity, swapped") << QStringList{"=1", "=2", "=3"} << QStringList{"=2", "=1", "=3"}
+                                          << QList<int>{1, 0, 2};
 }
 
 // The new packet's messages are matched to the old one's by kind and
-// identity wherever they stand, in the question and in the replacement.
+// identity wherever they stand, and those of one identity by what they
+// hold, in the question and in the replacement.
 void TestWorkData::replaceFollowsIdentity()
 {
     QFETCH(QStringList, before);
@@ -502,8 +558,10 @@ void TestWorkData::replaceFollowsIdentity()
         CED *made = packetOf(QStringLiteral("P"), {});
         for (const QString &message : messages) {
             const QStringList parts = message.split(QLatin1Char(' '));
-            made->appendItem(parts.size() == 1 ? payment(message)
-                                               : newDocument(qPrintable(parts.first()), parts.last()));
+            const QStringList sum = message.split(QLatin1Char('='));
+            made->appendItem(parts.size() > 1 ? newDocument(qPrintable(parts.first()), parts.last())
+                             : sum.size() > 1 ? payment(sum.first(), sum.last().toLongLong())
+                                              : payment(message));
         }
         return made;
     };
@@ -515,20 +573,50 @@ void TestWorkData::replaceFollowsIdentity()
         olds << old->item(i);
     CED *now = packet(after);
     QList<QPair<CED *, CED *>> expected{{old, now}};
-    QList<CED *> dropped;
+    CDroppedMessages dropped;
     for (int i = 0; i < successors.size(); ++i) {
-        if (successors.at(i) < 0)
-            dropped << olds.at(i);
-        else
+        if (successors.at(i) >= 0)
             expected << qMakePair(olds.at(i), now->item(successors.at(i)));
+        else
+            (successors.at(i) == -1 ? dropped.gone : dropped.untold) << olds.at(i);
     }
     QList<QPair<CED *, CED *>> announced;
     connect(&store, &CWorkData::replaced, this,
             [&announced](CED *from, CED *to) { announced << qMakePair(from, to); });
+    QList<CED *> untold;
+    connect(&store, &CWorkData::untold, this, [&untold](CED *message) { untold << message; });
 
-    QCOMPARE(store.messagesDroppedBy(0, now), dropped);
+    const CDroppedMessages asked = store.messagesDroppedBy(0, now);
+    QCOMPARE(asked.gone, dropped.gone);
+    QCOMPARE(asked.untold, dropped.untold);
     QVERIFY(store.replace(0, now));
     QCOMPARE(announced, expected);
+    QCOMPARE(untold, dropped.untold);
+}
+
+// Messages are compared by what they hold only where several share an
+// identity, and then only those.
+void TestWorkData::onlyAlikeAreWritten()
+{
+    CWorkData store;
+    CED *old = packetOf(QStringLiteral("P"), {});
+    CED *now = packetOf(QStringLiteral("P"), {});
+    for (int i = 0; i < 1000; ++i) {
+        old->appendItem(countedPayment(QString::number(i), 100));
+        now->appendItem(countedPayment(QString::number(999 - i), 100));
+    }
+    store.add(old, false);
+    CCountedED101::written = 0;
+    QVERIFY(store.messagesDroppedBy(0, now).gone.isEmpty());
+    QVERIFY(store.replace(0, now));
+    QCOMPARE(CCountedED101::written, 0);
+
+    now = packetOf(QStringLiteral("P"), {});
+    for (int i = 0; i < 1000; ++i)
+        now->appendItem(countedPayment(QString::number(i), 100));
+    now->appendItem(countedPayment(QStringLiteral("7"), 5));
+    QVERIFY(store.replace(0, now));
+    QCOMPARE(CCountedED101::written, 3);
 }
 
 // A packet counts once, for its own change or its messages'; writing one
