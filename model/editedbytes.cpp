@@ -265,7 +265,7 @@ QString textOfBytes(QTextCodec *codec, const QByteArray &bytes)
 }
 
 bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
-                 QByteArray *out, QString *why)
+                 QByteArray *out, QString *why, bool *lacking)
 {
     qsizetype start = commonStart(opened, edited);
     qsizetype end = opened.size() - commonEnd(opened, edited, start);
@@ -279,9 +279,11 @@ bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &open
         tail = bytes.size();
     }
     const QStringView typed = QStringView(edited).mid(start, edited.size() - (opened.size() - end) - start);
-    const qsizetype lacking = firstUncarried(codec, typed);
-    if (lacking >= 0) {
-        *why = uncarriedText(codec, edited, start + lacking);
+    const qsizetype uncarried = firstUncarried(codec, typed);
+    if (lacking)
+        *lacking = uncarried >= 0;
+    if (uncarried >= 0) {
+        *why = uncarriedText(codec, edited, start + uncarried);
         return false;
     }
     if (!isText(codec, bytes, head, tail - head)) {

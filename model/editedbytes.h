@@ -18,6 +18,7 @@ QString textOfBytes(QTextCodec *codec, const QByteArray &bytes);
 // The bytes of edited, a text made from opened, which is textOfBytes(codec,
 // bytes). False, with the reason in *why, when the text typed has a
 // character that codec lacks, or takes the place of bytes that are not
-// text of codec (how many, which, where in bytes and in opened).
+// text of codec (how many, which, where in bytes and in opened); then
+// *lacking, when given, tells whether it is for a character codec lacks.
 bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
-                 QByteArray *out, QString *why);
+                 QByteArray *out, QString *why, bool *lacking = nullptr);

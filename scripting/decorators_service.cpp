@@ -1,11 +1,11 @@
 #include "scripting/decorators_service.h"
 
+#include "model/editedbytes.h"
 #include "model/node.h"
 #include "model/savefile.h"
 
-#include <QTextCodec>
-
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -26,24 +26,22 @@ QByteArray base64Value(const QString &value, const char *name)
 
 QString CED501Wrapper::py_get_ProprietoryDocument(CED501 *o)
 {
-    return toUnicode(o, o->proprietoryDocument());
+    return textOfBytes(o->codec(), o->proprietoryDocument());
 }
 
 void CED501Wrapper::py_set_ProprietoryDocument(CED501 *o, const QString &value)
 {
-    if (carried(o, value, "ProprietoryDocument"))
-        o->setProprietoryDocument(o->codec()->fromUnicode(value));
+    setText(o, value, &CED501::proprietoryDocument, &CED501::setProprietoryDocument, "ProprietoryDocument");
 }
 
 QString CED501Wrapper::py_get_ProprietoryAttachment(CED501 *o)
 {
-    return toUnicode(o, o->proprietoryAttachment());
+    return textOfBytes(o->codec(), o->proprietoryAttachment());
 }
 
 void CED501Wrapper::py_set_ProprietoryAttachment(CED501 *o, const QString &value)
 {
-    if (carried(o, value, "ProprietoryAttachment"))
-        o->setProprietoryAttachment(o->codec()->fromUnicode(value));
+    setText(o, value, &CED501::proprietoryAttachment, &CED501::setProprietoryAttachment, "ProprietoryAttachment");
 }
 
 // The message holds each Base64 text as the UTF-8 bytes of the element's
@@ -68,13 +66,27 @@ void CED501Wrapper::py_set_ProprietoryAttachmentBase64(CED501 *o, const QString 
     o->ProprietoryAttachment = base64Value(value, "ProprietoryAttachmentBase64");
 }
 
-// A text the codec cannot carry whole leaves the value as it was.
-bool CED501Wrapper::carried(CED501 *o, const QString &value, const char *name)
+// Only the text changed is encoded: the rest keeps its bytes, also those
+// that are no text of the codec, and a text set as it was keeps its Base64
+// text too. A change over such bytes raises ValueError, a character the
+// codec lacks is named on the console; either leaves the content as it was.
+void CED501Wrapper::setText(CED501 *o, const QString &value, Content content, SetContent set, const char *name)
 {
-    const QString why = uncarried(o, value);
-    if (!why.isEmpty())
-        scriptWarning(QStringLiteral("%1 не изменён. %2").arg(QLatin1String(name), why));
-    return why.isEmpty();
+    const QByteArray bytes = (o->*content)();
+    const QString opened = textOfBytes(o->codec(), bytes);
+    if (value == opened)
+        return;
+    QByteArray edited;
+    QString why;
+    bool lacking = false;
+    if (editedBytes(o->codec(), bytes, opened, value, &edited, &why, &lacking)) {
+        (o->*set)(edited);
+        return;
+    }
+    const QString refusal = QStringLiteral("%1 не изменён. %2.").arg(QLatin1String(name), why);
+    if (!lacking)
+        throw std::invalid_argument(refusal.toStdString());
+    scriptWarning(refusal);
 }
 
 bool CED501Wrapper::loadAttachment(CED501 *o, const QString &filename)

@@ -345,7 +345,8 @@ class CED501Wrapper : public CEDWrapper
 public slots:
     DECORATE_LIFE(CED501)
     DECORATE_TEXT(CED501, ActualReceiver)
-    // The document and the attachment as text in the message's codec.
+    // The document and the attachment as text in the message's codec; a
+    // set keeps the bytes of the text it leaves as it was.
     QString py_get_ProprietoryDocument(CED501 *o);
     void py_set_ProprietoryDocument(CED501 *o, const QString &value);
     QString py_get_ProprietoryAttachment(CED501 *o);
@@ -364,7 +365,9 @@ public slots:
     void py_set_ProprietoryAttachmentBase64(CED501 *o, const QString &value);
 
 private:
-    static bool carried(CED501 *o, const QString &value, const char *name);
+    using Content = QByteArray (CED501::*)() const;
+    using SetContent = QByteArray &(CED501::*)(const QByteArray &);
+    static void setText(CED501 *o, const QString &value, Content content, SetContent set, const char *name);
 };
 
 class CED999Wrapper : public CEDWrapper

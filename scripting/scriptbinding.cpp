@@ -6,6 +6,7 @@
 #include <QMetaMethod>
 #include <QPointer>
 #include <QStringList>
+#include <QTextCodec>
 
 #include <stdexcept>
 #include <typeindex>
@@ -742,7 +743,10 @@ QString toQString(py::handle text)
     const char *data = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
     if (!data)
         throw py::error_already_set(); // a lone surrogate: UnicodeEncodeError
-    return QString::fromUtf8(data, int(size));
+    // A leading U+FEFF is a character of the text, not a byte order mark
+    // for QString::fromUtf8 to drop.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return QTextCodec::codecForMib(106)->toUnicode(data, int(size), &state);
 }
 
 py::str fromQString(const QString &text)

@@ -40,6 +40,8 @@ private slots:
     void scripts();
     void base64Texts_data();
     void base64Texts();
+    void plainTextKeepsBytes_data();
+    void plainTextKeepsBytes();
     void saveListsCopies();
     void loadFromTheCurrentRow();
     void loadFromFile();
@@ -81,6 +83,10 @@ void TestDecorators::scripts_data()
     QTest::newRow("ED113 has no EDReceiver")
         << "try:\n    CED113().EDReceiver = '1'\nexcept AttributeError:\n    print('refused')"
         << QStringList{"refused"};
+    QTest::newRow("a leading U+FEFF is a character")
+        << "ed = CED101()\ned.setEncoding('UTF-8')\ned.EDAuthor = '\\ufeff45'\n"
+           "print(len(ed.EDAuthor), ed.fromUnicode('\\ufeffЯ'))"
+        << QStringList{"3 b'\\xef\\xbb\\xbf\\xd0\\xaf'"};
     QTest::newRow("base decorators serve derived objects")
         << "ed = CED108()\ned.EDNo = '7'\ned.Sum = '100'\ned.Purpose = 'p'\nprint(ed.EDNo, ed.Sum, ed.Purpose)"
         << QStringList{"7 100 p"};
@@ -214,6 +220,11 @@ void TestDecorators::scripts_data()
            "print(gate.fromBase64(ed.ProprietoryAttachmentBase64) == b, repr(ed.ProprietoryDocumentBase64),"
            " 'ProprietoryDocument>AAEC\\n/w==<' in xml(ed))"
         << QStringList{"True 'AAEC\\n/w==' True"};
+    QTest::newRow("a text set as it was keeps its Base64 text")
+        << "ed = CED501()\nfor n in ('ProprietoryDocument', 'ProprietoryAttachment'):\n"
+           "    setattr(ed, n + 'Base64', 'AAEC\\n/w==')\n    setattr(ed, n, getattr(ed, n))\n"
+           "    print(repr(getattr(ed, n + 'Base64')))"
+        << QStringList{"'AAEC\\n/w=='", "'AAEC\\n/w=='"};
     QTest::newRow("an earlier generated line sets the decoded content")
         << "ed = CED501()\ned.ProprietoryAttachment = ed.fromBase64('z+vg8rjm')\n"
            "print(ed.ProprietoryAttachmentBase64, ed.ProprietoryAttachment)"
@@ -262,6 +273,61 @@ void TestDecorators::base64Texts()
                                       : QStringList{QStringLiteral("%1: текст не Base64 (%2); значение не изменено.")
                                                         .arg(attribute, fault),
                                                     "'AAEC'"};
+        QCOMPARE(run(script), lines);
+    }
+}
+
+void TestDecorators::plainTextKeepsBytes_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QByteArray>("contents");
+    // The statement run on ed, with X for the attribute.
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QByteArray>("stored");
+    // What it writes, with X for the attribute.
+    QTest::addColumn<QString>("refusal");
+
+    // "Счёт 170: " in UTF-8, then "Привет" in windows-1251 and fe ff c3:
+    // 9 bytes that are not UTF-8, each read as U+FFFD.
+    const QByteArray notice =
+        QStringLiteral("Счёт 170: ").toUtf8() + QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\xfe\xff\xc3");
+    const QString utf8 = QStringLiteral("UTF-8");
+    QTest::newRow("assigned to itself") << utf8 << notice << "ed.X = ed.X" << notice << "";
+    QTest::newRow("text appended") << utf8 << notice << "ed.X = ed.X + 'ок'" << notice + "ок" << "";
+    QTest::newRow("text prepended") << utf8 << notice << "ed.X = 'Re: ' + ed.X" << "Re: " + notice << "";
+    QTest::newRow("text replaced over bytes that are not text")
+        << utf8 << notice << "ed.X = ed.X[:12] + 'x'" << notice
+        << "X не изменён. Изменение затрагивает байты, которые не являются текстом в кодировке UTF-8: 7 байт "
+           "(e8 e2 e5 f2 fe ff c3) в байтах 17–23 документа; в тексте до изменения это строка 1, позиции 13–19. "
+           "Сохранить их можно, только не изменяя текст на их месте.";
+    const QByteArray marked = "\xef\xbb\xbf" + QStringLiteral("Отчёт").toUtf8();
+    QTest::newRow("a byte order mark is a character")
+        << utf8 << marked << "ed.X = ed.X + str(ed.X[0] == '\\ufeff')" << marked + "True" << "";
+    const QByteArray undefined("\xd1\xf3\xec\xec\xe0 \x98");
+    QTest::newRow("windows-1251, a character it lacks typed")
+        << "windows-1251" << undefined << "ed.X = ed.X + 'Ω'" << undefined
+        << "X не изменён. В кодировке windows-1251 нет символа «Ω» (U+03A9): строка 1, позиция 8.";
+}
+
+// A plain-text attribute encodes only the text changed: the rest keeps its
+// bytes, also those that are not text of the message's encoding. A change
+// over such bytes raises ValueError naming them; a character the encoding
+// lacks is named on the console. Either leaves the contents as they were.
+void TestDecorators::plainTextKeepsBytes()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, statement);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, refusal);
+    for (const QString &attribute : QStringList{"ProprietoryDocument", "ProprietoryAttachment"}) {
+        const QString script = QStringLiteral("ed = CED501()\ned.setEncoding('%1')\ned.%2Base64 = '%3'\ntry:\n    %4\n"
+                                              "except ValueError as e:\n    print(e)\nprint(ed.%2Base64)")
+                                   .arg(encoding, attribute, QLatin1String(contents.toBase64()),
+                                        QString(statement).replace(QLatin1Char('X'), attribute));
+        QStringList lines{QString::fromLatin1(stored.toBase64())};
+        if (!refusal.isEmpty())
+            lines.prepend(QString(refusal).replace(QLatin1Char('X'), attribute));
         QCOMPARE(run(script), lines);
     }
 }
