@@ -78,6 +78,14 @@ struct Window
         QApplication::setActiveWindow(&view);
         QTest::keySequence(text(), keys);
     }
+    // Prints with Ctrl+P, or from the preview.
+    void print(bool preview)
+    {
+        if (preview)
+            action("actionPrintPreview")->trigger();
+        else
+            type(QKeySequence(QStringLiteral("Ctrl+P")));
+    }
     // A blank typed before the first EDNo: the text changes, the document
     // it reads as does not.
     void typeBlank()
@@ -277,6 +285,18 @@ QStringList asPrinted(const QStringList &lines)
     return shown;
 }
 
+// The texts of the boxes shown, each a critical one titled "Печать"; a
+// box of another kind or title shows as its title and text.
+QStringList printBoxes(const CScriptedDialogs &answers)
+{
+    QStringList texts;
+    for (const CMessage &box : answers.messages) {
+        const bool printBox = box.icon == QMessageBox::Critical && box.title == QStringLiteral("Печать");
+        texts << (printBox ? box.text : box.title + QStringLiteral(": ") + box.text);
+    }
+    return texts;
+}
+
 // Prints what the window shows to pdfPath, with Ctrl+P or from the
 // preview; the lines printed, as the PDF holds them.
 QStringList printFromWindow(Window &window, CScriptedDialogs &answers, const QString &pdfPath, bool preview)
@@ -284,10 +304,7 @@ QStringList printFromWindow(Window &window, CScriptedDialogs &answers, const QSt
     answers.pdfPath = pdfPath;
     {
         CHangWatchdog watchdog(preview ? "the preview" : "printing", std::chrono::seconds(600));
-        if (preview)
-            window.action("actionPrintPreview")->trigger();
-        else
-            window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+        window.print(preview);
     }
     return asPrinted(printedLines(pdfPath));
 }
@@ -356,16 +373,9 @@ void printAfterRefusal(Window &window, CTypedPrintDialog &answers, const QString
         answers.messages.clear();
         {
             CHangWatchdog watchdog("the print dialog given a name it refuses");
-            if (preview)
-                window.action("actionPrintPreview")->trigger();
-            else
-                window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+            window.print(preview);
         }
-        QCOMPARE(answers.messages.size(), 1);
-        const CMessage &box = answers.messages.first();
-        QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.title, QStringLiteral("Печать"));
-        QCOMPARE(box.text, QStringLiteral("Печать не начата: «%1»: %2.").arg(refused, reason));
+        QCOMPARE(printBoxes(answers), QStringList{QStringLiteral("Печать не начата: «%1»: %2.").arg(refused, reason)});
         QVERIFY(printedLines(printed).join(QLatin1Char('\n')).contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
     }
 }
@@ -1737,16 +1747,10 @@ void TestViewForm::printToFullDiskKeepsFile()
         else
             full = std::make_unique<CFullDisk>();
         QVERIFY(!limit || limit->isSet());
-        if (preview)
-            window.action("actionPrintPreview")->trigger();
-        else
-            window.type(QKeySequence(QStringLiteral("Ctrl+P")));
+        window.print(preview);
     }
-    QCOMPARE(answers.messages.size(), 1);
-    const CMessage &box = answers.messages.first();
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.title, QStringLiteral("Печать"));
-    QCOMPARE(box.text, QStringLiteral("Печать не завершена: «%1» не записан: %2.").arg(path, reason));
+    QCOMPARE(printBoxes(answers),
+             QStringList{QStringLiteral("Печать не завершена: «%1» не записан: %2.").arg(path, reason)});
     QCOMPARE(fileBytes(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList{"p.pdf"});
