@@ -96,6 +96,7 @@ void CPacketEPD::readAttributes(const QString &name, const CXmlAttributes &attri
     noted.forget();
     standing = true;
     baselineKnown = false;
+    sumTotal = kNoTotal;
     setQuantity = EDQuantity;
     setSum = Sum;
 }
@@ -267,9 +268,11 @@ void CPacketEPD::insertKeepingTotals(int index, CED *ed)
     const bool stood = standing;
     const QString quantity = EDQuantity;
     const QString sum = Sum;
+    const qint64 total = sumTotal;
     insertItem(index, ed);
     EDQuantity = setQuantity = quantity;
     Sum = setSum = sum;
+    sumTotal = total;
     if (stood) {
         standing = true;
         baselineKnown = false;
@@ -353,6 +356,7 @@ void CPacketEPD::takeAssigned()
     setSum = Sum;
     standing = true;
     baselineKnown = false;
+    sumTotal = kNoTotal;
     noted.forget();
 }
 
@@ -365,6 +369,7 @@ void CPacketEPD::settleBaseline()
     baselineTotal = running;
     baselineHeldChange = heldChange;
     baselineKnown = true;
+    sumTotal = running;
 }
 
 void CPacketEPD::syncTotals()
@@ -381,7 +386,12 @@ void CPacketEPD::syncTotals()
 
 void CPacketEPD::publishTotals()
 {
-    Sum = setSum = totalFits(running) ? QString::number(running) : QString();
+    const bool kept = !totalFits(running) && running != kNoTotal && sumTotal != kNoTotal && running <= sumTotal;
+    if (!kept) {
+        Sum = totalFits(running) ? QString::number(running) : QString();
+        sumTotal = running;
+    }
+    setSum = Sum;
     EDQuantity = setQuantity = QString::number(items.size());
     noted.forget();
 }

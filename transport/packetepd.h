@@ -75,8 +75,9 @@ private:
     // Why the items' total is not counted: a message has no amount, or the
     // total passes 18 digits.
     QString totalError();
-    // Sets EDQuantity and Sum to the items' count and total; Sum is left
-    // empty when the total passes 18 digits.
+    // Sets EDQuantity and Sum to the items' count and total. A total past
+    // 18 digits keeps the Sum held for one as large (the messages were only
+    // lowered or taken out since), and leaves Sum empty otherwise.
     void publishTotals();
     // The items' count and total at the first look after totals were taken.
     void settleBaseline();
@@ -98,6 +99,9 @@ private:
     // The first message that has no amount, as last counted; -1 for none.
     int badItem = -1;
     bool runningKnown = true;
+    // The items' total that Sum was set for, or the first count after it
+    // was taken; kNoTotal when it is not known.
+    qint64 sumTotal = 0;
     // EDQuantity and Sum as the packet last set or took them.
     QString setQuantity;
     QString setSum;
