@@ -189,6 +189,12 @@ QString CED::replaceRefusal(CED *, CED *)
     return QString();
 }
 
+QString CED::totalRefusal(CED *, const QString &place)
+{
+    const CTotalsCheck check = checkTotals();
+    return check.uncounted() && check.badPart < 0 ? registerRefusal(place) : QString();
+}
+
 QString CED::writeRefusal()
 {
     if (itemCount() <= kMaxItems)

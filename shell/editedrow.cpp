@@ -1,7 +1,6 @@
 #include "shell/editedrow.h"
 
 #include "model/ced.h"
-#include "model/heldtotals.h"
 #include "shell/dialogs.h"
 #include "shell/workdatamodel.h"
 
@@ -62,13 +61,12 @@ CED *CEditedRow::packet() const
 bool CEditedRow::totalsFit(CNode *now) const
 {
     auto *message = dynamic_cast<CED *>(now);
-    if (!message || isPacketType(message->docType()))
+    if (!message)
         return true;
-    const CTotalsCheck check = message->checkTotals();
-    CED *holder = packet();
-    const QString why = check.uncounted() && check.badPart < 0 ? message->registerRefusal(message->nodeName)
-                        : holder                                ? holder->replaceRefusal(edited, message)
-                                                                : QString();
+    QString why = message->totalRefusal(edited, message->nodeName);
+    CED *holder = why.isEmpty() ? packet() : nullptr;
+    if (holder)
+        why = holder->replaceRefusal(edited, message);
     if (why.isEmpty())
         return true;
     warningBox(QStringLiteral("Сохранение ЭС"), QStringLiteral("ЭС %1 не сохранён: %2").arg(setName, why));

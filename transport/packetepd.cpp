@@ -223,6 +223,23 @@ QString CPacketEPD::replaceRefusal(CED *old, CED *now)
     return total.badItem() < 0 && !total.fits() ? packetTotalText() : QString();
 }
 
+QString CPacketEPD::totalRefusal(CED *old, const QString &place)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        const QString refusal = items.at(i)->totalRefusal(nullptr, itemPlace(place, i, items.at(i)));
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    recount();
+    if (totalFits(running) || (running == kNoTotal && badItem >= 0))
+        return QString();
+    auto *before = dynamic_cast<CPacketEPD *>(old);
+    if (before)
+        before->recount();
+    const qint64 was = before ? before->running : kNoTotal;
+    return running != kNoTotal && was != kNoTotal && running <= was ? QString() : packetTotalText();
+}
+
 QString CPacketEPD::registerRefusal(const QString &place)
 {
     for (int i = 0; i < items.size(); ++i) {

@@ -20,6 +20,9 @@ public:
     bool updateTotals(QString *error = nullptr) override;
     bool canTake(CED *item, QString *error, bool counted = false) override;
     QString replaceRefusal(CED *old, CED *now) override;
+    // The registers among the messages, then the total: past 18 digits, it
+    // is refused unless old is a payment packet whose total is as large.
+    QString totalRefusal(CED *old, const QString &place) override;
     // The transfers of each register among the messages.
     QString registerRefusal(const QString &place) override;
     // Also refuses totals to be counted that pass 18 digits.
