@@ -8,6 +8,9 @@
 
 namespace {
 
+// The number of the last change noted, of any document.
+quint64 noted = 0;
+
 const CAttr<CEDRefID> kRefAttrs[] = {
     {"EDNo", &CEDRefID::EDNo, Write::Always},
     {"EDDate", &CEDRefID::EDDate, Write::Always},
@@ -253,9 +256,13 @@ CDictionary *CED::dictionary(const QString &name)
 
 void CED::noteChange()
 {
-    static quint64 changes = 0;
-    changed = ++changes;
+    changed = ++noted;
     fileMark.filed = false;
+}
+
+quint64 CED::lastNoted()
+{
+    return noted;
 }
 
 void CED::noteChangeSince(const QByteArray &before)

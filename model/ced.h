@@ -132,6 +132,8 @@ public:
     // The last change of the document or of one of its items: larger for
     // every later change; 0 when none was noted.
     virtual quint64 lastChange();
+    // The last change noted of any document, the same way.
+    static quint64 lastNoted();
     // Whether the document or one of its items changed after it was last
     // read from or written to a file. One made new or copied has never been
     // in a file.

@@ -27,6 +27,7 @@ void CEditedRow::set(QTableView *table, CNode *document, int row)
     edited = dynamic_cast<CED *>(document);
     setName = edited ? edited->nodeName : QString();
     givenRow = row;
+    foundRow = row;
     shownChange = edited ? edited->lastChange() : 0;
     replacedSince = false;
     for (const QMetaObject::Connection &connection : qAsConst(watch))
@@ -48,7 +49,13 @@ CWorkDataModel *CEditedRow::model() const
 int CEditedRow::row() const
 {
     CWorkDataModel *store = model();
-    return store ? store->indexOf(edited).row() : givenRow;
+    if (!store)
+        return givenRow;
+    // The row found last while it still holds the document, which has no
+    // other row; else a search of the table.
+    if (foundRow < 0 || foundRow >= store->rowCount() || store->nodeAt(store->index(foundRow, 0)) != edited)
+        foundRow = store->indexOf(edited).row();
+    return foundRow;
 }
 
 CED *CEditedRow::packet() const

@@ -80,6 +80,7 @@ private:
     // The element name of the document as it was set.
     QString setName;
     int givenRow = -1;
+    mutable int foundRow = -1;
     quint64 shownChange = 0;
     // Put in place by a document that differs from the one shown.
     bool replacedSince = false;

@@ -109,6 +109,7 @@ CNode *CPacketEPD::getChild(const QString &name)
     noted.forget();
     baselineKnown = false;
     runningKnown = false;
+    note.forget();
     return newItem(name);
 }
 
@@ -155,11 +156,13 @@ QString &CPacketEPD::field(int id)
     return fieldOf<CED>(*this, id, kFields);
 }
 
-// The way to change a message in place: totals that stand are settled first.
+// The way to change a message in place: totals that stand are settled
+// first, and the running total is counted again before it is relied on.
 CED *&CPacketEPD::item(int index)
 {
     takeAssigned();
     settleBaseline();
+    note.forget();
     return CPacket::item(index);
 }
 
@@ -211,12 +214,29 @@ bool CPacketEPD::canTake(CED *ed, QString *error, bool counted)
     return false;
 }
 
+// old's amount out of the running total, now's in; old is noted as checked,
+// so that its Save, which follows, needs no count either.
 QString CPacketEPD::replaceRefusal(CED *old, CED *now)
 {
     qint64 before = 0;
     qint64 after = 0;
-    if (!itemAmount(now, &after) || (itemAmount(old, &before) && after <= before))
+    const bool counted = itemAmount(old, &before);
+    const bool holds = runningHolds();
+    const bool raised = itemAmount(now, &after) && (!counted || after > before);
+    if (raised && !holds)
+        recount();
+    note.checked = counted && (holds || raised) ? old : nullptr;
+    note.amount = before;
+    if (!raised)
         return QString();
+    if (!counted || running == kNoTotal)
+        return countedRefusal(old, now);
+    qint64 total = running;
+    return addAmount(&total, after - before) && totalFits(total) ? QString() : packetTotalText();
+}
+
+QString CPacketEPD::countedRefusal(CED *old, CED *now)
+{
     CAmountTotal total;
     for (int i = 0; i < items.size(); ++i)
         addWritten(&total, (items.at(i) == old ? now : items.at(i))->writtenSum(), i);
@@ -315,6 +335,7 @@ void CPacketEPD::itemsCleared()
     badItem = -1;
     runningKnown = true;
     itemsChanged({}, 0);
+    note.change = lastNoted();
 }
 
 // An item that is no amount, or one among items that could not be counted,
@@ -322,6 +343,7 @@ void CPacketEPD::itemsCleared()
 void CPacketEPD::itemsChanged(const QList<CED *> &eds, int sign)
 {
     standing = false;
+    note.checked = nullptr;
     bool counted = runningKnown && running != kNoTotal;
     for (int i = 0; counted && i < eds.size(); ++i) {
         qint64 amount = 0;
@@ -347,6 +369,26 @@ void CPacketEPD::recount()
     running = total.counted() ? total.value() : kNoTotal;
     heldChange = held.counted() ? held.value() : kNoTotal;
     runningKnown = true;
+    note.forget();
+    note.change = lastNoted();
+}
+
+// Changes in place are noted; one noted of the message checked last alone
+// takes its amount then out of running, and its amount now in.
+bool CPacketEPD::runningHolds()
+{
+    const quint64 last = lastNoted();
+    if (!runningKnown)
+        return false;
+    if (note.change == last)
+        return true;
+    qint64 amount = 0;
+    if (!note.checked || note.change + 1 != last || changeOf(note.checked) != last || running == kNoTotal
+        || !itemAmount(note.checked, &amount) || !addAmount(&running, amount - note.amount))
+        return false;
+    note.change = last;
+    note.amount = amount;
+    return true;
 }
 
 bool CPacketEPD::totalTooLarge()

@@ -97,6 +97,7 @@ private slots:
     void totalsFollowAmountsChangedInPlace();
     void heldSumPast18DigitsKept_data();
     void heldSumPast18DigitsKept();
+    void replaceCheckCountsNoOtherMessage();
     void notedTotalsCountedOncePerChange();
     void readTotalsKeptUntilChange();
     void assignedTotalsStandUntilItemsChange();
@@ -379,6 +380,48 @@ void TestPacket::heldSumPast18DigitsKept()
     QVERIFY(!packet->updateTotals(&error));
     QCOMPARE(error, totalLimitText(QStringLiteral("ЭС пакета PacketEPD")));
     QCOMPARE(packet->field(Field::Sum), sum);
+}
+
+// The check of a Save that raises a message's amount takes old's amount out
+// of the total counted last and now's in: it counts no other message, nor
+// after that Save, a change noted of the message it checked. A change
+// noted of any other message has them counted again.
+void TestPacket::replaceCheckCountsNoOtherMessage()
+{
+    const QString pastLimit = QStringLiteral("Сумма ЭС пакета PacketEPD больше 18 цифр: итог в поле Sum не "
+                                             "помещается (не больше 999999999999999999 коп.).");
+    CPacketEPD packet;
+    auto *edited = new CCountedPayment("100");
+    auto *other = new CCountedPayment("999999999999998500");
+    packet.appendItem(edited);
+    packet.appendItem(other);
+    QCOMPARE(packet.field(Field::Sum), QString("999999999999998600"));
+    other->asked = 0;
+
+    const auto check = [&](const char *amount) {
+        CTestPayment now{QLatin1String(amount)};
+        return packet.replaceRefusal(edited, &now);
+    };
+    const auto save = [&](CCountedPayment *ed, const char *amount) {
+        ed->Sum = QLatin1String(amount);
+        ed->noteChange();
+    };
+    QCOMPARE(check("500"), QString());
+    save(edited, "500");
+    QCOMPARE(check("1500"), pastLimit);
+    QCOMPARE(check("1499"), QString());
+    save(edited, "1499");
+    QCOMPARE(check("1500"), pastLimit);
+    QCOMPARE(check("7"), QString());
+    save(edited, "7");
+    QCOMPARE(check("1500"), pastLimit);
+    QCOMPARE(check("1499"), QString());
+    QCOMPARE(other->asked, 0);
+
+    save(other, "999999999999999400");
+    QCOMPARE(check("600"), pastLimit);
+    QVERIFY(other->asked > 0);
+    QCOMPARE(packet.field(Field::Sum), QString("999999999999999407"));
 }
 
 // The totals the tables show are counted once per change of the packet or
