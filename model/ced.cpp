@@ -8,6 +8,9 @@
 
 namespace {
 
+// The number of the last change noted, of any document.
+quint64 noted = 0;
+
 const CAttr<CEDRefID> kRefAttrs[] = {
     {"EDNo", &CEDRefID::EDNo, Write::Always},
     {"EDDate", &CEDRefID::EDDate, Write::Always},
@@ -189,6 +192,12 @@ QString CED::replaceRefusal(CED *, CED *)
     return QString();
 }
 
+QString CED::totalRefusal(CED *, const QString &place)
+{
+    const CTotalsCheck check = checkTotals();
+    return check.uncounted() && check.badPart < 0 ? registerRefusal(place) : QString();
+}
+
 QString CED::writeRefusal()
 {
     if (itemCount() <= kMaxItems)
@@ -247,9 +256,13 @@ CDictionary *CED::dictionary(const QString &name)
 
 void CED::noteChange()
 {
-    static quint64 changes = 0;
-    changed = ++changes;
+    changed = ++noted;
     fileMark.filed = false;
+}
+
+quint64 CED::lastNoted()
+{
+    return noted;
 }
 
 void CED::noteChangeSince(const QByteArray &before)

@@ -88,6 +88,11 @@ public:
     // them would pass 18 digits with now's amount, a larger one than
     // old's. Empty when it may, also when another item has no amount.
     virtual QString replaceRefusal(CED *old, CED *now);
+    // Why the document may not take old's place (null when none is known),
+    // named at place: a register's transfers pass 18 digits (its own, or
+    // those of a register among a packet's messages), or a packet's total
+    // does, above old's. Empty when it may, also when an amount is none.
+    virtual QString totalRefusal(CED *old, const QString &place);
     // More than kMaxItems items: a document the reader refuses.
     QString writeRefusal() override;
     // Reports each amount the document carries that is neither empty nor
@@ -127,6 +132,8 @@ public:
     // The last change of the document or of one of its items: larger for
     // every later change; 0 when none was noted.
     virtual quint64 lastChange();
+    // The last change noted of any document, the same way.
+    static quint64 lastNoted();
     // Whether the document or one of its items changed after it was last
     // read from or written to a file. One made new or copied has never been
     // in a file.

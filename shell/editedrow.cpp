@@ -1,7 +1,6 @@
 #include "shell/editedrow.h"
 
 #include "model/ced.h"
-#include "model/heldtotals.h"
 #include "shell/dialogs.h"
 #include "shell/workdatamodel.h"
 
@@ -29,6 +28,7 @@ void CEditedRow::set(QTableView *table, CNode *document, int row)
     setName = edited ? edited->nodeName : QString();
     givenRow = row;
     lostUntold = false;
+    foundRow = row;
     shownChange = edited ? edited->lastChange() : 0;
     replacedSince = false;
     for (const QMetaObject::Connection &connection : qAsConst(watch))
@@ -51,7 +51,13 @@ CWorkDataModel *CEditedRow::model() const
 int CEditedRow::row() const
 {
     CWorkDataModel *store = model();
-    return store ? store->indexOf(edited).row() : givenRow;
+    if (!store)
+        return givenRow;
+    // The row found last while it still holds the document, which has no
+    // other row; else a search of the table.
+    if (foundRow < 0 || foundRow >= store->rowCount() || store->nodeAt(store->index(foundRow, 0)) != edited)
+        foundRow = store->indexOf(edited).row();
+    return foundRow;
 }
 
 CED *CEditedRow::packet() const
@@ -64,13 +70,12 @@ CED *CEditedRow::packet() const
 bool CEditedRow::totalsFit(CNode *now) const
 {
     auto *message = dynamic_cast<CED *>(now);
-    if (!message || isPacketType(message->docType()))
+    if (!message)
         return true;
-    const CTotalsCheck check = message->checkTotals();
-    CED *holder = packet();
-    const QString why = check.uncounted() && check.badPart < 0 ? message->registerRefusal(message->nodeName)
-                        : holder                                ? holder->replaceRefusal(edited, message)
-                                                                : QString();
+    QString why = message->totalRefusal(edited, message->nodeName);
+    CED *holder = why.isEmpty() ? packet() : nullptr;
+    if (holder)
+        why = holder->replaceRefusal(edited, message);
     if (why.isEmpty())
         return true;
     warningBox(QStringLiteral("Сохранение ЭС"), QStringLiteral("ЭС %1 не сохранён: %2").arg(setName, why));

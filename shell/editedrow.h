@@ -52,10 +52,10 @@ public:
     // The packet that holds the document in its table; null for a single
     // message, or when the table is not watched.
     CED *packet() const;
-    // Whether now, a message to take the document's place, keeps its
-    // register's total and its packet's within 18 digits, as binding holds
-    // them; if not, a box says which ("ЭС ED101 не сохранён: …"). True for
-    // a packet.
+    // Whether now, to take the document's place, keeps its register's
+    // total and its packet's within 18 digits, as binding holds them (a
+    // packet's own total may stay past them, not rise); if not, a box says
+    // which ("ЭС ED101 не сохранён: …").
     bool totalsFit(CNode *now) const;
     // Whether a window's values, those of the document as it was set, may
     // be stored into the one put in its place, or over what another window
@@ -89,6 +89,7 @@ private:
     QString setName;
     int givenRow = -1;
     bool lostUntold = false;
+    mutable int foundRow = -1;
     quint64 shownChange = 0;
     // Put in place by a document that differs from the one shown.
     bool replacedSince = false;

@@ -96,6 +96,7 @@ void CPacketEPD::readAttributes(const QString &name, const CXmlAttributes &attri
     noted.forget();
     standing = true;
     baselineKnown = false;
+    sumTotal = kNoTotal;
     setQuantity = EDQuantity;
     setSum = Sum;
 }
@@ -108,6 +109,7 @@ CNode *CPacketEPD::getChild(const QString &name)
     noted.forget();
     baselineKnown = false;
     runningKnown = false;
+    note.forget();
     return newItem(name);
 }
 
@@ -154,11 +156,13 @@ QString &CPacketEPD::field(int id)
     return fieldOf<CED>(*this, id, kFields);
 }
 
-// The way to change a message in place: totals that stand are settled first.
+// The way to change a message in place: totals that stand are settled
+// first, and the running total is counted again before it is relied on.
 CED *&CPacketEPD::item(int index)
 {
     takeAssigned();
     settleBaseline();
+    note.forget();
     return CPacket::item(index);
 }
 
@@ -210,16 +214,50 @@ bool CPacketEPD::canTake(CED *ed, QString *error, bool counted)
     return false;
 }
 
+// old's amount out of the running total, now's in; old is noted as checked,
+// so that its Save, which follows, needs no count either.
 QString CPacketEPD::replaceRefusal(CED *old, CED *now)
 {
     qint64 before = 0;
     qint64 after = 0;
-    if (!itemAmount(now, &after) || (itemAmount(old, &before) && after <= before))
+    const bool counted = itemAmount(old, &before);
+    const bool holds = runningHolds();
+    const bool raised = itemAmount(now, &after) && (!counted || after > before);
+    if (raised && !holds)
+        recount();
+    note.checked = counted && (holds || raised) ? old : nullptr;
+    note.amount = before;
+    if (!raised)
         return QString();
+    if (!counted || running == kNoTotal)
+        return countedRefusal(old, now);
+    qint64 total = running;
+    return addAmount(&total, after - before) && totalFits(total) ? QString() : packetTotalText();
+}
+
+QString CPacketEPD::countedRefusal(CED *old, CED *now)
+{
     CAmountTotal total;
     for (int i = 0; i < items.size(); ++i)
         addWritten(&total, (items.at(i) == old ? now : items.at(i))->writtenSum(), i);
     return total.badItem() < 0 && !total.fits() ? packetTotalText() : QString();
+}
+
+QString CPacketEPD::totalRefusal(CED *old, const QString &place)
+{
+    for (int i = 0; i < items.size(); ++i) {
+        const QString refusal = items.at(i)->totalRefusal(nullptr, itemPlace(place, i, items.at(i)));
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    recount();
+    if (totalFits(running) || (running == kNoTotal && badItem >= 0))
+        return QString();
+    auto *before = dynamic_cast<CPacketEPD *>(old);
+    if (before)
+        before->recount();
+    const qint64 was = before ? before->running : kNoTotal;
+    return running != kNoTotal && was != kNoTotal && running <= was ? QString() : packetTotalText();
 }
 
 QString CPacketEPD::registerRefusal(const QString &place)
@@ -267,9 +305,11 @@ void CPacketEPD::insertKeepingTotals(int index, CED *ed)
     const bool stood = standing;
     const QString quantity = EDQuantity;
     const QString sum = Sum;
+    const qint64 total = sumTotal;
     insertItem(index, ed);
     EDQuantity = setQuantity = quantity;
     Sum = setSum = sum;
+    sumTotal = total;
     if (stood) {
         standing = true;
         baselineKnown = false;
@@ -295,6 +335,7 @@ void CPacketEPD::itemsCleared()
     badItem = -1;
     runningKnown = true;
     itemsChanged({}, 0);
+    note.change = lastNoted();
 }
 
 // An item that is no amount, or one among items that could not be counted,
@@ -302,6 +343,7 @@ void CPacketEPD::itemsCleared()
 void CPacketEPD::itemsChanged(const QList<CED *> &eds, int sign)
 {
     standing = false;
+    note.checked = nullptr;
     bool counted = runningKnown && running != kNoTotal;
     for (int i = 0; counted && i < eds.size(); ++i) {
         qint64 amount = 0;
@@ -327,6 +369,26 @@ void CPacketEPD::recount()
     running = total.counted() ? total.value() : kNoTotal;
     heldChange = held.counted() ? held.value() : kNoTotal;
     runningKnown = true;
+    note.forget();
+    note.change = lastNoted();
+}
+
+// Changes in place are noted; one noted of the message checked last alone
+// takes its amount then out of running, and its amount now in.
+bool CPacketEPD::runningHolds()
+{
+    const quint64 last = lastNoted();
+    if (!runningKnown)
+        return false;
+    if (note.change == last)
+        return true;
+    qint64 amount = 0;
+    if (!note.checked || note.change + 1 != last || changeOf(note.checked) != last || running == kNoTotal
+        || !itemAmount(note.checked, &amount) || !addAmount(&running, amount - note.amount))
+        return false;
+    note.change = last;
+    note.amount = amount;
+    return true;
 }
 
 bool CPacketEPD::totalTooLarge()
@@ -353,6 +415,7 @@ void CPacketEPD::takeAssigned()
     setSum = Sum;
     standing = true;
     baselineKnown = false;
+    sumTotal = kNoTotal;
     noted.forget();
 }
 
@@ -365,6 +428,7 @@ void CPacketEPD::settleBaseline()
     baselineTotal = running;
     baselineHeldChange = heldChange;
     baselineKnown = true;
+    sumTotal = running;
 }
 
 void CPacketEPD::syncTotals()
@@ -381,7 +445,12 @@ void CPacketEPD::syncTotals()
 
 void CPacketEPD::publishTotals()
 {
-    Sum = setSum = totalFits(running) ? QString::number(running) : QString();
+    const bool kept = !totalFits(running) && running != kNoTotal && sumTotal != kNoTotal && running <= sumTotal;
+    if (!kept) {
+        Sum = totalFits(running) ? QString::number(running) : QString();
+        sumTotal = running;
+    }
+    setSum = Sum;
     EDQuantity = setQuantity = QString::number(items.size());
     noted.forget();
 }

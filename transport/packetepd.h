@@ -19,7 +19,13 @@ public:
     CED *&item(int index) override;
     bool updateTotals(QString *error = nullptr) override;
     bool canTake(CED *item, QString *error, bool counted = false) override;
+    // Counts no other message while the running total holds: no change was
+    // noted since it was counted, or only one, of the message whose Save
+    // this checked last. old is one of the items.
     QString replaceRefusal(CED *old, CED *now) override;
+    // The registers among the messages, then the total: past 18 digits, it
+    // is refused unless old is a payment packet whose total is as large.
+    QString totalRefusal(CED *old, const QString &place) override;
     // The transfers of each register among the messages.
     QString registerRefusal(const QString &place) override;
     // Also refuses totals to be counted that pass 18 digits.
@@ -72,11 +78,17 @@ private:
     // eds joined the items (sign 1) or left them (sign -1).
     void itemsChanged(const QList<CED *> &eds, int sign);
     void recount();
+    // Whether running is the items' total as they are now, brought up to
+    // date without counting them; false when they must be counted.
+    bool runningHolds();
+    // What replaceRefusal() finds adding every message, now in old's place.
+    QString countedRefusal(CED *old, CED *now);
     // Why the items' total is not counted: a message has no amount, or the
     // total passes 18 digits.
     QString totalError();
-    // Sets EDQuantity and Sum to the items' count and total; Sum is left
-    // empty when the total passes 18 digits.
+    // Sets EDQuantity and Sum to the items' count and total. A total past
+    // 18 digits keeps the Sum held for one as large (the messages were only
+    // lowered or taken out since), and leaves Sum empty otherwise.
     void publishTotals();
     // The items' count and total at the first look after totals were taken.
     void settleBaseline();
@@ -98,6 +110,33 @@ private:
     // The first message that has no amount, as last counted; -1 for none.
     int badItem = -1;
     bool runningKnown = true;
+    // The items' total that Sum was set for, or the first count after it
+    // was taken; kNoTotal when it is not known.
+    qint64 sumTotal = 0;
+
+    // What keeps running current between counts: the last change noted
+    // when it was known to hold, and the message whose Save was checked
+    // last with its amount in running then. A copy keeps neither.
+    struct CRunningNote
+    {
+        static constexpr quint64 kNone = ~quint64(0);
+        CRunningNote() = default;
+        CRunningNote(const CRunningNote &) {}
+        CRunningNote &operator=(const CRunningNote &)
+        {
+            forget();
+            return *this;
+        }
+        void forget()
+        {
+            change = kNone;
+            checked = nullptr;
+        }
+        quint64 change = kNone;
+        CED *checked = nullptr;
+        qint64 amount = 0;
+    };
+    CRunningNote note;
     // EDQuantity and Sum as the packet last set or took them.
     QString setQuantity;
     QString setSum;

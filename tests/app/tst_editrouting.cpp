@@ -535,6 +535,8 @@ private slots:
     void packetSaveTellsAlikeApart_data();
     void packetSaveTellsAlikeApart();
     void scriptPacketSaveKeepsEditor();
+    void packetXmlRefusesPast18Digits_data();
+    void packetXmlRefusesPast18Digits();
 
 private:
     // Saves the row of w to a file of that name in appDir, as the user
@@ -2222,6 +2224,65 @@ void TestEditRouting::scriptPacketSaveKeepsEditor()
     for (int i = 0; i < packet->itemCount(); ++i)
         held << packet->item(i)->field(Field::PaymentID) + QLatin1Char(':') + packet->item(i)->field(Field::Sum);
     QCOMPARE(held, (QStringList{QStringLiteral("2:99999"), QStringLiteral("1:100"), QStringLiteral("3:100")}));
+}
+
+void TestEditRouting::packetXmlRefusesPast18Digits_data()
+{
+    QTest::addColumn<bool>("enveloped");
+    QTest::newRow("packet file") << false;
+    QTest::newRow("packet in a signature envelope") << true;
+}
+
+// A packet of two payments totalling 9,999,999,999,999,999.99, opened from
+// a file: its first payment raised by one kopeck in the packet's XML window
+// is refused, naming the total, and the table keeps the packet as it was.
+void TestEditRouting::packetXmlRefusesPast18Digits()
+{
+    QFETCH(bool, enveloped);
+    QByteArray packetText = fixture(QStringLiteral("../transport/packetepd.xml"));
+    packetText.replace("Sum=\"1334567\"", "Sum=\"999999999999999999\"")
+        .replace("Sum=\"1234567\"", "Sum=\"999999999999999899\"")
+        .replace("Sum=\"100000\"", "Sum=\"100\"");
+    const QByteArray file = !enveloped ? packetText
+                                       : "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+                                         "<sen:SigEnvelope xmlns:sen=\"urn:cbr-ru:dsig:env:v1.1\"><sen:SigContainer>"
+                                         "<dsig:MACValue xmlns:dsig=\"urn:cbr-ru:dsig:v1.1\">TUFD</dsig:MACValue>"
+                                         "</sen:SigContainer><sen:Object>"
+            + packetText.toBase64() + "</sen:Object></sen:SigEnvelope>\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("packet.xml"));
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::WriteOnly) && written.write(file) == file.size());
+    written.close();
+    Window w({});
+    w.answers.files.enqueue(path);
+    w.action("actionOpenEd")->trigger();
+    auto *packets = w.widget<QTableView>("tableViewEpdPack");
+    auto *model = static_cast<CWorkDataModel *>(packets->model());
+    QCOMPARE(model->rowCount(), 1);
+    CED *packet = model->nodeAt(model->index(0, 0));
+    QCOMPARE(packet->field(Field::Sum), QStringLiteral("999999999999999999"));
+    const QByteArray held = packet->rendering();
+    const QString shown = model->index(0, 4).data().toString();
+    w.answers.messages.clear();
+
+    QApplication::setActiveWindow(&w.window);
+    w.editIn(packets, 0, "actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    QVERIFY(xml->isVisible());
+    auto *text = xml->findChild<QPlainTextEdit *>(QStringLiteral("textEdit"));
+    const QString payment = QStringLiteral("Sum=\"999999999999999899\"");
+    QCOMPARE(text->toPlainText().count(payment), 1);
+    text->setPlainText(text->toPlainText().replace(payment, QStringLiteral("Sum=\"999999999999999900\"")));
+    saveXml(xml);
+
+    QCOMPARE(textsOf(w.answers.messages),
+             QStringList{QStringLiteral("ЭС PacketEPD не сохранён: Сумма ЭС пакета PacketEPD больше 18 цифр: итог в "
+                                        "поле Sum не помещается (не больше 999999999999999999 коп.).")});
+    QVERIFY(xml->isVisible());
+    QCOMPARE(model->nodeAt(model->index(0, 0)), packet);
+    QCOMPARE(packet->rendering(), held);
+    QCOMPARE(model->index(0, 4).data().toString(), shown);
 }
 
 QTEST_MAIN(TestEditRouting)

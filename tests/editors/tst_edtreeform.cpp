@@ -198,6 +198,8 @@ private slots:
     void saveNamesTotalsNotItsParts();
     void totalsPast18DigitsRefused_data();
     void totalsPast18DigitsRefused();
+    void packetTotalPast18DigitsRefused_data();
+    void packetTotalPast18DigitsRefused();
     void screenshot();
 };
 
@@ -1173,6 +1175,101 @@ void TestEdTreeForm::totalsPast18DigitsRefused()
     QCOMPARE(s.store.rows.at(1).document, edited);
     QCOMPARE(edited->rendering(), bytes);
     QCOMPARE(packets.index(0, 4).data().toString(), shown);
+}
+
+void TestEdTreeForm::packetTotalPast18DigitsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("first"); // the first message's Sum; the ED108's transfers are 1, 2 and 3
+    QTest::addColumn<QStringList>("path"); // of the row typed into
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("reason"); // of the refusal; none when stored
+    QTest::addColumn<QString>("sum"); // the packet's row shows, once stored; as it was when empty
+    const QString atMaximum = QStringLiteral("999999999999999993");
+    const QString past = QStringLiteral("999999999999999999");
+    const QStringList paymentSum{"ED101", "Sum"};
+    const QStringList transfer{"ED108", "CreditTransferTransactionInfo:2", "TransactionSum"};
+    const QString packetTotal = QStringLiteral("Сумма ЭС пакета PacketEPD больше 18 цифр: итог в поле Sum не "
+                                               "помещается (не больше 999999999999999999 коп.).");
+    QTest::newRow("a payment one kopeck past the total's 18 digits")
+        << "PacketEPD" << atMaximum << paymentSum << "999999999999999994" << packetTotal << "";
+    QTest::newRow("a transfer one kopeck past the total's 18 digits")
+        << "PacketEPD" << atMaximum << transfer << "4" << packetTotal << "";
+    QTest::newRow("a register's transfers past 18 digits")
+        << "PacketEPD" << QStringLiteral("1") << transfer << past
+        << "PacketEPD, ЭС № 2 (ED108), перевод № 3: Сумма переводов реестра ED108 больше 18 цифр: итог в поле Sum "
+           "не помещается (не больше 999999999999999999 коп.)."
+        << "";
+    QTest::newRow("a payment lowered") << "PacketEPD" << atMaximum << paymentSum << "999999999999999992" << ""
+                                       << "9999999999999999-98";
+    QTest::newRow("a transfer raised, the total past 18 digits already")
+        << "PacketEPD" << past << transfer << "4" << packetTotal << "";
+    QTest::newRow("a transfer lowered, the total past 18 digits still")
+        << "PacketEPD" << past << transfer << "0" << "" << "";
+    QTest::newRow("PacketESID, which keeps no total")
+        << "PacketESID" << atMaximum << QStringList{"ED206", "Sum"} << past << "" << "";
+}
+
+// A packet opened whole: a Save that takes its total past 18 digits, or a
+// register's among its messages, is refused as one of a message, naming
+// the total, and nothing is stored. One that lowers a total already past
+// them is stored, and the packet keeps the Sum it held. A service packet
+// keeps no total to check.
+void TestEdTreeForm::packetTotalPast18DigitsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, first);
+    QFETCH(QStringList, path);
+    QFETCH(QString, value);
+    QFETCH(QString, reason);
+    QFETCH(QString, sum);
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::Yes;
+    Session s(QStringList{});
+    const bool payments = kind == QLatin1String("PacketEPD");
+    CED *packet = newDocument(payments ? "PacketEPD" : "PacketESID", QStringLiteral("9"));
+    if (payments) {
+        packet->appendItem(payment(QStringLiteral("1"), first.toLongLong()));
+        packet->appendItem(registerOrder(QStringLiteral("7"), QStringLiteral("6"), {"1", "2", "3"}));
+        // As read from a file: a total past 18 digits held as a figure.
+        if (packet->field(Field::Sum).isEmpty())
+            packet->field(Field::Sum) = QStringLiteral("1000000000000000005");
+    } else {
+        for (const QString &amount : {first, QStringLiteral("7")}) {
+            CED *ed = newDocument("ED206", QString::number(packet->itemCount() + 1));
+            ed->field(Field::Sum) = amount;
+            packet->appendItem(ed);
+        }
+    }
+    s.store.add(packet, false);
+    CPacketEPDModel epdPackets(&s.store, nullptr);
+    CPacketESIDModel esidPackets(&s.store, nullptr);
+    QTableView packetTable;
+    packetTable.setModel(payments ? static_cast<QAbstractItemModel *>(&epdPackets) : &esidPackets);
+    const QByteArray bytes = packet->rendering();
+    const QString shown = epdPackets.index(0, 4).data().toString();
+    s.form.setEd(&packetTable, packet, 0);
+    s.type(s.rowAt(path), value);
+    s.button("pushButtonSave")->click();
+
+    if (reason.isEmpty()) {
+        QVERIFY(!s.form.isVisible());
+        QCOMPARE(s.replacements, 1);
+        const QString typed = QStringLiteral("%1=\"%2\"").arg(path.last(), value);
+        QVERIFY(s.store.packets.at(0)->rendering().contains(typed.toUtf8()));
+        if (payments)
+            QCOMPARE(epdPackets.index(0, 4).data().toString(), sum.isEmpty() ? shown : sum);
+        return;
+    }
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(answers.messages.first().text, QStringLiteral("ЭС PacketEPD не сохранён: ") + reason);
+    QVERIFY(s.form.isVisible());
+    QCOMPARE(s.valueOf(s.rowAt(path)), value);
+    QCOMPARE(s.replacements, 0);
+    QCOMPARE(s.store.packets.at(0), packet);
+    QCOMPARE(packet->rendering(), bytes);
+    QCOMPARE(epdPackets.index(0, 4).data().toString(), shown);
 }
 
 void TestEdTreeForm::screenshot()

@@ -142,6 +142,7 @@ private slots:
     void registerTotalPast18DigitsRefused();
     void packetTotalPast18DigitsRefused_data();
     void packetTotalPast18DigitsRefused();
+    void heldPacketSumKeptWhenLowered();
     void registerTotalOfItemAmounts_data();
     void registerTotalOfItemAmounts();
     void deleteSelectedTransfers_data();
@@ -619,6 +620,32 @@ void TestEpdForm::packetTotalPast18DigitsRefused()
     QCOMPARE(saved(*ed), before);
     QCOMPARE(packets.index(0, 4).data().toString(), shown);
     QCOMPARE(packet->field(Field::Sum), QString::number(ed->field(Field::Sum).toLongLong() + 1));
+}
+
+// A payment lowered in a packet read past 18 digits is stored, and the
+// packet keeps the Sum it held: its row shows it beside "?", and its print
+// form's total line keeps it.
+void TestEpdForm::heldPacketSumKeptWhenLowered()
+{
+    Editor editor{QString()};
+    CED *lowered = payment(QStringLiteral("2"), 100);
+    CED *packet = packetOf(QStringLiteral("9"), {payment(QStringLiteral("1"), 999999999999999999), lowered});
+    packet->field(Field::Sum) = QStringLiteral("1000000000000000099");
+    editor.table.add(packet);
+    CPacketEPDModel packets(&editor.table.store, nullptr);
+    const QString shown = packets.index(0, 4).data().toString();
+    QVERIFY(shown.endsWith(QStringLiteral("≠ ?")));
+    editor.openRow(editor.table.model.indexOf(lowered).row());
+    editor.type("lineEdit_Sum", QStringLiteral("0.50"));
+    editor.click("pushButtonSave");
+
+    QVERIFY(editor.answers.messages.isEmpty());
+    QVERIFY(!editor.form.isVisible());
+    QCOMPARE(lowered->field(Field::Sum), QStringLiteral("50"));
+    QCOMPARE(packet->field(Field::Sum), QStringLiteral("1000000000000000099"));
+    QCOMPARE(packets.index(0, 4).data().toString(), shown);
+    QCOMPARE(packet->printForm().split(QStringLiteral("\r\n")).at(7).trimmed(),
+             QStringLiteral("Общая сумма ЭПС в пакете:   не сумма"));
 }
 
 void TestEpdForm::registerTotalOfItemAmounts_data()

@@ -441,6 +441,8 @@ private slots:
     void saveNamesPacketTotalsNotItsPayments();
     void saveRefusedPastTotals_data();
     void saveRefusedPastTotals();
+    void packetSaveRefusedPastTotal_data();
+    void packetSaveRefusedPastTotal();
     void packetCountsRegisterByItsTotal_data();
     void packetCountsRegisterByItsTotal();
     void largeContentInLines();
@@ -1313,6 +1315,72 @@ void TestViewForm::saveRefusedPastTotals()
     QCOMPARE(session.messages.nodeAt(session.messages.index(row, 0)), before);
     QCOMPARE(before->rendering(), bytes);
     QCOMPARE(session.packets.index(0, 4).data().toString(), shown);
+}
+
+void TestViewForm::packetSaveRefusedPastTotal_data()
+{
+    QTest::addColumn<QString>("first"); // the payment's Sum; the register's transfers are 1, 2 and 3
+    QTest::addColumn<QString>("held");  // an attribute of the text
+    QTest::addColumn<QString>("typed"); // in its place
+    QTest::addColumn<QString>("reason"); // of the refusal; none when stored
+    const QString atMaximum = QStringLiteral("999999999999999993");
+    const QString past = QStringLiteral("999999999999999999");
+    const QString packetTotal = QStringLiteral("Сумма ЭС пакета PacketEPD больше 18 цифр: итог в поле Sum не "
+                                               "помещается (не больше 999999999999999999 коп.).");
+    QTest::newRow("a payment one kopeck past the total's 18 digits")
+        << atMaximum << "Sum=\"999999999999999993\"" << "Sum=\"999999999999999994\"" << packetTotal;
+    QTest::newRow("a register's transfers past 18 digits")
+        << "1" << "TransactionSum=\"3\"" << "TransactionSum=\"999999999999999999\""
+        << "PacketEPD, ЭС № 2 (ED108), перевод № 3: Сумма переводов реестра ED108 больше 18 цифр: итог в поле Sum "
+           "не помещается (не больше 999999999999999999 коп.).";
+    QTest::newRow("a transfer raised, the total past 18 digits already")
+        << past << "TransactionSum=\"3\"" << "TransactionSum=\"4\"" << packetTotal;
+    QTest::newRow("a transfer lowered, the total past 18 digits still")
+        << past << "TransactionSum=\"3\"" << "TransactionSum=\"0\"" << "";
+}
+
+// A packet's own text: a Save that takes its total past 18 digits, or a
+// register's among its messages, is refused as one of a message, naming
+// the total, and the table keeps the packet; one that lowers a total
+// already past them is stored, and the packet keeps the Sum it held.
+void TestViewForm::packetSaveRefusedPastTotal()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, held);
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    CScriptedDialogs answers;
+    answers.buttons << QMessageBox::Yes;
+    EditSession session;
+    CED *packet = packetOf(QStringLiteral("9"), {payment(QStringLiteral("1"), first.toLongLong()),
+                                                 registerOrder(QStringLiteral("7"), QStringLiteral("6"), {"1", "2", "3"})});
+    // As read from a file: a total past 18 digits held as a figure.
+    if (packet->field(Field::Sum).isEmpty())
+        packet->field(Field::Sum) = QStringLiteral("1000000000000000005");
+    session.store.add(packet, false);
+    const QByteArray bytes = packet->rendering();
+    const QString shown = session.packets.index(1, 4).data().toString();
+    session.edit(&session.packetTable, 1);
+    QPlainTextEdit *text = session.window.text();
+    QCOMPARE(text->toPlainText().count(held), 1);
+    text->setPlainText(text->toPlainText().replace(held, typed));
+    session.window.type(QKeySequence(QStringLiteral("Ctrl+S")));
+
+    QCOMPARE(session.packets.index(1, 4).data().toString(), shown);
+    if (reason.isEmpty()) {
+        QVERIFY(session.replaced);
+        QVERIFY(!session.window.view.isVisible());
+        QVERIFY(session.store.packets.at(1)->rendering().contains(typed.toUtf8()));
+        return;
+    }
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().title, QStringLiteral("Сохранение ЭС"));
+    QCOMPARE(answers.messages.first().text, QStringLiteral("ЭС PacketEPD не сохранён: ") + reason);
+    QVERIFY(!session.replaced);
+    QVERIFY(session.window.view.isVisible());
+    QCOMPARE(text->toPlainText().count(typed), 1);
+    QCOMPARE(session.store.packets.at(1), packet);
+    QCOMPARE(packet->rendering(), bytes);
 }
 
 void TestViewForm::packetCountsRegisterByItsTotal_data()

@@ -7,6 +7,7 @@
 #include "messages/payment/makers.h"
 #include "messages/service/makers.h"
 #include "messages/statement/makers.h"
+#include "model/formatting.h"
 #include "model/limits.h"
 #include "transport/factory.h"
 #include "transport/packeteid.h"
@@ -61,7 +62,26 @@ public:
     int asked = 0;
 };
 
+// A payment packet read from a file whose Sum is sum, of ED101 with the
+// amounts given.
+CPacketEPD *readPacket(const QByteArray &sum, const QByteArrayList &amounts)
+{
+    QByteArray text = kDeclaration + "<ed:PacketEPD xmlns:ed=\"urn:cbr-ru:ed:v2.0\" EDNo=\"9\" EDDate=\"2014-03-07\" "
+                                     "EDAuthor=\"4525000000\" EDQuantity=\""
+        + QByteArray::number(amounts.size()) + "\" Sum=\"" + sum + "\" SystemCode=\"01\">";
+    for (int i = 0; i < amounts.size(); ++i)
+        text += "<ed:ED101 EDNo=\"" + QByteArray::number(i + 1)
+            + "\" EDDate=\"2014-03-07\" EDAuthor=\"4525000000\" Sum=\"" + amounts.at(i) + "\"/>";
+    text += "</ed:PacketEPD>";
+    CUfebsReader reader(true);
+    return dynamic_cast<CPacketEPD *>(reader.readData(&text, false));
+}
+
 } // namespace
+
+// How the messages of a packet read past 18 digits change.
+enum class HeldRoad { Lowered, Replaced, Removed, TakenOut, Swapped, Raised, LoweredToFit };
+Q_DECLARE_METATYPE(HeldRoad)
 
 class TestPacket : public QObject
 {
@@ -75,6 +95,9 @@ private slots:
     void itemAmounts();
     void writeRefusesWhatReadRefuses();
     void totalsFollowAmountsChangedInPlace();
+    void heldSumPast18DigitsKept_data();
+    void heldSumPast18DigitsKept();
+    void replaceCheckCountsNoOtherMessage();
     void notedTotalsCountedOncePerChange();
     void readTotalsKeptUntilChange();
     void assignedTotalsStandUntilItemsChange();
@@ -271,6 +294,134 @@ void TestPacket::totalsFollowAmountsChangedInPlace()
     QVERIFY(saved(packet).contains("EDQuantity=\"1\" Sum=\"8\""));
     b->Sum = "900";
     QVERIFY(packet.printForm().contains("9-00"));
+}
+
+void TestPacket::heldSumPast18DigitsKept_data()
+{
+    QTest::addColumn<QByteArray>("held");
+    QTest::addColumn<HeldRoad>("road");
+    QTest::addColumn<QString>("sum"); // after the change
+    const QByteArray past("1000000000000000099");
+    QTest::newRow("a payment lowered") << past << HeldRoad::Lowered << QString(past);
+    QTest::newRow("a payment replaced by a lower one") << past << HeldRoad::Replaced << QString(past);
+    QTest::newRow("a payment removed") << past << HeldRoad::Removed << QString(past);
+    QTest::newRow("a payment taken out") << past << HeldRoad::TakenOut << QString(past);
+    QTest::newRow("two payments swapped") << past << HeldRoad::Swapped << QString(past);
+    QTest::newRow("a Sum other than the total") << QByteArray("5") << HeldRoad::Lowered << "5";
+    QTest::newRow("a payment raised") << past << HeldRoad::Raised << "";
+    QTest::newRow("lowered within 18 digits") << past << HeldRoad::LoweredToFit << "999999999999999900";
+}
+
+// A packet read past 18 digits, whose messages are lowered, taken out or
+// moved, keeps its Sum as held, beside the reason its messages are not
+// counted, in its row and its print; one raised further leaves it empty,
+// one lowered within 18 digits takes their total. Past them, a count for a
+// save is refused, and changes nothing.
+void TestPacket::heldSumPast18DigitsKept()
+{
+    QFETCH(QByteArray, held);
+    QFETCH(HeldRoad, road);
+    QFETCH(QString, sum);
+    QScopedPointer<CPacketEPD> packet(readPacket(held, {"999999999999999999", "60", "40"}));
+    QVERIFY(packet);
+    QCOMPARE(packet->notedTotals().sum, QString::fromLatin1(held));
+    const auto change = [&packet](int item, const char *amount) {
+        CED *ed = packet->item(item);
+        ed->field(Field::Sum) = QLatin1String(amount);
+        ed->noteChange();
+    };
+    switch (road) {
+    case HeldRoad::Lowered:
+        change(1, "50");
+        break;
+    case HeldRoad::Replaced: {
+        CED *old = packet->item(1);
+        auto *lower = static_cast<CED *>(old->clone());
+        lower->field(Field::Sum) = QStringLiteral("50");
+        packet->item(1) = lower;
+        delete old;
+        packet->noteChange();
+        break;
+    }
+    case HeldRoad::Removed:
+        packet->removeItem(packet->item(2));
+        break;
+    case HeldRoad::TakenOut:
+        delete packet->takeItems({packet->item(1)}).value(0);
+        break;
+    case HeldRoad::Swapped:
+        std::swap(packet->item(1), packet->item(2));
+        packet->noteChange();
+        break;
+    case HeldRoad::Raised:
+        change(1, "70");
+        break;
+    case HeldRoad::LoweredToFit:
+        change(0, "999999999999999800");
+        break;
+    }
+    QCOMPARE(packet->field(Field::Sum), sum);
+    const CTotalsCheck check = packet->notedTotals();
+    const QStringList lines = packet->printForm().split("\r\n");
+    QCOMPARE(lines.at(7).trimmed(),
+             QStringLiteral("Общая сумма ЭПС в пакете:   %1").arg(printedAmount(sum, QStringLiteral("-"))).trimmed());
+    if (check.counted) {
+        QVERIFY(!check.flagged());
+        return;
+    }
+    QCOMPARE(check.disagreement(),
+             sum.isEmpty() ? QString()
+                           : QStringLiteral("Sum %1 не сверена: итог ЭС больше 18 цифр").arg(namedAmount(sum)));
+    QCOMPARE(lines.at(8), QStringLiteral("В заголовке: количество %1, сумма %2; по ЭПС пакета: количество %1, "
+                                         "сумма не подсчитана (итог ЭС больше 18 цифр).")
+                              .arg(packet->itemCount())
+                              .arg(namedAmount(sum, QStringLiteral("-"))));
+    QString error;
+    QVERIFY(!packet->updateTotals(&error));
+    QCOMPARE(error, totalLimitText(QStringLiteral("ЭС пакета PacketEPD")));
+    QCOMPARE(packet->field(Field::Sum), sum);
+}
+
+// The check of a Save that raises a message's amount takes old's amount out
+// of the total counted last and now's in: it counts no other message, nor
+// after that Save, a change noted of the message it checked. A change
+// noted of any other message has them counted again.
+void TestPacket::replaceCheckCountsNoOtherMessage()
+{
+    const QString pastLimit = QStringLiteral("Сумма ЭС пакета PacketEPD больше 18 цифр: итог в поле Sum не "
+                                             "помещается (не больше 999999999999999999 коп.).");
+    CPacketEPD packet;
+    auto *edited = new CCountedPayment("100");
+    auto *other = new CCountedPayment("999999999999998500");
+    packet.appendItem(edited);
+    packet.appendItem(other);
+    QCOMPARE(packet.field(Field::Sum), QString("999999999999998600"));
+    other->asked = 0;
+
+    const auto check = [&](const char *amount) {
+        CTestPayment now{QLatin1String(amount)};
+        return packet.replaceRefusal(edited, &now);
+    };
+    const auto save = [&](CCountedPayment *ed, const char *amount) {
+        ed->Sum = QLatin1String(amount);
+        ed->noteChange();
+    };
+    QCOMPARE(check("500"), QString());
+    save(edited, "500");
+    QCOMPARE(check("1500"), pastLimit);
+    QCOMPARE(check("1499"), QString());
+    save(edited, "1499");
+    QCOMPARE(check("1500"), pastLimit);
+    QCOMPARE(check("7"), QString());
+    save(edited, "7");
+    QCOMPARE(check("1500"), pastLimit);
+    QCOMPARE(check("1499"), QString());
+    QCOMPARE(other->asked, 0);
+
+    save(other, "999999999999999400");
+    QCOMPARE(check("600"), pastLimit);
+    QVERIFY(other->asked > 0);
+    QCOMPARE(packet.field(Field::Sum), QString("999999999999999407"));
 }
 
 // The totals the tables show are counted once per change of the packet or
