@@ -201,24 +201,6 @@ bool run(int count, QTextStream &out)
 
 int main(int argc, char **argv)
 {
-    chooseBenchPlatform();
-    QApplication app(argc, argv);
-    startLikeProgram(&app);
-    const QList<int> counts = benchSizes(app.arguments(), {10000, 40000}, kMaxCount);
-    QTextStream out(stdout);
-    if (counts.isEmpty()) {
-        out << "usage: bind_bench [N ...]\n";
-        return 2;
-    }
-    QTemporaryDir appDir;
-    setUpBenchSettings(appDir.path(), {{"ED/EDDate", "2014-03-07"}, {"Mode/execMode", "0"}});
-    CPrintedBoxes boxes;
-    setDialogs(&boxes);
-    out << "binding, unbinding, removing and moving payments, platform " << QGuiApplication::platformName()
-        << "\n";
-    bool ok = true;
-    for (int count : counts)
-        ok = run(count, out) && ok;
-    setDialogs(nullptr);
-    return ok ? 0 : 1;
+    return runWindowBench(argc, argv, "bind_bench [N ...]", {10000, 40000}, kMaxCount,
+                          "binding, unbinding, removing and moving payments", run);
 }

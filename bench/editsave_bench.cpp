@@ -135,28 +135,11 @@ bool run(int count, QTextStream &out)
 
 int main(int argc, char **argv)
 {
-    chooseBenchPlatform();
-    QApplication app(argc, argv);
-    startLikeProgram(&app);
-    const QList<int> counts = benchSizes(app.arguments(), {25000, 100000}, kMaxCount);
-    QTextStream out(stdout);
-    if (counts.isEmpty()) {
-        out << "usage: editsave_bench [N ...]\n";
-        return 2;
-    }
-    QTemporaryDir appDir;
-    setUpBenchSettings(appDir.path(), {{"ED/EDDate", "2014-03-07"}, {"Mode/execMode", "0"}});
-    CPrintedBoxes boxes;
-    setDialogs(&boxes);
-    out << "the payment editor's Save of a payment in a packet, platform " << QGuiApplication::platformName()
-        << "\n";
-    bool ok = true;
-    for (int count : counts) {
-        const bool saved = run(count, out);
-        out << (saved ? "\n" : ", NOT AS EXPECTED\n");
-        out.flush();
-        ok = saved && ok;
-    }
-    setDialogs(nullptr);
-    return ok ? 0 : 1;
+    return runWindowBench(argc, argv, "editsave_bench [N ...]", {25000, 100000}, kMaxCount,
+                          "the payment editor's Save of a payment in a packet", [](int count, QTextStream &out) {
+                              const bool saved = run(count, out);
+                              out << (saved ? "\n" : ", NOT AS EXPECTED\n");
+                              out.flush();
+                              return saved;
+                          });
 }

@@ -3,6 +3,7 @@
 // What the benchmarks of the main window share: the platform, the start-up
 // of the program, its settings and the boxes it shows.
 
+#include "bench/bench.h"
 #include "model/qttranslation.h"
 #include "model/settings.h"
 #include "shell/dialogs.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <initializer_list>
@@ -54,3 +56,33 @@ public:
         return QMessageBox::Ok;
     }
 };
+
+// The main of a benchmark that runs run(size, out) for each size given
+// after the program name, or each of defaults, in a program folder of its
+// own whose day is 7 March 2014, in manual mode, its boxes printed. 0 when
+// every run went as expected, 1 when one did not, 2 for sizes not from 1 to
+// max.
+template <class Run>
+int runWindowBench(int argc, char **argv, const char *usage, const QList<int> &defaults, int max,
+                   const char *title, Run run)
+{
+    chooseBenchPlatform();
+    QApplication app(argc, argv);
+    startLikeProgram(&app);
+    const QList<int> sizes = benchSizes(app.arguments(), defaults, max);
+    QTextStream out(stdout);
+    if (sizes.isEmpty()) {
+        out << "usage: " << usage << "\n";
+        return 2;
+    }
+    QTemporaryDir appDir;
+    setUpBenchSettings(appDir.path(), {{"ED/EDDate", "2014-03-07"}, {"Mode/execMode", "0"}});
+    CPrintedBoxes boxes;
+    setDialogs(&boxes);
+    out << title << ", platform " << QGuiApplication::platformName() << "\n";
+    bool ok = true;
+    for (int size : sizes)
+        ok = run(size, out) && ok;
+    setDialogs(nullptr);
+    return ok ? 0 : 1;
+}
