@@ -17,6 +17,7 @@
 
 #include "app/mainwindow.h"
 #include "bench/bench.h"
+#include "bench/shownwindow.h"
 #include "bench/windowbench.h"
 #include "editors/epdform.h"
 #include "model/ced.h"
@@ -63,32 +64,14 @@ qint64 median(QList<qint64> values)
     return values.at(values.size() / 2);
 }
 
-struct CShownWindow
+// The payment editor opened on row of the payment table.
+EpdForm *edit(CShownWindow &w, int row)
 {
-    CShownWindow()
-    {
-        window.resize(1000, 600);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        QCoreApplication::processEvents();
-    }
-
-    // The payment editor opened on row of the payment table.
-    EpdForm *edit(int row)
-    {
-        auto *view = window.findChild<QTableView *>(QStringLiteral("tableViewEpd"));
-        window.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(0);
-        view->setFocus(Qt::MouseFocusReason);
-        view->selectionModel()->setCurrentIndex(view->model()->index(row, 0),
-                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        QCoreApplication::processEvents();
-        window.findChild<QAction *>(QStringLiteral("actionEditEd"))->trigger();
-        QCoreApplication::processEvents();
-        return window.findChild<EpdForm *>();
-    }
-
-    MainWindow window;
-};
+    w.select("tableViewEpd", row);
+    w.window.findChild<QAction *>(QStringLiteral("actionEditEd"))->trigger();
+    QCoreApplication::processEvents();
+    return w.window.findChild<EpdForm *>();
+}
 
 bool run(int count, QTextStream &out)
 {
@@ -104,7 +87,7 @@ bool run(int count, QTextStream &out)
     QList<qint64> cpuTimes;
     for (int save = 0; save < kSaves; ++save) {
         const int row = int(qint64(save) * (count - 1) / (kSaves - 1));
-        EpdForm *form = w.edit(row);
+        EpdForm *form = edit(w, row);
         auto *sum = form ? form->findChild<QLineEdit *>(QStringLiteral("lineEdit_Sum")) : nullptr;
         auto *button = form ? form->findChild<QAbstractButton *>(QStringLiteral("pushButtonSave")) : nullptr;
         if (!sum || !button)
