@@ -10,9 +10,10 @@ class QTextCodec;
 // The value editor of the element tree, chosen by the row's name: a list
 // of the codes of an attribute that has a code dictionary, a text editor
 // for ED501's document (held as Base64 of its bytes in the message's
-// codec, of which only the text typed is encoded anew), a file picker for ED501's attachment, a text editor for a value
-// of several lines or longer than a line editor holds, a line editor
-// otherwise. The text editors show a long line in pieces (see inPieces).
+// codec, of which only the text typed is encoded anew), a file picker for
+// ED501's attachment, a text editor for a value of several lines or
+// longer than a line editor holds, a line editor otherwise. The text
+// editors show a long line in pieces (see inPieces).
 class ComboDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -33,12 +33,7 @@ CMemoryFile::CMemoryFile()
     fd = ::memfd_create("pelmora", MFD_CLOEXEC);
     if (fd < 0)
         return;
-    const QByteArray name = CNewFile::descriptorFolder + '/' + QByteArray::number(fd);
-    struct stat opened;
-    struct stat named;
-    if (::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev
-        && opened.st_ino == named.st_ino)
-        path = QString::fromLatin1(name);
+    path = QString::fromLatin1(CNewFile::descriptorName(fd));
 }
 
 CMemoryFile::~CMemoryFile()

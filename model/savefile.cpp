@@ -399,11 +399,7 @@ bool CNewFile::openUnnamed()
         fail(errno);
         return true;
     }
-    struct stat opened;
-    struct stat named;
-    const QByteArray name = descriptorFolder + '/' + QByteArray::number(fd);
-    if (::fstat(fd, &opened) != 0 || ::stat(name.constData(), &named) != 0 || opened.st_dev != named.st_dev
-        || opened.st_ino != named.st_ino) {
+    if (descriptorName(fd).isEmpty()) {
         ::close(fd);
         return false;
     }
@@ -533,6 +529,17 @@ bool CNewFile::fail(int code)
     taken = mode == New && code == EEXIST;
     error = systemErrorText(code);
     return false;
+}
+
+QByteArray CNewFile::descriptorName(int fd)
+{
+    struct stat opened;
+    struct stat named;
+    const QByteArray name = descriptorFolder + '/' + QByteArray::number(fd);
+    return ::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev
+                   && opened.st_ino == named.st_ino
+               ? name
+               : QByteArray();
 }
 
 bool saveBytes(const QString &path, const QByteArray &bytes, QString *error)

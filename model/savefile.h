@@ -32,9 +32,9 @@ QString writtenFile(const QString &path, QString *error = nullptr);
 // files from the user, since the file is written beside the name and then
 // takes it, and let the user replace the file (a folder with the sticky
 // bit lets only the file's owner). What is not path itself, the file a
-// link names or the folder, is named. Every
-// write in place of a file (CNewFile::Replace) asks it, and every dialog
-// that names one asks it before it asks whether to replace the file.
+// link names or the folder, is named. Every write in place of a file
+// (CNewFile::Replace) asks it, and every dialog that names one asks it
+// before it asks whether to replace the file.
 QString fileWriteRefusal(const QString &path);
 // Why the user may not make files in folder, naming it; empty when the
 // user may.
@@ -100,6 +100,9 @@ public:
     static bool diskFull;
     // The folder where the process's open files have names.
     static QByteArray descriptorFolder;
+    // The name in descriptorFolder of the open file fd; empty where the
+    // process cannot name it.
+    static QByteArray descriptorName(int fd);
 
 private:
     bool replaceable();

@@ -743,10 +743,15 @@ QString toQString(py::handle text)
     const char *data = PyUnicode_AsUTF8AndSize(text.ptr(), &size);
     if (!data)
         throw py::error_already_set(); // a lone surrogate: UnicodeEncodeError
-    // A leading U+FEFF is a character of the text, not a byte order mark
-    // for QString::fromUtf8 to drop.
+    return utf8Text(data, int(size));
+}
+
+// A leading U+FEFF is a character of the text, not a byte order mark for
+// QString::fromUtf8 to drop.
+QString utf8Text(const char *data, int size)
+{
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return QTextCodec::codecForMib(106)->toUnicode(data, int(size), &state);
+    return QTextCodec::codecForMib(106)->toUnicode(data, size, &state);
 }
 
 py::str fromQString(const QString &text)

@@ -30,6 +30,8 @@ py::object wrapObject(QObject *object);
 // The whole text; throws (UnicodeEncodeError) for one that has no UTF-8
 // form, a lone surrogate.
 QString toQString(py::handle text);
+// UTF-8 bytes as text, a leading U+FEFF among its characters.
+QString utf8Text(const char *data, int size);
 py::str fromQString(const QString &text);
 // A Python value as a QVariant; false for a value it cannot hold.
 bool toVariant(py::handle value, QVariant &out);

@@ -430,7 +430,7 @@ QString writtenText(const COutputStream &stream, py::str text)
         PyUnicode_AsEncodedString(text.ptr(), "utf-8", "backslashreplace"));
     if (!utf8)
         throw py::error_already_set();
-    return QString::fromUtf8(PyBytes_AS_STRING(utf8.ptr()), int(PyBytes_GET_SIZE(utf8.ptr())));
+    return ScriptBinding::utf8Text(PyBytes_AS_STRING(utf8.ptr()), int(PyBytes_GET_SIZE(utf8.ptr())));
 }
 
 void installStreams(py::module_ &module)
