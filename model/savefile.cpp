@@ -372,8 +372,8 @@ CNewFile::~CNewFile()
 }
 
 // False, with the reason, when fileWriteRefusal finds one; else the file
-// to write is what the name leads to, and the permissions and group of a
-// regular file there are kept.
+// to write is what the name leads to, and the permissions, owner and
+// group of a regular file there are kept.
 bool CNewFile::replaceable()
 {
     target = writtenFile(path, &error);
@@ -382,6 +382,7 @@ bool CNewFile::replaceable()
     struct stat status;
     if (::lstat(QFile::encodeName(target).constData(), &status) == 0 && S_ISREG(status.st_mode)) {
         keptPermissions = int(status.st_mode & 0777);
+        keptOwner = status.st_uid;
         keptGroup = status.st_gid;
     }
     return true;
@@ -466,15 +467,20 @@ bool CNewFile::commit(const std::function<bool()> &stillWanted)
     return named;
 }
 
-// The file replaced keeps its group where the user may give it (where the
-// group matters and the user may not, it was refused), then its
-// permissions, which a change of group may clear.
+// The file replaced keeps its owner where the user may give it (root, or
+// a holder of CAP_CHOWN: the system says), so that root's write leaves a
+// clerk's file the clerk's; its group where the user may give it (where
+// the group matters and the user may not, it was refused); then its
+// permissions, which a change of owner or group may clear.
 bool CNewFile::keepOwnership()
 {
     if (keptPermissions < 0)
         return true;
     struct stat status;
     if (::fstat(file->handle(), &status) != 0)
+        return fail(errno);
+    if (status.st_uid != keptOwner && ::fchown(file->handle(), keptOwner, gid_t(-1)) != 0 && errno != EPERM
+        && errno != EINVAL)
         return fail(errno);
     if (status.st_gid != keptGroup && mayGiveGroup(keptGroup) && ::fchown(file->handle(), uid_t(-1), keptGroup) != 0)
         return fail(errno);

@@ -58,7 +58,8 @@ public:
     // appeared a moment ago; nothing there is ever replaced.
     // Replace: the file the name leads to (writtenFile: a link is followed,
     // and stays) is written when fileWriteRefusal lets it, and keeps its
-    // permissions and, where the user may give it, its group; a folder, a
+    // permissions and, where the user may give them, its owner and group
+    // (root's write leaves a clerk's file the clerk's); a folder, a
     // pipe, a socket or a device there, or a file the user may not write,
     // is refused and stays as it was.
     enum Mode { New, Replace };
@@ -124,9 +125,10 @@ private:
     QByteArray hidden;
     dev_t hiddenDevice = 0;
     ino_t hiddenInode = 0;
-    // The permissions and group of the regular file replaced, which the
-    // file takes.
+    // The permissions, owner and group of the regular file replaced, which
+    // the file takes.
     int keptPermissions = -1;
+    uid_t keptOwner = 0;
     gid_t keptGroup = 0;
     bool taken = false;
     QString error;

@@ -267,6 +267,8 @@ private slots:
     void plantedLinksNotFollowed();
     void clerksFileOfAnotherGroup_data();
     void clerksFileOfAnotherGroup();
+    void rootKeepsClerksFile_data();
+    void rootKeepsClerksFile();
     void processesNeverReplaceEachOthersFiles_data();
     void processesNeverReplaceEachOthersFiles();
 
@@ -803,6 +805,62 @@ void TestSaveFile::clerksFileOfAnotherGroup()
     QCOMPARE(uint(status.st_gid), writtenGroup);
     QCOMPARE(uint(status.st_mode & 07777), fileMode);
     QCOMPARE(allNames(folder), QStringList{"kept.xml"});
+}
+
+void TestSaveFile::rootKeepsClerksFile_data()
+{
+    QTest::addColumn<bool>("document"); // a message saved, else bytes (a script's saveAttachment)
+    QTest::addColumn<bool>("linked");   // written through root's link to it
+    QTest::addColumn<uint>("fileGroup");
+    QTest::addColumn<uint>("fileMode");
+    QTest::newRow("a message") << true << false << kNobody << 0644u;
+    QTest::newRow("an attachment only its owner may read") << false << false << kNobody << 0600u;
+    QTest::newRow("a message of a group the clerk is not in") << true << false << 4243u << 0644u;
+    QTest::newRow("a message through root's link") << true << true << 4242u << 0664u;
+}
+
+// Root's write over a clerk's file leaves it the clerk's, of its group and
+// with its permissions, and the clerk writes it again.
+void TestSaveFile::rootKeepsClerksFile()
+{
+    QFETCH(bool, document);
+    QFETCH(bool, linked);
+    QFETCH(uint, fileGroup);
+    QFETCH(uint, fileMode);
+    if (::geteuid() != 0)
+        QSKIP("only root writes a file it may give to another user");
+    QTemporaryDir root;
+    QVERIFY(::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0);
+    const QString folder = root.filePath(QStringLiteral("clerk"));
+    const QString file = folder + QStringLiteral("/kept.xml");
+    const QString name = linked ? root.filePath(QStringLiteral("link.xml")) : file;
+    QVERIFY(QDir().mkdir(folder));
+    {
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
+    }
+    QVERIFY(!linked || QFile::link(file, name));
+    const auto own = [](const QString &path, gid_t group, mode_t mode) {
+        const QByteArray encoded = QFile::encodeName(path);
+        return ::chown(encoded.constData(), kNobody, group) == 0 && ::chmod(encoded.constData(), mode) == 0;
+    };
+    QVERIFY(own(folder, kNobody, 0755) && own(file, fileGroup, fileMode));
+    QString error;
+    QVERIFY2(document ? payment()->saveToFile(name, &error) : saveBytes(name, "root's", &error), qPrintable(error));
+    QVERIFY(document ? wholePayment(fileBytes(file)) : fileBytes(file) == "root's");
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+    QCOMPARE(uint(status.st_uid), kNobody);
+    QCOMPARE(uint(status.st_gid), fileGroup);
+    QCOMPARE(uint(status.st_mode & 07777), fileMode);
+    QCOMPARE(allNames(folder), QStringList{"kept.xml"});
+
+    QProcess clerk;
+    clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kSaveAsClerk), file});
+    QVERIFY(clerk.waitForFinished(30000));
+    QCOMPARE(clerk.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(clerk.readAllStandardOutput()), QString());
+    QCOMPARE(fileBytes(file), QByteArray("bytes"));
 }
 
 void TestSaveFile::processesNeverReplaceEachOthersFiles_data()
