@@ -34,6 +34,9 @@ const time_t kLeftOverSeconds = 10 * 60;
 // A folder is looked through for them at most this often.
 const qint64 kSweepMs = 60 * 1000;
 
+// Bytes written at once when room is looked for.
+const int kRoomChunk = 1 << 16;
+
 // Links followed one after another before the chain counts as a loop, as
 // the system counts them.
 const int kMaxLinks = 40;
@@ -546,6 +549,25 @@ QByteArray CNewFile::descriptorName(int fd)
                    && opened.st_ino == named.st_ino
                ? name
                : QByteArray();
+}
+
+QString roomRefusal(const QString &folder, qint64 size)
+{
+    CNewFile probe(under(folder, QStringLiteral(".pelmora-room")));
+    QFileDevice *device = probe.device();
+    if (!device)
+        return probe.errorString();
+    const QByteArray chunk(int(qMin<qint64>(size, kRoomChunk)), '\0');
+    for (qint64 left = size; left > 0;) {
+        const qint64 part = qMin<qint64>(left, chunk.size());
+        if (device->write(chunk.constData(), part) != part)
+            return device->errorString();
+        left -= part;
+    }
+    QString error;
+    if (!flushed(device, &error))
+        return error;
+    return ::fdatasync(device->handle()) == 0 ? QString() : systemErrorText(errno);
 }
 
 bool saveBytes(const QString &path, const QByteArray &bytes, QString *error)

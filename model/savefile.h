@@ -134,6 +134,12 @@ private:
     QString error;
 };
 
+// Why folder has no room now for a file of size bytes, in Russian: a new
+// file of that size is written there as CNewFile writes one, never named,
+// and goes. Empty when it is taken whole. It says why a writer that looks
+// at none of its writes (QSettings) left a file cut short.
+QString roomRefusal(const QString &folder, qint64 size);
+
 // Writes bytes to the file at path in place of what it holds, as CNewFile
 // replaces; false, with the reason in error, when it is not written.
 bool saveBytes(const QString &path, const QByteArray &bytes, QString *error);
