@@ -610,28 +610,44 @@ void TestSaveFile::replacedFileKeepsGroup()
 void TestSaveFile::writeTakenInPartRefused_data()
 {
     QTest::addColumn<int>("size");
-    QTest::newRow("written at once") << 64 * 1024;
-    QTest::newRow("written through the buffer") << 8 * 1024;
+    QTest::addColumn<bool>("document"); // a message saved, else bytes (a script's saveAttachment)
+    QTest::addColumn<bool>("sizeLimit"); // else a full disk
+    for (const bool document : {false, true}) {
+        const char *what = document ? "a message" : "bytes";
+        QTest::addRow("%s written at once", what) << 64 * 1024 << document << true;
+        QTest::addRow("%s written through the buffer", what) << 8 * 1024 << document << true;
+        QTest::addRow("%s on a full disk", what) << 64 * 1024 << document << false;
+    }
 }
 
-// Bytes that the disk takes only in part, written at once or at the end,
-// are refused for the disk's reason, and the file stays as it was.
+// Bytes or a message that the disk takes only in part, written at once or
+// at the end, are refused for the disk's reason, and the file stays as it
+// was.
 void TestSaveFile::writeTakenInPartRefused()
 {
     QFETCH(int, size);
+    QFETCH(bool, document);
+    QFETCH(bool, sizeLimit);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("attachment.bin"));
     {
         QFile kept(path);
         QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
     }
+    const std::unique_ptr<CED> ed = payment();
+    ed->field(Field::Purpose) = QString(size, QLatin1Char('x'));
     QString error;
     {
-        const CFullFileSystem full(4096);
-        QVERIFY(full.isSet());
-        QVERIFY(!saveBytes(path, QByteArray(size, 'x'), &error));
+        std::unique_ptr<CFullFileSystem> limit;
+        std::unique_ptr<CFullDisk> full;
+        if (sizeLimit)
+            limit = std::make_unique<CFullFileSystem>(4096);
+        else
+            full = std::make_unique<CFullDisk>();
+        QVERIFY(!limit || limit->isSet());
+        QVERIFY(document ? !ed->saveToFile(path, &error) : !saveBytes(path, QByteArray(size, 'x'), &error));
     }
-    QCOMPARE(error, QStringLiteral("файл слишком велик"));
+    QCOMPARE(error, sizeLimit ? QStringLiteral("файл слишком велик") : QStringLiteral("на диске нет места"));
     QCOMPARE(fileBytes(path), QByteArray("kept"));
     QCOMPARE(allNames(dir.path()), QStringList{"attachment.bin"});
 }
