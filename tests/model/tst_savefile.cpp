@@ -152,6 +152,39 @@ int saveAsClerk(const QString &path)
     return 0;
 }
 
+// A clerk's folder, the user nobody's at 0755 unless given otherwise, in a
+// folder of root's, holding kept.xml with "kept", which the clerk owns with
+// the group and permissions given; made only when root runs the test.
+struct CClerksFile
+{
+    CClerksFile(gid_t fileGroup, mode_t fileMode, gid_t folderGroup = kNobody, mode_t folderMode = 0755)
+    {
+        const auto own = [](const QString &path, gid_t group, mode_t mode) {
+            const QByteArray name = QFile::encodeName(path);
+            return ::chown(name.constData(), kNobody, group) == 0 && ::chmod(name.constData(), mode) == 0;
+        };
+        QFile kept(file);
+        made = ::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0 && QDir().mkdir(folder)
+               && kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4 && own(folder, folderGroup, folderMode)
+               && own(file, fileGroup, fileMode);
+    }
+
+    // The clerk's copy writes "bytes" over the file: the reason it was
+    // refused, or nothing; "ended" when the copy failed.
+    QString savedByClerk() const
+    {
+        QProcess clerk;
+        clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kSaveAsClerk), file});
+        return clerk.waitForFinished(30000) && clerk.exitCode() == 0 ? QString::fromUtf8(clerk.readAllStandardOutput())
+                                                                     : QStringLiteral("ended");
+    }
+
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("clerk"));
+    const QString file = folder + QStringLiteral("/kept.xml");
+    bool made = false;
+};
+
 QString userName(uid_t user)
 {
     const struct passwd *entry = ::getpwuid(user);
@@ -638,13 +671,8 @@ void TestSaveFile::writeTakenInPartRefused()
     ed->field(Field::Purpose) = QString(size, QLatin1Char('x'));
     QString error;
     {
-        std::unique_ptr<CFullFileSystem> limit;
-        std::unique_ptr<CFullDisk> full;
-        if (sizeLimit)
-            limit = std::make_unique<CFullFileSystem>(4096);
-        else
-            full = std::make_unique<CFullDisk>();
-        QVERIFY(!limit || limit->isSet());
+        const CNoRoom noRoom(sizeLimit);
+        QVERIFY(noRoom.isSet());
         QVERIFY(document ? !ed->saveToFile(path, &error) : !saveBytes(path, QByteArray(size, 'x'), &error));
     }
     QCOMPARE(error, sizeLimit ? QStringLiteral("файл слишком велик") : QStringLiteral("на диске нет места"));
@@ -796,31 +824,15 @@ void TestSaveFile::clerksFileOfAnotherGroup()
     QFETCH(QString, refused);
     if (::geteuid() != 0)
         QSKIP("only root runs a copy as another user");
-    QTemporaryDir root;
-    QVERIFY(::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0);
-    const QString folder = root.filePath(QStringLiteral("clerk"));
-    const QString file = folder + QStringLiteral("/kept.xml");
-    QVERIFY(QDir().mkdir(folder));
-    {
-        QFile kept(file);
-        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
-    }
-    const auto own = [](const QString &path, gid_t group, mode_t mode) {
-        const QByteArray name = QFile::encodeName(path);
-        return ::chown(name.constData(), kNobody, group) == 0 && ::chmod(name.constData(), mode) == 0;
-    };
-    QVERIFY(own(folder, folderGroup, folderMode) && own(file, fileGroup, fileMode));
-    QProcess clerk;
-    clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kSaveAsClerk), file});
-    QVERIFY(clerk.waitForFinished(30000));
-    QCOMPARE(clerk.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(clerk.readAllStandardOutput()), refused);
-    QCOMPARE(fileBytes(file), refused.isEmpty() ? QByteArray("bytes") : QByteArray("kept"));
+    const CClerksFile clerks(fileGroup, fileMode, folderGroup, folderMode);
+    QVERIFY(clerks.made);
+    QCOMPARE(clerks.savedByClerk(), refused);
+    QCOMPARE(fileBytes(clerks.file), refused.isEmpty() ? QByteArray("bytes") : QByteArray("kept"));
     struct stat status;
-    QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+    QCOMPARE(::stat(QFile::encodeName(clerks.file).constData(), &status), 0);
     QCOMPARE(uint(status.st_gid), writtenGroup);
     QCOMPARE(uint(status.st_mode & 07777), fileMode);
-    QCOMPARE(allNames(folder), QStringList{"kept.xml"});
+    QCOMPARE(allNames(clerks.folder), QStringList{"kept.xml"});
 }
 
 void TestSaveFile::rootKeepsClerksFile_data()
@@ -845,38 +857,22 @@ void TestSaveFile::rootKeepsClerksFile()
     QFETCH(uint, fileMode);
     if (::geteuid() != 0)
         QSKIP("only root writes a file it may give to another user");
-    QTemporaryDir root;
-    QVERIFY(::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0);
-    const QString folder = root.filePath(QStringLiteral("clerk"));
-    const QString file = folder + QStringLiteral("/kept.xml");
-    const QString name = linked ? root.filePath(QStringLiteral("link.xml")) : file;
-    QVERIFY(QDir().mkdir(folder));
-    {
-        QFile kept(file);
-        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
-    }
-    QVERIFY(!linked || QFile::link(file, name));
-    const auto own = [](const QString &path, gid_t group, mode_t mode) {
-        const QByteArray encoded = QFile::encodeName(path);
-        return ::chown(encoded.constData(), kNobody, group) == 0 && ::chmod(encoded.constData(), mode) == 0;
-    };
-    QVERIFY(own(folder, kNobody, 0755) && own(file, fileGroup, fileMode));
+    const CClerksFile clerks(fileGroup, fileMode);
+    QVERIFY(clerks.made);
+    const QString name = linked ? clerks.root.filePath(QStringLiteral("link.xml")) : clerks.file;
+    QVERIFY(!linked || QFile::link(clerks.file, name));
     QString error;
     QVERIFY2(document ? payment()->saveToFile(name, &error) : saveBytes(name, "root's", &error), qPrintable(error));
-    QVERIFY(document ? wholePayment(fileBytes(file)) : fileBytes(file) == "root's");
+    QVERIFY(document ? wholePayment(fileBytes(clerks.file)) : fileBytes(clerks.file) == "root's");
     struct stat status;
-    QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+    QCOMPARE(::stat(QFile::encodeName(clerks.file).constData(), &status), 0);
     QCOMPARE(uint(status.st_uid), kNobody);
     QCOMPARE(uint(status.st_gid), fileGroup);
     QCOMPARE(uint(status.st_mode & 07777), fileMode);
-    QCOMPARE(allNames(folder), QStringList{"kept.xml"});
+    QCOMPARE(allNames(clerks.folder), QStringList{"kept.xml"});
 
-    QProcess clerk;
-    clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kSaveAsClerk), file});
-    QVERIFY(clerk.waitForFinished(30000));
-    QCOMPARE(clerk.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(clerk.readAllStandardOutput()), QString());
-    QCOMPARE(fileBytes(file), QByteArray("bytes"));
+    QCOMPARE(clerks.savedByClerk(), QString());
+    QCOMPARE(fileBytes(clerks.file), QByteArray("bytes"));
 }
 
 void TestSaveFile::processesNeverReplaceEachOthersFiles_data()

@@ -1815,13 +1815,8 @@ void TestViewForm::printToFullDiskKeepsFile()
     window.view.report(order.get());
     answers.pdfPath = path;
     {
-        std::unique_ptr<CFullFileSystem> limit;
-        std::unique_ptr<CFullDisk> full;
-        if (sizeLimit)
-            limit = std::make_unique<CFullFileSystem>(4096);
-        else
-            full = std::make_unique<CFullDisk>();
-        QVERIFY(!limit || limit->isSet());
+        const CNoRoom noRoom(sizeLimit);
+        QVERIFY(noRoom.isSet());
         window.print(preview);
     }
     QCOMPARE(printBoxes(answers),
