@@ -598,8 +598,8 @@ bool draftText(const QString &file, Work work, bool utf8, QByteArray *text, QStr
         old = valuesOf(file);
         if (!work(file, error))
             return false;
-        // QSettings says only that its write failed: errno, or a look for
-        // room, says why.
+        // QSettings says only that its write failed: the folder, a look for
+        // room, or else errno as its calls left it, says why.
         errno = 0;
         file.sync();
         const int code = errno;
@@ -609,8 +609,10 @@ bool draftText(const QString &file, Work work, bool utf8, QByteArray *text, QStr
         }
         if (file.status() != QSettings::NoError) {
             const QString folder = QFileInfo(draft.fileName()).absolutePath();
-            const QString why = writeReason(folder, code);
-            setError(error, writeError(!why.isEmpty() ? why : syncRoomRefusal(folder, text->size(), text->size() + 1)));
+            QString why = writeReason(folder, 0);
+            if (why.isEmpty())
+                why = syncRoomRefusal(folder, text->size(), text->size() + 1);
+            setError(error, writeError(why.isEmpty() && code ? systemErrorText(code) : why));
             return false;
         }
         values = valuesOf(file);
