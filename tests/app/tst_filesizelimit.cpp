@@ -109,7 +109,8 @@ void setFileSizeLimit(rlim_t bytes)
 // with the message of the fixture open and chosen; then, with no file
 // allowed to grow past limit bytes (0: no limit), makes the write over file
 // and prints what the program said: its boxes, then its console. The
-// script store is made at the window's start, so its limit comes first.
+// script store is made at the window's start, so its limit comes first;
+// the window that runs on without it is shown in a screenshot.
 int writePastLimit(QApplication *app, const QString &name, const QString &dir, const QString &file, rlim_t limit)
 {
     for (const int raisedByWrite : {SIGXFSZ, SIGPIPE})
@@ -122,6 +123,7 @@ int writePastLimit(QApplication *app, const QString &name, const QString &dir, c
     if (!write.make && limit)
         setFileSizeLimit(limit);
     MainWindow window;
+    window.resize(1100, 640);
     window.show();
     auto *payments = window.findChild<QTableView *>(QStringLiteral("tableViewEpd"));
     answers.files.enqueue(fixturePath(QLatin1String(kMessage)));
@@ -130,8 +132,13 @@ int writePastLimit(QApplication *app, const QString &name, const QString &dir, c
     payments->selectRow(0);
     if (write.make && limit)
         setFileSizeLimit(limit);
-    if (write.make)
+    if (write.make) {
         write.make(window, answers, file);
+    } else if (limit) {
+        setFileSizeLimit(RLIM_INFINITY);
+        QCoreApplication::processEvents();
+        saveScreenshot(&window, QStringLiteral("filesizelimit_no_script_store"));
+    }
     QTextStream out(stdout);
     for (const CMessage &box : answers.messages)
         out << box.text << '\n';
