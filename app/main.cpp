@@ -1,7 +1,6 @@
 #include "app/mainwindow.h"
-#include "model/qttranslation.h"
+#include "app/programstart.h"
 #include "scripting/scriptinterpreter.h"
-#include "transport/factory.h"
 
 #include <QApplication>
 
@@ -10,9 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    installQtTranslator(&app);
-    useRussianLocale();
-    installNodeServices();
+    startProgram(&app);
     std::optional<MainWindow> window(std::in_place);
     window->show();
     // A thread of a script inside one long call of C code does not keep the

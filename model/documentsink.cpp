@@ -115,8 +115,10 @@ void CDocumentSink::encode(const QString &text, bool ascii)
 
 void CDocumentSink::write(const QByteArray &bytes)
 {
-    if (m_ok && m_device->write(bytes) != bytes.size())
+    if (m_ok && m_device->write(bytes) != bytes.size()) {
         m_ok = false;
+        m_writeFailed = true;
+    }
 }
 
 CActiveDocument::CActiveDocument(QXmlStreamWriter *writer, QString *text, CDocumentSink *sink)

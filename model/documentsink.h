@@ -26,6 +26,9 @@ public:
     bool ok() const { return m_ok; }
     // Why the document passed the reader's limit; empty when it did not.
     const QString &refusal() const { return m_refusal; }
+    // Whether the device took a write only in part, or none of it: its
+    // errorString() says why.
+    bool writeFailed() const { return m_writeFailed; }
 
 private:
     void countElements(const QString &text);
@@ -39,6 +42,7 @@ private:
     bool m_readBack;
     QTextCodec::ConverterState m_state{QTextCodec::IgnoreHeader};
     bool m_ok = true;
+    bool m_writeFailed = false;
     qint64 m_elements = 0;
     QString m_refusal;
 };

@@ -26,7 +26,25 @@ bool atSizeLimit(off_t size)
     return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && rlim_t(size) >= limit.rlim_cur;
 }
 
+// The size of the file open at fd; errno's code when it cannot be had, or
+// EFBIG when it reached the limit.
+int sizeCode(int fd, off_t *size)
+{
+    struct stat status;
+    if (::fstat(fd, &status) != 0)
+        return errno;
+    *size = status.st_size;
+    return atSizeLimit(status.st_size) ? EFBIG : 0;
+}
+
 } // namespace
+
+QString sizeLimitRefusal(int fd)
+{
+    off_t size = 0;
+    const int code = sizeCode(fd, &size);
+    return code ? systemErrorText(code) : QString();
+}
 
 CMemoryFile::CMemoryFile()
 {
@@ -44,14 +62,13 @@ CMemoryFile::~CMemoryFile()
 
 bool CMemoryFile::copyTo(QIODevice *device, QString *error) const
 {
-    struct stat status;
-    const int code = ::fstat(fd, &status) != 0 ? errno : atSizeLimit(status.st_size) ? EFBIG : 0;
-    if (code) {
+    off_t size = 0;
+    if (const int code = sizeCode(fd, &size)) {
         *error = systemErrorText(code);
         return false;
     }
     QByteArray chunk(kCopyChunk, Qt::Uninitialized);
-    for (off_t at = 0; at < status.st_size;) {
+    for (off_t at = 0; at < size;) {
         const ssize_t read = ::pread(fd, chunk.data(), size_t(chunk.size()), at);
         if (read <= 0) {
             *error = systemErrorText(read < 0 ? errno : EIO);

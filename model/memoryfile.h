@@ -11,6 +11,11 @@
 
 class QIODevice;
 
+// Why the file open at fd, written by a writer that looks at none of its
+// writes, may lack its end: it reached the process's limit of a file's
+// size, as a write in memory does too (EFBIG). Empty when it did not.
+QString sizeLimitRefusal(int fd);
+
 class CMemoryFile
 {
 public:

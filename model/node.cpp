@@ -230,8 +230,9 @@ QString CNode::lookup(const QString &attribute, const QString &code) const
 }
 
 // Renders the document once and passes the text on to the device in
-// pieces; false when the node refuses to be written (refusal says why), a
-// character cannot be written or the device fails.
+// pieces; false when the node refuses to be written, or the device takes
+// a piece only in part (refusal says why), or a character cannot be
+// written.
 bool CNode::writeDocument(QIODevice *device, QString *refusal, bool readBack)
 {
     const QString why = writeRefusal();
@@ -253,7 +254,7 @@ bool CNode::writeDocument(QIODevice *device, QString *refusal, bool readBack)
     if (writer.hasError())
         return false;
     sink.put(&text);
-    setError(refusal, sink.refusal());
+    setError(refusal, sink.writeFailed() ? device->errorString() : sink.refusal());
     return sink.ok();
 }
 

@@ -34,6 +34,9 @@ const time_t kLeftOverSeconds = 10 * 60;
 // A folder is looked through for them at most this often.
 const qint64 kSweepMs = 60 * 1000;
 
+// Bytes written at once when room is looked for.
+const int kRoomChunk = 1 << 16;
+
 // Links followed one after another before the chain counts as a loop, as
 // the system counts them.
 const int kMaxLinks = 40;
@@ -372,8 +375,8 @@ CNewFile::~CNewFile()
 }
 
 // False, with the reason, when fileWriteRefusal finds one; else the file
-// to write is what the name leads to, and the permissions and group of a
-// regular file there are kept.
+// to write is what the name leads to, and the permissions, owner and
+// group of a regular file there are kept.
 bool CNewFile::replaceable()
 {
     target = writtenFile(path, &error);
@@ -382,6 +385,7 @@ bool CNewFile::replaceable()
     struct stat status;
     if (::lstat(QFile::encodeName(target).constData(), &status) == 0 && S_ISREG(status.st_mode)) {
         keptPermissions = int(status.st_mode & 0777);
+        keptOwner = status.st_uid;
         keptGroup = status.st_gid;
     }
     return true;
@@ -466,15 +470,20 @@ bool CNewFile::commit(const std::function<bool()> &stillWanted)
     return named;
 }
 
-// The file replaced keeps its group where the user may give it (where the
-// group matters and the user may not, it was refused), then its
-// permissions, which a change of group may clear.
+// The file replaced keeps its owner where the user may give it (root, or
+// a holder of CAP_CHOWN: the system says), so that root's write leaves a
+// clerk's file the clerk's; its group where the user may give it (where
+// the group matters and the user may not, it was refused); then its
+// permissions, which a change of owner or group may clear.
 bool CNewFile::keepOwnership()
 {
     if (keptPermissions < 0)
         return true;
     struct stat status;
     if (::fstat(file->handle(), &status) != 0)
+        return fail(errno);
+    if (status.st_uid != keptOwner && ::fchown(file->handle(), keptOwner, gid_t(-1)) != 0 && errno != EPERM
+        && errno != EINVAL)
         return fail(errno);
     if (status.st_gid != keptGroup && mayGiveGroup(keptGroup) && ::fchown(file->handle(), uid_t(-1), keptGroup) != 0)
         return fail(errno);
@@ -540,6 +549,25 @@ QByteArray CNewFile::descriptorName(int fd)
                    && opened.st_ino == named.st_ino
                ? name
                : QByteArray();
+}
+
+QString roomRefusal(const QString &folder, qint64 size)
+{
+    CNewFile probe(under(folder, QStringLiteral(".pelmora-room")));
+    QFileDevice *device = probe.device();
+    if (!device)
+        return probe.errorString();
+    const QByteArray chunk(int(qMin<qint64>(size, kRoomChunk)), '\0');
+    for (qint64 left = size; left > 0;) {
+        const qint64 part = qMin<qint64>(left, chunk.size());
+        if (device->write(chunk.constData(), part) != part)
+            return device->errorString();
+        left -= part;
+    }
+    QString error;
+    if (!flushed(device, &error))
+        return error;
+    return ::fdatasync(device->handle()) == 0 ? QString() : systemErrorText(errno);
 }
 
 bool saveBytes(const QString &path, const QByteArray &bytes, QString *error)

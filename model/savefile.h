@@ -58,7 +58,8 @@ public:
     // appeared a moment ago; nothing there is ever replaced.
     // Replace: the file the name leads to (writtenFile: a link is followed,
     // and stays) is written when fileWriteRefusal lets it, and keeps its
-    // permissions and, where the user may give it, its group; a folder, a
+    // permissions and, where the user may give them, its owner and group
+    // (root's write leaves a clerk's file the clerk's); a folder, a
     // pipe, a socket or a device there, or a file the user may not write,
     // is refused and stays as it was.
     enum Mode { New, Replace };
@@ -124,13 +125,20 @@ private:
     QByteArray hidden;
     dev_t hiddenDevice = 0;
     ino_t hiddenInode = 0;
-    // The permissions and group of the regular file replaced, which the
-    // file takes.
+    // The permissions, owner and group of the regular file replaced, which
+    // the file takes.
     int keptPermissions = -1;
+    uid_t keptOwner = 0;
     gid_t keptGroup = 0;
     bool taken = false;
     QString error;
 };
+
+// Why folder has no room now for a file of size bytes, in Russian: a new
+// file of that size is written there as CNewFile writes one, never named,
+// and goes. Empty when it is taken whole. It says why a writer that looks
+// at none of its writes (QSettings) left a file cut short.
+QString roomRefusal(const QString &folder, qint64 size);
 
 // Writes bytes to the file at path in place of what it holds, as CNewFile
 // replaces; false, with the reason in error, when it is not written.

@@ -138,10 +138,20 @@ QString lockError(const QString &reason)
     return QStringLiteral("Не удалось заблокировать файл настроек %1: %2").arg(iniPath, reason);
 }
 
-QString writeError(const QString &reason = QString())
+// Never without the reason: a write that fails always has one.
+QString writeError(const QString &reason)
 {
-    const QString text = QStringLiteral("Не удалось записать файл настроек %1").arg(iniPath);
-    return reason.isEmpty() ? text : text + QStringLiteral(": ") + reason;
+    return QStringLiteral("Не удалось записать файл настроек %1: %2")
+        .arg(iniPath, reason.isEmpty() ? QStringLiteral("система не назвала причину") : reason);
+}
+
+// Why a file in folder was not written: what keeps the folder from new
+// files, else errno's code as the call that failed left it. QSettings and
+// Qt's files say no more than that a write failed; the code says why.
+QString writeReason(const QString &folder, int code)
+{
+    const QString refusal = folderWriteRefusal(folder);
+    return !refusal.isEmpty() ? refusal : code ? systemErrorText(code) : QString();
 }
 
 void setError(QString *error, const QString &text)
@@ -371,12 +381,10 @@ bool readText(const QString &path, QByteArray *text, QString *reason, std::optio
 }
 
 // Why QSettings could not go on with a file: a text it could not take in,
-// else a read, or a write, that it could not make.
-QString statusError(QSettings::Status status, bool writing)
+// else a read that it could not make.
+QString statusError(QSettings::Status status)
 {
-    if (status == QSettings::FormatError)
-        return readError(QStringLiteral("нарушен формат ini-файла"));
-    return writing ? writeError() : readError();
+    return readError(status == QSettings::FormatError ? QStringLiteral("нарушен формат ini-файла") : QString());
 }
 
 // A value as the file holds it: QSettings reads one holding a comma as a
@@ -458,23 +466,55 @@ void readAsFile(QSettings *file, bool utf8)
         file->setIniCodec("UTF-8");
 }
 
+// Why QSettings had no room in folder to write a text of size bytes over
+// a draft of draftSize, which it does not say: while the draft and
+// QSettings' lock file were there, each in blocks of its own, it wrote the
+// text beside them. A write as large made now finds out; empty when it is
+// taken.
+QString syncRoomRefusal(const QString &folder, qint64 draftSize, qint64 size)
+{
+    struct stat status = {};
+    const bool known = ::stat(QFile::encodeName(folder).constData(), &status) == 0 && status.st_blksize > 0;
+    const qint64 block = known ? status.st_blksize : 4096;
+    const auto blocks = [block](qint64 bytes) { return (bytes + block - 1) / block * block; };
+    return roomRefusal(folder, blocks(draftSize) + block + blocks(size));
+}
+
 // QSettings keeps its own copy of each file it has read or written and
 // answers from it while the file keeps its size and time stamp, so the
 // text it wrote at path is read back under another name, from the disk.
 // The text is whole when it holds the values written and, when it changed,
 // ends its last line: a text cut short lacks a value, part of one or the
-// end of its line.
-bool readBack(const QString &path, bool utf8, const QVariantMap &values, const QByteArray &before, QByteArray *text)
+// end of its line. False when it is not, with the reason when asked.
+bool readBack(const QString &path, bool utf8, const QVariantMap &values, const QByteArray &before, QByteArray *text,
+              QString *reason = nullptr)
 {
     const QString renamed = path + QLatin1Char('~');
     const auto remove = qScopeGuard([&renamed] { QFile::remove(renamed); });
-    QString reason;
-    if (!QFile::rename(path, renamed) || !readText(renamed, text, &reason))
+    if (!QFile::rename(path, renamed)) {
+        const int code = errno;
+        if (reason)
+            *reason = writeReason(QFileInfo(path).absolutePath(), code);
         return false;
-    QSettings file(renamed, QSettings::IniFormat);
-    readAsFile(&file, utf8);
-    return file.status() == QSettings::NoError && valuesOf(file) == values
-           && (*text == before || text->endsWith('\n') || text->endsWith('\r'));
+    }
+    QString unread;
+    if (readText(renamed, text, &unread)) {
+        QSettings file(renamed, QSettings::IniFormat);
+        readAsFile(&file, utf8);
+        if (file.status() == QSettings::NoError && valuesOf(file) == values
+            && (*text == before || text->endsWith('\n') || text->endsWith('\r')))
+            return true;
+    }
+    if (!reason)
+        return false;
+    // A text cut short says nothing of why; a look for room, made while
+    // the text still takes its own, does.
+    *reason = syncRoomRefusal(QFileInfo(path).absolutePath(), before.size(), qMax(before.size(), text->size()) + 1);
+    if (reason->isEmpty())
+        *reason = !unread.isEmpty()
+                      ? unread
+                      : QStringLiteral("черновик %1 прочитан не с теми значениями, что в него записаны").arg(path);
+    return false;
 }
 
 // What the names of drafts, and of the files made beside them, start with
@@ -510,8 +550,7 @@ bool writeDraft(QTemporaryFile *draft, const QByteArray &text, QString *reason)
         return true;
     }
     const int code = errno;
-    const QString folder = folderWriteRefusal(QFileInfo(draft->fileTemplate()).absolutePath());
-    *reason = !folder.isEmpty() ? folder : code ? systemErrorText(code) : QString();
+    *reason = writeReason(QFileInfo(draft->fileTemplate()).absolutePath(), code);
     return false;
 }
 
@@ -553,22 +592,34 @@ bool draftText(const QString &file, Work work, bool utf8, QByteArray *text, QStr
         QSettings file(draft.fileName(), QSettings::IniFormat);
         readAsFile(&file, utf8);
         if (file.status() != QSettings::NoError) {
-            setError(error, statusError(file.status(), false));
+            setError(error, statusError(file.status()));
             return false;
         }
         old = valuesOf(file);
         if (!work(file, error))
             return false;
+        // QSettings says only that its write failed: the folder, a look for
+        // room, or else errno as its calls left it, says why.
+        errno = 0;
         file.sync();
+        const int code = errno;
+        if (file.status() == QSettings::FormatError) {
+            setError(error, statusError(file.status()));
+            return false;
+        }
         if (file.status() != QSettings::NoError) {
-            setError(error, statusError(file.status(), true));
+            const QString folder = QFileInfo(draft.fileName()).absolutePath();
+            QString why = writeReason(folder, 0);
+            if (why.isEmpty())
+                why = syncRoomRefusal(folder, text->size(), text->size() + 1);
+            setError(error, writeError(why.isEmpty() && code ? systemErrorText(code) : why));
             return false;
         }
         values = valuesOf(file);
     }
     const QByteArray current = *text;
-    if (!readBack(draft.fileName(), utf8, values, current, text)) {
-        setError(error, writeError());
+    if (!readBack(draft.fileName(), utf8, values, current, text, &reason)) {
+        setError(error, writeError(reason));
         return false;
     }
     *text = keptLines(file, current, *text, utf8, old, values);

@@ -1,6 +1,7 @@
 #include "scripting/scriptdatabase.h"
 
 #include "model/settings.h"
+#include "model/systemerror.h"
 #include "shell/dialogs.h"
 
 #include <QDir>
@@ -11,6 +12,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,12 +52,43 @@ QSqlDatabase database()
 
 const QString kOpenTitle = QStringLiteral("Ошибка открытия БД");
 
+// Why the system refused what the store asked of it, in Russian: SQLite
+// keeps errno's code of a read, write or open of its files that failed,
+// and names a full disk itself. Empty for a failure of SQLite's own.
+QString systemReason(int code)
+{
+    if (code == SQLITE_FULL)
+        return systemErrorText(ENOSPC);
+    if (code != SQLITE_IOERR && code != SQLITE_CANTOPEN)
+        return QString();
+    const QSqlDriver *driver = database().driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    sqlite3 *const *db = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+                             ? static_cast<sqlite3 *const *>(handle.constData())
+                             : nullptr;
+    const int system = db && *db ? sqlite3_system_errno(*db) : 0;
+    return system ? systemErrorText(system) : QString();
+}
+
+// Why SQLite could not open the store at path, which the driver forgets
+// with its connection: the open SQLite makes, made again.
+QString openReason(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return systemErrorText(errno);
+    ::close(fd);
+    return QString();
+}
+
+// The driver's words, after the system's reason when there is one.
 void keepFailure(const QSqlError &error)
 {
-    lastError = error.text();
-    // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes.
+    // The primary code, whatever extended code the driver gives.
     const int code = error.nativeErrorCode().toInt() & 0xff;
-    lastBusy = code == 5 || code == 6;
+    const QString reason = systemReason(code);
+    lastError = reason.isEmpty() ? error.text() : reason + QStringLiteral(" (") + error.text() + QLatin1Char(')');
+    lastBusy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
 // Whether the rows were read without a failure: next() ends alike on the
@@ -132,7 +170,9 @@ bool openScriptDatabase()
     QDir().mkpath(QFileInfo(path).absolutePath());
     lastBusy = false;
     if (!db.open()) {
-        refuse(QStringLiteral("Невозможно открыть БД \"%1\".").arg(path));
+        const QString reason = openReason(path);
+        refuse(QStringLiteral("Невозможно открыть БД \"%1\":\n%2")
+                   .arg(path, reason.isEmpty() ? db.lastError().text() : reason));
         return false;
     }
     QString fault = damageFault(path);

@@ -219,8 +219,10 @@ bool CTextPrint::print(QString *error) const
     printer->setOutputFileName(file);
     if (!printed)
         return false;
-    QString reason;
-    if ((pages.name().isEmpty() || pages.copyTo(output.device(), &reason)) && output.commit())
+    // Without a memory file the engine wrote the file itself: only the
+    // limit of a file's size can be seen to have cut it short.
+    QString reason = pages.name().isEmpty() ? sizeLimitRefusal(output.device()->handle()) : QString();
+    if (reason.isEmpty() && (pages.name().isEmpty() || pages.copyTo(output.device(), &reason)) && output.commit())
         return true;
     *error = QStringLiteral("Печать не завершена: «%1» не записан: %2.")
                  .arg(file, reason.isEmpty() ? output.errorString() : reason);

@@ -152,6 +152,39 @@ int saveAsClerk(const QString &path)
     return 0;
 }
 
+// A clerk's folder, the user nobody's at 0755 unless given otherwise, in a
+// folder of root's, holding kept.xml with "kept", which the clerk owns with
+// the group and permissions given; made only when root runs the test.
+struct CClerksFile
+{
+    CClerksFile(gid_t fileGroup, mode_t fileMode, gid_t folderGroup = kNobody, mode_t folderMode = 0755)
+    {
+        const auto own = [](const QString &path, gid_t group, mode_t mode) {
+            const QByteArray name = QFile::encodeName(path);
+            return ::chown(name.constData(), kNobody, group) == 0 && ::chmod(name.constData(), mode) == 0;
+        };
+        QFile kept(file);
+        made = ::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0 && QDir().mkdir(folder)
+               && kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4 && own(folder, folderGroup, folderMode)
+               && own(file, fileGroup, fileMode);
+    }
+
+    // The clerk's copy writes "bytes" over the file: the reason it was
+    // refused, or nothing; "ended" when the copy failed.
+    QString savedByClerk() const
+    {
+        QProcess clerk;
+        clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kSaveAsClerk), file});
+        return clerk.waitForFinished(30000) && clerk.exitCode() == 0 ? QString::fromUtf8(clerk.readAllStandardOutput())
+                                                                     : QStringLiteral("ended");
+    }
+
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("clerk"));
+    const QString file = folder + QStringLiteral("/kept.xml");
+    bool made = false;
+};
+
 QString userName(uid_t user)
 {
     const struct passwd *entry = ::getpwuid(user);
@@ -267,6 +300,8 @@ private slots:
     void plantedLinksNotFollowed();
     void clerksFileOfAnotherGroup_data();
     void clerksFileOfAnotherGroup();
+    void rootKeepsClerksFile_data();
+    void rootKeepsClerksFile();
     void processesNeverReplaceEachOthersFiles_data();
     void processesNeverReplaceEachOthersFiles();
 
@@ -608,28 +643,39 @@ void TestSaveFile::replacedFileKeepsGroup()
 void TestSaveFile::writeTakenInPartRefused_data()
 {
     QTest::addColumn<int>("size");
-    QTest::newRow("written at once") << 64 * 1024;
-    QTest::newRow("written through the buffer") << 8 * 1024;
+    QTest::addColumn<bool>("document"); // a message saved, else bytes (a script's saveAttachment)
+    QTest::addColumn<bool>("sizeLimit"); // else a full disk
+    for (const bool document : {false, true}) {
+        const char *what = document ? "a message" : "bytes";
+        QTest::addRow("%s written at once", what) << 64 * 1024 << document << true;
+        QTest::addRow("%s written through the buffer", what) << 8 * 1024 << document << true;
+        QTest::addRow("%s on a full disk", what) << 64 * 1024 << document << false;
+    }
 }
 
-// Bytes that the disk takes only in part, written at once or at the end,
-// are refused for the disk's reason, and the file stays as it was.
+// Bytes or a message that the disk takes only in part, written at once or
+// at the end, are refused for the disk's reason, and the file stays as it
+// was.
 void TestSaveFile::writeTakenInPartRefused()
 {
     QFETCH(int, size);
+    QFETCH(bool, document);
+    QFETCH(bool, sizeLimit);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("attachment.bin"));
     {
         QFile kept(path);
         QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
     }
+    const std::unique_ptr<CED> ed = payment();
+    ed->field(Field::Purpose) = QString(size, QLatin1Char('x'));
     QString error;
     {
-        const CFullFileSystem full(4096);
-        QVERIFY(full.isSet());
-        QVERIFY(!saveBytes(path, QByteArray(size, 'x'), &error));
+        const CNoRoom noRoom(sizeLimit);
+        QVERIFY(noRoom.isSet());
+        QVERIFY(document ? !ed->saveToFile(path, &error) : !saveBytes(path, QByteArray(size, 'x'), &error));
     }
-    QCOMPARE(error, QStringLiteral("файл слишком велик"));
+    QCOMPARE(error, sizeLimit ? QStringLiteral("файл слишком велик") : QStringLiteral("на диске нет места"));
     QCOMPARE(fileBytes(path), QByteArray("kept"));
     QCOMPARE(allNames(dir.path()), QStringList{"attachment.bin"});
 }
@@ -778,31 +824,55 @@ void TestSaveFile::clerksFileOfAnotherGroup()
     QFETCH(QString, refused);
     if (::geteuid() != 0)
         QSKIP("only root runs a copy as another user");
-    QTemporaryDir root;
-    QVERIFY(::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0);
-    const QString folder = root.filePath(QStringLiteral("clerk"));
-    const QString file = folder + QStringLiteral("/kept.xml");
-    QVERIFY(QDir().mkdir(folder));
-    {
-        QFile kept(file);
-        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("kept") == 4);
-    }
-    const auto own = [](const QString &path, gid_t group, mode_t mode) {
-        const QByteArray name = QFile::encodeName(path);
-        return ::chown(name.constData(), kNobody, group) == 0 && ::chmod(name.constData(), mode) == 0;
-    };
-    QVERIFY(own(folder, folderGroup, folderMode) && own(file, fileGroup, fileMode));
-    QProcess clerk;
-    clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kSaveAsClerk), file});
-    QVERIFY(clerk.waitForFinished(30000));
-    QCOMPARE(clerk.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(clerk.readAllStandardOutput()), refused);
-    QCOMPARE(fileBytes(file), refused.isEmpty() ? QByteArray("bytes") : QByteArray("kept"));
+    const CClerksFile clerks(fileGroup, fileMode, folderGroup, folderMode);
+    QVERIFY(clerks.made);
+    QCOMPARE(clerks.savedByClerk(), refused);
+    QCOMPARE(fileBytes(clerks.file), refused.isEmpty() ? QByteArray("bytes") : QByteArray("kept"));
     struct stat status;
-    QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+    QCOMPARE(::stat(QFile::encodeName(clerks.file).constData(), &status), 0);
     QCOMPARE(uint(status.st_gid), writtenGroup);
     QCOMPARE(uint(status.st_mode & 07777), fileMode);
-    QCOMPARE(allNames(folder), QStringList{"kept.xml"});
+    QCOMPARE(allNames(clerks.folder), QStringList{"kept.xml"});
+}
+
+void TestSaveFile::rootKeepsClerksFile_data()
+{
+    QTest::addColumn<bool>("document"); // a message saved, else bytes (a script's saveAttachment)
+    QTest::addColumn<bool>("linked");   // written through root's link to it
+    QTest::addColumn<uint>("fileGroup");
+    QTest::addColumn<uint>("fileMode");
+    QTest::newRow("a message") << true << false << kNobody << 0644u;
+    QTest::newRow("an attachment only its owner may read") << false << false << kNobody << 0600u;
+    QTest::newRow("a message of a group the clerk is not in") << true << false << 4243u << 0644u;
+    QTest::newRow("a message through root's link") << true << true << 4242u << 0664u;
+}
+
+// Root's write over a clerk's file leaves it the clerk's, of its group and
+// with its permissions, and the clerk writes it again.
+void TestSaveFile::rootKeepsClerksFile()
+{
+    QFETCH(bool, document);
+    QFETCH(bool, linked);
+    QFETCH(uint, fileGroup);
+    QFETCH(uint, fileMode);
+    if (::geteuid() != 0)
+        QSKIP("only root writes a file it may give to another user");
+    const CClerksFile clerks(fileGroup, fileMode);
+    QVERIFY(clerks.made);
+    const QString name = linked ? clerks.root.filePath(QStringLiteral("link.xml")) : clerks.file;
+    QVERIFY(!linked || QFile::link(clerks.file, name));
+    QString error;
+    QVERIFY2(document ? payment()->saveToFile(name, &error) : saveBytes(name, "root's", &error), qPrintable(error));
+    QVERIFY(document ? wholePayment(fileBytes(clerks.file)) : fileBytes(clerks.file) == "root's");
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(clerks.file).constData(), &status), 0);
+    QCOMPARE(uint(status.st_uid), kNobody);
+    QCOMPARE(uint(status.st_gid), fileGroup);
+    QCOMPARE(uint(status.st_mode & 07777), fileMode);
+    QCOMPARE(allNames(clerks.folder), QStringList{"kept.xml"});
+
+    QCOMPARE(clerks.savedByClerk(), QString());
+    QCOMPARE(fileBytes(clerks.file), QByteArray("bytes"));
 }
 
 void TestSaveFile::processesNeverReplaceEachOthersFiles_data()

@@ -280,6 +280,10 @@ private slots:
     void readOnlyFileFailsInWriting();
     void fullDiskHandsOutNothing_data();
     void fullDiskHandsOutNothing();
+    void refusedWritesSayWhy_data();
+    void refusedWritesSayWhy();
+    void rootsDrawKeepsClerksFile_data();
+    void rootsDrawKeepsClerksFile();
     void garbledLockDoesNotStall_data();
     void garbledLockDoesNotStall();
     void lockNoCopyMadeNeverWaited_data();
@@ -528,7 +532,7 @@ void TestSettings::fullDiskHandsOutNothing_data()
     QTest::newRow("nothing can be written") << -1000000 << "Не удалось записать файл настроек %1: файл слишком велик";
     QTest::newRow("no copy of the file") << -1 << "Не удалось записать файл настроек %1: файл слишком велик";
     // 99 becomes 100: the text grows by one byte, and the last is cut off.
-    QTest::newRow("the file grows") << 0 << "Не удалось записать файл настроек %1";
+    QTest::newRow("the file grows") << 0 << "Не удалось записать файл настроек %1: файл слишком велик";
 }
 
 // A number is handed out only once its successor is on disk; a draw that
@@ -568,6 +572,97 @@ void TestSettings::fullDiskHandsOutNothing()
     QCOMPARE(Settings::nextEdNo(), QStringLiteral("99"));
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
     QCOMPARE(readIni("Uarm/ChkDir"), QStringLiteral("/home/operator/uarm/received/messages/of/the/day"));
+}
+
+void TestSettings::refusedWritesSayWhy_data()
+{
+    QTest::addColumn<QByteArray>("text"); // of the settings file
+    QTest::addColumn<int>("room");        // bytes a file may grow to past the text's size
+    // 99 becomes 100, and the text QSettings writes is cut short.
+    QTest::newRow("the file grows")
+        << QByteArray("[ED]\nEDNo=99\n[Uarm]\nSndDir=/home/operator/uarm/sent/messages/of/the/day\n"
+                      "ChkDir=/home/operator/uarm/received/messages/of/the/day\n")
+        << 0;
+    // QSettings' lock of the draft, which names the process and the host,
+    // is longer than the text.
+    QTest::newRow("no room for the draft's lock") << QByteArray("[ED]\nEDNo=5\n") << 4;
+}
+
+// A write of the settings file that a nearly full disk refuses says why,
+// whichever write it is, and leaves the file as it was.
+void TestSettings::refusedWritesSayWhy()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, room);
+    QVERIFY(writeBytes(Settings::iniPath, text));
+    const QString failed = QStringLiteral("Не удалось записать файл настроек %1: файл слишком велик").arg(Settings::iniPath);
+    QString drawError, saveError;
+    {
+        const CFullFileSystem full(rlim_t(text.size() + room));
+        QVERIFY(full.isSet());
+        QVERIFY(Settings::nextEdNo(&drawError).isEmpty());
+        Settings::EDNo = QStringLiteral("7");
+        QVERIFY(!Settings::saveEdited({&Settings::EDNo}, &saveError));
+    }
+    QCOMPARE(drawError, failed);
+    QCOMPARE(saveError, failed);
+    QCOMPARE(fileBytes(Settings::iniPath), text);
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("Tavrik.ini*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Tavrik.ini")});
+}
+
+void TestSettings::rootsDrawKeepsClerksFile_data()
+{
+    QTest::addColumn<bool>("linked"); // drawn through root's link to it
+    QTest::addColumn<uint>("fileGroup");
+    QTest::addColumn<uint>("fileMode");
+    QTest::newRow("the clerk's own") << false << kNobody << 0644u;
+    QTest::newRow("only the clerk may read it") << false << kNobody << 0600u;
+    QTest::newRow("of a group the clerk is not in") << false << 4243u << 0644u;
+    QTest::newRow("through root's link, of the clerk's group") << true << 4242u << 0664u;
+}
+
+// A copy run by root draws a number from a clerk's settings file: the file
+// stays the clerk's, of its group and with its permissions, and the
+// clerk's copy draws the next number.
+void TestSettings::rootsDrawKeepsClerksFile()
+{
+    QFETCH(bool, linked);
+    QFETCH(uint, fileGroup);
+    QFETCH(uint, fileMode);
+    if (::geteuid() != 0)
+        QSKIP("only root writes a file it may give to another user");
+    QTemporaryDir top;
+    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+    const QString folder = top.filePath(QStringLiteral("clerk"));
+    const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(writeBytes(file, "[ED]\nEDNo=99\n[File]\nfileNum=7\n"));
+    const QString iniPath = Settings::iniPath;
+    const auto restore = qScopeGuard([&iniPath] { Settings::iniPath = iniPath; });
+    Settings::iniPath = linked ? top.filePath(Settings::kIniFileName) : file;
+    QVERIFY(!linked || QFile::link(file, Settings::iniPath));
+    const auto own = [](const QString &path, gid_t group, mode_t mode) {
+        const QByteArray name = QFile::encodeName(path);
+        return ::chown(name.constData(), kNobody, group) == 0 && ::chmod(name.constData(), mode) == 0;
+    };
+    QVERIFY(own(folder, kNobody, 0755) && own(file, fileGroup, fileMode));
+    QString error;
+    QCOMPARE(Settings::nextEdNo(&error), QStringLiteral("99"));
+    QCOMPARE(error, QString());
+    struct stat status;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &status), 0);
+    QCOMPARE(uint(status.st_uid), kNobody);
+    QCOMPARE(uint(status.st_gid), fileGroup);
+    QCOMPARE(uint(status.st_mode & 07777), fileMode);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{Settings::kIniFileName});
+
+    QProcess clerk;
+    clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kAsClerk), QStringLiteral("4242"), folder});
+    QVERIFY(clerk.waitForFinished(30000));
+    QCOMPARE(clerk.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(clerk.readAllStandardOutput()).trimmed(), QStringLiteral("100"));
 }
 
 void TestSettings::garbledLockDoesNotStall_data()

@@ -157,7 +157,8 @@ void TestScriptStore::unopenableStore()
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(boxes[0].title, QStringLiteral("Ошибка открытия БД"));
-    QVERIFY2(boxes[0].text.contains(appDir.filePath(QStringLiteral("Data"))), qPrintable(boxes[0].text));
+    QCOMPARE(boxes[0].text, QStringLiteral("Невозможно открыть БД \"%1\":\nэто каталог, а не файл")
+                                .arg(appDir.filePath(QStringLiteral("Data"))));
     QCOMPARE(model->rowCount(), 0);
     QCOMPARE(scriptByAlias(QStringLiteral("any")), QString());
 }

@@ -27,6 +27,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
@@ -1779,10 +1780,12 @@ void TestViewForm::printToFullDiskKeepsFile_data()
 {
     QTest::addColumn<bool>("sizeLimit");
     QTest::addColumn<bool>("preview");
+    QTest::addColumn<bool>("memoryFile"); // else the engine writes the file itself
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no space left on the disk") << false << false << "на диске нет места";
-    QTest::newRow("no space left, from the preview") << false << true << "на диске нет места";
-    QTest::newRow("past the size a file may have") << true << false << "файл слишком велик";
+    QTest::newRow("no space left on the disk") << false << false << true << "на диске нет места";
+    QTest::newRow("no space left, from the preview") << false << true << true << "на диске нет места";
+    QTest::newRow("past the size a file may have") << true << false << true << "файл слишком велик";
+    QTest::newRow("past that size, without memory files") << true << false << false << "файл слишком велик";
 }
 
 // A print the disk does not take whole, by Ctrl+P or from the preview, is
@@ -1793,7 +1796,11 @@ void TestViewForm::printToFullDiskKeepsFile()
 {
     QFETCH(bool, sizeLimit);
     QFETCH(bool, preview);
+    QFETCH(bool, memoryFile);
     QFETCH(QString, reason);
+    const auto named = qScopeGuard([] { CNewFile::descriptorFolder = QByteArrayLiteral("/proc/self/fd"); });
+    if (!memoryFile)
+        CNewFile::descriptorFolder = QByteArrayLiteral("/nonexistent/fd");
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("p.pdf"));
     const QByteArray old = "%PDF-1.4 the print of yesterday";
@@ -1808,13 +1815,8 @@ void TestViewForm::printToFullDiskKeepsFile()
     window.view.report(order.get());
     answers.pdfPath = path;
     {
-        std::unique_ptr<CFullFileSystem> limit;
-        std::unique_ptr<CFullDisk> full;
-        if (sizeLimit)
-            limit = std::make_unique<CFullFileSystem>(4096);
-        else
-            full = std::make_unique<CFullDisk>();
-        QVERIFY(!limit || limit->isSet());
+        const CNoRoom noRoom(sizeLimit);
+        QVERIFY(noRoom.isSet());
         window.print(preview);
     }
     QCOMPARE(printBoxes(answers),

@@ -8,6 +8,7 @@
 #include "model/savefile.h"
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 class CFullFileSystem
@@ -46,4 +47,24 @@ public:
     ~CFullDisk() { CNewFile::diskFull = false; }
     CFullDisk(const CFullDisk &) = delete;
     CFullDisk &operator=(const CFullDisk &) = delete;
+};
+
+// One of the two while it lives: no file grows past bytes (sizeLimit), or
+// the disk is full.
+class CNoRoom
+{
+public:
+    explicit CNoRoom(bool sizeLimit, rlim_t bytes = 4096)
+    {
+        if (sizeLimit)
+            limit.emplace(bytes);
+        else
+            full.emplace();
+    }
+
+    bool isSet() const { return !limit || limit->isSet(); }
+
+private:
+    std::optional<CFullFileSystem> limit;
+    std::optional<CFullDisk> full;
 };
