@@ -349,6 +349,8 @@ private slots:
     void saveFromPackets();
     void nameWithoutSuffixAsks_data();
     void nameWithoutSuffixAsks();
+    void quotedNameSavedWhole_data();
+    void quotedNameSavedWhole();
     void foreignFileAtDrawnName_data();
     void foreignFileAtDrawnName();
     void linksAtFurtherNamesTaken();
@@ -987,6 +989,56 @@ void TestMainWindow::nameWithoutSuffixAsks()
     std::unique_ptr<CED> saved(readSaved(path));
     QVERIFY(saved);
     QCOMPARE(saved->EDNo, w.node("tableViewEpd", 0)->EDNo);
+}
+
+void TestMainWindow::quotedNameSavedWhole_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("readAsList"); // the name Qt's list reading of it takes
+    QTest::newRow("x \"y\" z.xml") << "x \"y\" z.xml" << "x \"y\" z.xml" << "y.xml";
+    QTest::newRow("ООО \"Ромашка\" 1.xml") << "ООО \"Ромашка\" 1.xml" << "ООО \"Ромашка\" 1.xml" << "Ромашка.xml";
+    QTest::newRow("no suffix") << "отчёт \"Альфа\" 2" << "отчёт \"Альфа\" 2.xml" << "Альфа.xml";
+}
+
+// A name with double quotes typed into the real save dialog: the message
+// is written under that name whole, in the dialog's folder, and the file
+// the list reading of the name would take is neither asked about nor
+// touched.
+void TestMainWindow::quotedNameSavedWhole()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QString, readAsList);
+    QTemporaryDir out;
+    setOutDir(out.path());
+    const QString decoy = out.filePath(readAsList);
+    QVERIFY(writeFile(decoy, "foreign"));
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    // The save dialog as Qt shows it, every other one answered.
+    class CTypedSave : public CDialogs
+    {
+    public:
+        explicit CTypedSave(CScriptedDialogs &answers) : answers(answers) { setDialogs(this); }
+        ~CTypedSave() override { setDialogs(&answers); }
+        QMessageBox::StandardButton message(const CMessage &box) override { return answers.message(box); }
+
+        CScriptedDialogs &answers;
+    } typedSave(w.answers);
+    CBoxesSeen qtBoxes;
+    typeIntoFileDialog(typed);
+    w.action("actionSaveEd")->trigger();
+    QCOMPARE(qtBoxes.texts, QStringList());
+    QCOMPARE(w.boxTexts(), QStringList());
+    QCOMPARE(fileBytes(decoy), QByteArray("foreign"));
+    std::unique_ptr<CED> saved(readSaved(out.filePath(written)));
+    QVERIFY(saved);
+    QCOMPARE(saved->EDNo, w.node("tableViewEpd", 0)->EDNo);
+    QStringList files{readAsList, written};
+    files.sort();
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name), files);
 }
 
 void TestMainWindow::foreignFileAtDrawnName_data()
