@@ -19,6 +19,7 @@
 #include "transport/packetepd.h"
 
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -341,6 +342,7 @@ private slots:
     void counterFailuresReported();
     void dayThatIsNoDate_data();
     void dayThatIsNoDate();
+    void dayTypedAtFirstStart();
     void authorNotTenDigits_data();
     void authorNotTenDigits();
     void settingsPipeRefusedAtOnce();
@@ -803,6 +805,32 @@ void TestMainWindow::dayThatIsNoDate()
     QCOMPARE(QDir(outDir()).entryList(QDir::Files), files);
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("40"));
+}
+
+// At a first start the day is typed into the options as a date is
+// written: the status bar, the next message and its file name take it.
+void TestMainWindow::dayTypedAtFirstStart()
+{
+    setIni({{"ED/EDDate", ""}});
+    Window w;
+    QCOMPARE(w.label(0), QStringLiteral("ОД: не задан"));
+    QTest::mouseClick(w.field(0), Qt::LeftButton);
+    auto *options = w.window.findChild<OptionsForm *>();
+    QVERIFY(options->isVisible());
+    auto *day = options->findChild<QDateEdit *>(QStringLiteral("dateEditEdDate"));
+    QCOMPARE(options->focusWidget(), day);
+    QTest::keyClicks(day, QStringLiteral("09.01.2027"));
+    QTest::mouseClick(options->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QVERIFY(!options->isVisible());
+    QCOMPARE(w.label(0), QStringLiteral("ОД: 09.01.2027"));
+
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    w.save(outDir() + QStringLiteral("/day.xml"), kSingleFilter);
+    QCOMPARE(w.answers.proposedPaths, QStringList{outDir() + QStringLiteral("/ED_20270109_000040")});
+    std::unique_ptr<CED> saved(readSaved(outDir() + QStringLiteral("/day.xml")));
+    QVERIFY(saved);
+    QCOMPARE(saved->EDDate, QStringLiteral("2027-01-09"));
 }
 
 void TestMainWindow::authorNotTenDigits_data()

@@ -7,6 +7,7 @@
 #include "shell/dialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -49,6 +50,26 @@ inline void typeText(QWidget *widget, const QString &text)
             QTest::keyClick(widget, c.toLatin1());
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Keys into a field as a user gives them: "^" is Ctrl+A, "\t" Tab, and
+// what follows "=" goes to the clipboard and is pasted with Ctrl+V.
+inline void enterKeys(QWidget *field, const QString &keys)
+{
+    for (int i = 0; i < keys.size(); ++i) {
+        const QChar key = keys.at(i);
+        if (key == QLatin1Char('^')) {
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        } else if (key == QLatin1Char('\t')) {
+            QTest::keyClick(field, Qt::Key_Tab);
+        } else if (key == QLatin1Char('=')) {
+            QGuiApplication::clipboard()->setText(keys.mid(i + 1));
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            return;
+        } else {
+            QTest::keyClick(field, key.toLatin1());
+        }
     }
 }
 
