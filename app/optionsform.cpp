@@ -203,7 +203,7 @@ void OptionsForm::accept()
         {lineEditEdNo, Settings::EdNoCounter, "Номер ЭД"},
         {lineEditFileNum, Settings::FileNumCounter, "Номер файла"},
     };
-    if (!timeoutAccepted() || !authorAccepted())
+    if (!dayAccepted() || !timeoutAccepted() || !authorAccepted())
         return;
     for (const CounterField &counter : counters) {
         if (!counterAccepted(counter))
@@ -250,13 +250,23 @@ QList<QPair<QString *, QString>> OptionsForm::changes()
 
 bool OptionsForm::holdsChanges()
 {
-    return isVisible() && !changes().isEmpty();
+    return isVisible() && (!changes().isEmpty() || !dateEditEdDate->dateFault().isEmpty());
 }
 
 bool OptionsForm::saveChanges()
 {
     accept();
     return !isVisible();
+}
+
+// A day typed that is no date is refused, naming it.
+bool OptionsForm::dayAccepted()
+{
+    const QString fault = dateEditEdDate->dateFault();
+    if (fault.isEmpty())
+        return true;
+    refuse(dateEditEdDate, fault);
+    return false;
 }
 
 // A timeout the user leaves as the file holds it is kept, even one that is

@@ -22,11 +22,13 @@ public:
     // 2 or 3 opens it on the operational day, the processing system or the
     // execution mode. A file that cannot be read is reported instead.
     void load(int page);
-    // OK: refuses a timeout typed that is not a positive whole number, an
-    // author typed that is not ten digits and a counter typed below 1, asks before a counter is set below the number
+    // OK: refuses a day typed that is no date, a timeout typed that is not
+    // a positive whole number, an author typed that is not ten digits and a
+    // counter typed below 1, asks before a counter is set below the number
     // it has reached, and closes only once the settings are written.
     void accept() override;
-    // Whether the dialog is open with values typed that OK would write.
+    // Whether the dialog is open with values typed that OK would write, or
+    // refuse.
     bool holdsChanges();
     // OK, as the user gives it; false, with the dialog open and the user
     // told why, when nothing was written.
@@ -49,6 +51,7 @@ private:
     // The settings the user changed, each with the value OK writes.
     QList<QPair<QString *, QString>> changes();
     bool counterAccepted(const CounterField &counter);
+    bool dayAccepted();
     bool timeoutAccepted();
     bool authorAccepted();
     bool store();

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace {
@@ -73,11 +76,22 @@ public:
     static constexpr int kDateColumn = 3;
 };
 
+// Qt reads a name typed with a double quote as a list of names, each in
+// quotes, and keeps the first: `ООО "Ромашка" 1.xml` would be "Ромашка" in
+// the dialog's folder. Where one file is chosen, the text is one name,
+// quotes included. Where several are, a text made of quoted names alone
+// stays such a list, unless it names a file as it stands.
+bool quotedList(const QString &text)
+{
+    static const QRegularExpression list(QStringLiteral("^\\s*(\"[^\"]*\"\\s*)+$"));
+    return list.match(text).hasMatch();
+}
+
 // Qt's dialog keeps its list's selection in step with the names typed
 // into the name field only over its own model; behind the proxy above it
 // drifts, and typed names were left out. Names typed since the list was
 // last used are taken as typed, so the dialog itself reports one that
-// names no file.
+// names no file; a name with a double quote is taken whole (quotedList).
 class CFileDialog : public QFileDialog
 {
 public:
@@ -92,23 +106,87 @@ public:
         connect(nameField, &QLineEdit::textEdited, this, [this] { typed = true; });
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this] { typed = typed && nameField->hasFocus(); });
+        // After Qt's own look at the name, which reads it as a list.
+        connect(nameField, &QLineEdit::textChanged, this, &CFileDialog::enableForWholeName);
+        connect(this, &QFileDialog::directoryEntered, this, &CFileDialog::enableForWholeName);
     }
+
+    // The files the user chose.
+    QStringList chosenFiles() const { return chosen.isEmpty() ? selectedFiles() : chosen; }
 
     void accept() override
     {
         if (typed)
             list->selectionModel()->clearSelection();
-        if (acceptMode() == AcceptSave && (!writable() || !linkReplaceConfirmed()))
+        const QString whole = wholeName();
+        if (!whole.isEmpty()) {
+            acceptWhole(whole);
+            return;
+        }
+        if (acceptMode() == AcceptSave && (!writable(selectedFiles().value(0)) || !linkReplaceConfirmed()))
             return;
         QFileDialog::accept();
     }
 
 private:
+    // The path of the name field's text taken whole (see quotedList); empty
+    // where Qt's reading stands: files chosen in the list, no quote in the
+    // text, or a list of names.
+    QString wholeName() const
+    {
+        const QString text = nameField ? nameField->text() : QString();
+        if (!text.contains(QLatin1Char('"')) || (!typed && list->selectionModel()->hasSelection()))
+            return QString();
+        QString path = directory().absoluteFilePath(text);
+        const QFileInfo info(path);
+        if (!defaultSuffix().isEmpty() && !info.isDir() && !info.fileName().contains(QLatin1Char('.')))
+            path += QLatin1Char('.') + defaultSuffix();
+        if (fileMode() == ExistingFiles && quotedList(text) && !QFileInfo::exists(path))
+            return QString();
+        return path;
+    }
+
+    // Qt's button follows its own reading of the name: for a name taken
+    // whole it follows that name.
+    void enableForWholeName()
+    {
+        const QString whole = wholeName();
+        auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        QPushButton *ok = buttons ? buttons->button(acceptMode() == AcceptSave ? QDialogButtonBox::Save
+                                                                               : QDialogButtonBox::Open)
+                                  : nullptr;
+        if (!whole.isEmpty() && ok)
+            ok->setEnabled(acceptMode() == AcceptSave || QFileInfo::exists(whole));
+    }
+
+    // As Qt takes a name it reads: a folder opens; a file to open must be
+    // there, one to save is refused or asked about.
+    void acceptWhole(const QString &path)
+    {
+        const QFileInfo info(path);
+        if (info.isDir()) {
+            setDirectory(path);
+            nameField->clear();
+            return;
+        }
+        if (acceptMode() == AcceptOpen && !info.exists()) {
+            warningBox(windowTitle(), QFileDialog::tr("%1\nFile not found.\nPlease verify the "
+                                                      "correct file name was given.")
+                                          .arg(info.fileName()));
+            return;
+        }
+        if (acceptMode() == AcceptSave
+            && (!writable(path)
+                || (!testOption(DontConfirmOverwrite) && fileNameTaken(path) && !confirmReplace(windowTitle(), path))))
+            return;
+        chosen = QStringList{path};
+        QDialog::accept();
+    }
+
     // A name the user may not write (fileWriteRefusal) is refused before Qt
     // asks whether to replace the file; the dialog stays for another name.
-    bool writable()
+    bool writable(const QString &file)
     {
-        const QString file = selectedFiles().value(0);
         const QString refusal = fileWriteRefusal(file);
         if (refusal.isEmpty())
             return true;
@@ -125,10 +203,11 @@ private:
     bool linkReplaceConfirmed()
     {
         const QStringList files = selectedFiles();
-        const QString chosen = files.value(0);
-        if (files.size() != 1 || QFileInfo(chosen).isDir() || !fileNameTaken(chosen) || writtenFile(chosen) == chosen)
+        const QString file = files.value(0);
+        if (testOption(DontConfirmOverwrite) || files.size() != 1 || QFileInfo(file).isDir() || !fileNameTaken(file)
+            || writtenFile(file) == file)
             return true;
-        if (!confirmReplace(windowTitle(), chosen))
+        if (!confirmReplace(windowTitle(), file))
             return false;
         setOption(DontConfirmOverwrite);
         return true;
@@ -137,7 +216,33 @@ private:
     QLineEdit *nameField = nullptr;
     QListView *list = nullptr;
     bool typed = false;
+    // The name taken whole, once accepted.
+    QStringList chosen;
 };
+
+// The files chosen, and the filter they were chosen with; none when the
+// dialog was cancelled.
+QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &path, const QString &filter,
+                        QFileDialog::FileMode mode, QString *selectedFilter = nullptr,
+                        const QString &defaultSuffix = QString(), QFileDialog::Options options = {})
+{
+    CFileDialog dialog(parent, caption, path, filter);
+    dialog.setOptions(options);
+    dialog.setFileMode(mode);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (mode == QFileDialog::AnyFile)
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // Russian sizes are longer than the column Qt gives them.
+    if (auto *list = dialog.findChild<QTreeView *>())
+        list->header()->setSectionResizeMode(CLocalFiles::kSizeColumn, QHeaderView::ResizeToContents);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    return dialog.chosenFiles();
+}
 
 // Qt's print button leads to Qt's look at the output file, which opens it;
 // a file's name is looked at here instead (see newPrintDialog).
@@ -152,9 +257,29 @@ public:
             return;
         disconnect(buttons, &QDialogButtonBox::accepted, this, nullptr);
         connect(buttons, &QDialogButtonBox::accepted, this, &CPrintDialog::print);
+        // Qt's chooser of the output file reads a name with quotes as a
+        // list; the program's takes it whole.
+        auto *browse = findChild<QToolButton *>(QStringLiteral("fileBrowser"));
+        if (browse && disconnect(browse, SIGNAL(clicked()), nullptr, nullptr))
+            connect(browse, &QToolButton::clicked, this, &CPrintDialog::chooseFile);
     }
 
 private:
+    // As Qt's chooser: the name replaces the one typed, and the output goes
+    // to a file; Print asks whether to replace one that is there.
+    void chooseFile()
+    {
+        const QString chosen = chooseFiles(this, QPrintDialog::tr("Print To File ..."), fileName->text(), QString(),
+                                           QFileDialog::AnyFile, nullptr, QString(),
+                                           QFileDialog::DontConfirmOverwrite)
+                                   .value(0);
+        if (chosen.isEmpty())
+            return;
+        fileName->setText(chosen);
+        if (auto *printers = findChild<QComboBox *>(QStringLiteral("printers")))
+            printers->setCurrentIndex(printers->count() - 1);
+    }
+
     void print()
     {
         // A printer: Qt's look at its options, then its accept.
@@ -178,29 +303,6 @@ private:
 
     QLineEdit *fileName = nullptr;
 };
-
-// The files chosen, and the filter they were chosen with; none when the
-// dialog was cancelled.
-QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &path, const QString &filter,
-                        QFileDialog::FileMode mode, QString *selectedFilter = nullptr,
-                        const QString &defaultSuffix = QString())
-{
-    CFileDialog dialog(parent, caption, path, filter);
-    dialog.setFileMode(mode);
-    dialog.setDefaultSuffix(defaultSuffix);
-    if (mode == QFileDialog::AnyFile)
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-    // Russian sizes are longer than the column Qt gives them.
-    if (auto *list = dialog.findChild<QTreeView *>())
-        list->header()->setSectionResizeMode(CLocalFiles::kSizeColumn, QHeaderView::ResizeToContents);
-    if (selectedFilter && !selectedFilter->isEmpty())
-        dialog.selectNameFilter(*selectedFilter);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    if (selectedFilter)
-        *selectedFilter = dialog.selectedNameFilter();
-    return dialog.selectedFiles();
-}
 
 } // namespace
 

@@ -58,7 +58,10 @@ public:
     virtual QString inputText(QWidget *parent, const QString &title, const QString &label,
                               const QString &text, bool *ok);
 
-    // Empty (or an empty list) when cancelled.
+    // Empty (or an empty list) when cancelled. A name typed with double
+    // quotes is one name, quotes included; where several files may be
+    // opened, a text of quoted names alone is a list of them unless a file
+    // has it as its name.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter);
     virtual QStringList openFileNames(QWidget *parent, const QString &caption, const QString &dir,
@@ -96,7 +99,9 @@ void setDialogs(CDialogs *answers);
 // that is missing or not writable, is refused with the program's box and
 // the dialog stays; a file or a link there is asked about, and "Да" prints
 // in place of the file (the one a link names). Qt's own look then runs
-// only for a printer.
+// only for a printer. Its chooser of the file is the program's save
+// chooser, which takes a name with quotes whole, without the question
+// Print asks.
 std::unique_ptr<QPrintDialog> newPrintDialog(QPrinter *printer, QWidget *parent);
 // Qt's print preview, whose print button asks through dialogs().
 std::unique_ptr<QPrintPreviewDialog> newPrintPreview(QPrinter *printer,

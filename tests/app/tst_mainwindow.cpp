@@ -19,6 +19,7 @@
 #include "transport/packetepd.h"
 
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -341,6 +342,7 @@ private slots:
     void counterFailuresReported();
     void dayThatIsNoDate_data();
     void dayThatIsNoDate();
+    void dayTypedAtFirstStart();
     void authorNotTenDigits_data();
     void authorNotTenDigits();
     void settingsPipeRefusedAtOnce();
@@ -349,6 +351,8 @@ private slots:
     void saveFromPackets();
     void nameWithoutSuffixAsks_data();
     void nameWithoutSuffixAsks();
+    void quotedNameSavedWhole_data();
+    void quotedNameSavedWhole();
     void foreignFileAtDrawnName_data();
     void foreignFileAtDrawnName();
     void linksAtFurtherNamesTaken();
@@ -803,6 +807,32 @@ void TestMainWindow::dayThatIsNoDate()
     QCOMPARE(readIni("File/fileNum"), QStringLiteral("40"));
 }
 
+// At a first start the day is typed into the options as a date is
+// written: the status bar, the next message and its file name take it.
+void TestMainWindow::dayTypedAtFirstStart()
+{
+    setIni({{"ED/EDDate", ""}});
+    Window w;
+    QCOMPARE(w.label(0), QStringLiteral("ОД: не задан"));
+    QTest::mouseClick(w.field(0), Qt::LeftButton);
+    auto *options = w.window.findChild<OptionsForm *>();
+    QVERIFY(options->isVisible());
+    auto *day = options->findChild<QDateEdit *>(QStringLiteral("dateEditEdDate"));
+    QCOMPARE(options->focusWidget(), day);
+    QTest::keyClicks(day, QStringLiteral("09.01.2027"));
+    QTest::mouseClick(options->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QVERIFY(!options->isVisible());
+    QCOMPARE(w.label(0), QStringLiteral("ОД: 09.01.2027"));
+
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    w.save(outDir() + QStringLiteral("/day.xml"), kSingleFilter);
+    QCOMPARE(w.answers.proposedPaths, QStringList{outDir() + QStringLiteral("/ED_20270109_000040")});
+    std::unique_ptr<CED> saved(readSaved(outDir() + QStringLiteral("/day.xml")));
+    QVERIFY(saved);
+    QCOMPARE(saved->EDDate, QStringLiteral("2027-01-09"));
+}
+
 void TestMainWindow::authorNotTenDigits_data()
 {
     QTest::addColumn<QString>("author");
@@ -987,6 +1017,56 @@ void TestMainWindow::nameWithoutSuffixAsks()
     std::unique_ptr<CED> saved(readSaved(path));
     QVERIFY(saved);
     QCOMPARE(saved->EDNo, w.node("tableViewEpd", 0)->EDNo);
+}
+
+void TestMainWindow::quotedNameSavedWhole_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("readAsList"); // the name Qt's list reading of it takes
+    QTest::newRow("x \"y\" z.xml") << "x \"y\" z.xml" << "x \"y\" z.xml" << "y.xml";
+    QTest::newRow("ООО \"Ромашка\" 1.xml") << "ООО \"Ромашка\" 1.xml" << "ООО \"Ромашка\" 1.xml" << "Ромашка.xml";
+    QTest::newRow("no suffix") << "отчёт \"Альфа\" 2" << "отчёт \"Альфа\" 2.xml" << "Альфа.xml";
+}
+
+// A name with double quotes typed into the real save dialog: the message
+// is written under that name whole, in the dialog's folder, and the file
+// the list reading of the name would take is neither asked about nor
+// touched.
+void TestMainWindow::quotedNameSavedWhole()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QString, readAsList);
+    QTemporaryDir out;
+    setOutDir(out.path());
+    const QString decoy = out.filePath(readAsList);
+    QVERIFY(writeFile(decoy, "foreign"));
+    Window w;
+    w.open({paymentFixture("ed101.xml")});
+    w.select("tableViewEpd", {0});
+    // The save dialog as Qt shows it, every other one answered.
+    class CTypedSave : public CDialogs
+    {
+    public:
+        explicit CTypedSave(CScriptedDialogs &answers) : answers(answers) { setDialogs(this); }
+        ~CTypedSave() override { setDialogs(&answers); }
+        QMessageBox::StandardButton message(const CMessage &box) override { return answers.message(box); }
+
+        CScriptedDialogs &answers;
+    } typedSave(w.answers);
+    CBoxesSeen qtBoxes;
+    typeIntoFileDialog(typed);
+    w.action("actionSaveEd")->trigger();
+    QCOMPARE(qtBoxes.texts, QStringList());
+    QCOMPARE(w.boxTexts(), QStringList());
+    QCOMPARE(fileBytes(decoy), QByteArray("foreign"));
+    std::unique_ptr<CED> saved(readSaved(out.filePath(written)));
+    QVERIFY(saved);
+    QCOMPARE(saved->EDNo, w.node("tableViewEpd", 0)->EDNo);
+    QStringList files{readAsList, written};
+    files.sort();
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name), files);
 }
 
 void TestMainWindow::foreignFileAtDrawnName_data()

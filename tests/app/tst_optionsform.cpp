@@ -1,9 +1,11 @@
 #include "app/optionsform.h"
+#include "model/formatting.h"
 #include "model/settings.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/inifile.h"
 #include "tests/support/pipewatchdog.h"
 #include "tests/support/readonlyfile.h"
+#include "tests/support/typeddays.h"
 #include "tests/support/windowtest.h"
 
 #include <QCalendarWidget>
@@ -119,6 +121,9 @@ private slots:
     void showsFileContent();
     void dayThatIsNoDate_data();
     void dayThatIsNoDate();
+    void dayTyped_data();
+    void dayTyped();
+    void dayStepsAfterTyping();
     void pages_data();
     void pages();
     void codes_data();
@@ -220,6 +225,99 @@ void TestOptionsForm::dayThatIsNoDate()
     dialog.press(QDialogButtonBox::Ok);
     QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2026-02-27"));
     QVERIFY(answers.messages.isEmpty());
+}
+
+void TestOptionsForm::dayTyped_data()
+{
+    QTest::addColumn<QString>("held"); // as the file holds it; empty: none
+    QTest::addColumn<QString>("keys"); // as enterKeys takes them
+    QTest::addColumn<QString>("shown"); // before OK
+    QTest::addColumn<QString>("stored"); // empty: refused
+    forEachTypedDay([](const CTypedDay &day) {
+        QTest::addRow("%s, %s", day.heldName, qPrintable(day.keys))
+            << day.held << day.keys << fromXmlDate(day.stored) << day.stored;
+    });
+    QTest::newRow("sections by points and Tab") << "2026-11-30" << "9.1\t2027" << "09.01.2027" << "2027-01-09";
+    QTest::newRow("keypad commas") << "2026-11-30" << "31,12,2026" << "31.12.2026" << "2026-12-31";
+    QTest::newRow("day alone, Tab, the rest") << "2026-11-30" << "31\t12\t2026" << "31.12.2026" << "2026-12-31";
+    QTest::newRow("one digit of the month, Tab") << "2026-11-30" << "31\t1\t2027" << "31.01.2027" << "2027-01-31";
+    QTest::newRow("digits that begin no day or month") << "2026-12-29" << "4.5.2027" << "04.05.2027" << "2027-05-04";
+    QTest::newRow("one digit, then OK") << "2026-12-29" << "3" << "39.12.2026" << "";
+    QTest::newRow("31 February refused") << "2026-11-30" << "31.02.2027" << "31.02.2027" << "";
+    QTest::newRow("29 February 2027 refused") << "" << "29.02.2027" << "29.02.2027" << "";
+    QTest::newRow("31 over November refused") << "2026-11-30" << "31" << "31.11.2026" << "";
+    QTest::newRow("year 0 refused") << "2026-12-29" << "^01010000" << "01.01.0000" << "";
+    QTest::newRow("30 February pasted, refused") << "2026-12-29" << "^=30.02.2027" << "30.02.2027" << "";
+}
+
+// A day typed, with points or digits only, into the unset day or over a
+// set one, is shown and stored as typed, whatever month the field showed;
+// one that is no date is shown as typed and refused by OK, naming it.
+void TestOptionsForm::dayTyped()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    writeIni(kFilled);
+    setIni({{"ED/EDDate", held.toLatin1().constData()}});
+    const QByteArray heldLine = "EDDate=" + held.toLatin1();
+    CScriptedDialogs answers;
+    Dialog dialog(1);
+    auto *date = dialog.field<QDateEdit>("dateEditEdDate");
+    QCOMPARE(dialog.form.focusWidget(), date);
+    enterKeys(date, keys);
+    QCOMPARE(date->text(), shown);
+    dialog.press(QDialogButtonBox::Ok);
+    const QList<QByteArray> lines = fileBytes(Settings::iniPath).split('\n');
+    if (!stored.isEmpty()) {
+        QCOMPARE(answers.messages.size(), 0);
+        QVERIFY(!dialog.form.isVisible());
+        QVERIFY2(lines.contains("EDDate=" + stored.toLatin1()), fileBytes(Settings::iniPath).constData());
+        QCOMPARE(Settings::EDDate, stored);
+        return;
+    }
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY2(answers.messages.first().text.contains(QStringLiteral("«%1»").arg(shown)),
+             qPrintable(answers.messages.first().text));
+    QVERIFY(dialog.form.isVisible());
+    QVERIFY(dialog.form.holdsChanges());
+    QCOMPARE(dialog.tab(), 0);
+    QCOMPARE(dialog.form.focusWidget(), date);
+    QCOMPARE(date->text(), shown);
+    QVERIFY2(lines.contains(heldLine), fileBytes(Settings::iniPath).constData());
+    QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform_day_refused")));
+
+    // A date typed in its place is taken.
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(date, QStringLiteral("28.02.2027"));
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(!dialog.form.isVisible());
+    QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2027-02-28"));
+}
+
+// The arrows step the date typed in the section of the cursor; over a
+// text typed that is no date, the date held.
+void TestOptionsForm::dayStepsAfterTyping()
+{
+    writeIni(kFilled);
+    setIni({{"ED/EDDate", "2026-11-30"}});
+    Dialog dialog(1);
+    auto *date = dialog.field<QDateEdit>("dateEditEdDate");
+    QTest::keyClicks(date, QStringLiteral("15.01.2027"));
+    QTest::keyClick(date, Qt::Key_Up);
+    QCOMPARE(date->text(), QStringLiteral("15.01.2028"));
+    QTest::keyClick(date, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(date, Qt::Key_Up);
+    QCOMPARE(date->text(), QStringLiteral("15.02.2028"));
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(date, QStringLiteral("31.11"));
+    QCOMPARE(date->text(), QStringLiteral("31.11.2028"));
+    // From 31.12.2028, taken when "31.1" was typed.
+    QTest::keyClick(date, Qt::Key_Down);
+    QCOMPARE(date->text(), QStringLiteral("30.11.2028"));
+    dialog.press(QDialogButtonBox::Ok);
+    QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2028-11-30"));
 }
 
 void TestOptionsForm::pages_data()

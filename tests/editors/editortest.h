@@ -59,18 +59,6 @@ struct CPaymentTable
     QList<int> replaced;
 };
 
-// Types text key by key; characters beyond ASCII go as key events that
-// carry only their text, as an input method delivers them.
-inline void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(widget, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 // Keys and clicks on the widgets of a form, found by object name.
 struct CFormUser
 {

@@ -12,6 +12,7 @@
 #include "model/fields.h"
 #include "model/formatting.h"
 #include "tests/editors/editortest.h"
+#include "tests/support/typeddays.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -43,12 +44,15 @@ int codeOf(const QWidget *widget)
 // opened on the first transfer.
 struct OpenEditor
 {
-    OpenEditor(FormKind kind, const QString &fixture)
+    // With code given, the message's field of that code holds held.
+    OpenEditor(FormKind kind, const QString &fixture, int code = 0, const QString &held = QString())
         : kind(kind)
     {
         ed = readFixture(paymentFixture(fixture));
         if (!ed)
             return;
+        if (code != 0)
+            field(ed, code) = held;
         row = table.add(ed);
         if (kind == FormKind::BankOrder) {
             bankOrder = std::make_unique<ClsEpdForm>(&viewForm, &owner);
@@ -289,6 +293,8 @@ private slots:
     void eachInputBoundOrListed();
     void typedAloneSavedAlone_data();
     void typedAloneSavedAlone();
+    void datesTypedWhole_data();
+    void datesTypedWhole();
 };
 
 void TestEditorBindings::eachWidgetBoundOnce_data()
@@ -425,6 +431,72 @@ void TestEditorBindings::typedAloneSavedAlone()
     QVERIFY(!open.form()->isVisible());
     QCOMPARE(open.answers.messages.size(), 0);
     QCOMPARE(open.table.at(open.row), open.ed);
+    QCOMPARE(QString::fromUtf8(saved(*open.ed)), QString::fromUtf8(saved(*expected)));
+}
+
+void TestEditorBindings::datesTypedWhole_data()
+{
+    QTest::addColumn<FormKind>("kind");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("widget");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("held"); // empty: none
+    QTest::addColumn<QString>("keys"); // as enterKeys takes them
+    QTest::addColumn<QString>("stored");
+    // Each date field once, in the first message whose form lets it be typed.
+    const struct
+    {
+        FormKind kind;
+        const char *fixture;
+    } editors[] = {
+        {FormKind::Payment, "ed101.xml"}, {FormKind::Payment, "ed103.xml"}, {FormKind::Payment, "ed104.xml"},
+        {FormKind::Payment, "ed105.xml"}, {FormKind::Payment, "ed108.xml"}, {FormKind::Transfer, "ed108.xml"},
+        {FormKind::BankOrder, "ed107.xml"},
+    };
+    QSet<QString> found;
+    for (const auto &editor : editors) {
+        OpenEditor open(editor.kind, QLatin1String(editor.fixture));
+        QVERIFY(open.ed);
+        for (QWidget *widget : bindingOf(open.form())->boundWidgets()) {
+            const QString name = QString::number(int(editor.kind)) + widget->objectName();
+            if (widget->property("type").toInt() != TypeDate || !typeable(widget) || found.contains(name))
+                continue;
+            found.insert(name);
+            forEachTypedDay([&](const CTypedDay &day) {
+                QTest::addRow("%s %s, %s, %s", editor.fixture, qPrintable(widget->objectName()), day.heldName,
+                              qPrintable(day.keys))
+                    << editor.kind << QString::fromLatin1(editor.fixture) << widget->objectName().toLatin1()
+                    << codeOf(widget) << day.held << day.keys << day.stored;
+            });
+        }
+    }
+    QCOMPARE(found.size(), 12);
+}
+
+// A date typed into a date field of an editor, into an empty one or over a
+// date, with points or digits only, is shown and saved as typed.
+void TestEditorBindings::datesTypedWhole()
+{
+    QFETCH(FormKind, kind);
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, widget);
+    QFETCH(int, code);
+    QFETCH(QString, held);
+    QFETCH(QString, keys);
+    QFETCH(QString, stored);
+    OpenEditor open(kind, fixture, code, held);
+    QVERIFY(open.ed);
+    const std::unique_ptr<CED> expected(static_cast<CED *>(open.ed->clone()));
+    open.field(expected.get(), code) = stored;
+    const CFormUser user(open.form());
+    QLineEdit *edit = user.find(widget.constData());
+    QCOMPARE(edit->text(), held.isEmpty() ? QStringLiteral("..") : fromXmlDate(held));
+    user.focus(edit);
+    enterKeys(edit, keys);
+    QCOMPARE(edit->text(), fromXmlDate(stored));
+    open.save();
+    QCOMPARE(open.answers.messages.size(), 0);
+    QVERIFY(!open.form()->isVisible());
     QCOMPARE(QString::fromUtf8(saved(*open.ed)), QString::fromUtf8(saved(*expected)));
 }
 

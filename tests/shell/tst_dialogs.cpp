@@ -3,10 +3,15 @@
 #include "tests/support/unwritablefiles.h"
 #include "tests/support/windowtest.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -60,7 +65,35 @@ bool writeFile(const QString &path, int size, const QDateTime &modified)
            && file.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
+enum class Chooser { Save, Open, Add, PrintTo };
+
+// The name chosen in the chooser, typed into its name field: the dialog
+// opens on folder.
+QString chooseTyped(Chooser chooser, const QString &folder, const QString &typed, bool *buttonEnabled = nullptr)
+{
+    const QString units = QStringLiteral("Файл УФЭБС (*.dat *.xml);;Все файлы (*.*)");
+    typeIntoFileDialog(typed, buttonEnabled);
+    switch (chooser) {
+    case Chooser::Save: {
+        QString filter;
+        return dialogs().saveFileName(nullptr, QStringLiteral("Сохранить ЭС в файл"),
+                                      QDir(folder).filePath(QStringLiteral("ED_20261214_000001.xml")),
+                                      QStringLiteral("Отдельные ЭС (*.xml);;Пакет ЭС (*.xml)"), &filter,
+                                      QStringLiteral("xml"));
+    }
+    case Chooser::Open:
+        return dialogs().openFileName(nullptr, QStringLiteral("Файл вложения"), folder, units);
+    case Chooser::Add:
+        return dialogs().openFileNames(nullptr, QStringLiteral("Добавить файл ЭС"), folder, units).join(QLatin1Char('|'));
+    case Chooser::PrintTo:
+        break;
+    }
+    return QString();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Chooser)
 
 // The seam's own file dialogs, as the user gets them when no test answers.
 class TestDialogs : public QObject
@@ -82,6 +115,13 @@ private slots:
     void saveRefusesFileUserMayNotWrite();
     void typedNamesOpened_data();
     void typedNamesOpened();
+    void quotedNameTakenWhole_data();
+    void quotedNameTakenWhole();
+    void quotedNameChosenForPrint_data();
+    void quotedNameChosenForPrint();
+    void quotedListStillOpens();
+    void quotedNameMissingNamedWhole_data();
+    void quotedNameMissingNamedWhole();
 };
 
 void TestDialogs::sizesAndDatesRussian()
@@ -309,6 +349,159 @@ void TestDialogs::typedNamesOpened()
     chosen.sort();
     QCOMPARE(chosen, missing.isEmpty() ? paths : QStringList());
     QCOMPARE(box.section(QLatin1Char('\n'), 0, 0), missing);
+}
+
+// Typed names with double quotes, and what Qt's reading of them as a list
+// of names takes instead.
+const struct
+{
+    const char *typed;
+    const char *readAsList;
+} kQuotedNames[] = {{"x \"y\" z.xml", "y"}, {"ООО \"Ромашка\" 1.xml", "Ромашка"}};
+
+void addQuotedRows(const char *chooserName, Chooser chooser)
+{
+    for (const auto &name : kQuotedNames) {
+        QTest::addRow("%s: %s", chooserName, name.typed)
+            << chooser << QString::fromUtf8(name.typed) << QString::fromUtf8(name.readAsList);
+    }
+}
+
+void addQuotedColumns()
+{
+    QTest::addColumn<Chooser>("chooser");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("readAsList");
+}
+
+// Files under names that Qt's list reading makes of a typed name: a name
+// taken whole never leads to them.
+QStringList writeDecoys(const QTemporaryDir &dir, const QStringList &names)
+{
+    QStringList decoys;
+    for (const QString &name : names) {
+        decoys << dir.filePath(name);
+        writeFile(decoys.last(), 5, QDateTime::currentDateTime());
+    }
+    return decoys;
+}
+
+void checkDecoys(const QStringList &decoys)
+{
+    for (const QString &decoy : decoys)
+        QCOMPARE(QFileInfo(decoy).size(), qint64(5));
+}
+
+void TestDialogs::quotedNameTakenWhole_data()
+{
+    addQuotedColumns();
+    addQuotedRows("save", Chooser::Save);
+    addQuotedRows("open", Chooser::Open);
+    addQuotedRows("add", Chooser::Add);
+}
+
+// A name with double quotes typed into a chooser of one file, or of files
+// to open, is the one name chosen, in the dialog's folder: saved under it
+// without a question, opened when there; no file the list reading of it
+// names is asked about or touched.
+void TestDialogs::quotedNameTakenWhole()
+{
+    QFETCH(Chooser, chooser);
+    QFETCH(QString, typed);
+    QFETCH(QString, readAsList);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(typed);
+    const QStringList decoys = writeDecoys(dir, {readAsList + QStringLiteral(".xml")});
+    if (chooser != Chooser::Save)
+        QVERIFY(writeFile(path, 30, QDateTime::currentDateTime()));
+    CBoxesSeen boxes;
+    bool buttonEnabled = false;
+    const QString chosen = chooseTyped(chooser, dir.path(), typed, &buttonEnabled);
+    QCOMPARE(boxes.texts, QStringList());
+    QCOMPARE(chosen, path);
+    QVERIFY(buttonEnabled);
+    checkDecoys(decoys);
+}
+
+void TestDialogs::quotedNameChosenForPrint_data()
+{
+    addQuotedColumns();
+    addQuotedRows("print to file", Chooser::PrintTo);
+}
+
+// The print dialog's own chooser of its output file: the name typed is the
+// file printed to.
+void TestDialogs::quotedNameChosenForPrint()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, readAsList);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(typed);
+    const QStringList decoys = writeDecoys(dir, {readAsList + QStringLiteral(".xml")});
+    CBoxesSeen boxes;
+    QPrinter printer;
+    const std::unique_ptr<QPrintDialog> dialog = newPrintDialog(&printer, nullptr);
+    dialog->show();
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    auto *browse = dialog->findChild<QToolButton *>(QStringLiteral("fileBrowser"));
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    QVERIFY(name && browse && buttons);
+    name->setText(dir.filePath(QStringLiteral("print.pdf")));
+    typeIntoFileDialog(typed);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    QCOMPARE(name->text(), path);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(printer.outputFileName(), path);
+    {
+        QPainter painter(&printer);
+        painter.drawText(100, 100, typed);
+    }
+    QCOMPARE(boxes.texts, QStringList());
+    QFile printed(path);
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    QCOMPARE(printed.read(4), QByteArray("%PDF"));
+    checkDecoys(decoys);
+}
+
+// Files to open typed as a list, each in quotes, are opened each, names
+// with quotes among them too when the whole text is one.
+void TestDialogs::quotedListStillOpens()
+{
+    QTemporaryDir dir;
+    const QStringList paths = {dir.filePath(QStringLiteral("a.xml")), dir.filePath(QStringLiteral("b.xml"))};
+    for (const QString &path : paths)
+        QVERIFY(writeFile(path, 10, QDateTime::currentDateTime()));
+    CBoxesSeen boxes;
+    QCOMPARE(chooseTyped(Chooser::Add, dir.path(), QStringLiteral("\"a.xml\" \"b.xml\"")), paths.join(QLatin1Char('|')));
+    const QString listLike = dir.filePath(QStringLiteral("\"a.xml\" \"b.xml\""));
+    QVERIFY(writeFile(listLike, 10, QDateTime::currentDateTime()));
+    QCOMPARE(chooseTyped(Chooser::Add, dir.path(), QStringLiteral("\"a.xml\" \"b.xml\"")), listLike);
+    QCOMPARE(boxes.texts, QStringList());
+}
+
+void TestDialogs::quotedNameMissingNamedWhole_data()
+{
+    QTest::addColumn<Chooser>("chooser");
+    QTest::newRow("open") << Chooser::Open;
+    QTest::newRow("add") << Chooser::Add;
+}
+
+// A name with quotes that names no file is refused as such, named whole,
+// even where its list reading names a file.
+void TestDialogs::quotedNameMissingNamedWhole()
+{
+    QFETCH(Chooser, chooser);
+    QTemporaryDir dir;
+    const QString typed = QStringLiteral("п-п №5 «срочно» \"ИП Иванов\".xml");
+    const QStringList decoys = writeDecoys(dir, {QStringLiteral("ИП Иванов")});
+    CBoxesSeen boxes;
+    bool buttonEnabled = true;
+    QCOMPARE(chooseTyped(chooser, dir.path(), typed, &buttonEnabled), QString());
+    QVERIFY(!buttonEnabled);
+    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(boxes.texts.first().section(QLatin1Char('\n'), 0, 0), typed);
+    checkDecoys(decoys);
 }
 
 QTEST_MAIN(TestDialogs)

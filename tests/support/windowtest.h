@@ -6,10 +6,18 @@
 #include "model/node.h"
 #include "shell/dialogs.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
+#include <QPushButton>
 #include <QQueue>
 #include <QTableView>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
@@ -32,6 +40,88 @@ inline bool saveScreenshot(QWidget *widget, const QString &name)
     const QString dir = QStringLiteral(PELMORA_BINARY_DIR "/screenshots");
     return QDir().mkpath(dir) && widget->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
+
+// Types text key by key; characters beyond ASCII go as key events that
+// carry only their text, as an input method delivers them.
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Keys into a field as a user gives them: "^" is Ctrl+A, "\t" Tab, and
+// what follows "=" goes to the clipboard and is pasted with Ctrl+V.
+inline void enterKeys(QWidget *field, const QString &keys)
+{
+    for (int i = 0; i < keys.size(); ++i) {
+        const QChar key = keys.at(i);
+        if (key == QLatin1Char('^')) {
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        } else if (key == QLatin1Char('\t')) {
+            QTest::keyClick(field, Qt::Key_Tab);
+        } else if (key == QLatin1Char('=')) {
+            QGuiApplication::clipboard()->setText(keys.mid(i + 1));
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            return;
+        } else {
+            QTest::keyClick(field, key.toLatin1());
+        }
+    }
+}
+
+// Types name into the name field of the file dialog that opens next, as a
+// user types or pastes it, and presses Return; a dialog still open then is
+// cancelled. Whether its button to open or save could be pressed instead
+// goes to buttonEnabled.
+inline void typeIntoFileDialog(const QString &name, bool *buttonEnabled = nullptr)
+{
+    QTimer::singleShot(0, [name, buttonEnabled] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            QFAIL("no file dialog");
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QApplication::setActiveWindow(dialog);
+        if (field)
+            field->setFocus();
+        if (field && QTest::qWaitFor([field] { return field->hasFocus(); })) {
+            field->selectAll();
+            typeText(field, name);
+            const auto *buttons = dialog->findChild<QDialogButtonBox *>();
+            const QPushButton *open = buttons->button(QDialogButtonBox::Open);
+            if (buttonEnabled)
+                *buttonEnabled = (open ? open : buttons->button(QDialogButtonBox::Save))->isEnabled();
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+// Records the text of every box that Qt's own dialogs show while it
+// lives, and closes each with its escape button.
+class CBoxesSeen
+{
+public:
+    CBoxesSeen()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->reject();
+            }
+        });
+        timer.start(10);
+    }
+
+    QStringList texts;
+
+private:
+    QTimer timer;
+};
 
 // Moves a shown window as the window manager does, through its native
 // window: Qt takes it for no move of the program's own (Qt::WA_Moved).

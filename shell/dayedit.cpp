@@ -1,0 +1,269 @@
+#include "shell/dayedit.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kFormat = QStringLiteral("dd.MM.yyyy");
+const QChar kPoint = QLatin1Char('.');
+// Where the day, the month and the year begin in the text.
+const int kSectionStarts[] = {0, 3, 6};
+const int kSections = 3;
+// The highest first digit of a day and of a month: a higher one is the
+// section's second ("4" is "04").
+const QChar kHighestFirst[] = {QLatin1Char('3'), QLatin1Char('1')};
+
+// The section of a cursor position; the end of a section is in it.
+int sectionOf(int position)
+{
+    return position <= 2 ? 0 : (position <= 5 ? 1 : 2);
+}
+
+int sectionLength(int section)
+{
+    return section == kSections - 1 ? 4 : 2;
+}
+
+bool dateShaped(const QString &text)
+{
+    static const QRegularExpression shape(QStringLiteral("^[0-9]{2}\\.[0-9]{2}\\.[0-9]{4}$"));
+    return shape.match(text).hasMatch();
+}
+
+} // namespace
+
+CDayEdit::CDayEdit(QWidget *parent)
+    : QDateEdit(parent)
+{
+    setDisplayFormat(kFormat);
+    // Qt takes a move of the cursor into another section for the end of the
+    // section left, and puts the date held in place of a text that is no
+    // date; a text typed is kept for the user to go on typing.
+    QLineEdit *edit = lineEdit();
+    if (disconnect(edit, SIGNAL(cursorPositionChanged(int, int)), this,
+                   SLOT(_q_editorCursorPositionChanged(int, int))))
+        connect(edit, &QLineEdit::cursorPositionChanged, this, [this](int from, int to) {
+            if (!holdsTyped())
+                QMetaObject::invokeMethod(this, "_q_editorCursorPositionChanged", Q_ARG(int, from), Q_ARG(int, to));
+        });
+}
+
+QString CDayEdit::dateFault() const
+{
+    if (!holdsTyped())
+        return QString();
+    const QString text = lineEdit()->displayText();
+    if (!QDate::fromString(text, kFormat).isValid())
+        return QStringLiteral("Такой даты нет: «%1».\nВведите существующую дату.").arg(text);
+    const QDate first = specialValueText().isEmpty() ? minimumDate() : minimumDate().addDays(1);
+    return QStringLiteral("Дата «%1» вне допустимых: с %2 по %3.\nВведите другую дату.")
+        .arg(text, first.toString(kFormat), maximumDate().toString(kFormat));
+}
+
+bool CDayEdit::holdsTyped() const
+{
+    const QString text = lineEdit()->displayText();
+    return dateShaped(text) && !takes(QDate::fromString(text, kFormat));
+}
+
+// The lowest date stands for none where the field has a text for none.
+bool CDayEdit::takes(const QDate &date) const
+{
+    return date.isValid() && date <= maximumDate()
+           && (specialValueText().isEmpty() ? date >= minimumDate() : date > minimumDate());
+}
+
+void CDayEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString text = event->text();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!isReadOnly() && plain && text.size() == 1) {
+        const QChar c = text.at(0);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            typeDigit(c);
+            return;
+        }
+        // The point of the keypad is a comma in some layouts.
+        if (c == kPoint || c == QLatin1Char(',')) {
+            typePoint();
+            return;
+        }
+    }
+    // Qt would put the date held in place of the text typed; the window's
+    // default button gets the key.
+    if (holdsTyped() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->ignore();
+        return;
+    }
+    QDateEdit::keyPressEvent(event);
+}
+
+// In place of the next digit shown from the cursor, or from the start of
+// the selection; a text that shows no date is typed over the date held.
+void CDayEdit::typeDigit(QChar digit)
+{
+    QLineEdit *edit = lineEdit();
+    QString text = edit->displayText();
+    int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    if (!dateShaped(text)) {
+        if (!specialValueText().isEmpty() && text == specialValueText())
+            at = 0;
+        text = textFromDateTime(dateTime());
+    }
+    while (at < text.size() && text.at(at) == kPoint)
+        ++at;
+    if (at >= text.size())
+        return;
+    const int section = sectionOf(at);
+    if (section < kSections - 1 && at == kSectionStarts[section] && digit > kHighestFirst[section]) {
+        text[at] = QLatin1Char('0');
+        text[at + 1] = digit;
+        typedTo = kSectionStarts[section + 1];
+    } else {
+        text[at] = digit;
+        typedTo = at + 1;
+    }
+    showTyped(text, typedTo);
+}
+
+// A point goes on to the next section once one has a digit typed.
+void CDayEdit::typePoint()
+{
+    finishSection();
+    QLineEdit *edit = lineEdit();
+    const int at = edit->cursorPosition();
+    const int section = sectionOf(at);
+    if (edit->hasSelectedText() || !dateShaped(edit->displayText()) || section == kSections - 1
+        || at == kSectionStarts[section])
+        return;
+    typedTo = kSectionStarts[section + 1];
+    showTyped(edit->displayText(), typedTo);
+}
+
+// One digit typed at the start of the day or the month, and the user goes
+// on to the next section: the digit is the section's value ("3." is
+// "03.").
+void CDayEdit::finishSection()
+{
+    QLineEdit *edit = lineEdit();
+    QString text = edit->displayText();
+    const int at = edit->cursorPosition();
+    const int section = sectionOf(at);
+    if (edit->hasSelectedText() || typedTo != at || !dateShaped(text) || section == kSections - 1
+        || at != kSectionStarts[section] + 1)
+        return;
+    text[at] = text.at(at - 1);
+    text[at - 1] = QLatin1Char('0');
+    typedTo = at + 1;
+    showTyped(text, typedTo);
+}
+
+void CDayEdit::showTyped(const QString &text, int cursor, int selected)
+{
+    QLineEdit *edit = lineEdit();
+    if (edit->displayText() != text)
+        edit->setText(text);
+    if (selected > 0)
+        edit->setSelection(cursor, selected);
+    else
+        edit->setCursorPosition(cursor);
+}
+
+// Qt puts the date held in place of a text that is no date when the focus
+// goes or comes; the text typed stays.
+void CDayEdit::focusInEvent(QFocusEvent *event)
+{
+    if (holdsTyped())
+        keepTyped(event);
+    else
+        QDateEdit::focusInEvent(event);
+}
+
+void CDayEdit::focusOutEvent(QFocusEvent *event)
+{
+    if (holdsTyped())
+        keepTyped(event);
+    else
+        QDateEdit::focusOutEvent(event);
+}
+
+// The focus event for the text and the widget alone.
+void CDayEdit::keepTyped(QFocusEvent *event)
+{
+    QCoreApplication::sendEvent(lineEdit(), event);
+    if (event->gotFocus())
+        QWidget::focusInEvent(event);
+    else
+        QWidget::focusOutEvent(event);
+}
+
+// Tab goes from section to section of a text typed as over a date.
+bool CDayEdit::focusNextPrevChild(bool next)
+{
+    finishSection();
+    if (!holdsTyped())
+        return QDateEdit::focusNextPrevChild(next);
+    const int section = sectionOf(lineEdit()->cursorPosition()) + (next ? 1 : -1);
+    if (section < 0 || section >= kSections)
+        return QWidget::focusNextPrevChild(next);
+    showTyped(lineEdit()->displayText(), kSectionStarts[section], sectionLength(section));
+    return true;
+}
+
+// A step goes from the date held, in the section of the cursor.
+void CDayEdit::stepBy(int steps)
+{
+    if (holdsTyped()) {
+        const int section = sectionOf(lineEdit()->cursorPosition());
+        setDateTime(dateTime());
+        setCurrentSectionIndex(section);
+    }
+    QDateEdit::stepBy(steps);
+}
+
+// What is pasted into the text for none stands in its place; digits
+// pasted without points are a date written with them.
+QValidator::State CDayEdit::validate(QString &input, int &pos) const
+{
+    const QString none = specialValueText();
+    if (!none.isEmpty() && input != none) {
+        int front = 0;
+        while (front < none.size() && front < input.size() && input.at(front) == none.at(front))
+            ++front;
+        int back = 0;
+        while (front + back < none.size() && front + back < input.size()
+               && input.at(input.size() - 1 - back) == none.at(none.size() - 1 - back))
+            ++back;
+        if (front + back == none.size()) {
+            input = input.mid(front, input.size() - none.size());
+            pos = qBound(0, pos - front, input.size());
+        }
+    }
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{8}$"));
+    if (digits.match(input).hasMatch()) {
+        const int at = pos;
+        input = input.left(2) + kPoint + input.mid(2, 2) + kPoint + input.mid(4);
+        pos += (at > 2) + (at > 4);
+    }
+    if (dateShaped(input))
+        return takes(QDate::fromString(input, kFormat)) ? QValidator::Acceptable : QValidator::Intermediate;
+    return QDateEdit::validate(input, pos);
+}
+
+void CDayEdit::fixup(QString &input) const
+{
+    if (!dateShaped(input))
+        QDateEdit::fixup(input);
+}
+
+QDateTime CDayEdit::dateTimeFromText(const QString &text) const
+{
+    if (!dateShaped(text))
+        return QDateEdit::dateTimeFromText(text);
+    QDateTime held = dateTime();
+    held.setDate(QDate::fromString(text, kFormat));
+    return held;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// The days typed into every date field of the program, whole: over no day
+// and over the ends of November and December, with points, digits only,
+// after Ctrl+A and pasted (the keys as enterKeys takes them).
+
+#include <QString>
+
+struct CTypedDay
+{
+    const char *heldName;
+    QString held; // yyyy-MM-dd; empty: none
+    QString keys;
+    QString stored; // yyyy-MM-dd
+};
+
+template <class Row>
+void forEachTypedDay(const Row &row)
+{
+    const struct
+    {
+        const char *name;
+        const char *held;
+    } helds[] = {{"none", ""}, {"30.11.2026", "2026-11-30"}, {"29.12.2026", "2026-12-29"}};
+    const struct
+    {
+        const char *keys;
+        const char *stored;
+    } typed[] = {{"09.01.2027", "2027-01-09"},   {"09012027", "2027-01-09"},   {"^31.12.2026", "2026-12-31"},
+                 {"29.02.2028", "2028-02-29"},   {"01.01.2027", "2027-01-01"}, {"^=09012027", "2027-01-09"},
+                 {"^=31.12.2026", "2026-12-31"}};
+    for (const auto &held : helds) {
+        for (const auto &keys : typed) {
+            row(CTypedDay{held.name, QString::fromLatin1(held.held), QString::fromLatin1(keys.keys),
+                          QString::fromLatin1(keys.stored)});
+        }
+    }
+}
