@@ -18,7 +18,6 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryFile>
-#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -131,8 +130,6 @@ void stampLater(const QString &path, const QDateTime &before)
     file.setFileTime(stamp, QFileDevice::FileModificationTime);
 }
 
-const int kLockPollMs = 10;
-
 QString lockError(const QString &reason)
 {
     return QStringLiteral("Не удалось заблокировать файл настроек %1: %2").arg(iniPath, reason);
@@ -160,31 +157,15 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// Takes the lock. While its holders change the wait goes on; it fails when
-// one holder keeps the lock for lockWaitMs, or its file cannot be had.
+// Takes the lock, waiting while others hold it: it fails when one holder
+// keeps it for lockWaitMs, or its file cannot be had.
 bool takeLock(CFileLock &lock, QString *error)
 {
-    QByteArray holder = lock.holder();
-    QDeadlineTimer deadline(lockWaitMs);
-    for (;;) {
-        QString reason;
-        const CFileLock::Attempt attempt = lock.tryLock(&reason);
-        if (attempt == CFileLock::Taken)
-            return true;
-        if (attempt == CFileLock::Failed) {
-            setError(error, lockError(reason));
-            return false;
-        }
-        const QByteArray now = lock.holder();
-        if (now != holder) {
-            holder = now;
-            deadline.setRemainingTime(lockWaitMs);
-        } else if (deadline.hasExpired()) {
-            setError(error, lockError(reason.isEmpty() ? QStringLiteral("он занят другим процессом") : reason));
-            return false;
-        }
-        QThread::msleep(kLockPollMs);
-    }
+    QString reason;
+    const CFileLock::Attempt attempt = lock.lock(lockWaitMs, &reason);
+    if (attempt != CFileLock::Taken)
+        setError(error, lockError(reason.isEmpty() ? QStringLiteral("он занят другим процессом") : reason));
+    return attempt == CFileLock::Taken;
 }
 
 // QSettings locks the file of its own when it writes, and waits half a
@@ -651,12 +632,12 @@ bool stillAsRead(const QString &file, const std::optional<Stamp> &stamp, const Q
            && now == text;
 }
 
-// Puts text in place of file while that is as it was read, and says
-// whether it did (replaced). The text is on disk before the last look,
-// and only the rename comes after it. False when the text cannot be
-// written.
+// Puts text in place of file while lock is held and the file is as it
+// was read, and says whether it did (replaced). The text is on disk
+// before the last look, and only the rename comes after it. False when the
+// text cannot be written.
 bool replaceAsRead(const QString &file, const QByteArray &text, const std::optional<Stamp> &stamp,
-                   const QByteArray &read, bool *replaced, QString *error)
+                   const QByteArray &read, const CFileLock &lock, bool *replaced, QString *error)
 {
     CNewFile written(file, CNewFile::Replace);
     bool looked = false;
@@ -664,7 +645,7 @@ bool replaceAsRead(const QString &file, const QByteArray &text, const std::optio
         if (beforeReplace)
             beforeReplace();
         looked = true;
-        return stillAsRead(file, stamp, read);
+        return lock.isHeld() && stillAsRead(file, stamp, read);
     };
     QFileDevice *device = written.device();
     *replaced = device && device->write(text) == text.size() && written.commit(stillWanted);
@@ -679,9 +660,11 @@ bool replaceAsRead(const QString &file, const QByteArray &text, const std::optio
 // while holding its update lock, beside it; work returns false (with the
 // reason) to write nothing. A change that another hand makes to the file
 // meanwhile is read, and work runs again on it, until the file stays as
-// read for one round or lockWaitMs has passed. The changes reach the file
-// before the lock is released. False when any of it fails; the file then
-// stays as it was. moved: the settings' name led elsewhere meanwhile.
+// read for one round or lockWaitMs has passed; so it does once the lock
+// is taken anew, should another hand have removed its file. The changes
+// reach the file before the lock is released. False when any of it fails;
+// the file then stays as it was. moved: the settings' name led elsewhere
+// meanwhile.
 template <class Work>
 bool withLockedFile(const QString &file, Work work, bool *moved, QString *error)
 {
@@ -702,11 +685,18 @@ bool withLockedFile(const QString &file, Work work, bool *moved, QString *error)
         }
         QByteArray text;
         bool replaced = false;
-        if (!changedText(file, work, read, &text, error) || !replaceAsRead(file, text, stamp, read, &replaced, error))
+        if (!changedText(file, work, read, &text, error)
+            || !replaceAsRead(file, text, stamp, read, lock, &replaced, error))
             return false;
         if (replaced) {
             stampLater(file, before);
             return true;
+        }
+        if (!lock.isHeld()) {
+            lock.unlock();
+            if (!takeLock(lock, error) || !clearSettingsLock(file, error))
+                return false;
+            continue;
         }
         *moved = writtenFile(iniPath) != file;
         if (*moved || deadline.hasExpired()) {
