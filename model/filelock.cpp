@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -27,10 +28,14 @@ namespace {
 // Looks made at once when what has the lock file's name goes or changes
 // just as it is looked at or locked.
 const int kRetries = 100;
-// How often what keeps the lock from being had without a holder's file to
-// wait on (another copy setting a node aside, a file that cannot be opened
-// for a time) is looked at again.
+// How often a lock file that cannot be opened for a time (too many files
+// open) is looked at again.
 const int kPollMs = 10;
+// How long a copy waits at the folder's gate before it goes to the lock
+// file past it: far longer than the turns of copies that draw, and short
+// enough that a copy stopped inside the gate keeps none from a free lock
+// for long.
+const int kGatePatienceMs = 1000;
 
 bool sameFile(const struct stat &a, const struct stat &b)
 {
@@ -120,9 +125,24 @@ int waitForLock(int fd, const QDeadlineTimer &deadline)
     return ETIMEDOUT;
 }
 
+// Locks the file open at fd, waiting until the deadline should another
+// hold it: 0 once it is locked, else errno's code; ETIMEDOUT when the time
+// is up, the file then closed or going with the wait.
+int lockWithin(int fd, const QDeadlineTimer &deadline)
+{
+    const int code = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (code != EWOULDBLOCK)
+        return code;
+    if (!deadline.hasExpired())
+        return waitForLock(fd, deadline);
+    ::close(fd);
+    return ETIMEDOUT;
+}
+
 } // namespace
 
-CFileLock::CFileLock(const QString &path, const QString &guarded) : path(QFile::encodeName(path)), guarded(guarded)
+CFileLock::CFileLock(const QString &path, const QString &guarded, Turns turns)
+    : path(QFile::encodeName(path)), guarded(guarded), turns(turns)
 {
 }
 
@@ -134,6 +154,42 @@ CFileLock::~CFileLock()
 CFileLock::Attempt CFileLock::lock(int waitMs, QString *reason)
 {
     QDeadlineTimer deadline(waitMs);
+    reason->clear();
+    int gate = -1;
+    if (turns == Queued && !enterGate(deadline, &gate))
+        return Busy;
+    const Attempt attempt = lockAtName(waitMs, &deadline, reason);
+    if (gate >= 0)
+        ::close(gate);
+    return attempt;
+}
+
+// Passes the folder's gate, a lock on the folder itself, which the copies
+// waiting for the lock pass one at a time: only the one past it waits at
+// the lock file, so that it takes the lock as soon as the holder lets go,
+// and a holder that wants the lock again waits behind it at the gate. The
+// gate; -1 where the folder cannot be opened or locked, or the gate stays
+// closed past kGatePatienceMs: the copy then meets the others at the lock
+// file. False when the time is up.
+bool CFileLock::enterGate(const QDeadlineTimer &deadline, int *gate) const
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(name()).absolutePath());
+    *gate = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (*gate < 0)
+        return true;
+    const int code = lockWithin(*gate, std::min(deadline, QDeadlineTimer(kGatePatienceMs)));
+    if (code == 0)
+        return true;
+    if (code != ETIMEDOUT)
+        ::close(*gate);
+    *gate = -1;
+    return !deadline.hasExpired();
+}
+
+// Takes the lock at the lock file's name, waiting for its holders: each
+// new holder starts the wait anew.
+CFileLock::Attempt CFileLock::lockAtName(int waitMs, QDeadlineTimer *deadline, QString *reason)
+{
     QByteArray seen = holder();
     for (int looks = 0;; ++looks) {
         int lockFile = -1;
@@ -141,18 +197,18 @@ CFileLock::Attempt CFileLock::lock(int waitMs, QString *reason)
         reason->clear();
         Look look = looks < kRetries ? lookAtName(&lockFile, reason, &over) : Over;
         if (look == Open)
-            look = lockOpened(lockFile, &deadline, waitMs, reason, &over);
+            look = lockOpened(lockFile, deadline, waitMs, reason, &over);
         if (look == Open)
             return Taken;
         if (look == Again)
             continue;
-        if (over != Busy || deadline.hasExpired())
+        if (over != Busy || deadline->hasExpired())
             return over;
         QThread::msleep(kPollMs);
         const QByteArray now = holder();
         if (now != seen) {
             seen = now;
-            deadline.setRemainingTime(waitMs);
+            deadline->setRemainingTime(waitMs);
         }
         looks = 0;
     }
@@ -166,12 +222,8 @@ CFileLock::Attempt CFileLock::lock(int waitMs, QString *reason)
 CFileLock::Look CFileLock::lockOpened(int lockFile, QDeadlineTimer *deadline, int waitMs, QString *reason,
                                       Attempt *attempt)
 {
-    int code = ::flock(lockFile, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
-    if (code == EWOULDBLOCK && deadline->hasExpired())
-        ::close(lockFile);
-    else if (code == EWOULDBLOCK)
-        code = waitForLock(lockFile, *deadline);
-    if (code == EWOULDBLOCK || code == ETIMEDOUT) {
+    const int code = lockWithin(lockFile, *deadline);
+    if (code == ETIMEDOUT) {
         *attempt = Busy;
         return Over;
     }
@@ -291,17 +343,18 @@ bool CFileLock::makeUnnamed(int *lockFile)
 }
 
 // Removes the node found at the name (node), which no copy made and none
-// can hold, for why. A lock on the folder keeps the copies that do the
-// same from removing what one of them has put in its place; the node is
-// removed only while it still has the name. Again once it is gone; the
-// attempt fails when the folder does not let the user remove it.
+// can hold, for why. The copies look at the name one at a time (past the
+// folder's gate, or under the lock this one is nested in), so that none
+// removes what another has put in its place; the node is removed only
+// while it still has the name. Again once it is gone; the attempt fails
+// when the folder does not let the user remove it.
 CFileLock::Look CFileLock::setAside(const struct stat &node, const QString &why, QString *reason, Attempt *attempt)
 {
     const QFileInfo file(name());
     const QString folder = file.absolutePath();
     const QByteArray base = QFile::encodeName(file.fileName());
     const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int code = dir < 0 || ::flock(dir, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
+    int code = dir < 0 ? errno : 0;
     struct stat now;
     if (!code && ::fstatat(dir, base.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, node)
         && ::unlinkat(dir, base.constData(), S_ISDIR(node.st_mode) ? AT_REMOVEDIR : 0) != 0)
@@ -310,10 +363,9 @@ CFileLock::Look CFileLock::setAside(const struct stat &node, const QString &why,
         ::close(dir);
     if (!code)
         return Again;
-    *reason = code == EWOULDBLOCK ? QString()
-                                  : QStringLiteral("файл блокировки %1 не годится: %2; убрать его не удалось: %3")
-                                        .arg(name(), why, removalRefusal(code, folder));
-    *attempt = code == EWOULDBLOCK ? Busy : Failed;
+    *reason = QStringLiteral("файл блокировки %1 не годится: %2; убрать его не удалось: %3")
+                  .arg(name(), why, removalRefusal(code, folder));
+    *attempt = Failed;
     return Over;
 }
 

@@ -26,9 +26,14 @@
 class CFileLock
 {
 public:
+    // How the copies waiting for the lock take turns: Queued, one at a time
+    // through the folder's gate, so that a holder that wants the lock again
+    // waits behind those already waiting; Nested, for a lock taken only
+    // while another lock of the folder is held, which keeps them apart.
+    enum Turns { Queued, Nested };
     // path: the lock file; guarded: the file whose group and permissions it
     // takes.
-    CFileLock(const QString &path, const QString &guarded);
+    CFileLock(const QString &path, const QString &guarded, Turns turns);
     ~CFileLock();
     CFileLock(const CFileLock &) = delete;
     CFileLock &operator=(const CFileLock &) = delete;
@@ -49,6 +54,8 @@ private:
     // How a look at the lock file's name ends: the lock file open, a look
     // again (what had the name has gone or changed), or the attempt over.
     enum Look { Open, Again, Over };
+    bool enterGate(const QDeadlineTimer &deadline, int *gate) const;
+    Attempt lockAtName(int waitMs, QDeadlineTimer *deadline, QString *reason);
     Look lookAtName(int *lockFile, QString *reason, Attempt *attempt);
     Look openNamed(const struct stat &node, int *lockFile, QString *reason, Attempt *attempt);
     Look makeLockFile(int *lockFile, QString *reason, Attempt *attempt);
@@ -62,5 +69,6 @@ private:
 
     QByteArray path;
     QString guarded;
+    Turns turns;
     int fd = -1;
 };

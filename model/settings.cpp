@@ -174,7 +174,7 @@ bool takeLock(CFileLock &lock, QString *error)
 // the way the update lock would be, and released again for QSettings.
 bool clearSettingsLock(const QString &file, QString *error)
 {
-    CFileLock lock(file + QStringLiteral(".lock"), file);
+    CFileLock lock(file + QStringLiteral(".lock"), file, CFileLock::Nested);
     return takeLock(lock, error);
 }
 
@@ -668,7 +668,7 @@ bool replaceAsRead(const QString &file, const QByteArray &text, const std::optio
 template <class Work>
 bool withLockedFile(const QString &file, Work work, bool *moved, QString *error)
 {
-    CFileLock lock(file + QStringLiteral(".lck"), file);
+    CFileLock lock(file + QStringLiteral(".lck"), file, CFileLock::Queued);
     if (!takeLock(lock, error) || !clearSettingsLock(file, error))
         return false;
     removeLeftDrafts(file);

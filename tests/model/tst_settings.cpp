@@ -211,10 +211,11 @@ int drawUntilStopped(const QString &directory)
 
 const char kDrawStopping[] = "--draw-stopping";
 
-// Child process: draws a message number from the settings file in
-// directory, stopping itself before its rename, after saying "stopped",
-// until it is let go on (SIGCONT); prints the number.
-int drawStopping(const QString &directory)
+// Child process: draws count message numbers back to back from the
+// settings file in directory, stopping itself before the first one's
+// rename, after saying "stopped", until it is let go on (SIGCONT); prints
+// each number.
+int drawStopping(const QString &directory, int count)
 {
     Settings::init(directory);
     Settings::beforeReplace = [] {
@@ -224,9 +225,11 @@ int drawStopping(const QString &directory)
             std::raise(SIGSTOP);
         stopped = true;
     };
-    QString error;
-    const QString number = Settings::nextEdNo(&error);
-    printDrawn(number, error);
+    for (int i = 0; i < count; ++i) {
+        QString error;
+        const QString number = Settings::nextEdNo(&error);
+        printDrawn(number, error);
+    }
     return 0;
 }
 
@@ -470,6 +473,8 @@ private slots:
     void lockFileTakesSettingsMode_data();
     void lockFileTakesSettingsMode();
     void lockFileTakenAwayTakenAnew();
+    void waiterGoesBeforeHolderDrawingAgain();
+    void stoppedWaiterKeepsNoneFromLock();
     void holderKeepingLockFailsDraw();
     void writeStampsOnlyMoveForward();
     void killedDrawLeavesNothingBehind();
@@ -2156,7 +2161,8 @@ void TestSettings::lockFileTakenAwayTakenAnew()
         if (other.state() != QProcess::NotRunning)
             return;
         QVERIFY(QFile::remove(lock));
-        other.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDrawStopping), m_dir.path()});
+        other.start(QCoreApplication::applicationFilePath(),
+                    {QLatin1String(kDrawStopping), m_dir.path(), QStringLiteral("1")});
         QVERIFY(other.waitForReadyRead(30000));
         QCOMPARE(other.readLine(), QByteArray("stopped\n"));
         QVERIFY(lockHeld(lock));
@@ -2182,6 +2188,66 @@ void TestSettings::lockFileTakenAwayTakenAnew()
     QCOMPARE(number, QStringLiteral("6"));
     QCOMPARE(fileBytes(Settings::iniPath), QByteArray(text).replace("EDNo=5", "EDNo=7"));
     QCOMPARE(settingsNames(m_dir.path()), QStringList{Settings::kIniFileName});
+}
+
+// A copy that waits for the lock takes it as soon as its holder lets go,
+// before the holder, drawing back to back, can take it again: the holder
+// waits behind it.
+void TestSettings::waiterGoesBeforeHolderDrawingAgain()
+{
+    writeIni({{"ED/EDNo", "5"}});
+    QProcess waiter;
+    waiter.start(QCoreApplication::applicationFilePath(),
+                 {QLatin1String(kTakeNumbers), m_dir.path(), QStringLiteral("1"), QStringLiteral("30000")});
+    QVERIFY(waiter.waitForReadyRead(30000));
+    QCOMPARE(waiter.readLine(), QByteArray("ready\n"));
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {QLatin1String(kDrawStopping), m_dir.path(), QStringLiteral("2")});
+    const auto end = qScopeGuard([&holder] { ::kill(pid_t(holder.processId()), SIGCONT); });
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readLine(), QByteArray("stopped\n"));
+    waiter.write("go\n");
+    QVERIFY(waiter.waitForBytesWritten(30000));
+    QVERIFY(endedOrWaiting(waiter));
+    QVERIFY(waitsForLock(waiter.processId()));
+    QCOMPARE(::kill(pid_t(holder.processId()), SIGCONT), 0);
+    QCOMPARE(printed(waiter), QStringList{QStringLiteral("6")});
+    QCOMPARE(printed(holder), (QStringList{QStringLiteral("5"), QStringLiteral("7")}));
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("8"));
+}
+
+// A copy stopped while it waits for the lock, first in turn, keeps no
+// other from the lock once its holder lets go: the others pass it.
+void TestSettings::stoppedWaiterKeepsNoneFromLock()
+{
+    writeIni({{"ED/EDNo", "5"}});
+    QProcess waiter;
+    waiter.start(QCoreApplication::applicationFilePath(),
+                 {QLatin1String(kTakeNumbers), m_dir.path(), QStringLiteral("1"), QStringLiteral("30000")});
+    QVERIFY(waiter.waitForReadyRead(30000));
+    QCOMPARE(waiter.readLine(), QByteArray("ready\n"));
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {QLatin1String(kDrawStopping), m_dir.path(), QStringLiteral("1")});
+    const auto end = qScopeGuard([&] {
+        ::kill(pid_t(holder.processId()), SIGCONT);
+        ::kill(pid_t(waiter.processId()), SIGCONT);
+    });
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readLine(), QByteArray("stopped\n"));
+    waiter.write("go\n");
+    QVERIFY(waiter.waitForBytesWritten(30000));
+    QVERIFY(endedOrWaiting(waiter));
+    QVERIFY(waitsForLock(waiter.processId()));
+    QCOMPARE(::kill(pid_t(waiter.processId()), SIGSTOP), 0);
+    QCOMPARE(::kill(pid_t(holder.processId()), SIGCONT), 0);
+    QCOMPARE(printed(holder), QStringList{QStringLiteral("5")});
+    QString error;
+    QCOMPARE(Settings::nextEdNo(&error), QStringLiteral("6"));
+    QCOMPARE(::kill(pid_t(waiter.processId()), SIGCONT), 0);
+    QCOMPARE(printed(waiter), QStringList{QStringLiteral("7")});
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("8"));
 }
 
 void TestSettings::holderKeepingLockFailsDraw()
@@ -2261,8 +2327,8 @@ int main(int argc, char *argv[])
         return drawOnGo(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], kDrawUntilStopped) == 0)
         return drawUntilStopped(QString::fromLocal8Bit(argv[2]));
-    if (argc == 3 && qstrcmp(argv[1], kDrawStopping) == 0)
-        return drawStopping(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && qstrcmp(argv[1], kDrawStopping) == 0)
+        return drawStopping(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc == 3 && qstrcmp(argv[1], kStart) == 0)
         return start(QString::fromLocal8Bit(argv[2]));
     if (argc == 5 && qstrcmp(argv[1], kTakeNumbers) == 0)
