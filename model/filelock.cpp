@@ -154,10 +154,11 @@ CFileLock::~CFileLock()
 CFileLock::Attempt CFileLock::lock(int waitMs, QString *reason)
 {
     QDeadlineTimer deadline(waitMs);
-    reason->clear();
     int gate = -1;
-    if (turns == Queued && !enterGate(deadline, &gate))
+    if (turns == Queued && !enterGate(deadline, &gate)) {
+        reason->clear();
         return Busy;
+    }
     const Attempt attempt = lockAtName(waitMs, &deadline, reason);
     if (gate >= 0)
         ::close(gate);

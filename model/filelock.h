@@ -11,8 +11,10 @@
 // that one left private is mended at its owner's next lock.
 //
 // A waiter blocks on the holder's file and takes the lock as soon as the
-// holder lets it go. A regular file at the name is removed by none but its
-// holder: one the user may not open is refused at once, naming its owner.
+// holder lets it go; waiters pass a gate on the folder one at a time, so
+// that a holder that wants the lock again waits behind them. A regular
+// file at the name is removed by none but its holder: one the user may not
+// open is refused at once, naming its owner.
 // Nothing else there is waited on: what no copy can hold (a link, a
 // folder, a pipe, a socket or a device) is removed and the lock file made
 // anew, or the attempt fails at once, saying why.

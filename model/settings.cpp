@@ -510,9 +510,12 @@ QString draftName(const QString &file)
 
 // Drafts are made only under the update lock, so those there while it is
 // held were left by a draw that was killed: they go, with the files made
-// beside them (QSettings' lock, a read-back copy).
-void removeLeftDrafts(const QString &file)
+// beside them (QSettings' lock, a read-back copy). Only the holder of
+// lock removes them, while it still holds it.
+void removeLeftDrafts(const QString &file, const CFileLock &lock)
 {
+    if (!lock.isHeld())
+        return;
     const QFileInfo ini(file);
     QDir dir = ini.absoluteDir();
     const QStringList names = dir.entryList({ini.fileName() + kDraftMark + QLatin1Char('*')},
@@ -671,7 +674,7 @@ bool withLockedFile(const QString &file, Work work, bool *moved, QString *error)
     CFileLock lock(file + QStringLiteral(".lck"), file, CFileLock::Queued);
     if (!takeLock(lock, error) || !clearSettingsLock(file, error))
         return false;
-    removeLeftDrafts(file);
+    removeLeftDrafts(file, lock);
     const QDeadlineTimer deadline(lockWaitMs);
     for (;;) {
         const QDateTime before = QFileInfo(file).lastModified();
