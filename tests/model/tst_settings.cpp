@@ -473,8 +473,8 @@ private slots:
     void lockFileTakesSettingsMode_data();
     void lockFileTakesSettingsMode();
     void lockFileTakenAwayTakenAnew();
-    void waiterGoesBeforeHolderDrawingAgain();
-    void stoppedWaiterKeepsNoneFromLock();
+    void waiterTakesLockInTurn_data();
+    void waiterTakesLockInTurn();
     void holderKeepingLockFailsDraw();
     void writeStampsOnlyMoveForward();
     void killedDrawLeavesNothingBehind();
@@ -2190,63 +2190,54 @@ void TestSettings::lockFileTakenAwayTakenAnew()
     QCOMPARE(settingsNames(m_dir.path()), QStringList{Settings::kIniFileName});
 }
 
-// A copy that waits for the lock takes it as soon as its holder lets go,
-// before the holder, drawing back to back, can take it again: the holder
-// waits behind it.
-void TestSettings::waiterGoesBeforeHolderDrawingAgain()
+void TestSettings::waiterTakesLockInTurn_data()
 {
-    writeIni({{"ED/EDNo", "5"}});
-    QProcess waiter;
-    waiter.start(QCoreApplication::applicationFilePath(),
-                 {QLatin1String(kTakeNumbers), m_dir.path(), QStringLiteral("1"), QStringLiteral("30000")});
-    QVERIFY(waiter.waitForReadyRead(30000));
-    QCOMPARE(waiter.readLine(), QByteArray("ready\n"));
-    QProcess holder;
-    holder.start(QCoreApplication::applicationFilePath(),
-                 {QLatin1String(kDrawStopping), m_dir.path(), QStringLiteral("2")});
-    const auto end = qScopeGuard([&holder] { ::kill(pid_t(holder.processId()), SIGCONT); });
-    QVERIFY(holder.waitForReadyRead(30000));
-    QCOMPARE(holder.readLine(), QByteArray("stopped\n"));
-    waiter.write("go\n");
-    QVERIFY(waiter.waitForBytesWritten(30000));
-    QVERIFY(endedOrWaiting(waiter));
-    QVERIFY(waitsForLock(waiter.processId()));
-    QCOMPARE(::kill(pid_t(holder.processId()), SIGCONT), 0);
-    QCOMPARE(printed(waiter), QStringList{QStringLiteral("6")});
-    QCOMPARE(printed(holder), (QStringList{QStringLiteral("5"), QStringLiteral("7")}));
-    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("8"));
+    QTest::addColumn<bool>("stopped");       // the waiter, once it waits
+    QTest::addColumn<QStringList>("holder"); // the numbers the holder draws back to back
+    QTest::addColumn<QString>("here");       // drawn by this process once the holder is done
+    QTest::addColumn<QString>("waiter");
+    QTest::newRow("the holder drawing again waits behind the waiter")
+        << false << QStringList{"5", "7"} << "" << "6";
+    QTest::newRow("a waiter stopped is passed") << true << QStringList{"5"} << "6" << "7";
 }
 
-// A copy stopped while it waits for the lock, first in turn, keeps no
-// other from the lock once its holder lets go: the others pass it.
-void TestSettings::stoppedWaiterKeepsNoneFromLock()
+// A copy that waits for the lock takes it as soon as its holder lets go,
+// before the holder, drawing back to back, can take it again: the holder
+// waits behind it. A copy stopped while it waits, first in turn, keeps no
+// other from the lock once the holder lets go.
+void TestSettings::waiterTakesLockInTurn()
 {
+    QFETCH(bool, stopped);
+    QFETCH(QStringList, holder);
+    QFETCH(QString, here);
+    QFETCH(QString, waiter);
     writeIni({{"ED/EDNo", "5"}});
-    QProcess waiter;
-    waiter.start(QCoreApplication::applicationFilePath(),
-                 {QLatin1String(kTakeNumbers), m_dir.path(), QStringLiteral("1"), QStringLiteral("30000")});
-    QVERIFY(waiter.waitForReadyRead(30000));
-    QCOMPARE(waiter.readLine(), QByteArray("ready\n"));
-    QProcess holder;
-    holder.start(QCoreApplication::applicationFilePath(),
-                 {QLatin1String(kDrawStopping), m_dir.path(), QStringLiteral("1")});
+    QProcess waiting;
+    waiting.start(QCoreApplication::applicationFilePath(),
+                  {QLatin1String(kTakeNumbers), m_dir.path(), QStringLiteral("1"), QStringLiteral("30000")});
+    QVERIFY(waiting.waitForReadyRead(30000));
+    QCOMPARE(waiting.readLine(), QByteArray("ready\n"));
+    QProcess holding;
+    holding.start(QCoreApplication::applicationFilePath(),
+                  {QLatin1String(kDrawStopping), m_dir.path(), QString::number(holder.size())});
     const auto end = qScopeGuard([&] {
-        ::kill(pid_t(holder.processId()), SIGCONT);
-        ::kill(pid_t(waiter.processId()), SIGCONT);
+        ::kill(pid_t(holding.processId()), SIGCONT);
+        ::kill(pid_t(waiting.processId()), SIGCONT);
     });
-    QVERIFY(holder.waitForReadyRead(30000));
-    QCOMPARE(holder.readLine(), QByteArray("stopped\n"));
-    waiter.write("go\n");
-    QVERIFY(waiter.waitForBytesWritten(30000));
-    QVERIFY(endedOrWaiting(waiter));
-    QVERIFY(waitsForLock(waiter.processId()));
-    QCOMPARE(::kill(pid_t(waiter.processId()), SIGSTOP), 0);
-    QCOMPARE(::kill(pid_t(holder.processId()), SIGCONT), 0);
-    QCOMPARE(printed(holder), QStringList{QStringLiteral("5")});
-    QString error;
-    QCOMPARE(Settings::nextEdNo(&error), QStringLiteral("6"));
-    QCOMPARE(::kill(pid_t(waiter.processId()), SIGCONT), 0);
-    QCOMPARE(printed(waiter), QStringList{QStringLiteral("7")});
+    QVERIFY(holding.waitForReadyRead(30000));
+    QCOMPARE(holding.readLine(), QByteArray("stopped\n"));
+    waiting.write("go\n");
+    QVERIFY(waiting.waitForBytesWritten(30000));
+    QVERIFY(endedOrWaiting(waiting));
+    QVERIFY(waitsForLock(waiting.processId()));
+    if (stopped)
+        QCOMPARE(::kill(pid_t(waiting.processId()), SIGSTOP), 0);
+    QCOMPARE(::kill(pid_t(holding.processId()), SIGCONT), 0);
+    QCOMPARE(printed(holding), holder);
+    if (!here.isEmpty())
+        QCOMPARE(Settings::nextEdNo(), here);
+    QCOMPARE(::kill(pid_t(waiting.processId()), SIGCONT), 0);
+    QCOMPARE(printed(waiting), QStringList{waiter});
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("8"));
 }
 
