@@ -1890,6 +1890,7 @@ void TestSettings::anotherClerksFiles_data()
         << "other group"
         << "!Не удалось записать файл настроек %1: файл принадлежит группе «4243», в которую пользователь не входит";
     QTest::newRow("a file of the group a set-group-ID folder gives") << "folder's group" << "99";
+    QTest::newRow("a folder the clerk may write but not read") << "unlisted folder" << "99";
     QTest::newRow("a file of another user in a folder of the sticky bit")
         << "sticky"
         << "!Не удалось записать файл настроек %1: файл принадлежит другому пользователю, а в каталоге «%2» файл "
@@ -1951,6 +1952,7 @@ void TestSettings::anotherClerksFiles()
         {"own file, other group", kNobody, kNobody, 0755, kNobody, 4243, 0644, kNobody, kNoLink, 0},
         {"other group", 0, 0, 0777, kNobody, 4243, 0664, 4243, kNoLink, 0},
         {"folder's group", 0, 4243, 02777, kNobody, 4243, 0664, 4243, kNoLink, 0},
+        {"unlisted folder", 0, 0, 0773, 0, 4242, 0664, 4242, kNoLink, 0},
         {"folder", 0, 0, 0755, kNobody, kNobody, 0644, kNobody, kNoLink, 0},
         {"sticky", 0, 0, 01777, 0, 4242, 0666, 4242, kNoLink, 0},
         {"planted link", 0, 0, 01777, kNobody, kNobody, 0644, kNobody, 4244, 0},
