@@ -372,15 +372,20 @@ CFileLock::Look CFileLock::setAside(const struct stat &node, const QString &why,
 
 // Gives a lock file of the user's the guarded file's group, where the user
 // may, and its permissions, whatever the umask took away: any member of
-// the group may then open it to wait for it.
+// the group may then open it to wait for it. Root gives it the guarded
+// file's owner too, so that one that root's copy leaves behind never keeps
+// that owner out.
 void CFileLock::takeGuardedMode(int lockFile) const
 {
     struct stat model;
     struct stat own;
+    const uid_t user = ::geteuid();
     if (::stat(QFile::encodeName(guarded).constData(), &model) != 0 || ::fstat(lockFile, &own) != 0
-        || own.st_uid != ::geteuid())
+        || own.st_uid != user)
         return;
-    if (own.st_gid != model.st_gid && ::fchown(lockFile, uid_t(-1), model.st_gid) != 0 && errno != EPERM)
+    const uid_t owner = user == 0 ? model.st_uid : user;
+    if ((own.st_uid != owner || own.st_gid != model.st_gid) && ::fchown(lockFile, owner, model.st_gid) != 0
+        && errno != EPERM)
         return;
     const mode_t permissions = model.st_mode & 0666;
     if ((own.st_mode & 07777) != permissions)

@@ -2115,15 +2115,18 @@ void TestSettings::lockFileTakesSettingsMode_data()
 
 // The lock file, made or taken by its owner, has the settings file's
 // group and permissions while it is held, whatever the umask: every clerk
-// who may read the settings file may open it and wait for it.
+// who may read the settings file may open it and wait for it. Root's has
+// the settings file's owner too.
 void TestSettings::lockFileTakesSettingsMode()
 {
     QFETCH(int, naming);
     QFETCH(bool, left);
     writeIni({{"ED/EDNo", "5"}});
     const QByteArray ini = QFile::encodeName(Settings::iniPath);
-    const gid_t group = ::geteuid() == 0 ? 4242 : ::getegid();
-    QVERIFY(::chown(ini.constData(), uid_t(-1), group) == 0 && ::chmod(ini.constData(), 0664) == 0);
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? kNobody : ::geteuid();
+    const gid_t group = root ? 4242 : ::getegid();
+    QVERIFY(::chown(ini.constData(), owner, group) == 0 && ::chmod(ini.constData(), 0664) == 0);
     const QByteArray lock = ini + ".lck";
     if (left)
         QVERIFY(writeBytes(QFile::decodeName(lock), QByteArray()) && ::chmod(lock.constData(), 0600) == 0);
@@ -2138,11 +2141,13 @@ void TestSettings::lockFileTakesSettingsMode()
         ::umask(umask);
         CNewFile::bestNaming = CNewFile::LinkUnnamed;
         Settings::beforeReplace = nullptr;
+        ::chown(ini.constData(), ::geteuid(), ::getegid());
         ::chmod(ini.constData(), 0644);
     });
     QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
     QVERIFY(heldThen);
     QCOMPARE(held.st_mode & 07777, mode_t(0664));
+    QCOMPARE(held.st_uid, owner);
     QCOMPARE(held.st_gid, group);
     QCOMPARE(settingsNames(m_dir.path()), QStringList{Settings::kIniFileName});
 }
