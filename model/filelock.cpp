@@ -28,8 +28,9 @@ namespace {
 // Looks made at once when what has the lock file's name goes or changes
 // just as it is looked at or locked.
 const int kRetries = 100;
-// How often a lock file that cannot be opened for a time (too many files
-// open) is looked at again.
+// How often what keeps the lock from being had without a holder's file to
+// wait on (another copy setting a node aside, a lock file that cannot be
+// opened for a time) is looked at again.
 const int kPollMs = 10;
 // How long a copy waits at the folder's gate before it goes to the lock
 // file past it: far longer than the turns of copies that draw, and short
@@ -159,6 +160,7 @@ CFileLock::Attempt CFileLock::lock(int waitMs, QString *reason)
         reason->clear();
         return Busy;
     }
+    apart = turns == Nested || gate >= 0;
     const Attempt attempt = lockAtName(waitMs, &deadline, reason);
     if (gate >= 0)
         ::close(gate);
@@ -344,18 +346,19 @@ bool CFileLock::makeUnnamed(int *lockFile)
 }
 
 // Removes the node found at the name (node), which no copy made and none
-// can hold, for why. The copies look at the name one at a time (past the
-// folder's gate, or under the lock this one is nested in), so that none
-// removes what another has put in its place; the node is removed only
-// while it still has the name. Again once it is gone; the attempt fails
-// when the folder does not let the user remove it.
+// can hold, for why. The copies look at the name one at a time, so that
+// none removes what another has put in its place: past the folder's gate,
+// under the lock this one is nested in, or else under a lock on the folder
+// taken without waiting (Busy while another has it). The node is removed
+// only while it still has the name. Again once it is gone; the attempt
+// fails when the folder does not let the user remove it.
 CFileLock::Look CFileLock::setAside(const struct stat &node, const QString &why, QString *reason, Attempt *attempt)
 {
     const QFileInfo file(name());
     const QString folder = file.absolutePath();
     const QByteArray base = QFile::encodeName(file.fileName());
     const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int code = dir < 0 ? errno : 0;
+    int code = dir < 0 || (!apart && ::flock(dir, LOCK_EX | LOCK_NB) != 0) ? errno : 0;
     struct stat now;
     if (!code && ::fstatat(dir, base.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, node)
         && ::unlinkat(dir, base.constData(), S_ISDIR(node.st_mode) ? AT_REMOVEDIR : 0) != 0)
@@ -364,9 +367,10 @@ CFileLock::Look CFileLock::setAside(const struct stat &node, const QString &why,
         ::close(dir);
     if (!code)
         return Again;
-    *reason = QStringLiteral("файл блокировки %1 не годится: %2; убрать его не удалось: %3")
-                  .arg(name(), why, removalRefusal(code, folder));
-    *attempt = Failed;
+    *reason = code == EWOULDBLOCK ? QString()
+                                  : QStringLiteral("файл блокировки %1 не годится: %2; убрать его не удалось: %3")
+                                        .arg(name(), why, removalRefusal(code, folder));
+    *attempt = code == EWOULDBLOCK ? Busy : Failed;
     return Over;
 }
 

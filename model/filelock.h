@@ -72,5 +72,8 @@ private:
     QByteArray path;
     QString guarded;
     Turns turns;
+    // While the lock is taken: whether the copies are kept apart at the
+    // name, past the gate or under the lock this one is nested in.
+    bool apart = false;
     int fd = -1;
 };
