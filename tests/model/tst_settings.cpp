@@ -369,7 +369,7 @@ bool lockHeld(const QString &path)
 bool waitsForLock(qint64 pid)
 {
     QFile locks(QStringLiteral("/proc/locks"));
-    const QRegularExpression blocked(QStringLiteral("^\\d+: -> FLOCK +ADVISORY +WRITE +%1 ").arg(pid),
+    const QRegularExpression blocked(QStringLiteral("^\\d+: +-> +FLOCK +ADVISORY +WRITE +%1 ").arg(pid),
                                      QRegularExpression::MultilineOption);
     return locks.open(QIODevice::ReadOnly) && blocked.match(QString::fromLatin1(locks.readAll())).hasMatch();
 }
@@ -385,6 +385,13 @@ bool endedOrWaiting(QProcess &child)
         child.waitForFinished(10);
     }
     return true;
+}
+
+// Lets a child stopped go on; false when it has ended.
+bool goOn(const QProcess &child)
+{
+    const pid_t pid = pid_t(child.processId());
+    return pid > 0 && ::kill(pid, SIGCONT) == 0;
 }
 
 // What an ended child printed, a line each, but its word that it is ready.
@@ -2228,8 +2235,8 @@ void TestSettings::waiterTakesLockInTurn()
     holding.start(QCoreApplication::applicationFilePath(),
                   {QLatin1String(kDrawStopping), m_dir.path(), QString::number(holder.size())});
     const auto end = qScopeGuard([&] {
-        ::kill(pid_t(holding.processId()), SIGCONT);
-        ::kill(pid_t(waiting.processId()), SIGCONT);
+        for (QProcess *child : {&holding, &waiting})
+            goOn(*child);
     });
     QVERIFY(holding.waitForReadyRead(30000));
     QCOMPARE(holding.readLine(), QByteArray("stopped\n"));
@@ -2239,11 +2246,11 @@ void TestSettings::waiterTakesLockInTurn()
     QVERIFY(waitsForLock(waiting.processId()));
     if (stopped)
         QCOMPARE(::kill(pid_t(waiting.processId()), SIGSTOP), 0);
-    QCOMPARE(::kill(pid_t(holding.processId()), SIGCONT), 0);
+    QVERIFY(goOn(holding));
     QCOMPARE(printed(holding), holder);
     if (!here.isEmpty())
         QCOMPARE(Settings::nextEdNo(), here);
-    QCOMPARE(::kill(pid_t(waiting.processId()), SIGCONT), 0);
+    QVERIFY(goOn(waiting));
     QCOMPARE(printed(waiting), QStringList{waiter});
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("8"));
 }
