@@ -6,18 +6,37 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 namespace {
 
-// Looks made at once when the lock file goes or changes just as it is
-// looked at or locked.
+// Looks made at once when what has the lock file's name goes or changes
+// just as it is looked at or locked.
 const int kRetries = 100;
+// How often what keeps the lock from being had without a holder's file to
+// wait on (another copy setting a node aside, a lock file that cannot be
+// opened for a time) is looked at again.
+const int kPollMs = 10;
+// How long a copy waits at the folder's gate before it goes to the lock
+// file past it: far longer than the turns of copies that draw, and short
+// enough that a copy stopped inside the gate keeps none from a free lock
+// for long.
+const int kGatePatienceMs = 1000;
 
 bool sameFile(const struct stat &a, const struct stat &b)
 {
@@ -44,17 +63,87 @@ QString removalRefusal(int code, const QString &folder)
     return systemErrorText(code);
 }
 
-// Whether the user may read the file at path, or there is none: a lock
-// file the user may not open then comes from no copy of the program, since
-// each makes its lock file with the guarded file's permissions.
-bool readableOrMissing(const QString &path)
+// Takes the lock of the file open at fd by looking again and again until
+// the deadline: where no thread can be had to wait in. As waitForLock.
+int pollForLock(int fd, const QDeadlineTimer &deadline)
 {
-    return ::access(QFile::encodeName(path).constData(), R_OK) == 0 || errno == ENOENT;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        const int code = errno;
+        if (code != EWOULDBLOCK)
+            return code;
+        if (deadline.hasExpired()) {
+            ::close(fd);
+            return ETIMEDOUT;
+        }
+        QThread::msleep(kPollMs);
+    }
+}
+
+// Waits until the deadline for the lock of the file open at fd, blocked in
+// a thread of its own, which the system wakes as soon as the holder lets
+// go: 0 once it is taken, else errno's code. When the time is up
+// (ETIMEDOUT) the file goes with the wait, which closes it, and so lets
+// the lock go at once, should it come later.
+int waitForLock(int fd, const QDeadlineTimer &deadline)
+{
+    struct Wait
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool over = false;
+        bool left = false;
+        int code = 0;
+    };
+    const auto wait = std::make_shared<Wait>();
+    try {
+        std::thread([wait, fd] {
+            sigset_t all;
+            sigfillset(&all);
+            pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            int code = 0;
+            do
+                code = ::flock(fd, LOCK_EX) == 0 ? 0 : errno;
+            while (code == EINTR);
+            const std::lock_guard<std::mutex> guard(wait->mutex);
+            if (wait->left) {
+                ::close(fd);
+                return;
+            }
+            wait->code = code;
+            wait->over = true;
+            wait->ended.notify_one();
+        }).detach();
+    } catch (const std::system_error &) {
+        return pollForLock(fd, deadline);
+    }
+    std::unique_lock<std::mutex> guard(wait->mutex);
+    if (wait->ended.wait_for(guard, std::chrono::nanoseconds(deadline.remainingTimeNSecs()),
+                             [&wait] { return wait->over; }))
+        return wait->code;
+    wait->left = true;
+    return ETIMEDOUT;
+}
+
+// Locks the file open at fd, waiting until the deadline should another
+// hold it: 0 once it is locked, else errno's code; ETIMEDOUT when the time
+// is up, the file then closed or going with the wait.
+int lockWithin(int fd, const QDeadlineTimer &deadline)
+{
+    const int code = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (code != EWOULDBLOCK)
+        return code;
+    if (!deadline.hasExpired())
+        return waitForLock(fd, deadline);
+    ::close(fd);
+    return ETIMEDOUT;
 }
 
 } // namespace
 
-CFileLock::CFileLock(const QString &path, const QString &guarded) : path(QFile::encodeName(path)), guarded(guarded)
+CFileLock::CFileLock(const QString &path, const QString &guarded, Turns turns)
+    : path(QFile::encodeName(path)), guarded(guarded), turns(turns)
 {
 }
 
@@ -63,34 +152,98 @@ CFileLock::~CFileLock()
     unlock();
 }
 
-CFileLock::Attempt CFileLock::tryLock(QString *reason)
+CFileLock::Attempt CFileLock::lock(int waitMs, QString *reason)
 {
-    for (int tries = 0; fd < 0 && tries < kRetries; ++tries) {
+    QDeadlineTimer deadline(waitMs);
+    int gate = -1;
+    if (turns == Queued && !enterGate(deadline, &gate)) {
+        reason->clear();
+        return Busy;
+    }
+    apart = turns == Nested || gate >= 0;
+    const Attempt attempt = lockAtName(waitMs, &deadline, reason);
+    if (gate >= 0)
+        ::close(gate);
+    return attempt;
+}
+
+// Passes the folder's gate, a lock on the folder itself, which the copies
+// waiting for the lock pass one at a time: only the one past it waits at
+// the lock file, so that it takes the lock as soon as the holder lets go,
+// and a holder that wants the lock again waits behind it at the gate. The
+// gate; -1 where the folder cannot be opened or locked, or the gate stays
+// closed past kGatePatienceMs: the copy then meets the others at the lock
+// file. False when the time is up.
+bool CFileLock::enterGate(const QDeadlineTimer &deadline, int *gate) const
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(name()).absolutePath());
+    *gate = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (*gate < 0)
+        return true;
+    const int code = lockWithin(*gate, std::min(deadline, QDeadlineTimer(kGatePatienceMs)));
+    if (code == 0)
+        return true;
+    if (code != ETIMEDOUT)
+        ::close(*gate);
+    *gate = -1;
+    return !deadline.hasExpired();
+}
+
+// Takes the lock at the lock file's name, waiting for its holders: each
+// new holder starts the wait anew.
+CFileLock::Attempt CFileLock::lockAtName(int waitMs, QDeadlineTimer *deadline, QString *reason)
+{
+    QByteArray seen = holder();
+    for (int looks = 0;; ++looks) {
         int lockFile = -1;
         Attempt over = Busy;
-        const Look look = lookAtName(&lockFile, reason, &over);
-        if (look == Over)
-            return over;
+        reason->clear();
+        Look look = looks < kRetries ? lookAtName(&lockFile, reason, &over) : Over;
+        if (look == Open)
+            look = lockOpened(lockFile, deadline, waitMs, reason, &over);
+        if (look == Open)
+            return Taken;
         if (look == Again)
             continue;
-        if (::flock(lockFile, LOCK_EX | LOCK_NB) != 0) {
-            const int code = errno;
-            ::close(lockFile);
-            if (code == EWOULDBLOCK)
-                return Busy;
-            *reason = QStringLiteral("файл блокировки %1 не заблокировать: %2").arg(name(), systemErrorText(code));
-            return Failed;
+        if (over != Busy || deadline->hasExpired())
+            return over;
+        QThread::msleep(kPollMs);
+        const QByteArray now = holder();
+        if (now != seen) {
+            seen = now;
+            deadline->setRemainingTime(waitMs);
         }
-        // The holder before may have removed it meanwhile: then another
-        // file has the name, or none.
-        struct stat held;
-        struct stat named;
-        if (::fstat(lockFile, &held) == 0 && ::lstat(path.constData(), &named) == 0 && sameFile(held, named))
-            fd = lockFile;
-        else
-            ::close(lockFile);
+        looks = 0;
     }
-    return fd >= 0 ? Taken : Busy;
+}
+
+// Locks the lock file open at lockFile, waiting until the deadline for its
+// holder to let it go: Open once it is locked while it still has the name
+// (fd then holds it); Again when the holder let it go having removed it,
+// the deadline then set anew for the next holder; else Over, Busy when the
+// time is up and Failed when it cannot be locked.
+CFileLock::Look CFileLock::lockOpened(int lockFile, QDeadlineTimer *deadline, int waitMs, QString *reason,
+                                      Attempt *attempt)
+{
+    const int code = lockWithin(lockFile, *deadline);
+    if (code == ETIMEDOUT) {
+        *attempt = Busy;
+        return Over;
+    }
+    if (code) {
+        ::close(lockFile);
+        *reason = QStringLiteral("файл блокировки %1 не заблокировать: %2").arg(name(), systemErrorText(code));
+        *attempt = Failed;
+        return Over;
+    }
+    if (!isNamed(lockFile)) {
+        ::close(lockFile);
+        deadline->setRemainingTime(waitMs);
+        return Again;
+    }
+    fd = lockFile;
+    takeGuardedMode(fd);
+    return Open;
 }
 
 QString CFileLock::name() const
@@ -115,10 +268,9 @@ CFileLock::Look CFileLock::lookAtName(int *lockFile, QString *reason, Attempt *a
 }
 
 // The regular file found at the name (node), opened to read, which is all
-// flock needs, without blocking should a pipe have taken its place. One
-// that the user may not open is set aside, unless the user may not read
-// the guarded file either: then it may be the lock of a copy of another
-// user, and the attempt fails.
+// flock needs, without blocking should a pipe have taken its place. It may
+// be a holder's, whoever made it: one that the user may not open is
+// refused at once, naming its owner, and stays.
 CFileLock::Look CFileLock::openNamed(const struct stat &node, int *lockFile, QString *reason, Attempt *attempt)
 {
     *lockFile = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
@@ -130,11 +282,18 @@ CFileLock::Look CFileLock::openNamed(const struct stat &node, int *lockFile, QSt
         return Again;
     }
     const int code = errno;
-    if (code == EACCES && readableOrMissing(guarded))
-        return setAside(node, QStringLiteral("нет прав на его чтение"), reason, attempt);
     if (code == ENOENT || code == ELOOP || code == ENXIO)
         return Again;
-    *reason = QStringLiteral("файл блокировки %1 не открыть: %2").arg(name(), systemErrorText(code));
+    if (code == EACCES) {
+        const QString owner = userName(node.st_uid);
+        *reason = QStringLiteral("файл блокировки %1 принадлежит пользователю «%2», а прав на его чтение нет: не "
+                                 "узнать, не держит ли его программа этого пользователя. Повторите позже; "
+                                 "программа пользователя «%2» уберёт этот файл, когда возьмёт номер или запишет "
+                                 "настройки, а если она не запущена, файл можно удалить")
+                      .arg(name(), owner);
+    } else {
+        *reason = QStringLiteral("файл блокировки %1 не открыть: %2").arg(name(), systemErrorText(code));
+    }
     *attempt = code == EACCES ? Failed : Busy;
     return Over;
 }
@@ -143,10 +302,9 @@ CFileLock::Look CFileLock::openNamed(const struct stat &node, int *lockFile, QSt
 // Again when another has just made one.
 CFileLock::Look CFileLock::makeLockFile(int *lockFile, QString *reason, Attempt *attempt)
 {
-    struct stat model;
-    const bool modelled = ::stat(QFile::encodeName(guarded).constData(), &model) == 0;
-    const mode_t permissions = modelled ? model.st_mode & 0666 : 0666;
-    *lockFile = ::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, permissions);
+    if (makeUnnamed(lockFile))
+        return *lockFile >= 0 ? Open : Again;
+    *lockFile = ::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (*lockFile < 0) {
         const int code = errno;
         if (code == EEXIST)
@@ -157,24 +315,50 @@ CFileLock::Look CFileLock::makeLockFile(int *lockFile, QString *reason, Attempt 
         *attempt = Failed;
         return Over;
     }
-    // The umask takes no permission away: any member of the group may lock.
-    if (modelled && (::fchown(*lockFile, uid_t(-1), model.st_gid) == 0 || errno == EPERM))
-        ::fchmod(*lockFile, permissions);
+    takeGuardedMode(*lockFile);
     return Open;
 }
 
+// Where the file system has unnamed files, the lock file is made as one,
+// given its group and permissions and locked, and only then linked to the
+// name: no other ever sees it otherwise. lockFile: the file, or -1 when
+// another had just taken the name. False where it cannot be made so, or
+// fails to: the file is then made at the name.
+bool CFileLock::makeUnnamed(int *lockFile)
+{
+    if (CNewFile::bestNaming != CNewFile::LinkUnnamed)
+        return false;
+    const QByteArray folder = QFile::encodeName(QFileInfo(name()).absolutePath());
+    const int made = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (made < 0)
+        return false;
+    takeGuardedMode(made);
+    const QByteArray named = CNewFile::descriptorName(made);
+    if (!named.isEmpty() && ::flock(made, LOCK_EX | LOCK_NB) == 0
+        && ::linkat(AT_FDCWD, named.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        *lockFile = made;
+        return true;
+    }
+    const int code = named.isEmpty() ? 0 : errno;
+    ::close(made);
+    *lockFile = -1;
+    return code == EEXIST;
+}
+
 // Removes the node found at the name (node), which no copy made and none
-// can hold, for why. A lock on the folder keeps the copies that do the
-// same from removing what one of them has put in its place; the node is
-// removed only while it still has the name. Again once it is gone; the
-// attempt fails when the folder does not let the user remove it.
+// can hold, for why. The copies look at the name one at a time, so that
+// none removes what another has put in its place: past the folder's gate,
+// under the lock this one is nested in, or else under a lock on the folder
+// taken without waiting (Busy while another has it). The node is removed
+// only while it still has the name. Again once it is gone; the attempt
+// fails when the folder does not let the user remove it.
 CFileLock::Look CFileLock::setAside(const struct stat &node, const QString &why, QString *reason, Attempt *attempt)
 {
     const QFileInfo file(name());
     const QString folder = file.absolutePath();
     const QByteArray base = QFile::encodeName(file.fileName());
     const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int code = dir < 0 || ::flock(dir, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
+    int code = dir < 0 || (!apart && ::flock(dir, LOCK_EX | LOCK_NB) != 0) ? errno : 0;
     struct stat now;
     if (!code && ::fstatat(dir, base.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, node)
         && ::unlinkat(dir, base.constData(), S_ISDIR(node.st_mode) ? AT_REMOVEDIR : 0) != 0)
@@ -190,18 +374,52 @@ CFileLock::Look CFileLock::setAside(const struct stat &node, const QString &why,
     return Over;
 }
 
+// Gives a lock file of the user's the guarded file's group, where the user
+// may, and its permissions, whatever the umask took away: any member of
+// the group may then open it to wait for it. Root gives it the guarded
+// file's owner too, so that one that root's copy leaves behind never keeps
+// that owner out.
+void CFileLock::takeGuardedMode(int lockFile) const
+{
+    struct stat model;
+    struct stat own;
+    const uid_t user = ::geteuid();
+    if (::stat(QFile::encodeName(guarded).constData(), &model) != 0 || ::fstat(lockFile, &own) != 0
+        || own.st_uid != user)
+        return;
+    const uid_t owner = user == 0 ? model.st_uid : user;
+    if ((own.st_uid != owner || own.st_gid != model.st_gid) && ::fchown(lockFile, owner, model.st_gid) != 0
+        && errno != EPERM)
+        return;
+    const mode_t permissions = model.st_mode & 0666;
+    if ((own.st_mode & 07777) != permissions)
+        ::fchmod(lockFile, permissions);
+}
+
+// Whether the file open at lockFile has the lock file's name.
+bool CFileLock::isNamed(int lockFile) const
+{
+    struct stat held;
+    struct stat named;
+    return ::fstat(lockFile, &held) == 0 && ::lstat(path.constData(), &named) == 0 && sameFile(held, named);
+}
+
+bool CFileLock::isHeld() const
+{
+    return fd >= 0 && isNamed(fd);
+}
+
 void CFileLock::unlock()
 {
     if (fd < 0)
         return;
-    struct stat held;
-    struct stat named;
-    if (::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && sameFile(held, named))
+    if (isNamed(fd))
         ::unlink(path.constData());
     ::close(fd);
     fd = -1;
 }
 
+// Tells one holder from the next: the identity of the file at the name.
 QByteArray CFileLock::holder() const
 {
     struct stat status;

@@ -176,11 +176,15 @@ QString folderOf(const QString &path)
     return slash <= 0 ? QStringLiteral("/") : absolute.left(slash);
 }
 
+} // namespace
+
 QString userName(uid_t user)
 {
     const struct passwd *entry = ::getpwuid(user);
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(user);
 }
+
+namespace {
 
 // Whether a link in folder is not followed: another user than the
 // follower and root owns it, and others than the folder's owner may write

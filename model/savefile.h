@@ -39,6 +39,8 @@ QString fileWriteRefusal(const QString &path);
 // Why the user may not make files in folder, naming it; empty when the
 // user may.
 QString folderWriteRefusal(const QString &folder);
+// The name of a user, or its number where it has none.
+QString userName(uid_t user);
 // What the refusals ask of a regular file (folder false) or of a folder:
 // 0 when the user may write the file, or make files in the folder, else
 // why not (EACCES, EROFS, ...). access(2) unless a test, which runs as

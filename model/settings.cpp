@@ -18,7 +18,6 @@
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryFile>
-#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -131,8 +130,6 @@ void stampLater(const QString &path, const QDateTime &before)
     file.setFileTime(stamp, QFileDevice::FileModificationTime);
 }
 
-const int kLockPollMs = 10;
-
 QString lockError(const QString &reason)
 {
     return QStringLiteral("Не удалось заблокировать файл настроек %1: %2").arg(iniPath, reason);
@@ -160,31 +157,15 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// Takes the lock. While its holders change the wait goes on; it fails when
-// one holder keeps the lock for lockWaitMs, or its file cannot be had.
+// Takes the lock, waiting while others hold it: it fails when one holder
+// keeps it for lockWaitMs, or its file cannot be had.
 bool takeLock(CFileLock &lock, QString *error)
 {
-    QByteArray holder = lock.holder();
-    QDeadlineTimer deadline(lockWaitMs);
-    for (;;) {
-        QString reason;
-        const CFileLock::Attempt attempt = lock.tryLock(&reason);
-        if (attempt == CFileLock::Taken)
-            return true;
-        if (attempt == CFileLock::Failed) {
-            setError(error, lockError(reason));
-            return false;
-        }
-        const QByteArray now = lock.holder();
-        if (now != holder) {
-            holder = now;
-            deadline.setRemainingTime(lockWaitMs);
-        } else if (deadline.hasExpired()) {
-            setError(error, lockError(reason.isEmpty() ? QStringLiteral("он занят другим процессом") : reason));
-            return false;
-        }
-        QThread::msleep(kLockPollMs);
-    }
+    QString reason;
+    const CFileLock::Attempt attempt = lock.lock(lockWaitMs, &reason);
+    if (attempt != CFileLock::Taken)
+        setError(error, lockError(reason.isEmpty() ? QStringLiteral("он занят другим процессом") : reason));
+    return attempt == CFileLock::Taken;
 }
 
 // QSettings locks the file of its own when it writes, and waits half a
@@ -193,7 +174,7 @@ bool takeLock(CFileLock &lock, QString *error)
 // the way the update lock would be, and released again for QSettings.
 bool clearSettingsLock(const QString &file, QString *error)
 {
-    CFileLock lock(file + QStringLiteral(".lock"), file);
+    CFileLock lock(file + QStringLiteral(".lock"), file, CFileLock::Nested);
     return takeLock(lock, error);
 }
 
@@ -529,9 +510,12 @@ QString draftName(const QString &file)
 
 // Drafts are made only under the update lock, so those there while it is
 // held were left by a draw that was killed: they go, with the files made
-// beside them (QSettings' lock, a read-back copy).
-void removeLeftDrafts(const QString &file)
+// beside them (QSettings' lock, a read-back copy). Only the holder of
+// lock removes them, while it still holds it.
+void removeLeftDrafts(const QString &file, const CFileLock &lock)
 {
+    if (!lock.isHeld())
+        return;
     const QFileInfo ini(file);
     QDir dir = ini.absoluteDir();
     const QStringList names = dir.entryList({ini.fileName() + kDraftMark + QLatin1Char('*')},
@@ -651,12 +635,12 @@ bool stillAsRead(const QString &file, const std::optional<Stamp> &stamp, const Q
            && now == text;
 }
 
-// Puts text in place of file while that is as it was read, and says
-// whether it did (replaced). The text is on disk before the last look,
-// and only the rename comes after it. False when the text cannot be
-// written.
+// Puts text in place of file while lock is held and the file is as it
+// was read, and says whether it did (replaced). The text is on disk
+// before the last look, and only the rename comes after it. False when the
+// text cannot be written.
 bool replaceAsRead(const QString &file, const QByteArray &text, const std::optional<Stamp> &stamp,
-                   const QByteArray &read, bool *replaced, QString *error)
+                   const QByteArray &read, const CFileLock &lock, bool *replaced, QString *error)
 {
     CNewFile written(file, CNewFile::Replace);
     bool looked = false;
@@ -664,7 +648,7 @@ bool replaceAsRead(const QString &file, const QByteArray &text, const std::optio
         if (beforeReplace)
             beforeReplace();
         looked = true;
-        return stillAsRead(file, stamp, read);
+        return lock.isHeld() && stillAsRead(file, stamp, read);
     };
     QFileDevice *device = written.device();
     *replaced = device && device->write(text) == text.size() && written.commit(stillWanted);
@@ -679,16 +663,18 @@ bool replaceAsRead(const QString &file, const QByteArray &text, const std::optio
 // while holding its update lock, beside it; work returns false (with the
 // reason) to write nothing. A change that another hand makes to the file
 // meanwhile is read, and work runs again on it, until the file stays as
-// read for one round or lockWaitMs has passed. The changes reach the file
-// before the lock is released. False when any of it fails; the file then
-// stays as it was. moved: the settings' name led elsewhere meanwhile.
+// read for one round or lockWaitMs has passed; so it does once the lock
+// is taken anew, should another hand have removed its file. The changes
+// reach the file before the lock is released. False when any of it fails;
+// the file then stays as it was. moved: the settings' name led elsewhere
+// meanwhile.
 template <class Work>
 bool withLockedFile(const QString &file, Work work, bool *moved, QString *error)
 {
-    CFileLock lock(file + QStringLiteral(".lck"), file);
+    CFileLock lock(file + QStringLiteral(".lck"), file, CFileLock::Queued);
     if (!takeLock(lock, error) || !clearSettingsLock(file, error))
         return false;
-    removeLeftDrafts(file);
+    removeLeftDrafts(file, lock);
     const QDeadlineTimer deadline(lockWaitMs);
     for (;;) {
         const QDateTime before = QFileInfo(file).lastModified();
@@ -702,11 +688,18 @@ bool withLockedFile(const QString &file, Work work, bool *moved, QString *error)
         }
         QByteArray text;
         bool replaced = false;
-        if (!changedText(file, work, read, &text, error) || !replaceAsRead(file, text, stamp, read, &replaced, error))
+        if (!changedText(file, work, read, &text, error)
+            || !replaceAsRead(file, text, stamp, read, lock, &replaced, error))
             return false;
         if (replaced) {
             stampLater(file, before);
             return true;
+        }
+        if (!lock.isHeld()) {
+            lock.unlock();
+            if (!takeLock(lock, error) || !clearSettingsLock(file, error))
+                return false;
+            continue;
         }
         *moved = writtenFile(iniPath) != file;
         if (*moved || deadline.hasExpired()) {

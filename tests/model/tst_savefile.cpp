@@ -29,7 +29,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,12 +183,6 @@ struct CClerksFile
     const QString file = folder + QStringLiteral("/kept.xml");
     bool made = false;
 };
-
-QString userName(uid_t user)
-{
-    const struct passwd *entry = ::getpwuid(user);
-    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(user);
-}
 
 // Reads every *.xml file of a folder as soon as it is made, closed after
 // a write, or moved in, as a program picking files up does, and counts

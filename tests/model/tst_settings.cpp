@@ -1,4 +1,5 @@
 #include "model/settings.h"
+#include "model/savefile.h"
 #include "tests/support/children.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/folderevents.h"
@@ -15,8 +16,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include <ctime>
@@ -24,6 +27,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -110,23 +114,76 @@ int drawOnGo(const QString &directory)
 const char kAsClerk[] = "--as-clerk";
 const uid_t kNobody = 65534;
 
-// Child process, run by root: becomes the user nobody, a member of the
-// group given, then draws a message number from the settings file in
-// directory, waiting at most a second for a holder of the lock, and prints
-// it ("!" and the reason for a failure).
-bool becomeClerk(const char *group)
+// Child process, run by root: becomes the user nobody (or user), a member
+// of the group given, then draws a message number from the settings file
+// in directory, waiting for a holder of the lock as long as a test may
+// take, and prints it ("!" and the reason for a failure).
+bool becomeClerk(const char *group, uid_t user = kNobody)
 {
     const gid_t groups[] = {gid_t(QByteArray(group).toUInt())};
-    return ::setgroups(1, groups) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+    return ::setgroups(1, groups) == 0 && ::setgid(user) == 0 && ::setuid(user) == 0;
+}
+
+void printDrawn(const QString &number, const QString &error)
+{
+    QTextStream(stdout) << (number.isEmpty() ? QLatin1Char('!') + error : number) << Qt::endl;
 }
 
 int drawAsClerk(const QString &directory)
 {
     Settings::init(directory);
-    Settings::lockWaitMs = 1000;
+    Settings::lockWaitMs = 30000;
     QString error;
     const QString number = Settings::nextEdNo(&error);
-    QTextStream(stdout) << (number.isEmpty() ? QLatin1Char('!') + error : number) << Qt::endl;
+    printDrawn(number, error);
+    return 0;
+}
+
+const char kOwnLock[] = "--own-lock";
+const uid_t kOwner = 4244;
+
+// Child process, run by root: becomes the user kOwner, a member of the
+// group given, with the umask 077, and on the settings file in directory
+// "leaves" a lock file of its own (suffix) that only it may read, or
+// "draws" a message number, or leaves such a lock file and draws, stopping
+// "before its rename" or "inside its draft", or holds QSettings' lock as
+// QSettings does ("QSettings"). Where it stops it says it is ready and
+// waits for a line on its input. It prints the number drawn ("!" and the
+// reason for a failure).
+int ownLock(const QString &directory, const QString &suffix, const QString &how)
+{
+    ::umask(077);
+    Settings::init(directory);
+    Settings::lockWaitMs = 30000;
+    const QString lock = Settings::iniPath + suffix;
+    if (how == QLatin1String("QSettings")) {
+        QLockFile held(lock);
+        if (!held.lock())
+            return 1;
+        waitForGo();
+        return 0;
+    }
+    if (how != QLatin1String("draws")) {
+        const int made = ::open(QFile::encodeName(lock).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (made < 0)
+            return 1;
+        ::close(made);
+    }
+    if (how == QLatin1String("leaves"))
+        return 0;
+    bool stopped = false;
+    const auto stopOnce = [&stopped] {
+        if (!stopped)
+            waitForGo();
+        stopped = true;
+    };
+    if (how == QLatin1String("before its rename"))
+        Settings::beforeReplace = stopOnce;
+    else if (how == QLatin1String("inside its draft"))
+        afterSync = stopOnce;
+    QString error;
+    const QString number = Settings::nextEdNo(&error);
+    printDrawn(number, error);
     return 0;
 }
 
@@ -150,6 +207,30 @@ int drawUntilStopped(const QString &directory)
     setrlimit(RLIMIT_FSIZE, &limit);
     QTextStream(stdout) << Settings::nextEdNo() << Qt::endl;
     return 1;
+}
+
+const char kDrawStopping[] = "--draw-stopping";
+
+// Child process: draws count message numbers back to back from the
+// settings file in directory, stopping itself before the first one's
+// rename, after saying "stopped", until it is let go on (SIGCONT); prints
+// each number.
+int drawStopping(const QString &directory, int count)
+{
+    Settings::init(directory);
+    Settings::beforeReplace = [] {
+        const char said[] = "stopped\n";
+        static bool stopped = false;
+        if (!stopped && ::write(STDOUT_FILENO, said, sizeof said - 1) > 0)
+            std::raise(SIGSTOP);
+        stopped = true;
+    };
+    for (int i = 0; i < count; ++i) {
+        QString error;
+        const QString number = Settings::nextEdNo(&error);
+        printDrawn(number, error);
+    }
+    return 0;
 }
 
 const char kStart[] = "--start";
@@ -261,6 +342,67 @@ QString formatError(const QString &path, int line)
     return QStringLiteral("Не удалось прочитать файл настроек %1: нарушен формат ini-файла: строка %2").arg(path).arg(line);
 }
 
+// The refusal of a draw from the settings file at path, whose lock file
+// at lock is owner's and may not be opened.
+QString foreignLockRefusal(const QString &path, const QString &lock, const QString &owner)
+{
+    return QStringLiteral("!Не удалось заблокировать файл настроек %1: файл блокировки %2 принадлежит пользователю "
+                          "«%3», а прав на его чтение нет: не узнать, не держит ли его программа этого пользователя. "
+                          "Повторите позже; программа пользователя «%3» уберёт этот файл, когда возьмёт номер или "
+                          "запишет настройки, а если она не запущена, файл можно удалить")
+        .arg(path, lock, owner);
+}
+
+// Whether another process holds the lock of the file at path, as a copy
+// asks it: the file opened without blocking, and locked without waiting.
+bool lockHeld(const QString &path)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    const bool held = file >= 0 && ::flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (file >= 0)
+        ::close(file);
+    return held;
+}
+
+// Whether the process waits for a lock: the system lists its request
+// blocked behind a holder's.
+bool waitsForLock(qint64 pid)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    const QRegularExpression blocked(QStringLiteral("^\\d+: +-> +FLOCK +ADVISORY +WRITE +%1 ").arg(pid),
+                                     QRegularExpression::MultilineOption);
+    return locks.open(QIODevice::ReadOnly) && blocked.match(QString::fromLatin1(locks.readAll())).hasMatch();
+}
+
+// Waits until the child has ended or waits for a lock; false when neither
+// comes within half a minute.
+bool endedOrWaiting(QProcess &child)
+{
+    const QDeadlineTimer deadline(30000);
+    while (child.state() != QProcess::NotRunning && !waitsForLock(child.processId())) {
+        if (deadline.hasExpired())
+            return false;
+        child.waitForFinished(10);
+    }
+    return true;
+}
+
+// Lets a child stopped go on; false when it has ended.
+bool goOn(const QProcess &child)
+{
+    const pid_t pid = pid_t(child.processId());
+    return pid > 0 && ::kill(pid, SIGCONT) == 0;
+}
+
+// What an ended child printed, a line each, but its word that it is ready.
+QStringList printed(QProcess &child)
+{
+    child.waitForFinished(30000);
+    QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeAll(QStringLiteral("ready"));
+    return lines;
+}
+
 } // namespace
 
 class TestSettings : public QObject
@@ -333,6 +475,13 @@ private slots:
     void linkInLinkedFolderReadAndWrittenAtOnePlace();
     void anotherClerksFiles_data();
     void anotherClerksFiles();
+    void lockOfAnotherUserNeverRemoved_data();
+    void lockOfAnotherUserNeverRemoved();
+    void lockFileTakesSettingsMode_data();
+    void lockFileTakesSettingsMode();
+    void lockFileTakenAwayTakenAnew();
+    void waiterTakesLockInTurn_data();
+    void waiterTakesLockInTurn();
     void holderKeepingLockFailsDraw();
     void writeStampsOnlyMoveForward();
     void killedDrawLeavesNothingBehind();
@@ -1748,6 +1897,7 @@ void TestSettings::anotherClerksFiles_data()
         << "other group"
         << "!Не удалось записать файл настроек %1: файл принадлежит группе «4243», в которую пользователь не входит";
     QTest::newRow("a file of the group a set-group-ID folder gives") << "folder's group" << "99";
+    QTest::newRow("a folder the clerk may write but not read") << "unlisted folder" << "99";
     QTest::newRow("a file of another user in a folder of the sticky bit")
         << "sticky"
         << "!Не удалось записать файл настроек %1: файл принадлежит другому пользователю, а в каталоге «%2» файл "
@@ -1755,14 +1905,11 @@ void TestSettings::anotherClerksFiles_data()
     QTest::newRow("a program folder the clerk may not write")
         << "folder" << "!Не удалось заблокировать файл настроек %1: не удалось создать файл блокировки %1.lck: нет "
                        "прав на запись в каталог «%2»";
-    QTest::newRow("a lock file of another user that the clerk may not open") << "foreign lock" << "99";
-    QTest::newRow("such a lock file in a folder of the sticky bit")
-        << "foreign lock, sticky"
-        << "!Не удалось заблокировать файл настроек %1: файл блокировки %1.lck не годится: нет прав на его чтение; "
-           "убрать его не удалось: в каталоге «%2» чужой файл может удалить только его владелец";
+    const QString rootsLock = foreignLockRefusal(QStringLiteral("%1"), QStringLiteral("%1.lck"), QStringLiteral("root"));
+    QTest::newRow("a lock file of another user that the clerk may not open") << "foreign lock" << rootsLock;
+    QTest::newRow("such a lock file in a folder of the sticky bit") << "foreign lock, sticky" << rootsLock;
     QTest::newRow("such a lock file beside a settings file the clerk may not read either")
-        << "unreadable"
-        << "!Не удалось заблокировать файл настроек %1: файл блокировки %1.lck не открыть: нет прав доступа";
+        << "unreadable" << rootsLock;
     QTest::newRow("a link of another user in a folder of the sticky bit")
         << "planted link"
         << "!Не удалось записать файл настроек %1: ссылка «%1» на файл «%3» принадлежит пользователю «4244», а в её "
@@ -1775,8 +1922,8 @@ void TestSettings::anotherClerksFiles_data()
 // file keeps its group where the group may do more with it than others,
 // and its permissions; a link another user may have put in the clerk's way
 // is not followed; what cannot be done says why, at once. A lock file of
-// root's that the clerk may not open is one no copy made, unless the clerk
-// may not read the settings file either: only then is it kept.
+// root's that the clerk may not open may be root's live lock: it is kept,
+// and the draw refused at once, naming its owner.
 void TestSettings::anotherClerksFiles()
 {
     QFETCH(QString, scene);
@@ -1812,6 +1959,7 @@ void TestSettings::anotherClerksFiles()
         {"own file, other group", kNobody, kNobody, 0755, kNobody, 4243, 0644, kNobody, kNoLink, 0},
         {"other group", 0, 0, 0777, kNobody, 4243, 0664, 4243, kNoLink, 0},
         {"folder's group", 0, 4243, 02777, kNobody, 4243, 0664, 4243, kNoLink, 0},
+        {"unlisted folder", 0, 0, 0773, 0, 4242, 0664, 4242, kNoLink, 0},
         {"folder", 0, 0, 0755, kNobody, kNobody, 0644, kNobody, kNoLink, 0},
         {"sticky", 0, 0, 01777, 0, 4242, 0666, 4242, kNoLink, 0},
         {"planted link", 0, 0, 01777, kNobody, kNobody, 0644, kNobody, 4244, 0},
@@ -1868,6 +2016,243 @@ void TestSettings::anotherClerksFiles()
             left << QFileInfo(lock).fileName();
         QCOMPARE(QDir(each).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), left);
     }
+}
+
+void TestSettings::lockOfAnotherUserNeverRemoved_data()
+{
+    QTest::addColumn<QString>("suffix"); // of the lock file's name
+    QTest::addColumn<QString>("how");    // what its owner does: ownLock's
+    QTest::addColumn<int>("mode");       // the lock file's while its owner has done so
+    QTest::addColumn<bool>("refused");   // the clerk's draw meanwhile, at once
+    QTest::newRow("the owner's copy stopped before its rename") << ".lck" << "before its rename" << 0664 << false;
+    QTest::newRow("the owner's copy stopped inside its draft") << ".lck" << "inside its draft" << 0664 << false;
+    QTest::newRow("left behind by its owner") << ".lck" << "leaves" << 0600 << true;
+    QTest::newRow("QSettings' lock, held by a writer of another user") << ".lock" << "QSettings" << 0600 << true;
+    QTest::newRow("QSettings' lock, left behind by its owner") << ".lock" << "leaves" << 0600 << true;
+}
+
+// A lock file that only its owner, another clerk, may open may be that
+// clerk's live lock: it is never removed. A copy of the owner's that takes
+// it gives it the settings file's group and permissions, so that a clerk
+// waits for it and draws after it; one the clerk still may not open
+// refuses the draw at once, naming its owner, and the lock file, the
+// holder's drafts and the settings file stay as they are. The owner's next
+// draw takes it away. Each number is drawn once; every key is kept.
+void TestSettings::lockOfAnotherUserNeverRemoved()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, how);
+    QFETCH(int, mode);
+    QFETCH(bool, refused);
+    if (::geteuid() != 0)
+        QSKIP("only root runs a copy as another user");
+    QTemporaryDir top;
+    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+    const QString folder = top.filePath(QStringLiteral("program"));
+    const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
+    const QString lock = file + suffix;
+    const QByteArray text("[ED]\nEDNo=99\nEDDate=2026-01-30\nEDAuthor=4525225000\nSystemCode=01\n"
+                          "[Uarm]\nSndDir=/home/operator/uarm/sent\n[File]\nfileNum=7\n[Mode]\ntimeout=1000\n");
+    QVERIFY(QDir().mkdir(folder) && writeBytes(file, text));
+    const auto own = [](const QString &path, mode_t mode) {
+        const QByteArray name = QFile::encodeName(path);
+        return ::chown(name.constData(), 0, 4242) == 0 && ::chmod(name.constData(), mode) == 0;
+    };
+    QVERIFY(own(folder, 02775) && own(file, 0664));
+    const auto start = [&folder, &suffix](QProcess &child, const QString &how) {
+        child.start(QCoreApplication::applicationFilePath(),
+                    how.isEmpty() ? QStringList{QLatin1String(kAsClerk), QStringLiteral("4242"), folder}
+                                  : QStringList{QLatin1String(kOwnLock), QStringLiteral("4242"), folder, suffix, how});
+    };
+    QProcess owner;
+    start(owner, how);
+    const bool left = how == QLatin1String("leaves");
+    if (left)
+        QVERIFY(owner.waitForFinished(30000) && owner.exitCode() == 0);
+    else
+        QVERIFY(owner.waitForReadyRead(30000) && owner.readLine() == "ready\n");
+    struct stat before = {};
+    QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &before), 0);
+    QCOMPARE(lockHeld(lock), !left);
+    const QStringList names = settingsNames(folder);
+    QCOMPARE(names.filter(QStringLiteral(".draft-")).isEmpty(), how != QLatin1String("inside its draft"));
+
+    QProcess clerk;
+    start(clerk, QString());
+    QVERIFY(endedOrWaiting(clerk));
+    QCOMPARE(clerk.state() == QProcess::NotRunning, refused);
+    QStringList drawn;
+    if (refused) {
+        QCOMPARE(printed(clerk), QStringList{foreignLockRefusal(file, lock, QString::number(kOwner))});
+    }
+    // Nothing taken away from the holder meanwhile.
+    struct stat after = {};
+    QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, kOwner);
+    QCOMPARE(int(after.st_mode & 07777), mode);
+    QCOMPARE(lockHeld(lock), !left);
+    QCOMPARE(settingsNames(folder), names);
+    QCOMPARE(fileBytes(file), text);
+
+    if (left)
+        start(owner, QStringLiteral("draws"));
+    else
+        owner.write("go\n");
+    drawn << printed(owner);
+    if (refused)
+        start(clerk, QString());
+    drawn << printed(clerk);
+    QStringList numbers;
+    for (int number = 99; number < 99 + drawn.size(); ++number)
+        numbers << QString::number(number);
+    QCOMPARE(drawn, numbers);
+    QCOMPARE(fileBytes(file), QByteArray(text).replace("EDNo=99", "EDNo=" + QByteArray::number(99 + drawn.size())));
+    QCOMPARE(settingsNames(folder), QStringList{Settings::kIniFileName});
+}
+
+void TestSettings::lockFileTakesSettingsMode_data()
+{
+    QTest::addColumn<int>("naming"); // the best way CNewFile may take
+    QTest::addColumn<bool>("left");  // a private lock file of the user's there before
+    QTest::newRow("made where the file system has unnamed files") << int(CNewFile::LinkUnnamed) << false;
+    QTest::newRow("made at its name") << int(CNewFile::CheckedRename) << false;
+    QTest::newRow("the user's own left private") << int(CNewFile::LinkUnnamed) << true;
+}
+
+// The lock file, made or taken by its owner, has the settings file's
+// group and permissions while it is held, whatever the umask: every clerk
+// who may read the settings file may open it and wait for it. Root's has
+// the settings file's owner too.
+void TestSettings::lockFileTakesSettingsMode()
+{
+    QFETCH(int, naming);
+    QFETCH(bool, left);
+    writeIni({{"ED/EDNo", "5"}});
+    const QByteArray ini = QFile::encodeName(Settings::iniPath);
+    const bool root = ::geteuid() == 0;
+    const uid_t owner = root ? kNobody : ::geteuid();
+    const gid_t group = root ? 4242 : ::getegid();
+    QVERIFY(::chown(ini.constData(), owner, group) == 0 && ::chmod(ini.constData(), 0664) == 0);
+    const QByteArray lock = ini + ".lck";
+    if (left)
+        QVERIFY(writeBytes(QFile::decodeName(lock), QByteArray()) && ::chmod(lock.constData(), 0600) == 0);
+    struct stat held = {};
+    bool heldThen = false;
+    Settings::beforeReplace = [&] {
+        heldThen = ::lstat(lock.constData(), &held) == 0 && lockHeld(QFile::decodeName(lock));
+    };
+    CNewFile::bestNaming = CNewFile::Naming(naming);
+    const mode_t umask = ::umask(077);
+    const auto restore = qScopeGuard([&] {
+        ::umask(umask);
+        CNewFile::bestNaming = CNewFile::LinkUnnamed;
+        Settings::beforeReplace = nullptr;
+        ::chown(ini.constData(), ::geteuid(), ::getegid());
+        ::chmod(ini.constData(), 0644);
+    });
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
+    QVERIFY(heldThen);
+    QCOMPARE(held.st_mode & 07777, mode_t(0664));
+    QCOMPARE(held.st_uid, owner);
+    QCOMPARE(held.st_gid, group);
+    QCOMPARE(settingsNames(m_dir.path()), QStringList{Settings::kIniFileName});
+}
+
+// Another hand removes the lock file while a copy draws, and another copy
+// takes the lock and draws in its turn: the first sees before it writes
+// that its file is no longer the lock, waits for the second, takes the
+// lock anew and draws after it.
+void TestSettings::lockFileTakenAwayTakenAnew()
+{
+    writeIni({{"ED/EDNo", "5"}, {"ED/EDDate", "2026-01-30"}, {"File/fileNum", "7"}});
+    const QByteArray text = fileBytes(Settings::iniPath);
+    const QString lock = Settings::iniPath + QStringLiteral(".lck");
+    QProcess other;
+    std::atomic<bool> drawn{false};
+    std::thread letGoOn;
+    Settings::beforeReplace = [&] {
+        if (other.state() != QProcess::NotRunning)
+            return;
+        QVERIFY(QFile::remove(lock));
+        other.start(QCoreApplication::applicationFilePath(),
+                    {QLatin1String(kDrawStopping), m_dir.path(), QStringLiteral("1")});
+        QVERIFY(other.waitForReadyRead(30000));
+        QCOMPARE(other.readLine(), QByteArray("stopped\n"));
+        QVERIFY(lockHeld(lock));
+        // The other copy goes on once this one waits for the lock.
+        letGoOn = std::thread([&drawn, pid = pid_t(other.processId())] {
+            while (!drawn && !waitsForLock(::getpid()))
+                std::this_thread::yield();
+            ::kill(pid, SIGCONT);
+        });
+    };
+    const auto end = qScopeGuard([&] {
+        Settings::beforeReplace = nullptr;
+        drawn = true;
+        if (letGoOn.joinable())
+            letGoOn.join();
+        writeIni({{"ED/EDNo", "5"}});
+    });
+    QString error;
+    const QString number = Settings::nextEdNo(&error);
+    drawn = true;
+    letGoOn.join();
+    QCOMPARE(printed(other), QStringList{QStringLiteral("5")});
+    QCOMPARE(number, QStringLiteral("6"));
+    QCOMPARE(fileBytes(Settings::iniPath), QByteArray(text).replace("EDNo=5", "EDNo=7"));
+    QCOMPARE(settingsNames(m_dir.path()), QStringList{Settings::kIniFileName});
+}
+
+void TestSettings::waiterTakesLockInTurn_data()
+{
+    QTest::addColumn<bool>("stopped");       // the waiter, once it waits
+    QTest::addColumn<QStringList>("holder"); // the numbers the holder draws back to back
+    QTest::addColumn<QString>("here");       // drawn by this process once the holder is done
+    QTest::addColumn<QString>("waiter");
+    QTest::newRow("the holder drawing again waits behind the waiter")
+        << false << QStringList{"5", "7"} << "" << "6";
+    QTest::newRow("a waiter stopped is passed") << true << QStringList{"5"} << "6" << "7";
+}
+
+// A copy that waits for the lock takes it as soon as its holder lets go,
+// before the holder, drawing back to back, can take it again: the holder
+// waits behind it. A copy stopped while it waits, first in turn, keeps no
+// other from the lock once the holder lets go.
+void TestSettings::waiterTakesLockInTurn()
+{
+    QFETCH(bool, stopped);
+    QFETCH(QStringList, holder);
+    QFETCH(QString, here);
+    QFETCH(QString, waiter);
+    writeIni({{"ED/EDNo", "5"}});
+    QProcess waiting;
+    waiting.start(QCoreApplication::applicationFilePath(),
+                  {QLatin1String(kTakeNumbers), m_dir.path(), QStringLiteral("1"), QStringLiteral("30000")});
+    QVERIFY(waiting.waitForReadyRead(30000));
+    QCOMPARE(waiting.readLine(), QByteArray("ready\n"));
+    QProcess holding;
+    holding.start(QCoreApplication::applicationFilePath(),
+                  {QLatin1String(kDrawStopping), m_dir.path(), QString::number(holder.size())});
+    const auto end = qScopeGuard([&] {
+        for (QProcess *child : {&holding, &waiting})
+            goOn(*child);
+    });
+    QVERIFY(holding.waitForReadyRead(30000));
+    QCOMPARE(holding.readLine(), QByteArray("stopped\n"));
+    waiting.write("go\n");
+    QVERIFY(waiting.waitForBytesWritten(30000));
+    QVERIFY(endedOrWaiting(waiting));
+    QVERIFY(waitsForLock(waiting.processId()));
+    if (stopped)
+        QCOMPARE(::kill(pid_t(waiting.processId()), SIGSTOP), 0);
+    QVERIFY(goOn(holding));
+    QCOMPARE(printed(holding), holder);
+    if (!here.isEmpty())
+        QCOMPARE(Settings::nextEdNo(), here);
+    QVERIFY(goOn(waiting));
+    QCOMPARE(printed(waiting), QStringList{waiter});
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("8"));
 }
 
 void TestSettings::holderKeepingLockFailsDraw()
@@ -1936,13 +2321,19 @@ int main(int argc, char *argv[])
 {
     if (argc == 4 && qstrcmp(argv[1], kAsClerk) == 0 && !becomeClerk(argv[2]))
         return 2;
+    if (argc == 6 && qstrcmp(argv[1], kOwnLock) == 0 && !becomeClerk(argv[2], kOwner))
+        return 2;
     QCoreApplication app(argc, argv);
+    if (argc == 6 && qstrcmp(argv[1], kOwnLock) == 0)
+        return ownLock(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
     if (argc == 4 && qstrcmp(argv[1], kAsClerk) == 0)
         return drawAsClerk(QString::fromLocal8Bit(argv[3]));
     if (argc == 3 && qstrcmp(argv[1], kDrawOnGo) == 0)
         return drawOnGo(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], kDrawUntilStopped) == 0)
         return drawUntilStopped(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && qstrcmp(argv[1], kDrawStopping) == 0)
+        return drawStopping(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc == 3 && qstrcmp(argv[1], kStart) == 0)
         return start(QString::fromLocal8Bit(argv[2]));
     if (argc == 5 && qstrcmp(argv[1], kTakeNumbers) == 0)
