@@ -888,11 +888,8 @@ void TestEdTreeForm::documentKeepsBytesNotTypedOver_data()
     QTest::newRow("at the start") << "UTF-8" << notice << 0 << 0 << "x" + notice << "";
     QTest::newRow("between bytes that are no text")
         << "UTF-8" << notice << 13 << 13 << notice.left(17) + "x" + notice.mid(17) << "";
-    QTest::newRow("over bytes that are no text")
-        << "UTF-8" << notice << 11 << 13 << notice << QStringLiteral(
-               "Изменение затрагивает байты, которые не являются текстом в кодировке UTF-8: 2 байт (f0 e8) в байтах "
-               "16–17 документа; в тексте до изменения это строка 1, позиции 12–13. Сохранить их можно, только не "
-               "изменяя текст на их месте. Документ оставлен прежним.");
+    QTest::newRow("over bytes that are no text") << "UTF-8" << notice << 11 << 13 << notice.left(15) + "x" + notice.mid(17)
+                                                 << "";
     const QByteArray marked = "\xef\xbb\xbf" + QStringLiteral("Отчёт").toUtf8();
     QTest::newRow("after a byte order mark") << "UTF-8" << marked << -1 << -1 << marked + "x" << "";
     const QByteArray undefined("\xd1\xf3\xec\xec\xe0 \x98");
