@@ -99,6 +99,14 @@ void TestDecorators::scripts_data()
         << "ed = CED101()\nprint(ed.encoding())\ned.setEncoding('UTF-8')\n"
            "print(ed.encoding(), ed.fromBase64(ed.toBase64('Платёж')), '\"UTF-8\"' in xml(ed))"
         << QStringList{"windows-1251", "UTF-8 Платёж True"};
+    QTest::newRow("a leading U+FEFF round-trips")
+        << "ed = CED101()\ned.setEncoding('UTF-8')\nt = '\\ufeffПлатёж'\n"
+           "print(ed.fromBase64(ed.toBase64(t)) == t, ed.toUnicode(ed.fromUnicode(t)) == t)\n"
+           "ed.setEncoding('UTF-16')\nprint(ed.fromBase64(ed.toBase64(t)) == t, ed.toBase64('A'))"
+        << QStringList{"True True", "True b'//5BAA=='"};
+    QTest::newRow("an unfinished sequence reads as one stand-in")
+        << "ed = CED101()\ned.setEncoding('UTF-8')\nprint(ascii(ed.toUnicode(b'ab\\xe2\\x82')))"
+        << QStringList{"'ab\\ufffd'"};
     QTest::newRow("an unknown codec keeps the old one")
         << "ed = CED101()\ned.setEncoding('KOI8-R')\ned.setEncoding('no-such-codec')\n"
            "print(ed.encoding(), ed.toUnicode(ed.fromUnicode('Сумма')))"
@@ -306,7 +314,11 @@ void TestDecorators::plainTextKeepsBytes_data()
     const QByteArray marked = "\xef\xbb\xbf" + QStringLiteral("Отчёт").toUtf8();
     QTest::newRow("a byte order mark is a character")
         << utf8 << marked << "ed.X = ed.X + str(ed.X[0] == '\\ufeff')" << marked + "True" << "";
+    QTest::newRow("a byte order mark stored back as fromBase64 reads it")
+        << utf8 << marked << "ed.X = ed.fromBase64(ed.XBase64)" << marked << "";
     const QByteArray unfinished = QStringLiteral("Счёт").toUtf8() + "\xe2\x82";
+    QTest::newRow("an unfinished sequence stored back as toUnicode reads it")
+        << utf8 << unfinished << "ed.X = ed.toUnicode(gate.fromBase64(ed.XBase64.encode()))" << unfinished << "";
     QTest::newRow("text that would read otherwise after an unfinished sequence")
         << utf8 << unfinished << "ed.X = ed.X + 'x'" << unfinished
         << "X не изменён. Изменение нельзя сохранить рядом с байтами, которые не являются текстом в кодировке "
