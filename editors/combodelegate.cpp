@@ -10,14 +10,18 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
+#include <QTextDocument>
 #include <QTextCodec>
 #include <QToolTip>
 
+#include <limits>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -31,6 +35,17 @@ const int kLongestTip = 2000;
 // The most a line editor holds (QLineEdit's maxLength): it would cut a
 // longer value.
 const int kLongestLine = 32767;
+
+bool isTab(const QKeyEvent *key)
+{
+    return key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+}
+
+// A key pressed only to go with another.
+bool isModifier(const QKeyEvent *key)
+{
+    return (key->key() >= Qt::Key_Shift && key->key() <= Qt::Key_ScrollLock) || key->key() == Qt::Key_AltGr;
+}
 
 // Lines: a plain value of more than one line, or longer than a line
 // editor holds, edited as the document is.
@@ -86,8 +101,21 @@ void showText(QPlainTextEdit *edit, const QString &text)
 }
 
 // On the document's editor: the cell's value it opened with, the Base64
-// of the bytes its text came from.
+// of the bytes its text came from; and the first position of its document
+// changed since.
 const char *const kShownValue = "shownValue";
+const char *const kFirstChange = "firstChange";
+const int kNoChange = std::numeric_limits<int>::max();
+
+QPlainTextEdit *documentEditor(QWidget *parent)
+{
+    auto *edit = new CPlainTextEdit(parent);
+    QObject::connect(edit->document(), &QTextDocument::contentsChange, edit, [edit](int position, int, int) {
+        if (position < edit->property(kFirstChange).toInt())
+            edit->setProperty(kFirstChange, position);
+    });
+    return edit;
+}
 
 // Text typed and taken back is no change.
 bool textChanged(const QPlainTextEdit *edit)
@@ -209,6 +237,9 @@ QWidget *ComboDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
         editor = codeList(parent, fieldName(index));
         break;
     case Editor::Document:
+        editor = documentEditor(parent);
+        watchView(parent);
+        break;
     case Editor::Lines:
         editor = new CPlainTextEdit(parent);
         break;
@@ -222,6 +253,15 @@ QWidget *ComboDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
     lastEditor = editor;
     lastIndex = index;
     return tagged(editor, kind);
+}
+
+// The viewport an editor is made in, and its view.
+void ComboDelegate::watchView(QWidget *viewport) const
+{
+    auto *self = const_cast<ComboDelegate *>(this);
+    viewport->installEventFilter(self);
+    if (QWidget *view = viewport->parentWidget())
+        view->installEventFilter(self);
 }
 
 QWidget *ComboDelegate::openEditor() const
@@ -304,6 +344,7 @@ void ComboDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
         const QByteArray bytes = QByteArray::fromBase64(value.toLatin1());
         showText(static_cast<QPlainTextEdit *>(editor), textOfBytes(textCodec(), bytes));
         editor->setProperty(kShownValue, value);
+        editor->setProperty(kFirstChange, kNoChange);
         return;
     }
     case Editor::Lines:
@@ -354,38 +395,112 @@ void ComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
-// Only the text typed is encoded: the rest keeps the bytes it came from,
-// also those the codec has no text for. Text the codec cannot carry, or
-// typed over such bytes, leaves the document as it was: the codec would
-// put other bytes in their place.
-void ComboDelegate::setDocument(QAbstractItemModel *model, const QModelIndex &index, const QPlainTextEdit *edit) const
+// The bytes that read back as the text of the document's editor: the text
+// left as it was keeps the bytes it came from, also those the codec has no
+// text for. False, with why when given, for text the codec cannot carry,
+// or that would read otherwise beside such bytes.
+bool ComboDelegate::documentBytes(const QPlainTextEdit *edit, QByteArray *bytes, QString *why) const
 {
     const QByteArray opened = QByteArray::fromBase64(edit->property(kShownValue).toString().toLatin1());
+    const int firstChange = edit->property(kFirstChange).toInt();
+    const qsizetype changedFrom = firstChange == kNoChange ? -1 : heldLength(edit, firstChange);
+    return editedBytes(textCodec(), opened, edit->property(kShownText).toString(), heldText(edit), bytes, why,
+                       nullptr, changedFrom);
+}
+
+// A document refused is left as it was.
+void ComboDelegate::setDocument(QAbstractItemModel *model, const QModelIndex &index, const QPlainTextEdit *edit) const
+{
     QByteArray bytes;
     QString why;
-    if (!editedBytes(textCodec(), opened, edit->property(kShownText).toString(), heldText(edit), &bytes, &why)) {
+    if (!documentBytes(edit, &bytes, &why)) {
         refuse(QStringLiteral("Документ ЭС"), why + QStringLiteral(". Документ оставлен прежним."));
         return;
     }
     model->setData(index, base64Text(bytes), Qt::EditRole);
 }
 
-// The editor stays open, with what was typed, though the box takes the
-// focus.
+bool ComboDelegate::holdsRefused() const
+{
+    const QWidget *editor = openEditor();
+    if (!editor || kindOf(editor) != Editor::Document)
+        return false;
+    const auto *edit = static_cast<const QPlainTextEdit *>(editor);
+    if (!textChanged(edit))
+        return false;
+    QByteArray bytes;
+    return !documentBytes(edit, &bytes, nullptr);
+}
+
+// The editor stays open, with what was typed and the focus, though the box
+// takes the focus.
 void ComboDelegate::refuse(const QString &title, const QString &text) const
 {
     refused = true;
-    const QScopedValueRollback<bool> boxShown(refusing, true);
-    warningBox(title, text);
+    {
+        const QScopedValueRollback<bool> boxShown(refusing, true);
+        warningBox(title, text);
+    }
+    if (QWidget *editor = openEditor())
+        editor->setFocus();
 }
 
-// The editor's focus going to a box that refuses its value neither
-// commits nor closes it.
+// A document the model would refuse keeps its editor open: losing the
+// focus (to a box, a button, another window) neither commits nor closes
+// it, and Tab, which would, gets the box that says why. A click or a key in
+// the view commits the document's editor first: refused, it does nothing
+// else.
 bool ComboDelegate::eventFilter(QObject *object, QEvent *event)
 {
-    if (refusing && event->type() == QEvent::FocusOut)
-        return false;
+    if (isViewOf(object))
+        return viewEventTaken(event);
+    if (object == openEditor()) {
+        if (event->type() == QEvent::FocusOut && (refusing || holdsRefused()))
+            return false;
+        if (event->type() == QEvent::KeyPress && isTab(static_cast<QKeyEvent *>(event)) && holdsRefused()) {
+            commitOpen();
+            return true;
+        }
+    }
     return QStyledItemDelegate::eventFilter(object, event);
+}
+
+// Whether object is the view of the editors, or its viewport, which the
+// document's editor watches.
+bool ComboDelegate::isViewOf(const QObject *object) const
+{
+    const auto *view = qobject_cast<const QAbstractItemView *>(object);
+    if (!view && object)
+        view = qobject_cast<const QAbstractItemView *>(object->parent());
+    return view && (object == view || object == view->viewport());
+}
+
+// Whether a click or a key in the view is taken: the document's editor
+// holds a text that is refused. The release of a click taken goes too.
+bool ComboDelegate::viewEventTaken(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+        return std::exchange(clickTaken, false);
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        clickTaken = !commitDocument();
+        return clickTaken;
+    case QEvent::KeyPress:
+        return !isModifier(static_cast<QKeyEvent *>(event)) && !commitDocument();
+    default:
+        return false;
+    }
+}
+
+// The document's editor, when it holds a text, commits and closes; false
+// when the text is refused.
+bool ComboDelegate::commitDocument()
+{
+    QWidget *editor = openEditor();
+    if (!editor || kindOf(editor) != Editor::Document || !textChanged(static_cast<QPlainTextEdit *>(editor)))
+        return true;
+    return commitOpen();
 }
 
 void ComboDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,

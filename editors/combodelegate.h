@@ -10,8 +10,8 @@ class QTextCodec;
 // The value editor of the element tree, chosen by the row's name: a list
 // of the codes of an attribute that has a code dictionary, a text editor
 // for ED501's document (held as Base64 of its bytes in the message's
-// codec, of which only the text typed is encoded anew), a file picker for
-// ED501's attachment, a text editor for a value of several lines or
+// codec, stored only as bytes that read back as its text), a file picker
+// for ED501's attachment, a text editor for a value of several lines or
 // longer than a line editor holds, a line editor otherwise. The text
 // editors show a long line in pieces (see inPieces).
 class ComboDelegate : public QStyledItemDelegate
@@ -55,6 +55,15 @@ private:
     QWidget *openEditor() const;
 
     QTextCodec *textCodec() const;
+    // Whether the value editor open now holds a document that is refused:
+    // it stays open, with its text, whatever else the user does, until a
+    // commit refuses it with a box that says why, or closeOpen drops it.
+    bool holdsRefused() const;
+    void watchView(QWidget *viewport) const;
+    bool isViewOf(const QObject *object) const;
+    bool viewEventTaken(QEvent *event);
+    bool commitDocument();
+    bool documentBytes(const QPlainTextEdit *edit, QByteArray *bytes, QString *why) const;
     void setDocument(QAbstractItemModel *model, const QModelIndex &index, const QPlainTextEdit *edit) const;
     // A box that refuses the value of the editor open.
     void refuse(const QString &title, const QString &text) const;
@@ -67,4 +76,6 @@ private:
     mutable bool refused = false;
     // A box that refuses a value is shown.
     mutable bool refusing = false;
+    // A click in the view was taken; its release goes with it.
+    bool clickTaken = false;
 };

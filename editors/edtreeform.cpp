@@ -158,7 +158,7 @@ EdTreeForm::EdTreeForm(ViewForm *viewForm, QWidget *parent)
 
     connect(comboBoxEsid, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &EdTreeForm::updateEd);
     connect(pushButtonSave, &QPushButton::clicked, this, &EdTreeForm::saveSlot);
-    connect(pushButtonCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(pushButtonCancel, &QPushButton::clicked, this, &EdTreeForm::discardChanges);
     connect(pushButtonPrint, &QPushButton::clicked, this, &EdTreeForm::printSlot);
     const auto edit = [this] { treeEdited = true; };
     connect(model, &QAbstractItemModel::dataChanged, this, edit);
@@ -335,6 +335,12 @@ void EdTreeForm::discardChanges()
 {
     delegate->closeOpen();
     close();
+}
+
+void EdTreeForm::reject()
+{
+    if (delegate->commitOpen())
+        QDialog::reject();
 }
 
 void EdTreeForm::saveSlot()

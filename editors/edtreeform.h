@@ -39,6 +39,10 @@ public:
     // and that editor left open, when the value is refused.
     bool saveChanges() override;
     void discardChanges() override;
+    // Closes as Save ends, with the value typed into a cell's editor taken
+    // into the tree; refused, the window and that editor stay open. Cancel
+    // drops the value.
+    void reject() override;
 
 signals:
     // A replacement of the message at row of view, owned by the receiver.

@@ -2,8 +2,11 @@
 
 #include "model/carriedtext.h"
 
+#include <QHash>
 #include <QStringView>
+#include <QSysInfo>
 #include <QTextCodec>
+#include <QVector>
 
 #include <algorithm>
 #include <cstring>
@@ -17,16 +20,8 @@ const qsizetype kLongestSequence = 4;
 const qsizetype kLongestRun = 65536;
 // The bytes a refusal shows.
 const int kShownBytes = 16;
-
-QString textOf(QTextCodec *codec, const char *data, qsizetype size)
-{
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    QString text = codec->toUnicode(data, int(size), &state);
-    // An unfinished sequence at the end.
-    if (state.remainingChars)
-        text += codec->toUnicode("", 0, &state);
-    return text;
-}
+const QChar kStandIn = QChar::ReplacementCharacter;
+const QChar kByteOrderMark = QChar::ByteOrderMark;
 
 QByteArray bytesOf(QTextCodec *codec, QStringView text)
 {
@@ -40,11 +35,166 @@ bool startsWith(const QByteArray &bytes, qsizetype at, const QByteArray &part)
            && std::memcmp(bytes.constData() + at, part.constData(), size_t(part.size())) == 0;
 }
 
-// Whether the bytes are text of codec: their text gives them back.
+// A codec that reads a byte order mark at the start as the order of the
+// bytes (MIB), and its codecs of the orders it takes one for (0 for none).
+// One that takes both reads the machine's order without a mark.
+struct CMarkedCodec
+{
+    int mib;
+    int big;
+    int little;
+};
+
+const CMarkedCodec kMarkedCodecs[] = {
+    {1015, 1013, 1014}, // UTF-16
+    {1013, 1013, 0},    // UTF-16BE
+    {1014, 0, 1014},    // UTF-16LE
+    {1017, 1018, 1019}, // UTF-32
+    {1018, 1018, 0},    // UTF-32BE
+    {1019, 0, 1019},    // UTF-32LE
+};
+
+// How a codec reads some bytes: the codec of their byte order, and the
+// mark it took that order from, which is no text. UTF-8 has no order: its
+// mark is a character.
+struct CReading
+{
+    QTextCodec *codec;
+    QByteArray mark;
+};
+
+QByteArray markOf(QTextCodec *ordered)
+{
+    return bytesOf(ordered, QStringView(&kByteOrderMark, 1));
+}
+
+const CMarkedCodec *markedCodec(QTextCodec *codec)
+{
+    const auto found = std::find_if(std::begin(kMarkedCodecs), std::end(kMarkedCodecs),
+                                    [codec](const CMarkedCodec &marked) { return marked.mib == codec->mibEnum(); });
+    return found == std::end(kMarkedCodecs) ? nullptr : found;
+}
+
+// How codec reads bytes: in the order of the mark at their start, or in the
+// one it takes without a mark. Empty bytes are read as the codec writes
+// anew, with its mark.
+CReading readingOf(QTextCodec *codec, const QByteArray &bytes)
+{
+    const CMarkedCodec *marked = markedCodec(codec);
+    if (!marked)
+        return {codec, QByteArray()};
+    for (const int mib : {marked->big, marked->little}) {
+        QTextCodec *ordered = mib ? QTextCodec::codecForMib(mib) : nullptr;
+        if (ordered && startsWith(bytes, 0, markOf(ordered)))
+            return {ordered, markOf(ordered)};
+    }
+    const bool bigMachine = QSysInfo::ByteOrder == QSysInfo::BigEndian;
+    const int plain = marked->big && marked->little ? (bigMachine ? marked->big : marked->little)
+                                                    : marked->big + marked->little;
+    QTextCodec *ordered = QTextCodec::codecForMib(plain);
+    if (!ordered)
+        return {codec, QByteArray()};
+    return {ordered, bytes.isEmpty() ? markOf(ordered) : QByteArray()};
+}
+
+// text as bytes that reading reads back as it: after its mark, which a
+// text starting with U+FEFF takes too where the codec reads one.
+QByteArray writtenAs(const CReading &reading, QStringView text)
+{
+    QByteArray mark = reading.mark;
+    if (mark.isEmpty() && text.startsWith(kByteOrderMark) && markedCodec(reading.codec))
+        mark = markOf(reading.codec);
+    return mark + bytesOf(reading.codec, text);
+}
+
+bool writesLineFeedAsIs(QTextCodec *codec)
+{
+    return bytesOf(codec, u"\n") == "\n";
+}
+
+// The text of an unfinished sequence at the end of what state has read:
+// the codec's own stand-in for it, or one where it gives none; nothing when
+// none is left. A codec that keeps such bytes to itself (one of ICU) ends
+// them at a line feed.
+QString unfinished(QTextCodec *codec, QTextCodec::ConverterState *state)
+{
+    if (state->remainingChars) {
+        const QString flushed = codec->toUnicode("", 0, state);
+        return state->remainingChars ? flushed + kStandIn : flushed;
+    }
+    if (!writesLineFeedAsIs(codec))
+        return QString();
+    QString rest = codec->toUnicode("\n", 1, state);
+    if (rest.endsWith(QLatin1Char('\n')))
+        rest.chop(1);
+    else if (rest.isEmpty())
+        rest = kStandIn;
+    return rest;
+}
+
+// The text of size bytes at data; atEnd for those that end a document. A
+// sequence cut short elsewhere gives what the codec makes of it alone
+// (UTF-8 a stand-in).
+QString textOf(QTextCodec *codec, const char *data, qsizetype size, bool atEnd)
+{
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    QString text = codec->toUnicode(data, int(size), &state);
+    if (atEnd)
+        return text + unfinished(codec, &state);
+    if (state.remainingChars)
+        text += codec->toUnicode("", 0, &state);
+    return text;
+}
+
+QString textOf(QTextCodec *codec, const QByteArray &bytes)
+{
+    return textOf(codec, bytes.constData(), bytes.size(), true);
+}
+
+// Whether the bytes are text of the codec: their text gives them back.
 bool isText(QTextCodec *codec, const QByteArray &bytes, qsizetype at, qsizetype size)
 {
-    const QByteArray back = bytesOf(codec, textOf(codec, bytes.constData() + at, size));
+    const QString text = textOf(codec, bytes.constData() + at, size, at + size == bytes.size());
+    const QByteArray back = bytesOf(codec, text);
     return back.size() == size && (size == 0 || startsWith(bytes, at, back));
+}
+
+// Whether what codec writes for a character depends on what it wrote
+// before it (the escapes of ISO-2022-JP, the runs of UTF-7).
+bool switchesModes(QTextCodec *codec)
+{
+    static QHash<QTextCodec *, bool> known;
+    auto found = known.constFind(codec);
+    if (found == known.constEnd()) {
+        const QString sample = QStringLiteral("aЖЖ漢字한국a");
+        QByteArray apart;
+        for (qsizetype i = 0; i < sample.size(); ++i)
+            apart += bytesOf(codec, QStringView(sample).mid(i, 1));
+        found = known.insert(codec, bytesOf(codec, sample) != apart);
+    }
+    return found.value();
+}
+
+// text as codec writes it, ended in the mode it starts in, so that bytes
+// read in that mode may follow.
+QByteArray writtenApart(QTextCodec *codec, QStringView text)
+{
+    if (!switchesModes(codec))
+        return bytesOf(codec, text);
+    QByteArray bytes = bytesOf(codec, text.toString() + QLatin1Char('\n'));
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    return bytes;
+}
+
+// Whether bytes hold text alone: written anew it gives them back, or, where
+// the codec switches modes, bytes that read back as it.
+bool allText(QTextCodec *codec, const QByteArray &bytes, const QString &text)
+{
+    const QByteArray back = bytesOf(codec, text);
+    if (back == bytes)
+        return true;
+    return switchesModes(codec) && !text.contains(kStandIn) && textOf(codec, back) == text;
 }
 
 // Whether at falls between the two halves of a character of text.
@@ -69,32 +219,22 @@ qsizetype commonEnd(QStringView a, QStringView b, qsizetype start)
     return splitsPair(a, a.size() - n) || splitsPair(b, b.size() - n) ? n - 1 : n;
 }
 
-// The bytes met on a walk that are not text of the codec.
-struct CUntext
+// Bytes [byteFrom, byteTo) that give the characters [charFrom, charTo) of
+// their text otherwise than the codec writes them: stand-ins, and text
+// written in another way than the codec's. Bytes after the last character
+// that give none have charFrom == charTo.
+struct CPiece
 {
-    void note(const QByteArray &all, qsizetype at, qsizetype size, qsizetype chars, qsizetype count)
-    {
-        if (first < 0) {
-            first = at;
-            firstChar = chars;
-        }
-        last = at + size - 1;
-        lastChar = qMax(firstChar, chars + count - 1);
-        shown += all.mid(at, qMin(size, qsizetype(kShownBytes - shown.size())));
-        bytes += size;
-    }
-
-    qsizetype bytes = 0;
-    qsizetype first = -1;
-    qsizetype last = -1;
-    // The characters they gave, in the text.
-    qsizetype firstChar = -1;
-    qsizetype lastChar = -1;
-    QByteArray shown;
+    qsizetype charFrom;
+    qsizetype charTo;
+    qsizetype byteFrom;
+    qsizetype byteTo;
 };
 
+using CPieces = QVector<CPiece>;
+
 // Walks bytes and their text together: a run of characters whose own
-// bytes they are, or a stand-in the codec made of a few bytes.
+// bytes they are, or a piece the codec read otherwise, of a few bytes.
 class CByteWalk
 {
 public:
@@ -105,15 +245,14 @@ public:
 
     // On to the last end of a character at or before target, or with past
     // to the first at or after it; bytes after the last character go with
-    // it. Bytes on the way that are not text are noted in untext when
-    // given. False when the bytes do not give the text.
-    bool to(qsizetype target, bool past, CUntext *untext = nullptr)
+    // it, and with the piece it ends when it is one (an unfinished sequence
+    // the walk read in part). The pieces on the way go to pieces when
+    // given. False when the bytes do not give the text as the codec reads
+    // them a few at a time.
+    bool to(qsizetype target, bool past, CPieces *pieces = nullptr)
     {
         while (chars < target) {
-            qsizetype length = qMin(run, target - chars);
-            if (splitsPair(text, chars + length))
-                length += length == 1 ? 1 : -1;
-            if (ownBytes(length)) {
+            if (ownBytes(runLength(target))) {
                 run = qMin(run * 2, kLongestRun);
                 continue;
             }
@@ -127,12 +266,16 @@ public:
                 return false;
             if (chars + count > target && !past)
                 return true;
-            note(untext, size, count);
+            if (pieces)
+                *pieces << CPiece{chars, chars + count, at, at + size};
             chars += count;
             at += size;
         }
         if (target == text.size() && at < bytes.size()) {
-            note(untext, bytes.size() - at, 0);
+            if (pieces && !pieces->isEmpty() && pieces->last().byteTo == at)
+                pieces->last().byteTo = bytes.size();
+            else if (pieces)
+                *pieces << CPiece{chars, chars, at, bytes.size()};
             at = bytes.size();
         }
         return true;
@@ -142,6 +285,14 @@ public:
     qsizetype at = 0;
 
 private:
+    qsizetype runLength(qsizetype target) const
+    {
+        qsizetype length = qMin(run, target - chars);
+        if (splitsPair(text, chars + length))
+            length += length == 1 ? 1 : -1;
+        return length;
+    }
+
     // The next length characters, when the bytes there are their own.
     bool ownBytes(qsizetype length)
     {
@@ -160,7 +311,7 @@ private:
     {
         const QStringView rest = text.mid(chars);
         for (qsizetype n = 1; n <= kLongestSequence && at + n <= bytes.size(); ++n) {
-            const QString made = textOf(codec, bytes.constData() + at, n);
+            const QString made = textOf(codec, bytes.constData() + at, n, at + n == bytes.size());
             if (made.isEmpty() || !rest.startsWith(made))
                 continue;
             *count = made.size();
@@ -177,16 +328,148 @@ private:
         return false;
     }
 
-    void note(CUntext *untext, qsizetype size, qsizetype count) const
-    {
-        if (untext && !isText(codec, bytes, at, size))
-            untext->note(bytes, at, size, chars, count);
-    }
-
     QTextCodec *codec;
     const QByteArray &bytes;
     QStringView text;
     qsizetype run = 1;
+};
+
+// The pieces as the codec reads the bytes one at a time: each that gives a
+// stand-in, with the bytes read since the text before it. For a codec
+// that switches modes, whose text a walk cannot find by writing it.
+CPieces readPieces(QTextCodec *codec, const QByteArray &bytes)
+{
+    CPieces pieces;
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    qsizetype chars = 0;
+    qsizetype from = 0;
+    const auto add = [&](const QString &made, qsizetype to) {
+        if (made.contains(kStandIn))
+            pieces << CPiece{chars, chars + made.size(), from, to};
+        chars += made.size();
+        from = to;
+    };
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        const QString made = codec->toUnicode(bytes.constData() + at, 1, &state);
+        if (!made.isEmpty())
+            add(made, at + 1);
+    }
+    add(unfinished(codec, &state), bytes.size());
+    return pieces;
+}
+
+CPieces piecesOf(QTextCodec *codec, const QByteArray &bytes, const QString &text)
+{
+    CPieces pieces;
+    if (CByteWalk(codec, bytes, text).to(text.size(), true, &pieces))
+        return pieces;
+    return readPieces(codec, bytes);
+}
+
+// A document read with reading: the bytes after its mark, and their text.
+struct CDocument
+{
+    CReading reading;
+    QByteArray body;
+    QString text;
+    QString name;
+};
+
+// The bytes [*head, *tail) that give text[*start, *end), the span widened
+// to the ends of characters; false when the bytes do not give the text
+// there as the codec reads them a few at a time.
+bool spanOf(QTextCodec *codec, const QByteArray &bytes, const QString &text, qsizetype *start, qsizetype *end,
+            qsizetype *head, qsizetype *tail)
+{
+    CByteWalk walk(codec, bytes, text);
+    if (*start == text.size()) {
+        walk.chars = text.size();
+        walk.at = bytes.size();
+    } else if (!walk.to(*start, false)) {
+        return false;
+    }
+    *start = walk.chars;
+    *head = walk.at;
+    *tail = bytes.size();
+    if (*end == text.size())
+        return true;
+    if (!walk.to(*end, true))
+        return false;
+    *end = walk.chars;
+    *tail = walk.at;
+    return true;
+}
+
+// The bytes of edited, the document's text with [start, end) of it
+// replaced by the text at start of edited: the bytes of the rest kept, and
+// that text written in place of the bytes of the span, widened to whole
+// characters. False where the bytes of the span cannot be told, or where
+// widened it takes stand-ins the edit left alone.
+bool spliced(const CDocument &document, const QString &edited, qsizetype start, qsizetype end, QByteArray *out)
+{
+    qsizetype from = start;
+    qsizetype to = end;
+    qsizetype head = 0;
+    qsizetype tail = 0;
+    const QStringView text(document.text);
+    if (!spanOf(document.reading.codec, document.body, document.text, &from, &to, &head, &tail)
+        || text.mid(from, start - from).contains(kStandIn) || text.mid(end, to - end).contains(kStandIn))
+        return false;
+    const QStringView typed = QStringView(edited).mid(from, to + edited.size() - text.size() - from);
+    *out = document.reading.mark + document.body.left(int(head)) + bytesOf(document.reading.codec, typed)
+           + document.body.mid(int(tail));
+    return true;
+}
+
+// The bytes of edited as spliced has them, the text between the pieces
+// written anew: the pieces outside [start, end) keep their bytes, those
+// inside go. False when a piece is only partly inside.
+bool rebuilt(const CDocument &document, const CPieces &pieces, const QString &edited, qsizetype start,
+             qsizetype end, QByteArray *out)
+{
+    QTextCodec *codec = document.reading.codec;
+    const qsizetype shift = edited.size() - document.text.size();
+    QByteArray built = document.reading.mark;
+    qsizetype from = 0;
+    for (const CPiece &piece : pieces) {
+        qsizetype at = piece.charFrom;
+        if (piece.charTo > start && piece.charFrom >= end)
+            at += shift;
+        else if (piece.charTo > start && piece.charFrom >= start && piece.charTo <= end)
+            continue;
+        else if (piece.charTo > start)
+            return false;
+        built += writtenApart(codec, QStringView(edited).mid(from, at - from));
+        built += document.body.mid(int(piece.byteFrom), int(piece.byteTo - piece.byteFrom));
+        from = at + piece.charTo - piece.charFrom;
+    }
+    *out = built + bytesOf(codec, QStringView(edited).mid(from));
+    return true;
+}
+
+// The bytes of pieces that are no text of the codec: how many, which the
+// first ones are, where they stand in the bytes and in the text.
+struct CUntext
+{
+    void note(const QByteArray &all, const CPiece &piece)
+    {
+        if (first < 0) {
+            first = piece.byteFrom;
+            firstChar = piece.charFrom;
+        }
+        last = piece.byteTo - 1;
+        lastChar = qMax(firstChar, piece.charTo - 1);
+        const qsizetype size = piece.byteTo - piece.byteFrom;
+        shown += all.mid(int(piece.byteFrom), int(qMin(size, qsizetype(kShownBytes - shown.size()))));
+        bytes += size;
+    }
+
+    qsizetype bytes = 0;
+    qsizetype first = -1;
+    qsizetype last = -1;
+    qsizetype firstChar = -1;
+    qsizetype lastChar = -1;
+    QByteArray shown;
 };
 
 // The characters from first to last of text, by line and column.
@@ -205,91 +488,119 @@ QString placeText(const QString &text, qsizetype first, qsizetype last)
         .arg(to.second);
 }
 
-// The bytes from head that give opened[start, end), and that are not all
-// text of codec, named.
-QString untextText(QTextCodec *codec, const QByteArray &bytes, const QString &opened, qsizetype start,
-                   qsizetype head, qsizetype end)
+// The bytes that are no text beside text[start, end) or partly in it,
+// named; empty when there are none.
+QString besideText(const CDocument &document, const CPieces &pieces, qsizetype start, qsizetype end)
 {
-    const QString name = QLatin1String(codec->name());
-    CByteWalk walk(codec, bytes, opened);
-    walk.chars = start;
-    walk.at = head;
     CUntext untext;
-    if (!walk.to(end, true, &untext) || untext.bytes == 0)
-        return QStringLiteral("Документ содержит байты, которые не являются текстом в кодировке %1, "
-                              "и изменённый текст их не сохранит")
-            .arg(name);
+    for (const CPiece &piece : pieces) {
+        const bool touches = piece.charTo >= start && piece.charFrom <= end;
+        const bool inside = start < end && piece.charFrom >= start && piece.charTo <= end;
+        if (touches && !inside
+            && !isText(document.reading.codec, document.body, piece.byteFrom, piece.byteTo - piece.byteFrom))
+            untext.note(document.body, piece);
+    }
+    if (untext.bytes == 0)
+        return QString();
     QString shown = QString::fromLatin1(untext.shown.toHex(' '));
     if (untext.bytes > untext.shown.size())
         shown += QStringLiteral(" …");
-    const QString where = untext.first == untext.last
-                              ? QStringLiteral("байте %1").arg(untext.first + 1)
-                              : QStringLiteral("байтах %1–%2").arg(untext.first + 1).arg(untext.last + 1);
-    return QStringLiteral("Изменение затрагивает байты, которые не являются текстом в кодировке %1: "
-                          "%2 байт (%3) в %4 документа; в тексте до изменения это %5. "
-                          "Сохранить их можно, только не изменяя текст на их месте")
-        .arg(name, QString::number(untext.bytes), shown, where,
-             placeText(opened, untext.firstChar, untext.lastChar));
+    const qsizetype first = untext.first + document.reading.mark.size() + 1;
+    const qsizetype last = untext.last + document.reading.mark.size() + 1;
+    const QString where = first == last ? QStringLiteral("байте %1").arg(first)
+                                        : QStringLiteral("байтах %1–%2").arg(first).arg(last);
+    const qsizetype lastChar = qMax(qsizetype(0), qMin(untext.lastChar, qsizetype(document.text.size() - 1)));
+    return QStringLiteral("Изменение нельзя сохранить рядом с байтами, которые не являются текстом в кодировке "
+                          "%1: %2 байт (%3) в %4 документа; в тексте до изменения это %5. Документ читался бы "
+                          "иначе, чем показан; эти байты можно заменить, выделив их вместе с изменяемым текстом")
+        .arg(document.name, QString::number(untext.bytes), shown, where,
+             placeText(document.text, qMin(untext.firstChar, lastChar), lastChar));
 }
 
-// The bytes [*head, *tail) that give opened[*start, *end), the span
-// widened to the ends of characters; false when the bytes do not give the
-// text there.
-bool spanOf(QTextCodec *codec, const QByteArray &bytes, const QString &opened, qsizetype *start, qsizetype *end,
-            qsizetype *head, qsizetype *tail)
+// Why no bytes are stored for edited: the bytes beside the edit that would
+// read otherwise with it, else where the bytes stored would read otherwise.
+QString unreadText(const CDocument &document, const CPieces &pieces, qsizetype start, qsizetype end,
+                   const QString &edited, const QString &readBack)
 {
-    CByteWalk walk(codec, bytes, opened);
-    if (*start == opened.size()) {
-        walk.chars = opened.size();
-        walk.at = bytes.size();
-    } else if (!walk.to(*start, false)) {
-        return false;
-    }
-    *start = walk.chars;
-    *head = walk.at;
-    *tail = bytes.size();
-    if (*end == opened.size())
-        return true;
-    if (!walk.to(*end, true))
-        return false;
-    *end = walk.chars;
-    *tail = walk.at;
-    return true;
+    const QString beside = besideText(document, pieces, start, end);
+    if (!beside.isEmpty())
+        return beside;
+    const QString text =
+        QStringLiteral("Изменение нельзя сохранить так, чтобы документ в кодировке %1 читался, как показан")
+            .arg(document.name);
+    if (readBack.isNull())
+        return text;
+    const qsizetype differs = qMax(qsizetype(0), qMin(commonStart(edited, readBack), qsizetype(edited.size() - 1)));
+    return text + QStringLiteral(": иначе читалась бы %1").arg(placeText(edited, differs, differs));
 }
 
 } // namespace
 
 QString textOfBytes(QTextCodec *codec, const QByteArray &bytes)
 {
-    return textOf(codec, bytes.constData(), bytes.size());
+    const CReading reading = readingOf(codec, bytes);
+    return textOf(reading.codec, bytes.mid(reading.mark.size()));
+}
+
+QByteArray bytesOfText(QTextCodec *codec, const QString &text)
+{
+    return writtenAs(readingOf(codec, QByteArray()), text);
 }
 
 bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
-                 QByteArray *out, QString *why, bool *lacking)
+                 QByteArray *out, QString *why, bool *lacking, qsizetype changedFrom)
 {
+    const CReading reading = readingOf(codec, bytes);
     qsizetype start = commonStart(opened, edited);
     qsizetype end = opened.size() - commonEnd(opened, edited, start);
-    qsizetype head = 0;
-    qsizetype tail = bytes.size();
-    // Where the bytes cannot be told apart so, the whole text is typed.
-    if (!spanOf(codec, bytes, opened, &start, &end, &head, &tail)) {
-        start = 0;
-        end = opened.size();
-        head = 0;
-        tail = bytes.size();
+    const qsizetype shift = edited.size() - opened.size();
+    // Where the same characters repeat, the edit may stand at any of them:
+    // it stands where it began.
+    if (changedFrom >= 0 && changedFrom < start) {
+        const qsizetype earliest =
+            qMax(qsizetype(0), opened.size() - commonEnd(opened, edited, 0) - (end - start));
+        const qsizetype from = qMax(changedFrom, earliest);
+        if (!splitsPair(opened, from) && !splitsPair(opened, from + end - start)) {
+            end = from + end - start;
+            start = from;
+        }
     }
-    const QStringView typed = QStringView(edited).mid(start, edited.size() - (opened.size() - end) - start);
-    const qsizetype uncarried = firstUncarried(codec, typed);
+    const qsizetype uncarried = firstUncarried(reading.codec, QStringView(edited).mid(start, end + shift - start));
     if (lacking)
         *lacking = uncarried >= 0;
     if (uncarried >= 0) {
-        *why = uncarriedText(codec, edited, start + uncarried);
+        if (why)
+            *why = uncarriedText(codec, edited, start + uncarried);
         return false;
     }
-    if (!isText(codec, bytes, head, tail - head)) {
-        *why = untextText(codec, bytes, opened, start, head, end);
-        return false;
+    const CDocument document{reading, bytes.mid(reading.mark.size()), opened, QLatin1String(codec->name())};
+    QByteArray stored;
+    QString readBack;
+    const auto readsBack = [&](bool built) {
+        if (built)
+            readBack = textOfBytes(codec, stored);
+        return built && readBack == edited;
+    };
+    const bool whole = allText(reading.codec, document.body, opened);
+    bool taken = false;
+    if (whole) {
+        stored = writtenAs(reading, edited);
+        taken = readsBack(true);
+    } else {
+        const bool spanned = spliced(document, edited, start, end, &stored);
+        taken = readsBack(spanned);
+        // A codec that switches modes may need the text around the edit
+        // written anew.
+        if (!taken && (!spanned || switchesModes(reading.codec)))
+            taken = readsBack(rebuilt(document, readPieces(reading.codec, document.body), edited, start, end, &stored));
     }
-    *out = bytes.left(int(head)) + bytesOf(codec, typed) + bytes.mid(int(tail));
-    return true;
+    if (taken) {
+        *out = stored;
+        return true;
+    }
+    if (why) {
+        const CPieces pieces = whole ? CPieces() : piecesOf(reading.codec, document.body, opened);
+        *why = unreadText(document, pieces, start, end, edited, readBack);
+    }
+    return false;
 }

@@ -1,24 +1,32 @@
 #pragma once
 
-// The bytes of a text edited from the text of some bytes. A codec turns
-// bytes that are not its text into a stand-in ("\uFFFD" in UTF-8), and the
-// stand-in back into other bytes; so the start and the end that the user
-// left as they were keep their own bytes, and only the text typed between
-// them is encoded.
+// The bytes of a text edited from the text of some bytes, in a codec. The
+// text shows bytes that are not text of the codec as stand-ins ("\uFFFD")
+// and a byte order mark as the character U+FEFF; an edit is stored only as
+// bytes that read back as the edited text. Bytes that are all text are
+// written anew whole; in others, the bytes of the text left as it was are
+// kept, those that are no text included, and only the text between them is
+// encoded.
 
 #include <QByteArray>
 #include <QString>
 
 class QTextCodec;
 
-// bytes as text of codec: a byte order mark stays a character, and an
-// unfinished sequence at the end gives what the codec makes of it.
+// bytes as text of codec: a byte order mark gives the byte order where
+// codec takes it from one (UTF-16, UTF-32) and stays a character, and an
+// unfinished sequence at the end gives a stand-in.
 QString textOfBytes(QTextCodec *codec, const QByteArray &bytes);
+// text as bytes of codec, which textOfBytes reads back as text where codec
+// carries it: no byte order mark is added; a leading U+FEFF is one, in the
+// order codec takes without one.
+QByteArray bytesOfText(QTextCodec *codec, const QString &text);
 
 // The bytes of edited, a text made from opened, which is textOfBytes(codec,
-// bytes). False, with the reason in *why, when the text typed has a
-// character that codec lacks, or takes the place of bytes that are not
-// text of codec (how many, which, where in bytes and in opened); then
-// *lacking, when given, tells whether it is for a character codec lacks.
+// bytes); changedFrom, when known, is where the change began. False, with
+// the reason in *why when given, when the text typed has a character that
+// codec lacks (then *lacking, when given, is true), or when no bytes that
+// read back as edited keep every byte that is no text and that the edit
+// left alone (the bytes beside the edit named).
 bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
-                 QByteArray *out, QString *why, bool *lacking = nullptr);
+                 QByteArray *out, QString *why, bool *lacking = nullptr, qsizetype changedFrom = -1);

@@ -1,6 +1,7 @@
 #include "scripting/decorators_base.h"
 
 #include "model/carriedtext.h"
+#include "model/editedbytes.h"
 #include "model/heldtotals.h"
 #include "model/regularfile.h"
 #include "scripting/scriptgateway.h"
@@ -139,9 +140,12 @@ QString BaseWrapper::encoding(CED *ed)
     return QString::fromLatin1(ed->codec()->name());
 }
 
+// The conversions read and write text as the tree editor does: UTF-8's
+// byte order mark is the character U+FEFF, that of UTF-16 or UTF-32 gives
+// the order, and an unfinished sequence at the end is one stand-in.
 QString BaseWrapper::toUnicode(CED *o, const QByteArray &array)
 {
-    return o->codec()->toUnicode(array);
+    return textOfBytes(o->codec(), array);
 }
 
 QString BaseWrapper::uncarried(CED *o, const QString &text)
@@ -156,7 +160,7 @@ QByteArray BaseWrapper::encoded(CED *o, const QString &text, const char *slot)
     const QString why = uncarried(o, text);
     if (!why.isEmpty())
         scriptWarning(QStringLiteral("%1: символ потерян. %2").arg(QLatin1String(slot), why));
-    return o->codec()->fromUnicode(text);
+    return bytesOfText(o->codec(), text);
 }
 
 QByteArray BaseWrapper::fromUnicode(CED *o, const QString &text)

@@ -66,10 +66,12 @@ void CED501Wrapper::py_set_ProprietoryAttachmentBase64(CED501 *o, const QString 
     o->ProprietoryAttachment = base64Value(value, "ProprietoryAttachmentBase64");
 }
 
-// Only the text changed is encoded: the rest keeps its bytes, also those
+// The text is stored as bytes that read back as it, as the tree editor
+// stores a document: the text left as it was keeps its bytes, also those
 // that are no text of the codec, and a text set as it was keeps its Base64
-// text too. A change over such bytes raises ValueError, a character the
-// codec lacks is named on the console; either leaves the content as it was.
+// text too. A text that cannot be stored so raises ValueError, a character
+// the codec lacks is named on the console; either leaves the content as it
+// was.
 void CED501Wrapper::setText(CED501 *o, const QString &value, Content content, SetContent set, const char *name)
 {
     const QByteArray bytes = (o->*content)();

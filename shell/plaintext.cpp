@@ -455,6 +455,11 @@ QString shownText(const QPlainTextEdit *edit)
     return joined(edit->document(), true);
 }
 
+int heldLength(const QPlainTextEdit *edit, int position)
+{
+    return joined(edit->document(), 0, position, false).size();
+}
+
 void cutLongLines(QStringView text, int from, int to, int limit, CLineCuts cutLine, QVector<int> *cuts)
 {
     for (int start = from; start < to;) {

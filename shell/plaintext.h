@@ -64,6 +64,8 @@ QString heldText(const QPlainTextEdit *edit);
 // heldText() with the breaks added to show it as line feeds, as the user
 // sees the text.
 QString shownText(const QPlainTextEdit *edit);
+// The length of what edit holds before position of its document.
+int heldLength(const QPlainTextEdit *edit, int position);
 
 // Whether c ends a line of a document.
 inline bool isBreak(QChar c)

@@ -246,30 +246,34 @@ void TestComboDelegate::documentBeyondCodecRefused()
 
 void TestComboDelegate::documentKeepsBytesNotTyped_data()
 {
+    QTest::addColumn<QByteArray>("document");
     QTest::addColumn<int>("from"); // typed over from this character to the end
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("refusal");
 
     const QByteArray bytes("\x00\x01\xfe\xff\xc3", 5);
-    QTest::newRow("typed after them") << 5 << bytes + "1" << "";
-    QTest::newRow("typed over them") << 3 << bytes << QStringLiteral(
-        "Изменение затрагивает байты, которые не являются текстом в кодировке UTF-8: 2 байт (ff c3) в байтах 4–5 "
-        "документа; в тексте до изменения это строка 1, позиции 4–5. Сохранить их можно, только не изменяя текст "
-        "на их месте. Документ оставлен прежним.");
+    QTest::newRow("typed after them") << bytes << 5 << bytes + "1" << "";
+    QTest::newRow("typed over them") << bytes << 3 << bytes.left(3) + "1" << "";
+    const QByteArray unfinished("\x00\x01\xe2\x82", 4);
+    QTest::newRow("typed after an unfinished sequence") << unfinished << 3 << unfinished << QStringLiteral(
+        "Изменение нельзя сохранить рядом с байтами, которые не являются текстом в кодировке UTF-8: 2 байт (e2 82) "
+        "в байтах 3–4 документа; в тексте до изменения это строка 1, позиция 3. Документ читался бы иначе, чем "
+        "показан; эти байты можно заменить, выделив их вместе с изменяемым текстом. Документ оставлен прежним.");
 }
 
-// Bytes the codec has no text for stay where the user typed beside them.
-// Typed over, the commit is refused, and the editor stays open with them.
+// Bytes the codec has no text for stay where the user typed beside them,
+// and go where typed over. Where what was typed would read otherwise
+// beside them, the commit is refused, and the editor stays open with it.
 void TestComboDelegate::documentKeepsBytesNotTyped()
 {
+    QFETCH(QByteArray, document);
     QFETCH(int, from);
     QFETCH(QByteArray, stored);
     QFETCH(QString, refusal);
     CScriptedDialogs answers;
     Fixture f;
     f.delegate.codec = QTextCodec::codecForName("UTF-8");
-    const QString before = QString::fromLatin1(QByteArray("\x00\x01\xfe\xff\xc3", 5).toBase64());
-    f.setValue(kDocument, before);
+    f.setValue(kDocument, QString::fromLatin1(document.toBase64()));
     auto *edit = qobject_cast<QPlainTextEdit *>(f.openInView(kDocument));
     QVERIFY(edit);
     QTextCursor cursor = edit->textCursor();

@@ -3,6 +3,8 @@
 #include "messages/service/ed205.h"
 #include "messages/service/ed208.h"
 #include "messages/service/ed501.h"
+#include "model/editedbytes.h"
+#include "shell/plaintext.h"
 #include "shell/viewform.h"
 #include "shell/workdata.h"
 #include "shell/workdatamodel.h"
@@ -187,8 +189,8 @@ private slots:
     void documentSurvivesOtherEdits();
     void attachmentShownShort();
     void documentShownShort();
-    void documentKeepsBytesNotTypedOver_data();
-    void documentKeepsBytesNotTypedOver();
+    void documentReadsBackAsShown_data();
+    void documentReadsBackAsShown();
     void messageRemovedMeanwhile();
     void roundTrip_data();
     void roundTrip();
@@ -865,6 +867,8 @@ void TestEdTreeForm::documentShownShort()
     QVERIFY(saved(*ed).contains("ProprietoryDocument>" + base64 + "</"));
 }
 
+namespace {
+
 // "Счёт 170: " in UTF-8, then 9 bytes that are not UTF-8: "Привет" in
 // windows-1251 and fe ff c3, each shown as U+FFFD.
 QByteArray notUtf8Notice()
@@ -872,84 +876,308 @@ QByteArray notUtf8Notice()
     return QStringLiteral("Счёт 170: ").toUtf8() + QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\xfe\xff\xc3");
 }
 
-void TestEdTreeForm::documentKeepsBytesNotTypedOver_data()
+// text in codec, as the codec writes it without a byte order mark.
+QByteArray encoded(const char *codec, const QString &text)
 {
-    QTest::addColumn<QString>("codec");
-    QTest::addColumn<QByteArray>("document");
-    // Typed over the characters from the first to the second of the text
-    // shown, -1 for its end.
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("to");
-    QTest::addColumn<QByteArray>("stored");
-    QTest::addColumn<QString>("refusal");
-
-    const QByteArray notice = notUtf8Notice();
-    QTest::newRow("at the end") << "UTF-8" << notice << -1 << -1 << notice + "x" << "";
-    QTest::newRow("at the start") << "UTF-8" << notice << 0 << 0 << "x" + notice << "";
-    QTest::newRow("between bytes that are no text")
-        << "UTF-8" << notice << 13 << 13 << notice.left(17) + "x" + notice.mid(17) << "";
-    QTest::newRow("over bytes that are no text")
-        << "UTF-8" << notice << 11 << 13 << notice << QStringLiteral(
-               "Изменение затрагивает байты, которые не являются текстом в кодировке UTF-8: 2 байт (f0 e8) в байтах "
-               "16–17 документа; в тексте до изменения это строка 1, позиции 12–13. Сохранить их можно, только не "
-               "изменяя текст на их месте. Документ оставлен прежним.");
-    const QByteArray marked = "\xef\xbb\xbf" + QStringLiteral("Отчёт").toUtf8();
-    QTest::newRow("after a byte order mark") << "UTF-8" << marked << -1 << -1 << marked + "x" << "";
-    const QByteArray undefined("\xd1\xf3\xec\xec\xe0 \x98");
-    QTest::newRow("windows-1251, a byte it does not define")
-        << "windows-1251" << undefined << -1 << -1 << undefined + "x" << "";
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return QTextCodec::codecForName(codec)->fromUnicode(text.constData(), text.size(), &state);
 }
 
-// One character typed into the document, Ctrl+S: every byte not typed over
-// is kept, also bytes that are no text of the message's encoding. Typed
-// over such bytes, the Save is refused naming them, and the window and
-// the document's editor stay open with what was typed, though the box
-// takes the focus.
-void TestEdTreeForm::documentKeepsBytesNotTypedOver()
+// What ends an edit of the document's cell.
+enum class EditEnd { CtrlS, SaveClick, OtherCell, WindowClose, Tab, TreeKey, Cancel };
+
+// A document as the tree editor opens it: from a file, with the file's
+// encoding and content unless given.
+struct CDocumentCase
 {
+    QString charset;
+    QString file;
+    QString codec;
+    QByteArray document;
+    QString shown;
+};
+
+// A refusal of the bytes beside an edit, as the box names them.
+QString besideRefusal(const QString &codec, int count, const QString &bytes, const QString &where,
+                      const QString &place)
+{
+    return QStringLiteral("Изменение нельзя сохранить рядом с байтами, которые не являются текстом в кодировке %1: "
+                          "%2 байт (%3) в %4 документа; в тексте до изменения это %5. Документ читался бы иначе, "
+                          "чем показан; эти байты можно заменить, выделив их вместе с изменяемым текстом. Документ "
+                          "оставлен прежним.")
+        .arg(codec, QString::number(count), bytes, where, place);
+}
+
+const QString kHarnessED501 = QStringLiteral("../messages/service/harness/ED501.xml");
+
+void addDocumentRow(const CDocumentCase &c, const char *edit, int from, int to, const QString &typed,
+                    const QByteArray &stored, const QString &refusal = QString(), EditEnd end = EditEnd::CtrlS)
+{
+    static const char *const kEnds[] = {"Ctrl+S", "a click on Save", "a click on another cell", "the window's close",
+                                        "Tab", "a key in the tree", "Cancel"};
+    const QString name = c.charset + QStringLiteral(": ") + QLatin1String(edit)
+                         + (end == EditEnd::CtrlS && refusal.isEmpty() ? QString()
+                                                                        : QStringLiteral(", ") + kEnds[int(end)]);
+    QTest::newRow(qPrintable(name)) << c.file << c.codec << c.document << c.shown << from << to << typed << stored
+                                    << refusal << int(end);
+}
+
+// Every way the user ends an edit that is refused.
+void addRefusedRows(const CDocumentCase &c, const char *edit, int from, int to, const QString &typed,
+                    const QString &refusal, const QList<EditEnd> &ends)
+{
+    for (const EditEnd end : ends)
+        addDocumentRow(c, edit, from, to, typed, QByteArray(), refusal, end);
+}
+
+} // namespace
+
+void TestEdTreeForm::documentReadsBackAsShown_data()
+{
+    QTest::addColumn<QString>("file");
+    // The message's encoding and its document's bytes, when not the file's.
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("shown");
+    // Typed over the characters from the first to the second of the text
+    // shown, -1 for its end; nothing typed deletes them.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<int>("end");
+
+    const QList<EditEnd> everyEnd = {EditEnd::CtrlS,       EditEnd::SaveClick, EditEnd::OtherCell,
+                                     EditEnd::WindowClose, EditEnd::Tab,       EditEnd::TreeKey};
+    const QList<EditEnd> mainEnds = {EditEnd::CtrlS, EditEnd::SaveClick, EditEnd::OtherCell};
+
+    // An odd byte in the middle: ff is no text of UTF-8; 98, which
+    // windows-1251 does not define, reads as U+0098, and its document is all
+    // text.
+    struct COddByte
+    {
+        const char *codec;
+        QByteArray odd;
+        QChar shown;
+    };
+    for (const COddByte &odd : {COddByte{"UTF-8", "\xff", QChar(0xfffd)}, COddByte{"windows-1251", "\x98", QChar(0x98)}}) {
+        const QByteArray head = encoded(odd.codec, QStringLiteral("Счёт "));
+        const QByteArray tail = encoded(odd.codec, QStringLiteral(" 170"));
+        const QByteArray doc = head + odd.odd + tail;
+        const CDocumentCase c{odd.codec, kHarnessED501, odd.codec, doc,
+                              QStringLiteral("Счёт ") + odd.shown + QStringLiteral(" 170")};
+        addDocumentRow(c, "typed at the start", 0, 0, "x", "x" + doc);
+        addDocumentRow(c, "typed in the middle", 2, 2, "Ж",
+                       encoded(odd.codec, QStringLiteral("СчЖ")) + doc.mid(encoded(odd.codec, "Сч").size()));
+        addDocumentRow(c, "typed at the end", -1, -1, "x", doc + "x");
+        addDocumentRow(c, "deleted next to an odd byte", 6, 7, "", head + odd.odd + tail.mid(1));
+        addDocumentRow(c, "the odd byte typed over", 5, 6, "x", head + "x" + tail);
+        addDocumentRow(c, "the odd byte deleted", 5, 6, "", head + tail);
+        addDocumentRow(c, "all retyped", 0, -1, "Итог 200", encoded(odd.codec, QStringLiteral("Итог 200")));
+    }
+    addRefusedRows(CDocumentCase{"windows-1251", kHarnessED501, "windows-1251", QByteArray("\xd1\xf7\xe5\xf2"),
+                                 QStringLiteral("Счет")},
+                   "a character it lacks typed", 0, 0, "Ω",
+                   QStringLiteral("В кодировке windows-1251 нет символа «Ω» (U+03A9): строка 1, позиция 1. Документ "
+                                  "оставлен прежним."),
+                   mainEnds);
+    const QByteArray notice = notUtf8Notice();
+    const CDocumentCase noticed{"UTF-8 notice", kHarnessED501, "UTF-8", notice,
+                                QStringLiteral("Счёт 170: ") + QString(9, QChar(0xfffd))};
+    addDocumentRow(noticed, "typed between stray bytes", 13, 13, "x", notice.left(17) + "x" + notice.mid(17));
+    addDocumentRow(noticed, "stray bytes typed over", 11, 13, "x", notice.left(15) + "x" + notice.mid(17));
+    addDocumentRow(noticed, "the first of stray bytes in a row deleted", 10, 11, "", notice.left(14) + notice.mid(15));
+    const QByteArray marked = "\xef\xbb\xbf" + QStringLiteral("Отчёт").toUtf8();
+    const CDocumentCase u8Marked{"UTF-8 with a byte order mark", kHarnessED501, "UTF-8", marked,
+                                 QStringLiteral("\uFEFFОтчёт")};
+    addDocumentRow(u8Marked, "typed at the end", -1, -1, "x", marked + "x");
+    const QByteArray unfinished = QStringLiteral("Счёт 170").toUtf8() + "\xe2\x82";
+    const CDocumentCase u8Unfinished{"UTF-8 unfinished at the end", kHarnessED501, "UTF-8", unfinished,
+                                     QStringLiteral("Счёт 170\uFFFD")};
+    addRefusedRows(u8Unfinished, "typed at the end", -1, -1, "x",
+                   besideRefusal("UTF-8", 2, "e2 82", "байтах 13–14", "строка 1, позиция 9"), mainEnds);
+    addDocumentRow(u8Unfinished, "the stray bytes typed over", 8, 9, "x", unfinished.left(12) + "x");
+
+    // A file declared UTF-16 whose document has a big-endian mark.
+    const QByteArray bigMark("\xfe\xff");
+    const CDocumentCase be{"UTF-16, big-endian mark", QStringLiteral("ed501_utf16.xml"), QString(), QByteArray(),
+                           QStringLiteral("Привет")};
+    addDocumentRow(be, "typed at the start", 0, 0, "x", bigMark + encoded("UTF-16BE", QStringLiteral("xПривет")));
+    addDocumentRow(be, "typed in the middle", 3, 3, "x", bigMark + encoded("UTF-16BE", QStringLiteral("Приxвет")));
+    addDocumentRow(be, "typed at the end", -1, -1, "x", bigMark + encoded("UTF-16BE", QStringLiteral("Приветx")));
+    addDocumentRow(be, "all retyped", 0, -1, "Итог", bigMark + encoded("UTF-16BE", QStringLiteral("Итог")));
+    // A little-endian mark, and an odd byte at the end.
+    const QByteArray littleMark("\xff\xfe");
+    const QByteArray utf16 = littleMark + encoded("UTF-16LE", QStringLiteral("Привет")) + "!";
+    const CDocumentCase le{"UTF-16, little-endian mark", kHarnessED501, "UTF-16", utf16,
+                           QStringLiteral("Привет\uFFFD")};
+    addDocumentRow(le, "typed at the start", 0, 0, "x", littleMark + encoded("UTF-16LE", "x") + utf16.mid(2));
+    addDocumentRow(le, "typed in the middle", 3, 3, "x",
+                   littleMark + encoded("UTF-16LE", QStringLiteral("Приxвет")) + "!");
+    addDocumentRow(le, "deleted next to a stray byte", 5, 6, "",
+                   littleMark + encoded("UTF-16LE", QStringLiteral("Приве")) + "!");
+    addDocumentRow(le, "the stray byte typed over", 6, 7, "x",
+                   littleMark + encoded("UTF-16LE", QStringLiteral("Приветx")));
+    addDocumentRow(le, "the stray byte deleted", 6, 7, "", littleMark + encoded("UTF-16LE", QStringLiteral("Привет")));
+    addDocumentRow(le, "all retyped", 0, -1, "Итог", littleMark + encoded("UTF-16LE", QStringLiteral("Итог")));
+    addRefusedRows(le, "typed at the end", -1, -1, "x",
+                   besideRefusal("UTF-16", 1, "21", "байте 15", "строка 1, позиция 7"), mainEnds);
+
+    // A file declared ISO-2022-JP: "ab漢字cd", the kanji after an escape to
+    // JIS X 0208 and the rest after one back to ASCII.
+    const QByteArray toKanji("\x1b$B");
+    const QByteArray toAscii("\x1b(B");
+    const CDocumentCase jis{"ISO-2022-JP", QStringLiteral("ed501_iso2022jp.xml"), QString(), QByteArray(),
+                            QStringLiteral("ab漢字cd")};
+    addDocumentRow(jis, "typed at the start", 0, 0, "x", "xab" + toKanji + "4A;z" + toAscii + "cd");
+    addDocumentRow(jis, "typed in the middle", 3, 3, "x",
+                   "ab" + toKanji + "4A" + toAscii + "x" + toKanji + ";z" + toAscii + "cd");
+    addDocumentRow(jis, "typed at the end", -1, -1, "x", "ab" + toKanji + "4A;z" + toAscii + "cdx");
+    addDocumentRow(jis, "all retyped", 0, -1, "字", toKanji + ";z");
+    // 80 is no text of it.
+    const QByteArray strayJis = "ab" + toKanji + "4A;z" + toAscii + "c\x80" + "d";
+    const CDocumentCase jisStray{"ISO-2022-JP, a stray byte", kHarnessED501, "ISO-2022-JP", strayJis,
+                                 QStringLiteral("ab漢字c\uFFFDd")};
+    addDocumentRow(jisStray, "typed in the middle", 3, 3, "x",
+                   "ab" + toKanji + "4A" + toAscii + "x" + toKanji + ";z" + toAscii + "c\x80" + "d");
+    addDocumentRow(jisStray, "deleted next to a stray byte", 4, 5, "", "ab" + toKanji + "4A;z" + toAscii + "\x80" + "d");
+    addDocumentRow(jisStray, "the stray byte typed over", 5, 6, "x", "ab" + toKanji + "4A;z" + toAscii + "cxd");
+    addDocumentRow(jisStray, "the stray byte deleted", 5, 6, "", "ab" + toKanji + "4A;z" + toAscii + "cd");
+
+    // A lead byte without its trail byte, a blank after it, between
+    // characters of two bytes.
+    struct CLeadByte
+    {
+        const char *codec;
+        QString before;
+        QByteArray lead;
+        QString after;
+    };
+    for (const CLeadByte &lead : {CLeadByte{"Shift_JIS", QStringLiteral("あい"), "\x82", QStringLiteral("う")},
+                                  CLeadByte{"GB18030", QStringLiteral("汉字"), "\x81", QStringLiteral("文")}}) {
+        const QByteArray doc = encoded(lead.codec, lead.before) + lead.lead + " " + encoded(lead.codec, lead.after);
+        const CDocumentCase c{lead.codec, kHarnessED501, lead.codec, doc, lead.before + QChar(0xfffd) + " " + lead.after};
+        addDocumentRow(c, "typed at the start", 0, 0, "x", "x" + doc);
+        addDocumentRow(c, "typed in the middle", 1, 1, "x", doc.left(2) + "x" + doc.mid(2));
+        addDocumentRow(c, "typed at the end", -1, -1, "x", doc + "x");
+        addDocumentRow(c, "deleted next to a stray byte", 1, 2, "", doc.left(2) + doc.mid(4));
+        addDocumentRow(c, "the stray byte typed over", 2, 3, "x", doc.left(4) + "x" + doc.mid(5));
+        addDocumentRow(c, "the stray byte deleted", 2, 3, "", doc.left(4) + doc.mid(5));
+        addDocumentRow(c, "all retyped", 0, -1, lead.after, encoded(lead.codec, lead.after));
+        const QString joined =
+            besideRefusal(lead.codec, 1, QString::fromLatin1(lead.lead.toHex()), "байте 5", "строка 1, позиция 3");
+        addRefusedRows(c, "the blank after a stray byte deleted", 3, 4, "", joined, everyEnd);
+        addRefusedRows(c, "typed right after a stray byte", 3, 3, "x", joined, mainEnds);
+        addDocumentRow(c, "the blank after a stray byte deleted", 3, 4, "", QByteArray(), joined, EditEnd::Cancel);
+    }
+}
+
+// Text typed into the document, the edit ended as the row says: the bytes
+// stored read back, through the message's encoding, as the text the window
+// showed, and keep every byte not typed over. An edit that cannot be stored
+// so is refused, naming why, whatever ended it: the window, the document's
+// editor and what was typed stay, the message is left as it was, and the
+// Save does not go on with the other values. Cancel drops the edit.
+void TestEdTreeForm::documentReadsBackAsShown()
+{
+    QFETCH(QString, file);
     QFETCH(QString, codec);
     QFETCH(QByteArray, document);
+    QFETCH(QString, shown);
     QFETCH(int, from);
     QFETCH(int, to);
+    QFETCH(QString, typed);
     QFETCH(QByteArray, stored);
     QFETCH(QString, refusal);
+    QFETCH(int, end);
 
-    Session s({QStringLiteral("../messages/service/harness/ED501.xml")});
+    Session s({file});
     auto *ed = static_cast<CED501 *>(s.message(0));
-    ed->setCodec(QTextCodec::codecForName(codec.toLatin1()));
-    const QByteArray base64 = ed->setProprietoryDocument(document);
+    if (!codec.isEmpty()) {
+        ed->setCodec(QTextCodec::codecForName(codec.toLatin1()));
+        ed->setProprietoryDocument(document);
+    }
+    const QByteArray before = ed->ProprietoryDocument;
+    const QString receiver = ed->ActualReceiver;
     s.edit();
     QApplication::setActiveWindow(&s.form);
-    s.tree()->setCurrentIndex(s.rowNamed(QStringLiteral("ProprietoryDocument")));
+    s.type(s.rowNamed(QStringLiteral("ActualReceiver")), QStringLiteral("4525225000"));
+    const QModelIndex row = s.rowNamed(QStringLiteral("ProprietoryDocument"));
+    s.tree()->setCurrentIndex(row);
     QTest::keyClick(s.tree(), Qt::Key_Return);
     auto *editor = s.tree()->viewport()->findChild<QPlainTextEdit *>();
     QVERIFY(editor);
+    QCOMPARE(heldText(editor), shown);
     editor->setFocus();
     QTextCursor cursor = editor->textCursor();
     cursor.setPosition(from < 0 ? editor->document()->characterCount() - 1 : from);
     cursor.setPosition(to < 0 ? editor->document()->characterCount() - 1 : to, QTextCursor::KeepAnchor);
     editor->setTextCursor(cursor);
-    QTest::keyClick(editor, Qt::Key_X);
-    const QString typed = editor->toPlainText();
+    if (typed.isEmpty()) {
+        QTest::keyClick(editor, Qt::Key_Delete);
+    } else {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(editor, &press);
+    }
+    const QString inWindow = heldText(editor);
+    if (QTest::currentDataTag() == QLatin1String("UTF-16, big-endian mark: typed at the end"))
+        QVERIFY(saveScreenshot(&s.form, QStringLiteral("edtreeform_document_utf16")));
 
     CScriptedDialogs answers;
+    // The box takes the focus.
     answers.beforeNextAnswer = [&s] { s.tree()->setFocus(); };
-    QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+S")));
+    const QModelIndex otherCell = s.rowNamed(QStringLiteral("EDNo")).siblingAtColumn(1);
+    switch (EditEnd(end)) {
+    case EditEnd::CtrlS:
+        QTest::keySequence(editor, QKeySequence(QStringLiteral("Ctrl+S")));
+        break;
+    case EditEnd::SaveClick:
+        QTest::mouseClick(s.button("pushButtonSave"), Qt::LeftButton);
+        break;
+    case EditEnd::OtherCell:
+        QTest::mouseClick(s.tree()->viewport(), Qt::LeftButton, {}, s.tree()->visualRect(otherCell).center());
+        break;
+    case EditEnd::WindowClose:
+        s.form.close();
+        break;
+    case EditEnd::Tab:
+        QTest::keyClick(editor, Qt::Key_Tab);
+        break;
+    case EditEnd::TreeKey:
+        s.tree()->setFocus();
+        QVERIFY(answers.messages.isEmpty());
+        QTest::keyClick(s.tree(), Qt::Key_Up);
+        break;
+    case EditEnd::Cancel:
+        QTest::mouseClick(s.button("pushButtonCancel"), Qt::LeftButton);
+        QVERIFY(!s.form.isVisible());
+        QVERIFY(answers.messages.isEmpty());
+        QCOMPARE(ed->ProprietoryDocument, before);
+        return;
+    }
     if (refusal.isEmpty()) {
         QTRY_VERIFY(!s.form.isVisible());
         QVERIFY(answers.messages.isEmpty());
-    } else {
-        QTRY_COMPARE(answers.messages.size(), 1);
-        QCOMPARE(answers.messages.first().text, refusal);
-        QVERIFY(s.form.isVisible());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(s.tree()->viewport()->findChild<QPlainTextEdit *>(), editor);
-        QVERIFY(editor->isVisible());
-        QCOMPARE(editor->toPlainText(), typed);
-        QCOMPARE(ed->ProprietoryDocument, base64);
+        QCOMPARE(ed->proprietoryDocument().toHex(' '), stored.toHex(' '));
+        QCOMPARE(textOfBytes(ed->codec(), ed->proprietoryDocument()), inWindow);
+        QCOMPARE(ed->ActualReceiver, QStringLiteral("4525225000"));
+        return;
     }
-    QCOMPARE(s.message(0), ed);
-    QCOMPARE(ed->proprietoryDocument().toHex(' '), stored.toHex(' '));
+    QTRY_COMPARE(answers.messages.size(), 1);
+    QCOMPARE(answers.messages.first().title, QStringLiteral("Документ ЭС"));
+    QCOMPARE(answers.messages.first().text, refusal);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(s.form.isVisible());
+    QCOMPARE(s.tree()->viewport()->findChild<QPlainTextEdit *>(), editor);
+    QVERIFY(editor->isVisible());
+    QVERIFY(editor->hasFocus());
+    QCOMPARE(heldText(editor), inWindow);
+    QCOMPARE(s.tree()->currentIndex().siblingAtColumn(0), row);
+    QCOMPARE(ed->ProprietoryDocument, before);
+    QCOMPARE(ed->ActualReceiver, receiver);
+    if (QTest::currentDataTag() == QLatin1String("UTF-8 unfinished at the end: typed at the end, a click on Save"))
+        QVERIFY(saveScreenshot(&s.form, QStringLiteral("edtreeform_document_refused")));
 }
 
 // The table may lose the message while the window is open: Save refuses,

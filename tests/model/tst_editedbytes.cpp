@@ -1,3 +1,4 @@
+#include "model/carriedtext.h"
 #include "model/editedbytes.h"
 
 #include <QRandomGenerator>
@@ -13,12 +14,19 @@ QByteArray notice()
     return QStringLiteral("Счёт 170: ").toUtf8() + QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2\xfe\xff\xc3");
 }
 
-QString untext(const QString &codec, int count, const QString &bytes, const QString &where, const QString &place)
+// The refusal of bytes that are no text beside an edit.
+QString beside(const QString &codec, int count, const QString &bytes, const QString &where, const QString &place)
 {
-    return QStringLiteral("Изменение затрагивает байты, которые не являются текстом в кодировке %1: %2 байт (%3) в %4 "
-                          "документа; в тексте до изменения это %5. Сохранить их можно, только не изменяя текст на "
-                          "их месте")
+    return QStringLiteral("Изменение нельзя сохранить рядом с байтами, которые не являются текстом в кодировке %1: "
+                          "%2 байт (%3) в %4 документа; в тексте до изменения это %5. Документ читался бы иначе, "
+                          "чем показан; эти байты можно заменить, выделив их вместе с изменяемым текстом")
         .arg(codec, QString::number(count), bytes, where, place);
+}
+
+QByteArray encoded(const char *codec, const QString &text)
+{
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return QTextCodec::codecForName(codec)->fromUnicode(text.constData(), text.size(), &state);
 }
 
 // Random bytes, mostly text of codec, some not: runs of printable text
@@ -48,11 +56,89 @@ class TestEditedBytes : public QObject
     Q_OBJECT
 
 private slots:
+    void reads_data();
+    void reads();
+    void textRoundTrips_data();
+    void textRoundTrips();
     void edits_data();
     void edits();
     void insertionKeepsEveryByte_data();
     void insertionKeepsEveryByte();
+    void editsReadBack_data();
+    void editsReadBack();
 };
+
+void TestEditedBytes::reads_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    const QString hello = QStringLiteral("Привет");
+    const QByteArray big = encoded("UTF-16BE", hello);
+    const QByteArray little = encoded("UTF-16LE", hello);
+    QTest::newRow("UTF-16, a big-endian mark") << "UTF-16" << "\xfe\xff" + big << hello;
+    QTest::newRow("UTF-16, a little-endian mark") << "UTF-16" << "\xff\xfe" + little << hello;
+    QTest::newRow("UTF-16 without a mark") << "UTF-16" << little << hello;
+    QTest::newRow("UTF-16, a mark and U+FEFF") << "UTF-16" << QByteArray("\xfe\xff\xfe\xff\x00\x41", 6)
+                                                << QStringLiteral("\uFEFFA");
+    QTest::newRow("UTF-16BE, its mark") << "UTF-16BE" << "\xfe\xff" + big << hello;
+    QTest::newRow("UTF-16, an odd byte at the end") << "UTF-16" << "\xff\xfe" + little + "!"
+                                                     << hello + QChar(0xfffd);
+    QTest::newRow("UTF-32, a big-endian mark") << "UTF-32" << QByteArray("\x00\x00\xfe\xff\x00\x00\x00\x41", 8)
+                                                << "A";
+    QTest::newRow("UTF-8, a mark") << "UTF-8" << QByteArray("\xef\xbb\xbf" "A") << QStringLiteral("\uFEFFA");
+    QTest::newRow("UTF-8, unfinished at the end") << "UTF-8" << QByteArray("A\xe2\x82") << QStringLiteral("A\uFFFD");
+    QTest::newRow("Shift_JIS, a lead byte at the end") << "Shift_JIS" << QByteArray("ab\x82") << QStringLiteral("ab\uFFFD");
+    QTest::newRow("GB18030, a four-byte sequence cut short") << "GB18030" << QByteArray("a\x81\x30")
+                                                            << QStringLiteral("a\uFFFD0");
+    QTest::newRow("ISO-2022-JP, half a kanji at the end") << "ISO-2022-JP" << QByteArray("a\x1b$B4")
+                                                         << QStringLiteral("a\uFFFD");
+    QTest::newRow("ISO-2022-JP, back to ASCII at the end") << "ISO-2022-JP" << QByteArray("a\x1b$B4A\x1b(B")
+                                                          << QStringLiteral("a漢");
+}
+
+// A document's text, as the tree editor and scripts show it: the byte
+// order of UTF-16 and UTF-32 from their mark, which is no text; UTF-8's
+// mark a character; what the bytes end with unfinished a stand-in.
+void TestEditedBytes::reads()
+{
+    QFETCH(QString, codec);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(textOfBytes(QTextCodec::codecForName(codec.toLatin1()), bytes), text);
+}
+
+void TestEditedBytes::textRoundTrips_data()
+{
+    QTest::addColumn<QString>("codec");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("UTF-8") << "UTF-8" << QStringLiteral("Счёт") << QStringLiteral("Счёт").toUtf8();
+    QTest::newRow("UTF-8, starting with U+FEFF") << "UTF-8" << QStringLiteral("\uFEFFСчёт")
+                                                 << "\xef\xbb\xbf" + QStringLiteral("Счёт").toUtf8();
+    QTest::newRow("UTF-16") << "UTF-16" << QStringLiteral("Счёт") << "\xff\xfe" + encoded("UTF-16LE", "Счёт");
+    QTest::newRow("UTF-16, starting with U+FEFF") << "UTF-16" << QStringLiteral("\uFEFFA")
+                                                  << QByteArray("\xff\xfe\xff\xfe\x41\x00", 6);
+    // It has no U+FEFF, and writes none.
+    QTest::newRow("windows-1251, starting with U+FEFF") << "windows-1251" << QStringLiteral("\uFEFFA") << QByteArray("A");
+    QTest::newRow("ISO-2022-JP") << "ISO-2022-JP" << QStringLiteral("ab漢字") << QByteArray("ab\x1b$B4A;z");
+}
+
+// Text written as bytes reads back as itself, a leading U+FEFF included,
+// with no mark added where the codec has no byte order; a character the
+// codec lacks is written as the codec writes it.
+void TestEditedBytes::textRoundTrips()
+{
+    QFETCH(QString, codec);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QTextCodec *textCodec = QTextCodec::codecForName(codec.toLatin1());
+    QCOMPARE(bytesOfText(textCodec, text).toHex(' '), bytes.toHex(' '));
+    if (carries(textCodec, text))
+        QCOMPARE(textOfBytes(textCodec, bytes), text);
+}
 
 void TestEditedBytes::edits_data()
 {
@@ -73,18 +159,21 @@ void TestEditedBytes::edits_data()
     QTest::newRow("typed between them") << utf8 << doc << 13 << 0 << "Ж" << doc.left(17) + "Ж" + doc.mid(17) << "";
     QTest::newRow("text beside them changed")
         << utf8 << doc << 9 << 1 << "\n" << doc.left(13) + "\n" + doc.mid(14) << "";
-    QTest::newRow("typed over them") << utf8 << doc << 10 << 3 << "x" << QByteArray()
-                                     << untext(utf8, 3, "cf f0 e8", "байтах 15–17", "строка 1, позиции 11–13");
-    QTest::newRow("one deleted") << utf8 << doc << 18 << 1 << "" << QByteArray()
-                                 << untext(utf8, 1, "c3", "байте 23", "строка 1, позиция 19");
+    QTest::newRow("typed over them") << utf8 << doc << 10 << 3 << "x" << doc.left(14) + "x" + doc.mid(17) << "";
+    QTest::newRow("one deleted") << utf8 << doc << 18 << 1 << "" << doc.left(22) << "";
     QTest::newRow("the whole replaced")
-        << utf8 << doc << 0 << 19 << "Счёт 171" << QByteArray()
-        << untext(utf8, 9, "cf f0 e8 e2 e5 f2 fe ff c3", "байтах 15–23", "строка 1, позиции 11–19");
-    QTest::newRow("more than are shown")
-        << utf8 << QByteArray(20, '\x80') << 0 << 20 << "x" << QByteArray()
-        << untext(utf8, 20, QStringLiteral("80 ").repeated(16) + QStringLiteral("…"), "байтах 1–20", "строка 1, позиции 1–20");
-    QTest::newRow("on two lines") << utf8 << QByteArray("a\xff\nb\xfe") << 0 << 5 << "z" << QByteArray()
-                                  << untext(utf8, 2, "ff fe", "байтах 2–5", "строка 1, позиция 2 — строка 2, позиция 2");
+        << utf8 << doc << 0 << 19 << "Счёт 171" << QStringLiteral("Счёт 171").toUtf8() << "";
+    QTest::newRow("on two lines, replaced") << utf8 << QByteArray("a\xff\nb\xfe") << 0 << 5 << "z" << QByteArray("z")
+                                            << "";
+    QTest::newRow("typed after an unfinished sequence")
+        << utf8 << QByteArray("abc\xe2\x82") << 4 << 0 << "x" << QByteArray()
+        << beside(utf8, 2, "e2 82", "байтах 4–5", "строка 1, позиция 4");
+    QTest::newRow("a deletion that joins them into a character")
+        << utf8 << QByteArray("a\xe2X\x82\xac") << 2 << 1 << "" << QByteArray()
+        << beside(utf8, 2, "e2 82", "байтах 2–4", "строка 1, позиции 2–4");
+    QTest::newRow("a line break between them deleted")
+        << utf8 << QByteArray("\xe2\n\x82") << 1 << 1 << "" << QByteArray()
+        << beside(utf8, 2, "e2 82", "байтах 1–3", "строка 1, позиция 1 — строка 2, позиция 1");
     QTest::newRow("a character the codec lacks")
         << "windows-1251" << QStringLiteral("Счет 17").toLocal8Bit() << 7 << 0 << "\nΩ" << QByteArray()
         << "В кодировке windows-1251 нет символа «Ω» (U+03A9): строка 2, позиция 1";
@@ -101,11 +190,36 @@ void TestEditedBytes::edits_data()
         << utf8 << QByteArray("\xf0\x9f\x98\x80\xff") << 0 << 2 << "😁" << QByteArray("\xf0\x9f\x98\x81\xff") << "";
     QTest::newRow("Shift_JIS") << "Shift_JIS" << QByteArray("\x82\xa0\x82\x41") << 1 << 0 << "x"
                                << QByteArray("\x82\xa0x\x82\x41") << "";
+    QTest::newRow("Shift_JIS, typed after a lead byte at the end")
+        << "Shift_JIS" << QByteArray("ab\x82") << 3 << 0 << "x" << QByteArray()
+        << beside("Shift_JIS", 1, "82", "байте 3", "строка 1, позиция 3");
     QTest::newRow("an empty document") << utf8 << QByteArray() << 0 << 0 << "abc" << QByteArray("abc") << "";
+    QTest::newRow("an empty UTF-16 document gets a mark")
+        << "UTF-16" << QByteArray() << 0 << 0 << "A" << QByteArray("\xff\xfe\x41\x00", 4) << "";
+    QTest::newRow("UTF-16 without a mark stays without")
+        << "UTF-16" << QByteArray("\x41\x00", 2) << 1 << 0 << "B" << QByteArray("\x41\x00\x42\x00", 4) << "";
+    QTest::newRow("UTF-16, U+FEFF typed at the start takes a mark")
+        << "UTF-16" << QByteArray("\x41\x00", 2) << 0 << 0 << QStringLiteral("\uFEFF")
+        << QByteArray("\xff\xfe\xff\xfe\x41\x00", 6) << "";
+    // Its bytes would start with a mark and read without U+FEFF.
+    QTest::newRow("UTF-16, U+FEFF typed where it would be a mark")
+        << "UTF-16" << QByteArray("\x41\x00\x42", 3) << 0 << 0 << QStringLiteral("\uFEFF") << QByteArray()
+        << "Изменение нельзя сохранить так, чтобы документ в кодировке UTF-16 читался, как показан: иначе читалась "
+           "бы строка 1, позиция 1";
+    QTest::newRow("UTF-16, all deleted, the mark stays")
+        << "UTF-16" << QByteArray("\xfe\xff\x00\x41", 4) << 0 << 1 << "" << QByteArray("\xfe\xff") << "";
+    QTest::newRow("UTF-32, a big-endian mark")
+        << "UTF-32" << QByteArray("\x00\x00\xfe\xff\x00\x00\x00\x41", 8) << 1 << 0 << "B"
+        << QByteArray("\x00\x00\xfe\xff\x00\x00\x00\x41\x00\x00\x00\x42", 12) << "";
+    // As another program writes it, back to ASCII at the end; the program
+    // writes it anew whole.
+    QTest::newRow("ISO-2022-JP, back to ASCII at the end")
+        << "ISO-2022-JP" << QByteArray("ab\x1b$B4A;z\x1b(B") << 0 << 0 << "x" << QByteArray("xab\x1b$B4A;z") << "";
 }
 
-// Only the text typed is encoded; bytes it would take the place of that
-// are not text of the codec are refused, named.
+// The text typed is encoded, and in the place of bytes that are no text of
+// the codec where it was typed over them; the rest keeps its bytes. An edit
+// that would read otherwise beside such bytes is refused, naming them.
 void TestEditedBytes::edits()
 {
     QFETCH(QString, codec);
@@ -132,20 +246,21 @@ void TestEditedBytes::edits()
 void TestEditedBytes::insertionKeepsEveryByte_data()
 {
     QTest::addColumn<QString>("codec");
-    QTest::newRow("UTF-8") << "UTF-8";
-    QTest::newRow("windows-1251") << "windows-1251";
-    QTest::newRow("Shift_JIS") << "Shift_JIS";
-    QTest::newRow("GB18030") << "GB18030";
+    for (const char *codec : {"UTF-8", "windows-1251", "Shift_JIS", "GB18030", "UTF-16"})
+        QTest::newRow(codec) << codec;
 }
 
-// Text put in anywhere in random bytes, some of them no text, is taken,
-// and every byte stays, in order, around the bytes of what was typed.
+// Text put in anywhere in random bytes, some of them no text, is taken
+// with every byte kept, in order, around the bytes of what was typed, and
+// reads back as the text edited; only an insertion beside a stand-in may be
+// refused, for it would read otherwise there.
 void TestEditedBytes::insertionKeepsEveryByte()
 {
     QFETCH(QString, codec);
     QTextCodec *textCodec = QTextCodec::codecForName(codec.toLatin1());
     QVERIFY(textCodec);
     QRandomGenerator random(84);
+    int refused = 0;
     for (int round = 0; round < 500; ++round) {
         const QByteArray bytes = randomDocument(textCodec, &random);
         const QString opened = textOfBytes(textCodec, bytes);
@@ -157,14 +272,68 @@ void TestEditedBytes::insertionKeepsEveryByte()
         edited.insert(at, typed);
         QByteArray out;
         QString why;
-        QVERIFY2(editedBytes(textCodec, bytes, opened, edited, &out, &why),
-                 qPrintable(bytes.toHex(' ') + " at " + QString::number(at) + ": " + why));
-        const QByteArray put = textCodec->fromUnicode(typed);
-        bool kept = false;
+        const QString where = bytes.toHex(' ') + " at " + QString::number(at) + ": ";
+        if (!editedBytes(textCodec, bytes, opened, edited, &out, &why)) {
+            const bool besideStandIn = (at > 0 && opened.at(at - 1) == QChar(0xfffd))
+                                       || (at < opened.size() && opened.at(at) == QChar(0xfffd));
+            QVERIFY2(besideStandIn && why.startsWith(QStringLiteral("Изменение нельзя сохранить рядом с байтами")),
+                     qPrintable(where + why));
+            ++refused;
+            continue;
+        }
+        QCOMPARE(textOfBytes(textCodec, out), edited);
+        QTextCodec::ConverterState noMark(QTextCodec::IgnoreHeader);
+        const QByteArray put = textCodec->fromUnicode(typed.constData(), typed.size(), &noMark);
+        // An empty document gets the codec's byte order mark, if any.
+        bool kept = bytes.isEmpty() && out == bytesOfText(textCodec, QString()) + put;
         for (int split = 0; split <= bytes.size() && !kept; ++split)
             kept = out == bytes.left(split) + put + bytes.mid(split);
-        QVERIFY2(kept, qPrintable(bytes.toHex(' ') + " at " + QString::number(at) + ": " + out.toHex(' ')));
+        QVERIFY2(kept, qPrintable(where + out.toHex(' ')));
     }
+    QVERIFY(refused < 100);
+}
+
+void TestEditedBytes::editsReadBack_data()
+{
+    QTest::addColumn<QString>("codec");
+    for (const char *codec : {"UTF-8", "windows-1251", "Shift_JIS", "GB18030", "UTF-16", "ISO-2022-JP"})
+        QTest::newRow(codec) << codec;
+}
+
+// Any piece of random bytes, some of them no text, replaced by any text:
+// stored only as bytes that read back as the text edited, else refused
+// with the reason.
+void TestEditedBytes::editsReadBack()
+{
+    QFETCH(QString, codec);
+    QTextCodec *textCodec = QTextCodec::codecForName(codec.toLatin1());
+    QVERIFY(textCodec);
+    QRandomGenerator random(88);
+    const QStringList typings = {QString(), QStringLiteral("x"), QStringLiteral("Ж2"), QStringLiteral("字\n")};
+    int taken = 0;
+    for (int round = 0; round < 500; ++round) {
+        const QByteArray bytes = randomDocument(textCodec, &random);
+        const QString opened = textOfBytes(textCodec, bytes);
+        int from = random.bounded(opened.size() + 1);
+        int to = from + random.bounded(opened.size() - from + 1);
+        for (int *at : {&from, &to}) {
+            if (*at > 0 && *at < opened.size() && opened.at(*at).isLowSurrogate())
+                --*at;
+        }
+        QString edited = opened;
+        edited.replace(from, to - from, typings.at(random.bounded(typings.size())));
+        if (edited == opened)
+            continue;
+        QByteArray out;
+        QString why;
+        if (editedBytes(textCodec, bytes, opened, edited, &out, &why)) {
+            QCOMPARE(textOfBytes(textCodec, out), edited);
+            ++taken;
+        } else {
+            QVERIFY2(!why.isEmpty(), qPrintable(bytes.toHex(' ')));
+        }
+    }
+    QVERIFY(taken > 250);
 }
 
 QTEST_MAIN(TestEditedBytes)

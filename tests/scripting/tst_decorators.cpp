@@ -99,6 +99,14 @@ void TestDecorators::scripts_data()
         << "ed = CED101()\nprint(ed.encoding())\ned.setEncoding('UTF-8')\n"
            "print(ed.encoding(), ed.fromBase64(ed.toBase64('Платёж')), '\"UTF-8\"' in xml(ed))"
         << QStringList{"windows-1251", "UTF-8 Платёж True"};
+    QTest::newRow("a leading U+FEFF round-trips")
+        << "ed = CED101()\ned.setEncoding('UTF-8')\nt = '\\ufeffПлатёж'\n"
+           "print(ed.fromBase64(ed.toBase64(t)) == t, ed.toUnicode(ed.fromUnicode(t)) == t)\n"
+           "ed.setEncoding('UTF-16')\nprint(ed.fromBase64(ed.toBase64(t)) == t, ed.toBase64('A'))"
+        << QStringList{"True True", "True b'//5BAA=='"};
+    QTest::newRow("an unfinished sequence reads as one stand-in")
+        << "ed = CED101()\ned.setEncoding('UTF-8')\nprint(ascii(ed.toUnicode(b'ab\\xe2\\x82')))"
+        << QStringList{"'ab\\ufffd'"};
     QTest::newRow("an unknown codec keeps the old one")
         << "ed = CED101()\ned.setEncoding('KOI8-R')\ned.setEncoding('no-such-codec')\n"
            "print(ed.encoding(), ed.toUnicode(ed.fromUnicode('Сумма')))"
@@ -284,7 +292,7 @@ void TestDecorators::plainTextKeepsBytes_data()
     // The statement run on ed, with X for the attribute.
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QByteArray>("stored");
-    // What it writes, with X for the attribute.
+    // What it prints or writes, with X for the attribute.
     QTest::addColumn<QString>("refusal");
 
     // "Счёт 170: " in UTF-8, then "Привет" in windows-1251 and fe ff c3:
@@ -295,23 +303,49 @@ void TestDecorators::plainTextKeepsBytes_data()
     QTest::newRow("assigned to itself") << utf8 << notice << "ed.X = ed.X" << notice << "";
     QTest::newRow("text appended") << utf8 << notice << "ed.X = ed.X + 'ок'" << notice + "ок" << "";
     QTest::newRow("text prepended") << utf8 << notice << "ed.X = 'Re: ' + ed.X" << "Re: " + notice << "";
-    QTest::newRow("text replaced over bytes that are not text")
-        << utf8 << notice << "ed.X = ed.X[:12] + 'x'" << notice
-        << "X не изменён. Изменение затрагивает байты, которые не являются текстом в кодировке UTF-8: 7 байт "
-           "(e8 e2 e5 f2 fe ff c3) в байтах 17–23 документа; в тексте до изменения это строка 1, позиции 13–19. "
-           "Сохранить их можно, только не изменяя текст на их месте.";
+    QTest::newRow("text typed over bytes that are not text")
+        << utf8 << notice << "ed.X = ed.X[:12] + 'x'" << notice.left(16) + "x" << "";
+    QTest::newRow("the whole replaced") << utf8 << notice << "ed.X = 'Итог'" << QStringLiteral("Итог").toUtf8() << "";
+    const QByteArray stray = QStringLiteral("Счёт ").toUtf8() + "\xff" + QStringLiteral(" 170").toUtf8();
+    QTest::newRow("a stand-in deleted alone")
+        << utf8 << stray << "ed.X = ed.X.replace('\\ufffd', '')" << stray.left(9) + stray.mid(10) << "";
+    QTest::newRow("stored back as fromBase64 reads it")
+        << utf8 << notice << "ed.X = ed.fromBase64(ed.XBase64)" << notice << "";
     const QByteArray marked = "\xef\xbb\xbf" + QStringLiteral("Отчёт").toUtf8();
     QTest::newRow("a byte order mark is a character")
         << utf8 << marked << "ed.X = ed.X + str(ed.X[0] == '\\ufeff')" << marked + "True" << "";
+    QTest::newRow("a byte order mark stored back as fromBase64 reads it")
+        << utf8 << marked << "ed.X = ed.fromBase64(ed.XBase64)" << marked << "";
+    const QByteArray unfinished = QStringLiteral("Счёт").toUtf8() + "\xe2\x82";
+    QTest::newRow("an unfinished sequence stored back as toUnicode reads it")
+        << utf8 << unfinished << "ed.X = ed.toUnicode(gate.fromBase64(ed.XBase64.encode()))" << unfinished << "";
+    QTest::newRow("text that would read otherwise after an unfinished sequence")
+        << utf8 << unfinished << "ed.X = ed.X + 'x'" << unfinished
+        << "X не изменён. Изменение нельзя сохранить рядом с байтами, которые не являются текстом в кодировке "
+           "UTF-8: 2 байт (e2 82) в байтах 9–10 документа; в тексте до изменения это строка 1, позиция 5. "
+           "Документ читался бы иначе, чем показан; эти байты можно заменить, выделив их вместе с изменяемым "
+           "текстом.";
+    const QByteArray sjis = QByteArray("\x82\xa0\x82 ") + "\x82\xa2";
+    QTest::newRow("Shift_JIS, a lead byte joined by a deletion")
+        << "Shift_JIS" << sjis << "ed.X = ed.X.replace(' ', '')" << sjis
+        << "X не изменён. Изменение нельзя сохранить рядом с байтами, которые не являются текстом в кодировке "
+           "Shift_JIS: 1 байт (82) в байте 3 документа; в тексте до изменения это строка 1, позиция 2. Документ "
+           "читался бы иначе, чем показан; эти байты можно заменить, выделив их вместе с изменяемым текстом.";
+    const QByteArray bigEndian = QByteArray("\xfe\xff\x04\x1f\x04\x40\x04\x38\x04\x32\x04\x35\x04\x42", 14);
+    QTest::newRow("UTF-16 read and stored in the order of its mark")
+        << "UTF-16" << bigEndian << "print(ed.X); ed.X = ed.X + 'x'" << bigEndian + QByteArray("\x00x", 2)
+        << "Привет";
     const QByteArray undefined("\xd1\xf3\xec\xec\xe0 \x98");
     QTest::newRow("windows-1251, a character it lacks typed")
         << "windows-1251" << undefined << "ed.X = ed.X + 'Ω'" << undefined
         << "X не изменён. В кодировке windows-1251 нет символа «Ω» (U+03A9): строка 1, позиция 8.";
 }
 
-// A plain-text attribute encodes only the text changed: the rest keeps its
-// bytes, also those that are not text of the message's encoding. A change
-// over such bytes raises ValueError naming them; a character the encoding
+// A plain-text attribute is stored as bytes that read back as the text set,
+// as the tree editor stores it: the text left as it was keeps its bytes,
+// also those that are no text of the message's encoding, and what fromBase64
+// and toUnicode read stores back unchanged. A text that would read otherwise
+// beside such bytes raises ValueError naming them; a character the encoding
 // lacks is named on the console. Either leaves the contents as they were.
 void TestDecorators::plainTextKeepsBytes()
 {
