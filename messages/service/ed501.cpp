@@ -1,5 +1,6 @@
 #include "messages/service/ed501.h"
 
+#include "model/editedbytes.h"
 #include "model/regularfile.h"
 #include "model/templates.h"
 
@@ -81,7 +82,7 @@ QString shownHead(const QByteArray &head, qint64 digits, QTextCodec *codec, int 
 {
     const qint64 size = digits * 3 / 4;
     QTextCodec *textCodec = codec ? codec : QTextCodec::codecForName("UTF-8");
-    QString text = printable(textCodec->toUnicode(QByteArray::fromBase64(head).left(limit)));
+    QString text = printable(textOfBytes(textCodec, QByteArray::fromBase64(head).left(limit)));
     if (size > limit)
         text += QStringLiteral("\n[Не показано байт: %1 из %2]").arg(size - limit).arg(size);
     return text;

@@ -122,6 +122,8 @@ private slots:
     void wrappedContentCounted();
     void shownContentOfText_data();
     void shownContentOfText();
+    void shownDocumentAsEditorReadsIt_data();
+    void shownDocumentAsEditorReadsIt();
     void unknownEncodingKeepsTheCodec();
 
 private:
@@ -571,6 +573,35 @@ void TestService2::shownContentOfText()
     QTextCodec *codec = QTextCodec::codecForName("windows-1251");
     QCOMPARE(shownContent(base64, codec, 12), shown);
     QCOMPARE(shownContent(QString::fromUtf8(base64.constData(), base64.size()), codec, 12), shown);
+}
+
+void TestService2::shownDocumentAsEditorReadsIt_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("UTF-16, big-endian mark") << "UTF-16" << QByteArray::fromHex("feff041f04400438")
+                                             << QStringLiteral("При");
+    QTest::newRow("UTF-8, its mark") << "UTF-8" << QByteArray::fromHex("efbbbf6162")
+                                     << QStringLiteral("\uFEFFab");
+    QTest::newRow("UTF-8, unfinished end") << "UTF-8" << QByteArray::fromHex("61e282")
+                                           << QStringLiteral("a\uFFFD");
+    QTest::newRow("Shift_JIS, lead byte at the end") << "Shift_JIS" << QByteArray::fromHex("616281")
+                                                     << QStringLiteral("ab\uFFFD");
+}
+
+// The form shows a document as the tree editor reads it: nothing of it
+// hidden or dropped.
+void TestService2::shownDocumentAsEditorReadsIt()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    CED501 message;
+    message.setCodec(encoding);
+    message.setProprietoryDocument(bytes);
+    QCOMPARE(shownDocument(message), shown);
 }
 
 void TestService2::unknownEncodingKeepsTheCodec()
