@@ -12,6 +12,8 @@
 #include "shell/storenotes.h"
 #include "shell/unstoredwork.h"
 #include "shell/viewform.h"
+#include "shell/workdata.h"
+#include "shell/workdatamodel.h"
 #include "transport/factory.h"
 
 #include <QApplication>
@@ -301,10 +303,27 @@ CNode *EdTreeForm::messageFromTree() const
     return message;
 }
 
-bool EdTreeForm::writesAsEd(CNode *message) const
+bool EdTreeForm::writesAsEd(CNode *message, QByteArray *bytes, QByteArray *edBytes) const
 {
-    const QByteArray bytes = message->rendering();
-    return !bytes.isEmpty() && bytes == ed->rendering();
+    QByteArray written = message->rendering();
+    QByteArray edWritten = ed->rendering();
+    const bool alike = !written.isEmpty() && written == edWritten;
+    if (bytes)
+        bytes->swap(written);
+    if (edBytes)
+        edBytes->swap(edWritten);
+    return alike;
+}
+
+CToldItems EdTreeForm::toldItems(CNode *message, const QByteArray &bytes, const QByteArray &edBytes) const
+{
+    auto *now = dynamic_cast<CED *>(message);
+    auto *old = dynamic_cast<CED *>(ed);
+    CWorkDataModel *table = edited.model();
+    if (!table || !now || !old || !isPacketType(now->docType()) || !isPacketType(old->docType()))
+        return CToldItems(nullptr, nullptr, nullptr, {});
+    const quint64 written = old->lastChange();
+    return CToldItems(table->workData(), old, now, [=] { return writtenItems(old, written, edBytes, now, bytes); });
 }
 
 bool EdTreeForm::holdsChanges() const
@@ -362,7 +381,10 @@ bool EdTreeForm::saveChanges()
     // untouched one is not made at all.
     if (treeEd != ed || treeEdited) {
         std::unique_ptr<CNode> fresh(messageFromTree());
-        if (fresh && (treeEd != ed || !writesAsEd(fresh.get()))) {
+        QByteArray bytes;
+        QByteArray edBytes;
+        if (fresh && (treeEd != ed || !writesAsEd(fresh.get(), &bytes, &edBytes))) {
+            const CToldItems told = toldItems(fresh.get(), bytes, edBytes);
             if (!edited.totalsFit(fresh.get()) || !edited.replacementConfirmed() || !notesConfirmed(fresh.get())
                 || !unstoredWork().takeOverConfirmed(edited, fresh.get(), kSaveTitle))
                 return false;

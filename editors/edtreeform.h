@@ -7,6 +7,7 @@
 
 #include "shell/editedrow.h"
 #include "shell/windowroles.h"
+#include "shell/workdata.h"
 #include "ui_EdTreeForm.h"
 
 #include <QDialog>
@@ -69,8 +70,13 @@ private:
     // The message the tree would make now, filled from the tree; null
     // without a tree.
     CNode *messageFromTree() const;
-    // Whether message writes what ed writes.
-    bool writesAsEd(CNode *message) const;
+    // Whether message writes what ed writes; bytes and edBytes, when given,
+    // take what each writes.
+    bool writesAsEd(CNode *message, QByteArray *bytes = nullptr, QByteArray *edBytes = nullptr) const;
+    // Tells the store how message and ed, both packets, write their
+    // messages, from what they write whole (bytes and edBytes); nothing
+    // for messages.
+    CToldItems toldItems(CNode *message, const QByteArray &bytes, const QByteArray &edBytes) const;
     void store(CNode *message);
     void dropReplacement();
     bool savedAsReplacement(CNode *node) const;

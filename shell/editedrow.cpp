@@ -1,17 +1,41 @@
 #include "shell/editedrow.h"
 
 #include "model/ced.h"
+#include "model/formatting.h"
 #include "shell/dialogs.h"
 #include "shell/workdatamodel.h"
+#include "shell/writtenitems.h"
 
 #include <QTableView>
 
 namespace {
 
-bool writesAlike(CED *one, CED *other)
+// The first of the fields ids that ed holds a value for; empty for none.
+QString firstField(CED *ed, std::initializer_list<int> ids)
 {
-    const QByteArray bytes = one->rendering();
-    return !bytes.isEmpty() && bytes == other->rendering();
+    for (int id : ids) {
+        const QString value = ed->field(id);
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
+}
+
+// A message as the clerk sees it in the tables and the editors: its kind,
+// number (its document's, else its own), amount and payee, those it has.
+QString shownAs(CED *ed)
+{
+    QString text = QStringLiteral("ЭС ") + ed->nodeName;
+    const QString number = firstField(ed, {Field::AccDocNo, Field::EDNo});
+    if (!number.isEmpty())
+        text += QStringLiteral(" № ") + number;
+    const QString sum = ed->field(Field::Sum);
+    if (!sum.isEmpty())
+        text += QStringLiteral(" на сумму ") + namedAmount(sum);
+    const QString payee = firstField(ed, {Field::PayeeName, Field::BeneficiaryName});
+    if (!payee.isEmpty())
+        text += QStringLiteral(", получатель ") + payee;
+    return text;
 }
 
 } // namespace
@@ -113,22 +137,22 @@ bool CEditedRow::putOwn(CED *now, const std::function<void()> &put)
     return edited && edited == now;
 }
 
-bool CEditedRow::replacementConfirmed() const
+bool CEditedRow::replacementConfirmed(const QString &stored) const
 {
     if (!changedSinceShown())
         return true;
     const QString now = edited->nodeName;
     const QString by = now == setName ? QString() : QStringLiteral(" документом ") + now;
-    const QString what =
-        replacedSince ? QStringLiteral("заменён в таблице%1 после того, как был открыт в этом окне (в другом окне).\n"
-                                       "Сохранить в него значения этого окна? Значения этого окна заменят "
-                                       "изменённые в другом окне.")
-                            .arg(by)
-                      : QStringLiteral("изменён в таблице после того, как был открыт в этом окне (в другом окне, "
-                                       "сохранением или сценарием).\nСохранить в него значения этого окна? Они "
-                                       "заменят изменения, внесённые после открытия.");
+    const QString what = replacedSince
+        ? QStringLiteral("заменён в таблице%1 после того, как был открыт в этом окне (в другом окне).").arg(by)
+        : QStringLiteral("изменён в таблице после того, как был открыт в этом окне (в другом окне, сохранением или "
+                         "сценарием).");
+    const QString lost = replacedSince ? QStringLiteral("Изменённое в другом окне будет потеряно.")
+                                       : QStringLiteral("Изменения, внесённые после открытия, будут потеряны.");
     const CMessage question(QMessageBox::Warning, QStringLiteral("Сохранение ЭС"),
-                            QStringLiteral("ЭС %1 %2\n«Нет» оставит окно открытым.").arg(setName, what),
+                            QStringLiteral("ЭС %1 %2\nСейчас в таблице %3.\nСохранить в него %4? %5\n«Нет» оставит "
+                                           "окно открытым.")
+                                .arg(setName, what, shownAs(edited), stored, lost),
                             QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return dialogs().message(question) == QMessageBox::Yes;
 }
@@ -146,16 +170,16 @@ void CEditedRow::check()
 
 // Runs before the old document is deleted. The window's own save puts
 // what it shows. A message put back as it was shown (its packet's save
-// changed another message) is no change; a window that stores only some
-// values judges them at its Save. A packet comes back as it was only from
-// the window's own save.
-void CEditedRow::follow(CED *old, CED *now)
+// changed another message) is no change, judged as the save that put it
+// writes both; a window that stores only some values judges them at its
+// Save. A packet comes back as it was only from the window's own save.
+void CEditedRow::follow(CED *old, CED *now, CED *packet)
 {
     if (!edited || old != edited)
         return;
     const bool asShown = now == own
         || (!storedChange && !replacedSince && !isPacketType(old->docType()) && old->lastChange() == shownChange
-            && old->nodeName == now->nodeName && writesAlike(old, now));
+            && old->nodeName == now->nodeName && writtenAlike(old, now, packet));
     edited = now;
     if (asShown)
         takeAsShown();

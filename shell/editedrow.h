@@ -57,10 +57,12 @@ public:
     // packet's own total may stay past them, not rise); if not, a box says
     // which ("ЭС ED101 не сохранён: …").
     bool totalsFit(CNode *now) const;
-    // Whether a window's values, those of the document as it was set, may
-    // be stored into the one put in its place, or over what another window
-    // changed in it: asked; true when neither happened.
-    bool replacementConfirmed() const;
+    // Whether a window's values (stored names them in the question), those
+    // of the document as it was set, may be stored into the one put in its
+    // place, or over what another window changed in it: asked, naming the
+    // document now in the table as the clerk sees it (number, amount,
+    // payee); true when neither happened.
+    bool replacementConfirmed(const QString &stored = QStringLiteral("значения этого окна")) const;
     // Whether the document, still in its table, was changed since it was
     // set, by another window, a script or a save, in a value the window
     // stores.
@@ -78,7 +80,7 @@ signals:
 
 private:
     void check();
-    void follow(CED *old, CED *now);
+    void follow(CED *old, CED *now, CED *packet);
     void lose(CED *old);
     // The document now is the one shown.
     void takeAsShown();

@@ -9,6 +9,7 @@
 #include "shell/plaintext.h"
 #include "shell/storenotes.h"
 #include "shell/textprint.h"
+#include "shell/workdata.h"
 #include "shell/workdatamodel.h"
 #include "transport/ufebsreader.h"
 
@@ -146,14 +147,18 @@ bool ViewForm::confirmed(const QString &question) const
         == QMessageBox::Yes;
 }
 
-// A newer save of the document in its table is replaced only when the user says so.
-bool ViewForm::overwriteConfirmed() const
+CToldItems ViewForm::toldItems(CNode *document, const QString &held) const
 {
-    return !edited.changedSinceShown()
-        || confirmed(QStringLiteral("ЭС %1 изменён в таблице после того, как его текст был открыт в этом окне "
-                                    "(в другом окне, сохранением или сценарием).\nЗаменить его этим текстом? "
-                                    "Изменения, внесённые после открытия, будут потеряны.")
-                         .arg(edited.document()->nodeName));
+    auto *now = dynamic_cast<CED *>(document);
+    CED *old = edited.document();
+    CWorkDataModel *model = edited.model();
+    if (!model || !now || !old || !isPacketType(now->docType()) || !isPacketType(old->docType())
+        || shownXml.isNull() || edited.changedSinceShown())
+        return CToldItems(nullptr, nullptr, nullptr, {});
+    const quint64 shownChange = old->lastChange();
+    const QString shown = shownXml;
+    return CToldItems(model->workData(), old, now,
+                      [=] { return editedItems(old, shownChange, shown, now, held); });
 }
 
 // What the reader passed over is named, and dropped only when the user
@@ -283,7 +288,9 @@ bool ViewForm::saveXml()
         criticalBox(kSaveTitle, why);
         return false;
     }
-    if (!edited.totalsFit(document.get()) || !overwriteConfirmed() || !passingOverConfirmed(reader, document.get())
+    const CToldItems told = toldItems(document.get(), held);
+    if (!edited.totalsFit(document.get()) || !edited.replacementConfirmed(QStringLiteral("текст этого окна"))
+        || !passingOverConfirmed(reader, document.get())
         || !unstoredWork().takeOverConfirmed(edited, document.get(), kSaveTitle))
         return false;
     textEdit->document()->setModified(false);

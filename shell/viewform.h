@@ -7,6 +7,7 @@
 
 #include "shell/editedrow.h"
 #include "shell/unstoredwork.h"
+#include "shell/workdata.h"
 #include "ui_viewForm.h"
 
 #include <QMainWindow>
@@ -81,7 +82,10 @@ private:
     // an empty text.
     QString refusal(CNode *document) const;
     bool confirmed(const QString &question) const;
-    bool overwriteConfirmed() const;
+    // Tells the store how document, read from held, and the packet shown
+    // write their messages, as far as the text shown tells; nothing for a
+    // message, or once the packet changed since it was shown.
+    CToldItems toldItems(CNode *document, const QString &held) const;
     bool passingOverConfirmed(const CUfebsReader &reader, CNode *document) const;
     // Reads the text back and hands it over; false, with the reason shown
     // or the user's no, when it is not. The text as shown is not read.

@@ -1,6 +1,7 @@
 #include "shell/workdata.h"
 
 #include "model/ced.h"
+#include "shell/writtenitems.h"
 
 #include <QHash>
 #include <QMap>
@@ -66,54 +67,184 @@ QVector<CED *> itemsOf(CED *packet)
     return items;
 }
 
-// Tells apart the messages of one identity by what they hold. A message
-// kept as it was stands for the first alike not yet taken; once those are
-// taken, for the first alike. Of those left, the one old and the one new
-// stand for each other; where more are left, every old one is untold.
-void matchByContent(const QVector<CED *> &olds, const QVector<CED *> &news, const Alike &alike,
-                    QVector<Successor> *found)
+// What a window told of both packets' messages, asked for when they must
+// be told apart; null when nothing was told.
+using CTeller = std::function<const CWrittenItems *()>;
+
+// The digests of the groups' messages, old and new, by index in their
+// packets: those told, when they are those of both packets now, else each
+// written anew.
+struct Keys
 {
-    // The new messages of each rendering; next: the first not yet taken.
-    struct Written
+    QVector<CItemDigest> olds;
+    QVector<CItemDigest> news;
+};
+
+Keys keysOf(CED *old, CED *now, const QMap<int, Alike> &shared, const CTeller &teller)
+{
+    const CWrittenItems *told = teller();
+    if (told && told->holds(old, now))
+        return {told->olds, told->news};
+    Keys keys{QVector<CItemDigest>(old->itemCount()), QVector<CItemDigest>(now->itemCount())};
+    for (const Alike &alike : shared) {
+        for (int index : alike.olds)
+            keys.olds[index] = itemDigest(old->item(index), old);
+        for (int index : alike.news)
+            keys.news[index] = itemDigest(now->item(index), now);
+    }
+    return keys;
+}
+
+// Of the pairs (index in one, index in other), the longest run that goes
+// forward in both, in order; the pairs come in the order of the first.
+QVector<QPair<int, int>> longestRun(const QVector<QPair<int, int>> &pairs)
+{
+    // tails[k]: the pair that ends the best run of k + 1 found so far.
+    QVector<int> tails;
+    QVector<int> before(pairs.size(), -1);
+    for (int i = 0; i < pairs.size(); ++i) {
+        const auto at = std::lower_bound(tails.begin(), tails.end(), pairs.at(i).second,
+                                         [&pairs](int tail, int other) { return pairs.at(tail).second < other; });
+        if (at != tails.begin())
+            before[i] = *(at - 1);
+        if (at == tails.end())
+            tails.append(i);
+        else
+            *at = i;
+    }
+    QVector<QPair<int, int>> run;
+    for (int i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = before.at(i))
+        run.prepend(pairs.at(i));
+    return run;
+}
+
+// Pairs equal keys of one and other (pairOf, by index in one) as a
+// line-by-line comparison pairs equal lines: first those at their common
+// start and end; of the rest, keys found once in each, in their longest
+// run that goes forward in both; then between those, the common start and
+// end of each stretch.
+void pairLines(const QVector<CItemDigest> &one, const QVector<CItemDigest> &other, QVector<int> *pairOf)
+{
+    struct Stretch
     {
-        QVector<int> news;
+        int from;
+        int to;
+        int otherFrom;
+        int otherTo;
+    };
+    const auto trim = [&](Stretch *s) {
+        for (; s->from < s->to && s->otherFrom < s->otherTo && one.at(s->from) == other.at(s->otherFrom);
+             ++s->from, ++s->otherFrom)
+            (*pairOf)[s->from] = s->otherFrom;
+        for (; s->from < s->to && s->otherFrom < s->otherTo && one.at(s->to - 1) == other.at(s->otherTo - 1);
+             --s->to, --s->otherTo)
+            (*pairOf)[s->to - 1] = s->otherTo - 1;
+    };
+    Stretch all{0, int(one.size()), 0, int(other.size())};
+    trim(&all);
+    // How often each key stands in either, and where last.
+    struct Seen
+    {
+        int inOne = 0;
+        int inOther = 0;
+        int atOther = -1;
+    };
+    QHash<CItemDigest, Seen> seen;
+    for (int i = all.from; i < all.to; ++i)
+        ++seen[one.at(i)].inOne;
+    for (int i = all.otherFrom; i < all.otherTo; ++i) {
+        const auto found = seen.find(other.at(i));
+        if (found != seen.end()) {
+            ++found->inOther;
+            found->atOther = i;
+        }
+    }
+    QVector<QPair<int, int>> once;
+    for (int i = all.from; i < all.to; ++i) {
+        const Seen counted = seen.value(one.at(i));
+        if (counted.inOne == 1 && counted.inOther == 1)
+            once.append({i, counted.atOther});
+    }
+    Stretch left{all.from, all.to, all.otherFrom, all.otherTo};
+    for (const auto &anchor : longestRun(once)) {
+        (*pairOf)[anchor.first] = anchor.second;
+        Stretch between{left.from, anchor.first, left.otherFrom, anchor.second};
+        trim(&between);
+        left.from = anchor.first + 1;
+        left.otherFrom = anchor.second + 1;
+    }
+    trim(&left);
+}
+
+// Tells apart the messages of one kind and identity by what they write.
+// Those that write alike pair as a line-by-line comparison pairs equal
+// lines, and those moved elsewhere in order. Of those left, the one old
+// and the one new stand for each other. An old one left where no new one
+// is left stands for the first new one that writes as it does (its twin's
+// successor), or for none; where more new ones are left, it is untold.
+void matchAlike(const Alike &alike, const Keys &keys, const QVector<CED *> &news, QVector<Successor> *found)
+{
+    QVector<CItemDigest> olds;
+    olds.reserve(alike.olds.size());
+    for (int index : alike.olds)
+        olds << keys.olds.at(index);
+    QVector<CItemDigest> fresh;
+    fresh.reserve(alike.news.size());
+    for (int index : alike.news)
+        fresh << keys.news.at(index);
+    QVector<int> pairOf(olds.size(), -1);
+    pairLines(olds, fresh, &pairOf);
+    QVector<bool> taken(fresh.size());
+    for (int paired : qAsConst(pairOf)) {
+        if (paired >= 0)
+            taken[paired] = true;
+    }
+    // The new ones not yet taken, by digest, in order from next on.
+    struct Waiting
+    {
+        QVector<int> free;
         int next = 0;
     };
-    QHash<QByteArray, Written> written;
-    for (int index : alike.news) {
-        const QByteArray bytes = news.at(index)->rendering();
-        if (!bytes.isEmpty())
-            written[bytes].news << index;
+    QHash<CItemDigest, Waiting> waiting;
+    for (int i = 0; i < fresh.size(); ++i) {
+        if (!taken.at(i))
+            waiting[fresh.at(i)].free << i;
     }
-    QSet<int> taken;
     QVector<int> leftOld;
-    for (int index : alike.olds) {
-        const auto same = written.find(olds.at(index)->rendering());
-        if (same == written.end()) {
-            leftOld << index;
+    for (int i = 0; i < olds.size(); ++i) {
+        if (pairOf.at(i) >= 0)
+            continue;
+        const auto same = waiting.find(olds.at(i));
+        if (same == waiting.end() || same->next == same->free.size()) {
+            leftOld << i;
             continue;
         }
-        const int next = same->news.value(same->next++, same->news.first());
-        taken.insert(next);
-        (*found)[index].message = news.at(next);
+        pairOf[i] = same->free.at(same->next++);
+        taken[pairOf.at(i)] = true;
     }
-    QVector<int> leftNew;
-    for (int index : alike.news) {
-        if (!taken.contains(index))
-            leftNew << index;
+    const int leftNew = int(std::count(taken.cbegin(), taken.cend(), false));
+    if (leftOld.size() == 1 && leftNew == 1) {
+        pairOf[leftOld.first()] = int(std::find(taken.cbegin(), taken.cend(), false) - taken.cbegin());
+    } else if (leftNew == 0 && !leftOld.isEmpty()) {
+        QHash<CItemDigest, int> firstOf;
+        for (int i = fresh.size() - 1; i >= 0; --i)
+            firstOf.insert(fresh.at(i), i);
+        for (int i : qAsConst(leftOld))
+            pairOf[i] = firstOf.value(olds.at(i), -1);
     }
-    if (leftOld.size() == 1 && leftNew.size() == 1) {
-        (*found)[leftOld.first()].message = news.at(leftNew.first());
-        return;
+    for (int i = 0; i < olds.size(); ++i) {
+        Successor &next = (*found)[alike.olds.at(i)];
+        if (pairOf.at(i) >= 0)
+            next.message = news.at(alike.news.at(pairOf.at(i)));
+        else
+            next.untold = leftNew > 0;
     }
-    for (int index : qAsConst(leftOld))
-        (*found)[index].untold = !leftNew.isEmpty();
 }
 
 // What became of each of old's messages in now, in old's order, wherever
 // it stands: a message alone of its kind and identity in both is followed
-// without a look at what it holds.
-QVector<Successor> successors(CED *old, CED *now)
+// without a look at what it writes.
+QVector<Successor> successors(CED *old, CED *now, const CTeller &told)
 {
     const QVector<CED *> olds = itemsOf(old);
     const QVector<CED *> news = itemsOf(now);
@@ -164,8 +295,9 @@ QVector<Successor> successors(CED *old, CED *now)
         if (alike != shared.end())
             alike->news << i;
     }
+    const Keys keys = keysOf(old, now, shared, told);
     for (const Alike &alike : qAsConst(shared))
-        matchByContent(olds, news, alike, &found);
+        matchAlike(alike, keys, news, &found);
     return found;
 }
 
@@ -443,21 +575,24 @@ bool CWorkData::replace(int row, CED *ed)
     CED *old = isPacketType(docType) ? replacePacket(row, ed) : isMessage(docType) ? replaceMessage(row, ed) : nullptr;
     if (!old)
         return false;
-    announceReplaced(old, ed);
+    announceReplaced(old, ed, isMessage(docType) ? rows.at(row).packet : nullptr);
+    // What a window told of the packet it put in place is spent.
+    if (told.now == ed)
+        forgetTold();
     delete old;
     emit dataChanged();
     return true;
 }
 
-void CWorkData::announceReplaced(CED *old, CED *ed)
+void CWorkData::announceReplaced(CED *old, CED *ed, CED *packet)
 {
-    emit replaced(old, ed);
+    emit replaced(old, ed, packet);
     if (!isPacketType(ed->docType()))
         return;
-    const QVector<Successor> next = successors(old, ed);
+    const QVector<Successor> next = successors(old, ed, [&] { return toldOf(old, ed); });
     for (int i = 0; i < next.size(); ++i) {
         if (next.at(i).message)
-            emit replaced(old->item(i), next.at(i).message);
+            emit replaced(old->item(i), next.at(i).message, ed);
         else if (next.at(i).untold)
             emit untold(old->item(i));
     }
@@ -469,7 +604,7 @@ CDroppedMessages CWorkData::messagesDroppedBy(int row, CED *ed) const
     if (!ed || !isPacketType(ed->docType()) || row < 0 || row >= packets.size())
         return dropped;
     CED *old = packets.at(row);
-    const QVector<Successor> next = successors(old, ed);
+    const QVector<Successor> next = successors(old, ed, [&] { return toldOf(old, ed); });
     for (int i = 0; i < next.size(); ++i) {
         if (!next.at(i).message)
             (next.at(i).untold ? dropped.untold : dropped.gone) << old->item(i);
@@ -518,8 +653,45 @@ CED *CWorkData::replaceMessage(int row, CED *ed)
     return old;
 }
 
+void CWorkData::tell(CED *old, CED *now, const std::function<CWrittenItems()> &written)
+{
+    told = CTold();
+    told.old = old;
+    told.now = now;
+    told.written = written;
+}
+
+void CWorkData::forgetTold()
+{
+    told = CTold();
+}
+
+const CWrittenItems *CWorkData::toldOf(CED *old, CED *now) const
+{
+    if (!told.old || told.old != old || told.now != now)
+        return nullptr;
+    if (!told.asked) {
+        told.items = told.written();
+        told.asked = true;
+    }
+    return &told.items;
+}
+
 int CWorkData::countChangedSinceFiled() const
 {
     return int(std::count_if(documents.begin(), documents.end(),
                              [](CED *document) { return document->changedSinceFiled(); }));
+}
+
+CToldItems::CToldItems(CWorkData *store, CED *old, CED *now, const std::function<CWrittenItems()> &written)
+    : store(old && now ? store : nullptr)
+{
+    if (this->store)
+        this->store->tell(old, now, written);
+}
+
+CToldItems::~CToldItems()
+{
+    if (store)
+        store->forgetTold();
 }

@@ -3,11 +3,16 @@
 // The store behind one pair of tables: the loaded packets and single
 // messages it owns, the packet rows and the message rows.
 
+#include "shell/writtenitems.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class CED;
 
@@ -77,6 +82,13 @@ public:
     // The messages that replace() of the packet at row by ed would delete
     // with none to follow (see replaced()).
     CDroppedMessages messagesDroppedBy(int row, CED *ed) const;
+    // How the window about to put now in place of the packet old writes
+    // the messages of both: where messagesDroppedBy() or replace() of now
+    // in old's place must tell messages of one identity apart, they ask
+    // written once and take its digests while they are those of both
+    // packets as they are, instead of writing the messages anew.
+    void tell(CED *old, CED *now, const std::function<CWrittenItems()> &written);
+    void forgetTold();
     // The packets and single messages held that changed after they were
     // last read from or written to a file; a packet counts once, for its
     // own change or its messages'.
@@ -88,14 +100,17 @@ public:
 
 signals:
     void dataChanged();
-    // now takes old's place, just before old is deleted: the document
-    // replaced, and each message of a replaced packet that the new packet
-    // holds, of its kind and identity, wherever it stands. Where several
-    // share one identity they are told apart by what they hold: a message
-    // kept as it was stands for one alike (and for another alike to that
-    // one); a changed one stands for the one old message left of its
-    // identity only where it is the one new message left too.
-    void replaced(CED *old, CED *now);
+    // now takes old's place in packet (null for a document of its own),
+    // just before old is deleted: the document replaced, and each message
+    // of a replaced packet that the new packet holds, of its kind and
+    // identity, wherever it stands. Where several share one identity they
+    // are told apart by what the new packet's save writes for each:
+    // messages that write alike pair in order, as a line-by-line comparison
+    // pairs equal lines, a kept one with the one at its own place; a
+    // changed one stands for the one old message left of its identity only
+    // where it is the one new message left too. An old message left where
+    // no new one is stands for the first that writes as it does.
+    void replaced(CED *old, CED *now, CED *packet);
     // Just before old, a message of a replaced packet, is deleted: the new
     // packet holds changed messages of its kind and identity, and none of
     // them can be told as old's.
@@ -110,8 +125,35 @@ private:
     // The document ed took the place of; null when it took none.
     CED *replacePacket(int row, CED *ed);
     CED *replaceMessage(int row, CED *ed);
-    void announceReplaced(CED *old, CED *ed);
+    void announceReplaced(CED *old, CED *ed, CED *packet);
     // Where a message whose row stands at row goes among the packet's
     // items; rowOf gives the row of each message.
     int insertPosition(CED *packet, int row, const QHash<CED *, int> &rowOf) const;
+
+    // What was told of old and now, asked for once; null when nothing was.
+    const CWrittenItems *toldOf(CED *old, CED *now) const;
+
+    struct CTold
+    {
+        CED *old = nullptr;
+        CED *now = nullptr;
+        std::function<CWrittenItems()> written;
+        bool asked = false;
+        CWrittenItems items;
+    };
+    mutable CTold told;
+};
+
+// Tells a store how a window writes a packet and the one it is to replace
+// (CWorkData::tell) for as long as it lives; a null store is told nothing.
+class CToldItems
+{
+public:
+    CToldItems(CWorkData *store, CED *old, CED *now, const std::function<CWrittenItems()> &written);
+    ~CToldItems();
+    CToldItems(const CToldItems &) = delete;
+    CToldItems &operator=(const CToldItems &) = delete;
+
+private:
+    QPointer<CWorkData> store;
 };

@@ -76,8 +76,9 @@ public:
     void removeRowList(const QList<int> &rowList);
 
 signals:
-    // The store put now in place of old (see CWorkData::replaced).
-    void documentReplaced(CED *old, CED *now);
+    // The store put now in place of old, in packet (see
+    // CWorkData::replaced).
+    void documentReplaced(CED *old, CED *now, CED *packet);
     // The store's replacement of a packet left old untold (see
     // CWorkData::untold).
     void documentUntold(CED *old);

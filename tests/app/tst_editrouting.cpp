@@ -28,11 +28,22 @@ enum class Dropping { Open, Close };
 // How a packet's save changes its messages, an editor being open on the
 // second of three.
 enum class PacketChange { EarlierRemoved, Swapped, LastRemoved, EditedRemoved, ChangedCopyFirst };
-// How a packet's save changes two of its messages of one identity.
-enum class PairChange { FirstRemoved, SecondRemoved, Swapped, ChangedCopyFirst, BothChanged };
+// How a packet's save changes two of its messages of one identity; a copy
+// of the edited one's block with another AccDocNo and Sum put after it or
+// in front of it.
+enum class PairChange { FirstRemoved, SecondRemoved, Swapped, ChangedCopyFirst, BothChanged, CopyAfter, CopyInFront };
+// Where a packet comes from: as the program writes it, from a file whose
+// messages carry SystemCode="01", that file in a signature envelope.
+enum class PacketSource { Made, File, Enveloped };
+// Two identical messages in a packet: the same ED101 file added twice and
+// both bound, a script's two new ED101 of 1.00, two ED206 of a service
+// packet's file.
+enum class TwinSource { BoundFile, Script, ServicePacket };
 Q_DECLARE_METATYPE(InPlaceEditor)
 Q_DECLARE_METATYPE(PacketChange)
 Q_DECLARE_METATYPE(PairChange)
+Q_DECLARE_METATYPE(PacketSource)
+Q_DECLARE_METATYPE(TwinSource)
 // What the main window does to a message while an editor is open on it.
 enum class TableAction { FileSave, Bind, Print, PacketXml, MessageXml };
 Q_DECLARE_METATYPE(TableAction)
@@ -42,15 +53,25 @@ Q_DECLARE_METATYPE(Dropping)
 
 namespace {
 
-// Types text into the value cell of the tree editor's row named name, as a
-// user does: Return opens the cell's editor, Return commits (unless the
+// Types text into the value cell of the tree editor's row at path from the
+// top, each step "Name" or "Name:n" for the n-th (from 0) of that name, as
+// a user does: Return opens the cell's editor, Return commits (unless the
 // text is left there).
-void typeInTree(QTreeView *tree, const QString &name, const QString &text, bool commit = true)
+void typeAt(QTreeView *tree, const QStringList &path, const QString &text, bool commit = true)
 {
-    const QModelIndexList found =
-        tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
-    QCOMPARE(found.size(), 1);
-    tree->setCurrentIndex(found.first());
+    QModelIndex row;
+    for (const QString &step : path) {
+        int skip = step.section(QLatin1Char(':'), 1).toInt();
+        const QModelIndex parent = row;
+        row = QModelIndex();
+        for (int i = 0; i < tree->model()->rowCount(parent) && !row.isValid(); ++i) {
+            const QModelIndex index = tree->model()->index(i, 0, parent);
+            if (index.data().toString() == step.section(QLatin1Char(':'), 0, 0) && skip-- == 0)
+                row = index;
+        }
+    }
+    QVERIFY2(row.isValid(), qPrintable(path.join(QLatin1Char('/'))));
+    tree->setCurrentIndex(row);
     QTest::keyClick(tree, Qt::Key_Return);
     auto *editor = tree->viewport()->findChild<QLineEdit *>();
     QVERIFY(editor);
@@ -60,6 +81,12 @@ void typeInTree(QTreeView *tree, const QString &name, const QString &text, bool 
         return;
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
+}
+
+// The same into the top row named name.
+void typeInTree(QTreeView *tree, const QString &name, const QString &text, bool commit = true)
+{
+    typeAt(tree, {name}, text, commit);
 }
 
 // The value each in-place editor is given in the tests, in the row it is
@@ -192,6 +219,15 @@ struct PacketXml
         cursor.insertText(QString(head).replace(QStringLiteral(" EDNo="), QStringLiteral("  EDNo="))
                           + items.join(QString()) + tail);
     }
+    // The message at index as a new payment: another AccDocNo and Sum.
+    QString copied(int index) const
+    {
+        static const QRegularExpression number(QStringLiteral(R"( AccDocNo="\d+")"));
+        static const QRegularExpression sum(QStringLiteral(R"( Sum="\d+")"));
+        QString message = items.at(index);
+        return message.replace(number, QStringLiteral(" AccDocNo=\"777\""))
+            .replace(sum, QStringLiteral(" Sum=\"50000\""));
+    }
     // The message at index with another EDReceiver.
     QString changed(int index) const
     {
@@ -212,6 +248,16 @@ QString paymentXml(const char *edNo)
     return QStringLiteral("ED101 EDNo=\"%1\"").arg(QLatin1String(edNo));
 }
 
+// A message file as a signature envelope holds it.
+QByteArray inSigEnvelope(const QByteArray &file)
+{
+    return "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+           "<sen:SigEnvelope xmlns:sen=\"urn:cbr-ru:dsig:env:v1.1\"><sen:SigContainer>"
+           "<dsig:MACValue xmlns:dsig=\"urn:cbr-ru:dsig:v1.1\">TUFD</dsig:MACValue>"
+           "</sen:SigContainer><sen:Object>"
+        + file.toBase64() + "</sen:Object></sen:SigEnvelope>\n";
+}
+
 const QString kDroppedQuestion =
     QStringLiteral("Изменения ЭС ED101 в окне «Распоряжение о переводе денежных средств» не сохранены. ЭС, к "
                    "которым они относятся, в сохраняемом пакете нет. Сохранить без них?");
@@ -227,6 +273,17 @@ struct Window : MainWindowDriver
     }
     QTableView *payments() const { return widget<QTableView>("tableViewEpd"); }
     CWorkDataModel *model() const { return static_cast<CWorkDataModel *>(payments()->model()); }
+    // Opens a file holding bytes as the user does, through "Открыть".
+    void open(const QByteArray &bytes)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("packet.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        answers.files.enqueue(path);
+        action("actionOpenEd")->trigger();
+    }
     CED *at(int row) const { return model()->nodeAt(model()->index(row, 0)); }
     // Makes row current in the payment table and triggers the edit action.
     void edit(int row) { editIn(payments(), row, "actionEditEd"); }
@@ -535,6 +592,10 @@ private slots:
     void packetSaveTellsAlikeApart_data();
     void packetSaveTellsAlikeApart();
     void scriptPacketSaveKeepsEditor();
+    void twinChangedElsewhere_data();
+    void twinChangedElsewhere();
+    void questionNamesMessageNowInTable();
+    void xmlKeepsPaymentOverPacketSave();
     void packetXmlRefusesPast18Digits_data();
     void packetXmlRefusesPast18Digits();
 
@@ -543,7 +604,7 @@ private:
     // chooses it.
     void saveToFile(EditorWindow &w, const QString &name);
     // Binds the rows of w's table into a new packet of its pair.
-    void bindIntoPacket(EditorWindow &w, const QList<int> &rows);
+    void bindIntoPacket(Window &w, QTableView *view, const QList<int> &rows);
 
     QTemporaryDir appDir;
 };
@@ -563,22 +624,22 @@ void TestEditRouting::saveToFile(EditorWindow &w, const QString &name)
     w.onRow("actionSaveEd");
 }
 
-void TestEditRouting::bindIntoPacket(EditorWindow &w, const QList<int> &rows)
+void TestEditRouting::bindIntoPacket(Window &w, QTableView *view, const QList<int> &rows)
 {
-    const bool payments = w.view == w.payments();
+    const bool payments = view == w.payments();
     QVERIFY(w.window.addEd(createED(payments ? QStringLiteral("PacketEPD") : QStringLiteral("PacketESID")), false));
     auto *packets = w.widget<QTableView>(payments ? "tableViewEpdPack" : "tableViewEsidPack");
     auto *packetModel = static_cast<CWorkDataModel *>(packets->model());
+    auto *model = view->model();
     QApplication::setActiveWindow(&w.window);
     w.tabs()->setCurrentIndex(payments ? 0 : 1);
     packets->selectionModel()->select(packetModel->index(0, 0),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    w.view->setFocus(Qt::MouseFocusReason);
+    view->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
-    w.view->selectionModel()->clearSelection();
+    view->selectionModel()->clearSelection();
     for (int row : rows)
-        w.view->selectionModel()->select(w.model->index(row, 0),
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QVERIFY(w.action("actionBindEd")->isEnabled());
     w.action("actionBindEd")->trigger();
     QCOMPARE(packetModel->nodeAt(packetModel->index(0, 0))->itemCount(), rows.size());
@@ -1386,22 +1447,35 @@ void TestEditRouting::editorFollowsReplacedMessage_data()
     QTest::addColumn<InPlaceEditor>("editor");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QMessageBox::StandardButton>("answer");
-    for (const auto &editor : kInPlaceEditors) {
+    // The message in the table as the question names it, once the XML
+    // window typed a 7 into the editor's value; as it was.
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("shown");
+    const QString payee = QStringLiteral(", получатель УФК по г. Москве (ИФНС России № 27 по г. Москве)");
+    const QStringList changed{QStringLiteral("ЭС ED101 № 12345 на сумму 712345.67") + payee,
+                              QStringLiteral("ЭС ED107 № 107 на сумму 75000.75, получатель CLS Bank International"),
+                              QStringLiteral("ЭС ED205 № 811")};
+    const QStringList shown{QStringLiteral("ЭС ED101 № 12345 на сумму 12345.67") + payee, changed.at(1),
+                            changed.at(2)};
+    for (int i = 0; i < int(std::size(kInPlaceEditors)); ++i) {
+        const auto &editor = kInPlaceEditors[i];
         for (const QMessageBox::StandardButton answer : {QMessageBox::Yes, QMessageBox::No})
             QTest::addRow("%s, %s", editor.row, answer == QMessageBox::Yes ? "Да" : "Нет")
-                << editor.editor << QString::fromLatin1(editor.kind) << answer;
+                << editor.editor << QString::fromLatin1(editor.kind) << answer << changed.at(i) << shown.at(i);
     }
 }
 
 // The XML window's save puts a new message in the row, with the value the
-// editor open on it stores changed: the editor's Save asks, then stores the
-// typed value into the new message ("Да"), or stays open with it ("Нет"),
-// the new message as the XML window left it.
+// editor open on it stores changed: the editor's Save asks, naming the
+// message as it now is, then stores the typed value into the new message
+// ("Да"), or stays open with it ("Нет"), the new message as the XML window
+// left it.
 void TestEditRouting::editorFollowsReplacedMessage()
 {
     QFETCH(InPlaceEditor, editor);
     QFETCH(QString, name);
     QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, named);
     EditorWindow w(editor);
     CED *message = w.message();
     const QByteArray changed = typedIntoXml(w.typed.before);
@@ -1423,9 +1497,9 @@ void TestEditRouting::editorFollowsReplacedMessage()
     CFormUser(w.form(editor)).click("pushButtonSave");
     QCOMPARE(textsOf(w.answers.messages),
              QStringList{QStringLiteral("ЭС %1 заменён в таблице после того, как был открыт в этом окне (в другом "
-                                        "окне).\nСохранить в него значения этого окна? Значения этого окна заменят "
-                                        "изменённые в другом окне.\n«Нет» оставит окно открытым.")
-                             .arg(name)});
+                                        "окне).\nСейчас в таблице %2.\nСохранить в него значения этого окна? "
+                                        "Изменённое в другом окне будет потеряно.\n«Нет» оставит окно открытым.")
+                             .arg(name, named)});
     QCOMPARE(w.message(), replacement);
     if (answer == QMessageBox::No) {
         QVERIFY(w.form(editor)->isVisible());
@@ -1482,7 +1556,7 @@ void TestEditRouting::saveAsksOnlyOverStoredValues()
     // order, the ED208 beside the ED205.
     const int other = editor == InPlaceEditor::BankOrder ? 0 : 1;
     if (action == TableAction::PacketXml)
-        bindIntoPacket(w, {w.typed.row, other});
+        bindIntoPacket(w, w.view, {w.typed.row, other});
     CED *otherMessage = w.model->nodeAt(w.model->index(other, 0));
     QApplication::setActiveWindow(&w.window);
     w.onRow("actionEditEd");
@@ -1495,7 +1569,7 @@ void TestEditRouting::saveAsksOnlyOverStoredValues()
         QVERIFY(QFile::exists(appDir.filePath(QStringLiteral("stamped.xml"))));
         break;
     case TableAction::Bind:
-        bindIntoPacket(w, {w.typed.row});
+        bindIntoPacket(w, w.view, {w.typed.row});
         break;
     case TableAction::Print:
         w.onRow("actionReport");
@@ -1560,6 +1634,7 @@ void TestEditRouting::editorAsksOverChangeInPlace()
     QFETCH(InPlaceEditor, editor);
     QFETCH(QString, name);
     QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, shown);
     EditorWindow w(editor);
     CED *message = w.message();
     w.onRow("actionEditEd");
@@ -1573,10 +1648,10 @@ void TestEditRouting::editorAsksOverChangeInPlace()
     CFormUser(w.form(editor)).click("pushButtonSave");
     QCOMPARE(textsOf(w.answers.messages),
              QStringList{QStringLiteral("ЭС %1 изменён в таблице после того, как был открыт в этом окне (в другом "
-                                        "окне, сохранением или сценарием).\nСохранить в него значения этого окна? "
-                                        "Они заменят изменения, внесённые после открытия.\n«Нет» оставит окно "
-                                        "открытым.")
-                             .arg(name)});
+                                        "окне, сохранением или сценарием).\nСейчас в таблице %2.\nСохранить в него "
+                                        "значения этого окна? Изменения, внесённые после открытия, будут потеряны."
+                                        "\n«Нет» оставит окно открытым.")
+                             .arg(name, shown)});
     if (answer == QMessageBox::No) {
         QVERIFY(w.form(editor)->isVisible());
         QVERIFY(dynamic_cast<CEdEditor *>(w.form(editor))->holdsChanges());
@@ -1610,7 +1685,7 @@ void TestEditRouting::xmlFollowsTypeChange()
     w.answers.buttons << QMessageBox::Yes;
     saveXml(xml);
     QCOMPARE(w.answers.messages.size(), 2);
-    QVERIFY2(w.answers.messages.last().text.contains(QStringLiteral("изменён в таблице")),
+    QVERIFY2(w.answers.messages.last().text.startsWith(QStringLiteral("ЭС ED205 заменён в таблице документом ED201 ")),
              qPrintable(w.answers.messages.last().text));
     QVERIFY(!xml->isVisible());
     QCOMPARE(w.message()->nodeName, QStringLiteral("ED205"));
@@ -2032,6 +2107,7 @@ void TestEditRouting::servicePacketSaveKeepsTreeEditor()
 void TestEditRouting::packetSaveTellsAlikeApart_data()
 {
     QTest::addColumn<bool>("tree");
+    QTest::addColumn<PacketSource>("source");
     QTest::addColumn<bool>("alike");
     QTest::addColumn<int>("edited");
     QTest::addColumn<PairChange>("change");
@@ -2039,23 +2115,43 @@ void TestEditRouting::packetSaveTellsAlikeApart_data()
     const struct
     {
         const char *row;
+        PacketSource source;
+    } sources[] = {
+        {"made", PacketSource::Made},
+        {"from a file", PacketSource::File},
+        {"from a signature envelope", PacketSource::Enveloped},
+    };
+    const struct
+    {
+        const char *row;
         PairChange change;
+        bool payments; // tried on payments only
     } changes[] = {
-        {"the first removed", PairChange::FirstRemoved},
-        {"the second removed", PairChange::SecondRemoved},
-        {"swapped", PairChange::Swapped},
-        {"a changed copy of the edited one put first", PairChange::ChangedCopyFirst},
-        {"both changed", PairChange::BothChanged},
+        {"the first removed", PairChange::FirstRemoved, false},
+        {"the second removed", PairChange::SecondRemoved, false},
+        {"swapped", PairChange::Swapped, false},
+        {"a changed copy of the edited one put first", PairChange::ChangedCopyFirst, false},
+        {"both changed", PairChange::BothChanged, false},
+        {"a new payment copied from it after it", PairChange::CopyAfter, true},
+        {"a new payment copied from it in front of it", PairChange::CopyInFront, true},
     };
     for (const bool tree : {false, true}) {
-        for (const bool alike : {false, true}) {
-            for (const int edited : {0, 1}) {
-                for (const auto &change : changes) {
-                    for (const bool before : {true, false})
-                        QTest::addRow("%s, %s, the %s edited, %s, typed %s",
-                                      tree ? "tree editor" : "payment editor", alike ? "alike" : "differing",
-                                      edited ? "second" : "first", change.row, before ? "before" : "after")
-                            << tree << alike << edited << change.change << before;
+        for (const auto &source : sources) {
+            // A service packet's messages carry no SystemCode.
+            if (tree && source.source == PacketSource::File)
+                continue;
+            for (const bool alike : {false, true}) {
+                for (const int edited : {0, 1}) {
+                    for (const auto &change : changes) {
+                        if (tree && change.payments)
+                            continue;
+                        for (const bool before : {true, false})
+                            QTest::addRow("%s, %s, %s, the %s edited, %s, typed %s",
+                                          tree ? "tree editor" : "payment editor", source.row,
+                                          alike ? "alike" : "differing", edited ? "second" : "first", change.row,
+                                          before ? "before" : "after")
+                                << tree << source.source << alike << edited << change.change << before;
+                    }
                 }
             }
         }
@@ -2063,31 +2159,38 @@ void TestEditRouting::packetSaveTellsAlikeApart_data()
 }
 
 // A packet holds two messages of one identity that differ (two ED101 of
-// 1,111.00 and 2,222.00; two ED201) and two alike (ED101, ED206). An
-// editor open on one of a pair, a value typed before or after, the packet
-// is saved from its XML window with the pair changed. The editor on a
-// message the packet still holds, by what it holds, is asked nothing, and
-// its Save stores into that message alone. The one removed asks, or its
-// Save finds it gone; where both are changed, which one is the editor's
-// cannot be told, and the editor says so and stores nowhere.
+// 1,111.00 and 2,222.00; two ED201) and two alike (ED101, ED206); the
+// payment packet is also read from a file whose payments carry
+// SystemCode="01", which a packet's save empties, and either in a
+// signature envelope. An editor open on one of a pair, a value typed
+// before or after, the packet is saved from its XML window with the pair
+// changed, or with a new payment copied from the edited one. The editor on
+// a message the packet still holds, by what it holds, is asked nothing,
+// and its Save stores into that message alone. The one removed asks, or
+// its Save finds it gone; where both are changed, which one is the
+// editor's cannot be told, and the editor says so and stores nowhere.
 void TestEditRouting::packetSaveTellsAlikeApart()
 {
     QFETCH(bool, tree);
+    QFETCH(PacketSource, source);
     QFETCH(bool, alike);
     QFETCH(int, edited);
     QFETCH(PairChange, change);
     QFETCH(bool, typedBefore);
     Window w({});
-    QVERIFY(w.window.addEd(readFixture(tree ? QStringLiteral("../shell/packetesid_one_identity.xml")
-                                            : QStringLiteral("../shell/packetepd_one_identity.xml")),
-                           false));
+    const char *name = tree                           ? "packetesid_one_identity"
+                       : source == PacketSource::Made ? "packetepd_one_identity"
+                                                      : "packetepd_one_identity_01";
+    const QByteArray file = fixture(QStringLiteral("../shell/%1.xml").arg(QLatin1String(name)));
+    w.open(source == PacketSource::Enveloped ? inSigEnvelope(file) : file);
     auto *messages = w.widget<QTableView>(tree ? "tableViewEsid" : "tableViewEpd");
     auto *model = static_cast<CWorkDataModel *>(messages->model());
     const int pair = alike ? 2 : 0;
     const int row = pair + edited;
     CED *opened = model->nodeAt(model->index(row, 0));
     const QString kind = opened->nodeName;
-    const QByteArray original = saved(*opened);
+    // As a packet's save writes it.
+    const QByteArray original = saved(*opened).replace(" SystemCode=\"01\"", "");
     w.editIn(messages, row, "actionEditEd");
     const CFormUser editor(tree ? static_cast<QWidget *>(w.window.findChild<EdTreeForm *>())
                                 : w.window.findChild<EpdForm *>());
@@ -2121,6 +2224,12 @@ void TestEditRouting::packetSaveTellsAlikeApart()
     case PairChange::BothChanged:
         text.items[pair] = text.changed(pair);
         text.items[pair + 1] = text.changed(pair + 1);
+        break;
+    case PairChange::CopyAfter:
+        text.items.insert(row + 1, text.copied(row));
+        break;
+    case PairChange::CopyInFront:
+        text.items.insert(row, text.copied(row));
         break;
     }
     text.write();
@@ -2226,6 +2335,254 @@ void TestEditRouting::scriptPacketSaveKeepsEditor()
     QCOMPARE(held, (QStringList{QStringLiteral("2:99999"), QStringLiteral("1:100"), QStringLiteral("3:100")}));
 }
 
+void TestEditRouting::twinChangedElsewhere_data()
+{
+    QTest::addColumn<TwinSource>("source");
+    // The packet's tree editor changes a twin; else its XML window.
+    QTest::addColumn<bool>("treeChanges");
+    // The twin the editor is open on (the payment editor, or the tree
+    // editor in a service packet); the twin the XML window is open on, -1
+    // for none; the twin changed.
+    QTest::addColumn<int>("editorOn");
+    QTest::addColumn<int>("xmlOn");
+    QTest::addColumn<int>("changed");
+    const struct
+    {
+        const char *row;
+        TwinSource source;
+    } sources[] = {
+        {"one file bound twice", TwinSource::BoundFile},
+        {"a script's two", TwinSource::Script},
+        {"a service packet's two", TwinSource::ServicePacket},
+    };
+    for (const auto &source : sources) {
+        for (const bool tree : {false, true}) {
+            // The tree editor is the service messages' own.
+            if (tree && source.source == TwinSource::ServicePacket)
+                continue;
+            for (const int editorOn : {0, 1}) {
+                for (const int xmlOn : tree ? QList<int>{-1, 1 - editorOn} : QList<int>{-1}) {
+                    for (const int changed : {0, 1})
+                        QTest::addRow("%s, changed in the packet's %s, the editor on the %s%s, the %s changed",
+                                      source.row, tree ? "tree editor" : "XML window", editorOn ? "second" : "first",
+                                      xmlOn < 0  ? ""
+                                      : xmlOn ? ", the XML window on the second"
+                                              : ", the XML window on the first",
+                                      changed ? "second" : "first")
+                            << source.source << tree << editorOn << xmlOn << changed;
+                }
+            }
+        }
+    }
+}
+
+// A packet holds two identical messages. A window on one or both holds
+// values typed in; the packet's XML window or tree editor changes one
+// twin's amount to 5.00 and is saved. The window on the twin changed
+// follows it, and its Save asks over the change, naming it; the window on
+// the twin left as it was follows that one and stores into it, asking
+// nothing. Neither stores into the other twin.
+void TestEditRouting::twinChangedElsewhere()
+{
+    QFETCH(TwinSource, source);
+    QFETCH(bool, treeChanges);
+    QFETCH(int, editorOn);
+    QFETCH(int, xmlOn);
+    QFETCH(int, changed);
+    const bool service = source == TwinSource::ServicePacket;
+    Window w(source == TwinSource::BoundFile ? QStringList{QStringLiteral("ed101.xml"), QStringLiteral("ed101.xml")}
+                                             : QStringList());
+    auto *messages = w.widget<QTableView>(service ? "tableViewEsid" : "tableViewEpd");
+    auto *packets = w.widget<QTableView>(service ? "tableViewEsidPack" : "tableViewEpdPack");
+    // The first twin's row and the packet's index.
+    int first = 0;
+    switch (source) {
+    case TwinSource::BoundFile:
+        bindIntoPacket(w, messages, {0, 1});
+        break;
+    case TwinSource::Script:
+        w.widget<QPlainTextEdit>("scriptEditor")
+            ->setPlainText(QStringLiteral("p = CPacketEPD()\nfor n in (1, 2):\n    a = CED101()\n    a.Sum = '100'\n"
+                                          "    p.append(a)\np.save()\n"));
+        w.action("actionExecScript")->trigger();
+        break;
+    case TwinSource::ServicePacket:
+        w.open(fixture(QStringLiteral("../shell/packetesid_one_identity.xml")));
+        first = 2;
+        break;
+    }
+    const auto packet = [packets] {
+        return static_cast<CWorkDataModel *>(packets->model())->nodeAt(packets->model()->index(0, 0));
+    };
+    // A twin by its Sum and, the value the XML window or the tree editor
+    // types, its TransKind or EDReceiver.
+    const QRegularExpression values(service ? QStringLiteral(R"re( EDReceiver="(\d+)".*? Sum="(\d+)")re")
+                                            : QStringLiteral(R"re( TransKind="(\d+)".*? Sum="(\d+)")re"));
+    const auto held = [&](int twin) {
+        const QRegularExpressionMatch match = values.match(QString::fromUtf8(saved(*packet()->item(first + twin))));
+        return match.captured(2) + QLatin1Char(' ') + match.captured(1);
+    };
+    QCOMPARE(saved(*packet()->item(first)), saved(*packet()->item(first + 1)));
+    QStringList expected{held(0), held(0)};
+
+    auto *xml = w.window.findChild<ViewForm *>();
+    if (xmlOn >= 0) {
+        w.editIn(messages, first + xmlOn, "actionEditXml");
+        typeIntoXml(xml, QStringLiteral(" TransKind=\""));
+        expected[xmlOn] = expected.at(xmlOn).section(QLatin1Char(' '), 0, 0) + QStringLiteral(" 701");
+    }
+    QApplication::setActiveWindow(&w.window);
+    w.editIn(messages, first + editorOn, "actionEditEd");
+    const CFormUser editor(service ? static_cast<QWidget *>(w.window.findChild<EdTreeForm *>())
+                                   : w.window.findChild<EpdForm *>());
+    if (service) {
+        typeInTree(w.tree(), QStringLiteral("EDReceiver"), QStringLiteral("4525225001"));
+        expected[editorOn] = expected.at(editorOn).section(QLatin1Char(' '), 0, 0) + QStringLiteral(" 4525225001");
+    } else {
+        editor.type("lineEdit_Sum", QStringLiteral("77777"));
+        expected[editorOn] = QStringLiteral("77777 ") + expected.at(editorOn).section(QLatin1Char(' '), 1);
+    }
+
+    QApplication::setActiveWindow(&w.window);
+    if (treeChanges) {
+        // The tables open no packet in it; the tree editor holds one as
+        // given.
+        auto *packetTree = w.window.findChild<EdTreeForm *>();
+        packetTree->setEd(packets, packet(), 0);
+        typeAt(w.tree(), {QStringLiteral("ED101:%1").arg(changed), QStringLiteral("Sum")}, QStringLiteral("500"));
+        w.answers.buttons << QMessageBox::Yes << QMessageBox::Yes;
+        CFormUser(packetTree).click("pushButtonSave");
+        QVERIFY(!packetTree->isVisible());
+    } else {
+        w.editIn(packets, 0, "actionEditXml");
+        PacketXml text(xml);
+        text.items[first + changed].replace(QRegularExpression(QStringLiteral(R"(^(.*? Sum=")\d+)")),
+                                            QStringLiteral("\\1500"));
+        text.write();
+        w.answers.buttons << QMessageBox::Yes << QMessageBox::Yes;
+        saveXml(xml);
+        QVERIFY(!xml->isVisible());
+    }
+    w.answers.buttons.clear();
+    QCOMPARE(held(changed).section(QLatin1Char(' '), 0, 0), QStringLiteral("500"));
+    if (editorOn != changed && xmlOn != changed)
+        expected[changed] = QStringLiteral("500 ") + expected.at(changed).section(QLatin1Char(' '), 1);
+
+    // The editor first; "Да" to a question, which must be over the twin
+    // changed.
+    const auto saveAnswering = [&w](const std::function<void()> &save) {
+        w.answers.messages.clear();
+        w.answers.buttons << QMessageBox::Yes;
+        save();
+        w.answers.buttons.clear();
+        return textsOf(w.answers.messages);
+    };
+    const QString replaced = QStringLiteral(" заменён в таблице после того, как был открыт в этом окне");
+    const QStringList editorBoxes = saveAnswering([&] { editor.click("pushButtonSave"); });
+    QCOMPARE(editorBoxes.size(), editorOn == changed ? 1 : 0);
+    QVERIFY(!editor.form->isVisible());
+    // The question names the twin changed, 5.00 where it shows an amount.
+    const QString named = QStringLiteral("\nСейчас в таблице ЭС ED101%1 на сумму 5.00")
+                              .arg(source == TwinSource::BoundFile ? QStringLiteral(" № 12345") : QString());
+    for (const QString &box : editorBoxes)
+        QVERIFY2(box.contains(replaced) && (service || box.contains(named)), qPrintable(box));
+    if (xmlOn >= 0) {
+        const QStringList xmlBoxes = saveAnswering([&] { saveXml(xml); });
+        QCOMPARE(xmlBoxes.size(), xmlOn == changed ? 1 : 0);
+        for (const QString &box : xmlBoxes)
+            QVERIFY2(box.contains(replaced) && box.contains(named), qPrintable(box));
+        QVERIFY(!xml->isVisible());
+    }
+    QCOMPARE((QStringList{held(0), held(1)}), expected);
+}
+
+// Two payments of one identity, A and B, in a packet read from a file; the
+// payment editor on A holds a value typed. The packet's XML window removes
+// A and puts a changed copy of B first: the editor follows the copy, and
+// its Save asks, naming the copy as the table shows it, B's number, amount
+// and payee. "Нет" keeps the window and the copy; "Да" stores into it.
+void TestEditRouting::questionNamesMessageNowInTable()
+{
+    Window w({});
+    w.open(fixture(QStringLiteral("../shell/packetepd_one_identity_01.xml")));
+    w.edit(0);
+    const CFormUser editor = w.editor<EpdForm>();
+    editor.type("lineEdit_Sum", QStringLiteral("99999"));
+    QApplication::setActiveWindow(&w.window);
+    auto *packets = w.widget<QTableView>("tableViewEpdPack");
+    w.editIn(packets, 0, "actionEditXml");
+    PacketXml text(w.window.findChild<ViewForm *>());
+    text.items[0] = text.changed(1);
+    text.write();
+    w.answers.buttons << QMessageBox::Yes << QMessageBox::Yes;
+    saveXml(w.window.findChild<ViewForm *>());
+    w.answers.buttons.clear();
+    CED *copy = w.at(0);
+    QCOMPARE(copy->field(Field::AccDocNo), QStringLiteral("420"));
+    const QByteArray copied = saved(*copy);
+
+    const QString question = QStringLiteral(
+        "ЭС ED101 заменён в таблице после того, как был открыт в этом окне (в другом окне).\nСейчас в таблице ЭС "
+        "ED101 № 420 на сумму 2222.00, получатель УФК по г. Москве (ИФНС России № 27 по г. Москве).\nСохранить в "
+        "него значения этого окна? Изменённое в другом окне будет потеряно.\n«Нет» оставит окно открытым.");
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        w.answers.messages.clear();
+        w.answers.buttons << answer;
+        editor.click("pushButtonSave");
+        QCOMPARE(textsOf(w.answers.messages), QStringList{question});
+        QCOMPARE(editor.form->isVisible(), answer == QMessageBox::No);
+    }
+    // The box as the program shows it.
+    const CMessage &asked = w.answers.messages.first();
+    QMessageBox box(asked.icon, asked.title, asked.text, asked.buttons);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.show();
+    QVERIFY(saveScreenshot(&box, QStringLiteral("question_names_message")));
+    QCOMPARE(w.at(0), copy);
+    QVERIFY(saved(*copy) != copied);
+    QCOMPARE(copy->field(Field::Sum), QStringLiteral("99999"));
+    QCOMPARE(w.at(1)->field(Field::Sum), QStringLiteral("222200"));
+}
+
+// A packet read from a file whose payments carry SystemCode="01", which a
+// packet's save empties; the XML window is open on a payment, a change
+// typed. The packet's tree editor changes another payment and is saved:
+// the payment comes back as the packet's save writes it, which is as
+// shown, so the XML window's Save asks nothing and stores its text.
+void TestEditRouting::xmlKeepsPaymentOverPacketSave()
+{
+    Window w({});
+    QByteArray file = fixture(QStringLiteral("../shell/packetepd.xml"));
+    file.replace(" EDReceiver=\"4583001999\" PaytKind=", " SystemCode=\"01\" EDReceiver=\"4583001999\" PaytKind=");
+    w.open(file);
+    QCOMPARE(w.at(1)->field(Field::SystemCode), QStringLiteral("01"));
+    w.editIn(w.payments(), 1, "actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    typeIntoXml(xml, QStringLiteral(" Priority=\""));
+
+    auto *packets = w.widget<QTableView>("tableViewEpdPack");
+    auto *packetTree = w.window.findChild<EdTreeForm *>();
+    auto *packetModel = static_cast<CWorkDataModel *>(packets->model());
+    packetTree->setEd(packets, packetModel->nodeAt(packetModel->index(0, 0)), 0);
+    typeAt(w.tree(), {QStringLiteral("ED101:0"), QStringLiteral("Sum")}, QStringLiteral("500"));
+    w.answers.buttons << QMessageBox::Yes << QMessageBox::Yes;
+    CFormUser(packetTree).click("pushButtonSave");
+    QVERIFY(!packetTree->isVisible());
+    QCOMPARE(w.at(0)->field(Field::Sum), QStringLiteral("500"));
+    QVERIFY(w.at(1)->field(Field::SystemCode).isEmpty());
+
+    w.answers.messages.clear();
+    w.answers.buttons.clear();
+    saveXml(xml);
+    QCOMPARE(textsOf(w.answers.messages), QStringList());
+    QVERIFY(!xml->isVisible());
+    QCOMPARE(w.at(1)->field(Field::Priority), QStringLiteral("75"));
+    QCOMPARE(w.at(1)->field(Field::Sum), QStringLiteral("1985000"));
+    QCOMPARE(w.at(0)->field(Field::Sum), QStringLiteral("500"));
+}
+
 void TestEditRouting::packetXmlRefusesPast18Digits_data()
 {
     QTest::addColumn<bool>("enveloped");
@@ -2243,20 +2600,8 @@ void TestEditRouting::packetXmlRefusesPast18Digits()
     packetText.replace("Sum=\"1334567\"", "Sum=\"999999999999999999\"")
         .replace("Sum=\"1234567\"", "Sum=\"999999999999999899\"")
         .replace("Sum=\"100000\"", "Sum=\"100\"");
-    const QByteArray file = !enveloped ? packetText
-                                       : "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
-                                         "<sen:SigEnvelope xmlns:sen=\"urn:cbr-ru:dsig:env:v1.1\"><sen:SigContainer>"
-                                         "<dsig:MACValue xmlns:dsig=\"urn:cbr-ru:dsig:v1.1\">TUFD</dsig:MACValue>"
-                                         "</sen:SigContainer><sen:Object>"
-            + packetText.toBase64() + "</sen:Object></sen:SigEnvelope>\n";
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("packet.xml"));
-    QFile written(path);
-    QVERIFY(written.open(QIODevice::WriteOnly) && written.write(file) == file.size());
-    written.close();
     Window w({});
-    w.answers.files.enqueue(path);
-    w.action("actionOpenEd")->trigger();
+    w.open(enveloped ? inSigEnvelope(packetText) : packetText);
     auto *packets = w.widget<QTableView>("tableViewEpdPack");
     auto *model = static_cast<CWorkDataModel *>(packets->model());
     QCOMPARE(model->rowCount(), 1);

@@ -1161,19 +1161,26 @@ void TestEpdForm::replacedMessageTakesTypedValues_data()
     // Empty: none asked.
     QTest::addColumn<QString>("question");
     const QString question = QStringLiteral("ЭС ED101 заменён в таблице%1 после того, как был открыт в этом окне "
-                                            "(в другом окне).\nСохранить в него значения этого окна? Значения "
-                                            "этого окна заменят изменённые в другом окне.\n«Нет» оставит окно "
-                                            "открытым.");
+                                            "(в другом окне).\nСейчас в таблице %2.\nСохранить в него значения "
+                                            "этого окна? Изменённое в другом окне будет потеряно.\n«Нет» оставит "
+                                            "окно открытым.");
     const struct
     {
         const char *row;
         QMessageBox::StandardButton button;
     } answers[] = {{"Да", QMessageBox::Yes}, {"Нет", QMessageBox::No}};
     for (const auto &answer : answers) {
+        // The question names the replacement: its AccDocNo, set to 4242 for
+        // an ED101.
         QTest::addRow("by an ED101, %s", answer.row)
-            << "ed101.xml" << true << answer.button << question.arg(QString());
+            << "ed101.xml" << true << answer.button
+            << question.arg(QString(), QStringLiteral("ЭС ED101 № 4242 на сумму 12345.67, получатель УФК по г. "
+                                                      "Москве (ИФНС России № 27 по г. Москве)"));
         QTest::addRow("by an ED104, %s", answer.row)
-            << "ed104.xml" << false << answer.button << question.arg(QStringLiteral(" документом ED104"));
+            << "ed104.xml" << false << answer.button
+            << question.arg(QStringLiteral(" документом ED104"),
+                            QStringLiteral("ЭС ED104 № 204 на сумму 35000.75, получатель УФК по г. Москве (ИФНС "
+                                           "России № 27)"));
     }
     QTest::newRow("by an ED101 of another EDNo only") << "ed101.xml" << false << QMessageBox::NoButton << "";
 }

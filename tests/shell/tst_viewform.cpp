@@ -1072,8 +1072,12 @@ void TestViewForm::saveAsksBeforeReplacingNewerMessage()
     const CMessage &box = answers.messages.first();
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.defaultButton, QMessageBox::No);
-    QVERIFY2(box.text.startsWith(QStringLiteral("ЭС ED101 изменён в таблице после того, как его текст был открыт")),
-             qPrintable(box.text));
+    QCOMPARE(box.text, QStringLiteral("ЭС ED101 изменён в таблице после того, как был открыт в этом окне (в другом "
+                                      "окне, сохранением или сценарием).\nСейчас в таблице %1.\nСохранить в него "
+                                      "текст этого окна? Изменения, внесённые после открытия, будут потеряны.\n«Нет» "
+                                      "оставит окно открытым.")
+                           .arg(QStringLiteral("ЭС ED101 № 12345 на сумму 999.99, получатель УФК по г. Москве "
+                                               "(ИФНС России № 27 по г. Москве)")));
     const bool replaced = answer == QMessageBox::Yes;
     QCOMPARE(session.replaced, replaced);
     QCOMPARE(session.window.view.isVisible(), !replaced);

@@ -539,9 +539,20 @@ void TestWorkData::replaceFollowsIdentity_data()
     QTest::newRow("alike, one removed") << QStringList{"1", "1", "2"} << QStringList{"2", "1"}
                                         << QList<int>{1, 1, 0};
     QTest::newRow("alike, in place") << QStringList{"1", "2", "1"} << QStringList{"1", "1"} << QList<int>{0, -1, 1};
-    QTest::newRow("alike, one changed") << QStringList{"1", "1"} << QStringList{"1=5", "1"} << QList<int>{1, 1};
+    // The one left as it was keeps its place; the other, changed, is the
+    // one left.
+    QTest::newRow("alike, the first changed") << QStringList{"1", "1"} << QStringList{"1=5", "1"}
+                                              << QList<int>{0, 1};
+    QTest::newRow("alike, the second changed") << QStringList{"1", "1"} << QStringList{"1", "1=5"}
+                                               << QList<int>{0, 1};
     QTest::newRow("alike, both changed") << QStringList{"1", "1"} << QStringList{"1=5", "1=6"}
                                          << QList<int>{-2, -2};
+    QTest::newRow("alike, a changed copy put between them")
+        << QStringList{"1", "1"} << QStringList{"1", "1=5", "1"} << QList<int>{0, 2};
+    QTest::newRow("one identity, the changed twin beside its kept one")
+        << QStringList{"1=300", "1", "1"} << QStringList{"1=300", "1=5", "1"} << QList<int>{0, 1, 2};
+    QTest::newRow("alike, one removed and one changed")
+        << QStringList{"1", "1", "1"} << QStringList{"1", "1=5"} << QList<int>{0, -2, -2};
     QTest::newRow("no identity, swapped") << QStringList{"=1", "=2", "=3"} << QStringList{"=2", "=1", "=3"}
                                           << QList<int>{1, 0, 2};
 }
