@@ -394,6 +394,14 @@ bool goOn(const QProcess &child)
     return pid > 0 && ::kill(pid, SIGCONT) == 0;
 }
 
+// How many threads, or open files, this process has.
+int ownEntries(const char *what)
+{
+    return QDir(QStringLiteral("/proc/self/") + QLatin1String(what))
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .size();
+}
+
 // What an ended child printed, a line each, but its word that it is ready.
 QStringList printed(QProcess &child)
 {
@@ -483,6 +491,8 @@ private slots:
     void waiterTakesLockInTurn_data();
     void waiterTakesLockInTurn();
     void holderKeepingLockFailsDraw();
+    void timedOutWaitsLeaveOneWaiter_data();
+    void timedOutWaitsLeaveOneWaiter();
     void writeStampsOnlyMoveForward();
     void killedDrawLeavesNothingBehind();
 
@@ -2269,6 +2279,69 @@ void TestSettings::holderKeepingLockFailsDraw()
                         .arg(Settings::iniPath));
     holder.unlock();
     QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
+}
+
+void TestSettings::timedOutWaitsLeaveOneWaiter_data()
+{
+    QTest::addColumn<bool>("gate"); // a copy stopped inside the gate, else a holder keeping the lock
+    QTest::addColumn<QStringList>("here");
+    QTest::addColumn<QString>("last"); // EDNo once the stopped copy or the holder is done
+    QTest::newRow("a copy stopped inside the gate") << true << QStringList{"5", "6", "7", "8"} << "10";
+    QTest::newRow("a holder keeping the lock") << false << QStringList{"", "", "", ""} << "6";
+}
+
+// A wait that times out leaves its waiter blocked until the lock it waited
+// for is let go; draws made meanwhile, passing a copy stopped inside the
+// folder's gate or refused by a holder that keeps the lock, leave no more
+// threads and open files behind, however many they are.
+void TestSettings::timedOutWaitsLeaveOneWaiter()
+{
+    QFETCH(bool, gate);
+    QFETCH(QStringList, here);
+    QFETCH(QString, last);
+    writeIni({{"ED/EDNo", "5"}});
+    QProcess waiting;
+    QProcess holding;
+    QLockFile holder(Settings::iniPath + ".lck");
+    const auto end = qScopeGuard([&] {
+        for (QProcess *child : {&holding, &waiting})
+            goOn(*child);
+        holder.unlock();
+    });
+    if (gate) {
+        waiting.start(QCoreApplication::applicationFilePath(),
+                      {QLatin1String(kTakeNumbers), m_dir.path(), QStringLiteral("1"), QStringLiteral("30000")});
+        QVERIFY(waiting.waitForReadyRead(30000));
+        QCOMPARE(waiting.readLine(), QByteArray("ready\n"));
+        holding.start(QCoreApplication::applicationFilePath(),
+                      {QLatin1String(kDrawStopping), m_dir.path(), QStringLiteral("1")});
+        QVERIFY(holding.waitForReadyRead(30000));
+        QCOMPARE(holding.readLine(), QByteArray("stopped\n"));
+        waiting.write("go\n");
+        QVERIFY(waiting.waitForBytesWritten(30000));
+        QVERIFY(endedOrWaiting(waiting));
+        QVERIFY(waitsForLock(waiting.processId()));
+        QCOMPARE(::kill(pid_t(waiting.processId()), SIGSTOP), 0);
+        QVERIFY(goOn(holding));
+        QCOMPARE(printed(holding), QStringList{here.takeFirst()});
+    } else {
+        QVERIFY(holder.tryLock());
+        Settings::lockWaitMs = 300;
+    }
+    const int threads = ownEntries("task");
+    const int files = ownEntries("fd");
+    for (const QString &number : here)
+        QCOMPARE(Settings::nextEdNo(), number);
+    QVERIFY(ownEntries("task") <= threads + 1);
+    QVERIFY(ownEntries("fd") <= files + 1);
+    if (gate) {
+        QVERIFY(goOn(waiting));
+        QCOMPARE(printed(waiting), QStringList{QStringLiteral("9")});
+    } else {
+        holder.unlock();
+        QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
+    }
+    QCOMPARE(readIni("ED/EDNo"), last);
 }
 
 void TestSettings::writeStampsOnlyMoveForward()
