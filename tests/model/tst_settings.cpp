@@ -394,6 +394,22 @@ bool goOn(const QProcess &child)
     return pid > 0 && ::kill(pid, SIGCONT) == 0;
 }
 
+// Starts a copy that draws count numbers and stops before its first
+// rename, holding the lock, and a copy that then waits for the lock behind
+// it, past the folder's gate, to draw one; whether both came so far.
+bool waiterBehindStoppedHolder(QProcess &waiting, QProcess &holding, const QString &directory, int count)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    waiting.start(program, {QLatin1String(kTakeNumbers), directory, QStringLiteral("1"), QStringLiteral("30000")});
+    if (!waiting.waitForReadyRead(30000) || waiting.readLine() != "ready\n")
+        return false;
+    holding.start(program, {QLatin1String(kDrawStopping), directory, QString::number(count)});
+    if (!holding.waitForReadyRead(30000) || holding.readLine() != "stopped\n")
+        return false;
+    waiting.write("go\n");
+    return waiting.waitForBytesWritten(30000) && endedOrWaiting(waiting) && waitsForLock(waiting.processId());
+}
+
 // How many threads, or open files, this process has.
 int ownEntries(const char *what)
 {
@@ -2237,23 +2253,12 @@ void TestSettings::waiterTakesLockInTurn()
     QFETCH(QString, waiter);
     writeIni({{"ED/EDNo", "5"}});
     QProcess waiting;
-    waiting.start(QCoreApplication::applicationFilePath(),
-                  {QLatin1String(kTakeNumbers), m_dir.path(), QStringLiteral("1"), QStringLiteral("30000")});
-    QVERIFY(waiting.waitForReadyRead(30000));
-    QCOMPARE(waiting.readLine(), QByteArray("ready\n"));
     QProcess holding;
-    holding.start(QCoreApplication::applicationFilePath(),
-                  {QLatin1String(kDrawStopping), m_dir.path(), QString::number(holder.size())});
     const auto end = qScopeGuard([&] {
         for (QProcess *child : {&holding, &waiting})
             goOn(*child);
     });
-    QVERIFY(holding.waitForReadyRead(30000));
-    QCOMPARE(holding.readLine(), QByteArray("stopped\n"));
-    waiting.write("go\n");
-    QVERIFY(waiting.waitForBytesWritten(30000));
-    QVERIFY(endedOrWaiting(waiting));
-    QVERIFY(waitsForLock(waiting.processId()));
+    QVERIFY(waiterBehindStoppedHolder(waiting, holding, m_dir.path(), holder.size()));
     if (stopped)
         QCOMPARE(::kill(pid_t(waiting.processId()), SIGSTOP), 0);
     QVERIFY(goOn(holding));
@@ -2309,18 +2314,7 @@ void TestSettings::timedOutWaitsLeaveOneWaiter()
         holder.unlock();
     });
     if (gate) {
-        waiting.start(QCoreApplication::applicationFilePath(),
-                      {QLatin1String(kTakeNumbers), m_dir.path(), QStringLiteral("1"), QStringLiteral("30000")});
-        QVERIFY(waiting.waitForReadyRead(30000));
-        QCOMPARE(waiting.readLine(), QByteArray("ready\n"));
-        holding.start(QCoreApplication::applicationFilePath(),
-                      {QLatin1String(kDrawStopping), m_dir.path(), QStringLiteral("1")});
-        QVERIFY(holding.waitForReadyRead(30000));
-        QCOMPARE(holding.readLine(), QByteArray("stopped\n"));
-        waiting.write("go\n");
-        QVERIFY(waiting.waitForBytesWritten(30000));
-        QVERIFY(endedOrWaiting(waiting));
-        QVERIFY(waitsForLock(waiting.processId()));
+        QVERIFY(waiterBehindStoppedHolder(waiting, holding, m_dir.path(), 1));
         QCOMPARE(::kill(pid_t(waiting.processId()), SIGSTOP), 0);
         QVERIFY(goOn(holding));
         QCOMPARE(printed(holding), QStringList{here.takeFirst()});
