@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -63,8 +64,14 @@ QString removalRefusal(int code, const QString &folder)
     return systemErrorText(code);
 }
 
+// Waits whose time ran out and whose threads still wait for their locks,
+// which may never be let go (a copy stopped while it holds one).
+std::atomic<int> leftWaits{0};
+
 // Takes the lock of the file open at fd by looking again and again until
-// the deadline: where no thread can be had to wait in. As waitForLock.
+// the deadline: where no thread can be had to wait in, or one is left
+// waiting already, so that the threads and files left behind stay one
+// however many waits run out. As waitForLock.
 int pollForLock(int fd, const QDeadlineTimer &deadline)
 {
     for (;;) {
@@ -88,6 +95,8 @@ int pollForLock(int fd, const QDeadlineTimer &deadline)
 // the lock go at once, should it come later.
 int waitForLock(int fd, const QDeadlineTimer &deadline)
 {
+    if (leftWaits > 0)
+        return pollForLock(fd, deadline);
     struct Wait
     {
         std::mutex mutex;
@@ -109,6 +118,7 @@ int waitForLock(int fd, const QDeadlineTimer &deadline)
             const std::lock_guard<std::mutex> guard(wait->mutex);
             if (wait->left) {
                 ::close(fd);
+                --leftWaits;
                 return;
             }
             wait->code = code;
@@ -123,6 +133,7 @@ int waitForLock(int fd, const QDeadlineTimer &deadline)
                              [&wait] { return wait->over; }))
         return wait->code;
     wait->left = true;
+    ++leftWaits;
     return ETIMEDOUT;
 }
 

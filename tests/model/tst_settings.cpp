@@ -394,6 +394,30 @@ bool goOn(const QProcess &child)
     return pid > 0 && ::kill(pid, SIGCONT) == 0;
 }
 
+// Starts a copy that draws count numbers and stops before its first
+// rename, holding the lock, and a copy that then waits for the lock behind
+// it, past the folder's gate, to draw one; whether both came so far.
+bool waiterBehindStoppedHolder(QProcess &waiting, QProcess &holding, const QString &directory, int count)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    waiting.start(program, {QLatin1String(kTakeNumbers), directory, QStringLiteral("1"), QStringLiteral("30000")});
+    if (!waiting.waitForReadyRead(30000) || waiting.readLine() != "ready\n")
+        return false;
+    holding.start(program, {QLatin1String(kDrawStopping), directory, QString::number(count)});
+    if (!holding.waitForReadyRead(30000) || holding.readLine() != "stopped\n")
+        return false;
+    waiting.write("go\n");
+    return waiting.waitForBytesWritten(30000) && endedOrWaiting(waiting) && waitsForLock(waiting.processId());
+}
+
+// How many threads, or open files, this process has.
+int ownEntries(const char *what)
+{
+    return QDir(QStringLiteral("/proc/self/") + QLatin1String(what))
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .size();
+}
+
 // What an ended child printed, a line each, but its word that it is ready.
 QStringList printed(QProcess &child)
 {
@@ -483,6 +507,8 @@ private slots:
     void waiterTakesLockInTurn_data();
     void waiterTakesLockInTurn();
     void holderKeepingLockFailsDraw();
+    void timedOutWaitsLeaveOneWaiter_data();
+    void timedOutWaitsLeaveOneWaiter();
     void writeStampsOnlyMoveForward();
     void killedDrawLeavesNothingBehind();
 
@@ -2227,23 +2253,12 @@ void TestSettings::waiterTakesLockInTurn()
     QFETCH(QString, waiter);
     writeIni({{"ED/EDNo", "5"}});
     QProcess waiting;
-    waiting.start(QCoreApplication::applicationFilePath(),
-                  {QLatin1String(kTakeNumbers), m_dir.path(), QStringLiteral("1"), QStringLiteral("30000")});
-    QVERIFY(waiting.waitForReadyRead(30000));
-    QCOMPARE(waiting.readLine(), QByteArray("ready\n"));
     QProcess holding;
-    holding.start(QCoreApplication::applicationFilePath(),
-                  {QLatin1String(kDrawStopping), m_dir.path(), QString::number(holder.size())});
     const auto end = qScopeGuard([&] {
         for (QProcess *child : {&holding, &waiting})
             goOn(*child);
     });
-    QVERIFY(holding.waitForReadyRead(30000));
-    QCOMPARE(holding.readLine(), QByteArray("stopped\n"));
-    waiting.write("go\n");
-    QVERIFY(waiting.waitForBytesWritten(30000));
-    QVERIFY(endedOrWaiting(waiting));
-    QVERIFY(waitsForLock(waiting.processId()));
+    QVERIFY(waiterBehindStoppedHolder(waiting, holding, m_dir.path(), holder.size()));
     if (stopped)
         QCOMPARE(::kill(pid_t(waiting.processId()), SIGSTOP), 0);
     QVERIFY(goOn(holding));
@@ -2269,6 +2284,58 @@ void TestSettings::holderKeepingLockFailsDraw()
                         .arg(Settings::iniPath));
     holder.unlock();
     QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
+}
+
+void TestSettings::timedOutWaitsLeaveOneWaiter_data()
+{
+    QTest::addColumn<bool>("gate"); // a copy stopped inside the gate, else a holder keeping the lock
+    QTest::addColumn<QStringList>("here");
+    QTest::addColumn<QString>("last"); // EDNo once the stopped copy or the holder is done
+    QTest::newRow("a copy stopped inside the gate") << true << QStringList{"5", "6", "7", "8"} << "10";
+    QTest::newRow("a holder keeping the lock") << false << QStringList{"", "", "", ""} << "6";
+}
+
+// A wait that times out leaves its waiter blocked until the lock it waited
+// for is let go; draws made meanwhile, passing a copy stopped inside the
+// folder's gate or refused by a holder that keeps the lock, leave no more
+// threads and open files behind, however many they are.
+void TestSettings::timedOutWaitsLeaveOneWaiter()
+{
+    QFETCH(bool, gate);
+    QFETCH(QStringList, here);
+    QFETCH(QString, last);
+    writeIni({{"ED/EDNo", "5"}});
+    QProcess waiting;
+    QProcess holding;
+    QLockFile holder(Settings::iniPath + ".lck");
+    const auto end = qScopeGuard([&] {
+        for (QProcess *child : {&holding, &waiting})
+            goOn(*child);
+        holder.unlock();
+    });
+    if (gate) {
+        QVERIFY(waiterBehindStoppedHolder(waiting, holding, m_dir.path(), 1));
+        QCOMPARE(::kill(pid_t(waiting.processId()), SIGSTOP), 0);
+        QVERIFY(goOn(holding));
+        QCOMPARE(printed(holding), QStringList{here.takeFirst()});
+    } else {
+        QVERIFY(holder.tryLock());
+        Settings::lockWaitMs = 300;
+    }
+    const int threads = ownEntries("task");
+    const int files = ownEntries("fd");
+    for (const QString &number : here)
+        QCOMPARE(Settings::nextEdNo(), number);
+    QVERIFY(ownEntries("task") <= threads + 1);
+    QVERIFY(ownEntries("fd") <= files + 1);
+    if (gate) {
+        QVERIFY(goOn(waiting));
+        QCOMPARE(printed(waiting), QStringList{QStringLiteral("9")});
+    } else {
+        holder.unlock();
+        QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
+    }
+    QCOMPARE(readIni("ED/EDNo"), last);
 }
 
 void TestSettings::writeStampsOnlyMoveForward()
