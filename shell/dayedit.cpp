@@ -9,28 +9,46 @@ namespace {
 
 const QString kFormat = QStringLiteral("dd.MM.yyyy");
 const QChar kPoint = QLatin1Char('.');
-// Where the day, the month and the year begin in the text.
-const int kSectionStarts[] = {0, 3, 6};
 const int kSections = 3;
 // The highest first digit of a day and of a month: a higher one is the
 // section's second ("4" is "04").
 const QChar kHighestFirst[] = {QLatin1Char('3'), QLatin1Char('1')};
 
-// The section of a cursor position; the end of a section is in it.
-int sectionOf(int position)
+// The section of a cursor position in text, by the points before it; the
+// end of a section is in it.
+int sectionOf(const QString &text, int position)
 {
-    return position <= 2 ? 0 : (position <= 5 ? 1 : 2);
+    return qMin(text.left(position).count(kPoint), kSections - 1);
 }
 
-int sectionLength(int section)
+// Where section begins in text; text has a point after each section but
+// the last.
+int sectionStart(const QString &text, int section)
 {
-    return section == kSections - 1 ? 4 : 2;
+    int start = 0;
+    for (int i = 0; i < section; ++i)
+        start = text.indexOf(kPoint, start) + 1;
+    return start;
 }
 
 bool dateShaped(const QString &text)
 {
     static const QRegularExpression shape(QStringLiteral("^[0-9]{2}\\.[0-9]{2}\\.[0-9]{4}$"));
     return shape.match(text).hasMatch();
+}
+
+// A date written whole, with a digit of the day or the month left out
+// ("15.1.2026" once a digit is deleted) or not.
+bool dateWritten(const QString &text)
+{
+    static const QRegularExpression written(QStringLiteral("^[0-9]{1,2}\\.[0-9]{1,2}\\.[0-9]{4}$"));
+    return written.match(text).hasMatch();
+}
+
+// The date text shows; none where it is not one written whole.
+QDate dateOf(const QString &text)
+{
+    return dateWritten(text) ? QDate::fromString(text, QStringLiteral("d.M.yyyy")) : QDate();
 }
 
 } // namespace
@@ -56,7 +74,9 @@ QString CDayEdit::dateFault() const
     if (!holdsTyped())
         return QString();
     const QString text = lineEdit()->displayText();
-    if (!QDate::fromString(text, kFormat).isValid())
+    if (!dateWritten(text))
+        return QStringLiteral("Дата введена не полностью: «%1».\nВведите дату целиком.").arg(text);
+    if (!dateOf(text).isValid())
         return QStringLiteral("Такой даты нет: «%1».\nВведите существующую дату.").arg(text);
     const QDate first = specialValueText().isEmpty() ? minimumDate() : minimumDate().addDays(1);
     return QStringLiteral("Дата «%1» вне допустимых: с %2 по %3.\nВведите другую дату.")
@@ -66,7 +86,12 @@ QString CDayEdit::dateFault() const
 bool CDayEdit::holdsTyped() const
 {
     const QString text = lineEdit()->displayText();
-    return dateShaped(text) && !takes(QDate::fromString(text, kFormat));
+    return !showsNone(text) && !takes(dateOf(text));
+}
+
+bool CDayEdit::showsNone(const QString &text) const
+{
+    return !specialValueText().isEmpty() && text == specialValueText();
 }
 
 // The lowest date stands for none where the field has a text for none.
@@ -82,13 +107,20 @@ void CDayEdit::keyPressEvent(QKeyEvent *event)
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!isReadOnly() && plain && text.size() == 1) {
         const QChar c = text.at(0);
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            typeDigit(c);
-            return;
-        }
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
         // The point of the keypad is a comma in some layouts.
-        if (c == kPoint || c == QLatin1Char(',')) {
-            typePoint();
+        const bool point = c == kPoint || c == QLatin1Char(',');
+        if (digit || point) {
+            const QString shown = lineEdit()->displayText();
+            // A text a digit was deleted from takes what is typed as any text.
+            if (!dateShaped(shown) && !showsNone(shown)) {
+                lineEdit()->insert(digit ? text : QString(kPoint));
+                typedTo = -1;
+            } else if (digit) {
+                typeDigit(c);
+            } else {
+                typePoint();
+            }
             return;
         }
     }
@@ -102,26 +134,25 @@ void CDayEdit::keyPressEvent(QKeyEvent *event)
 }
 
 // In place of the next digit shown from the cursor, or from the start of
-// the selection; a text that shows no date is typed over the date held.
+// the selection; the text for none is typed over the date held.
 void CDayEdit::typeDigit(QChar digit)
 {
     QLineEdit *edit = lineEdit();
     QString text = edit->displayText();
     int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    if (!dateShaped(text)) {
-        if (!specialValueText().isEmpty() && text == specialValueText())
-            at = 0;
+    if (showsNone(text)) {
+        at = 0;
         text = textFromDateTime(dateTime());
     }
     while (at < text.size() && text.at(at) == kPoint)
         ++at;
     if (at >= text.size())
         return;
-    const int section = sectionOf(at);
-    if (section < kSections - 1 && at == kSectionStarts[section] && digit > kHighestFirst[section]) {
+    const int section = sectionOf(text, at);
+    if (section < kSections - 1 && at == sectionStart(text, section) && digit > kHighestFirst[section]) {
         text[at] = QLatin1Char('0');
         text[at + 1] = digit;
-        typedTo = kSectionStarts[section + 1];
+        typedTo = sectionStart(text, section + 1);
     } else {
         text[at] = digit;
         typedTo = at + 1;
@@ -134,13 +165,13 @@ void CDayEdit::typePoint()
 {
     finishSection();
     QLineEdit *edit = lineEdit();
+    const QString text = edit->displayText();
     const int at = edit->cursorPosition();
-    const int section = sectionOf(at);
-    if (edit->hasSelectedText() || !dateShaped(edit->displayText()) || section == kSections - 1
-        || at == kSectionStarts[section])
+    const int section = sectionOf(text, at);
+    if (edit->hasSelectedText() || !dateShaped(text) || section == kSections - 1 || at == sectionStart(text, section))
         return;
-    typedTo = kSectionStarts[section + 1];
-    showTyped(edit->displayText(), typedTo);
+    typedTo = sectionStart(text, section + 1);
+    showTyped(text, typedTo);
 }
 
 // One digit typed at the start of the day or the month, and the user goes
@@ -151,9 +182,9 @@ void CDayEdit::finishSection()
     QLineEdit *edit = lineEdit();
     QString text = edit->displayText();
     const int at = edit->cursorPosition();
-    const int section = sectionOf(at);
+    const int section = sectionOf(text, at);
     if (edit->hasSelectedText() || typedTo != at || !dateShaped(text) || section == kSections - 1
-        || at != kSectionStarts[section] + 1)
+        || at != sectionStart(text, section) + 1)
         return;
     text[at] = text.at(at - 1);
     text[at - 1] = QLatin1Char('0');
@@ -206,10 +237,13 @@ bool CDayEdit::focusNextPrevChild(bool next)
     finishSection();
     if (!holdsTyped())
         return QDateEdit::focusNextPrevChild(next);
-    const int section = sectionOf(lineEdit()->cursorPosition()) + (next ? 1 : -1);
-    if (section < 0 || section >= kSections)
+    const QString text = lineEdit()->displayText();
+    const int section = sectionOf(text, lineEdit()->cursorPosition()) + (next ? 1 : -1);
+    if (text.count(kPoint) != kSections - 1 || section < 0 || section >= kSections)
         return QWidget::focusNextPrevChild(next);
-    showTyped(lineEdit()->displayText(), kSectionStarts[section], sectionLength(section));
+    const int start = sectionStart(text, section);
+    const int end = section == kSections - 1 ? text.size() : text.indexOf(kPoint, start);
+    showTyped(text, start, end - start);
     return true;
 }
 
@@ -217,7 +251,7 @@ bool CDayEdit::focusNextPrevChild(bool next)
 void CDayEdit::stepBy(int steps)
 {
     if (holdsTyped()) {
-        const int section = sectionOf(lineEdit()->cursorPosition());
+        const int section = sectionOf(lineEdit()->displayText(), lineEdit()->cursorPosition());
         setDateTime(dateTime());
         setCurrentSectionIndex(section);
     }
@@ -225,7 +259,8 @@ void CDayEdit::stepBy(int steps)
 }
 
 // What is pasted into the text for none stands in its place; digits
-// pasted without points are a date written with them.
+// pasted without points are a date written with them; digits and points
+// are a date being written.
 QValidator::State CDayEdit::validate(QString &input, int &pos) const
 {
     const QString none = specialValueText();
@@ -248,22 +283,25 @@ QValidator::State CDayEdit::validate(QString &input, int &pos) const
         input = input.left(2) + kPoint + input.mid(2, 2) + kPoint + input.mid(4);
         pos += (at > 2) + (at > 4);
     }
-    if (dateShaped(input))
-        return takes(QDate::fromString(input, kFormat)) ? QValidator::Acceptable : QValidator::Intermediate;
+    if (dateWritten(input))
+        return takes(dateOf(input)) ? QValidator::Acceptable : QValidator::Intermediate;
+    static const QRegularExpression part(QStringLiteral("^[0-9.]{0,10}$"));
+    if (part.match(input).hasMatch())
+        return QValidator::Intermediate;
     return QDateEdit::validate(input, pos);
 }
 
 void CDayEdit::fixup(QString &input) const
 {
-    if (!dateShaped(input))
+    if (!dateWritten(input))
         QDateEdit::fixup(input);
 }
 
 QDateTime CDayEdit::dateTimeFromText(const QString &text) const
 {
-    if (!dateShaped(text))
+    if (!dateWritten(text))
         return QDateEdit::dateTimeFromText(text);
     QDateTime held = dateTime();
-    held.setDate(QDate::fromString(text, kFormat));
+    held.setDate(dateOf(text));
     return held;
 }

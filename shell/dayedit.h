@@ -8,10 +8,11 @@
 // first digit that begins no day or month is one ("4" is "04"); a point or
 // Tab after one digit makes it the section's value ("1." is "01."). A date
 // pasted, with points or digits only, takes the place of the text for none.
-// Text typed that is no date ("31.11.2026") stays as typed, also when the
-// focus leaves and comes back or Tab moves between its sections, until the
-// user types on, steps the date or picks one; dateFault says what is wrong
-// with it.
+// Once a digit is deleted, the text is edited as any text and read as
+// written ("15.1.2026" is 15.01.2026). Text typed that is no date
+// ("31.11.2026", "15..2026") stays as typed, also when the focus leaves and
+// comes back or Tab moves between its sections, until the user types on,
+// steps the date or picks one; dateFault says what is wrong with it.
 
 #include <QDateEdit>
 
@@ -40,6 +41,8 @@ private:
     // Whether the field shows a text typed that is no date it takes.
     bool holdsTyped() const;
     bool takes(const QDate &date) const;
+    // Whether text is the text for none.
+    bool showsNone(const QString &text) const;
     void typeDigit(QChar digit);
     void typePoint();
     void finishSection();

@@ -124,6 +124,7 @@ private slots:
     void dayTyped_data();
     void dayTyped();
     void dayStepsAfterTyping();
+    void dayDeletedThenReturn();
     void pages_data();
     void pages();
     void codes_data();
@@ -248,6 +249,17 @@ void TestOptionsForm::dayTyped_data()
     QTest::newRow("31 over November refused") << "2026-11-30" << "31" << "31.11.2026" << "";
     QTest::newRow("year 0 refused") << "2026-12-29" << "^01010000" << "01.01.0000" << "";
     QTest::newRow("30 February pasted, refused") << "2026-12-29" << "^=30.02.2027" << "30.02.2027" << "";
+    QTest::newRow("a digit deleted, read as shown") << "2026-12-15" << "15.12\b" << "15.1.2026" << "2026-01-15";
+    QTest::newRow("a digit of the month deleted, retyped") << "2026-12-15" << "15.12\b1" << "15.11.2026" << "2026-11-15";
+    QTest::newRow("day deleted, retyped") << "2026-12-15" << "15\b\b2" << "2.12.2026" << "2026-12-02";
+    QTest::newRow("all deleted, retyped with points") << "2026-12-15" << "^\x7f" "9.1.2027" << "09.01.2027" << "2027-01-09";
+    QTest::newRow("all deleted, retyped in digits") << "2026-12-15" << "^\x7f" "09012027" << "09.01.2027" << "2027-01-09";
+    QTest::newRow("month deleted, refused") << "2026-12-15" << "15.12\b\b" << "15..2026" << "";
+    QTest::newRow("month deleted, Tab, refused") << "2026-12-15" << "15.12\b\b\t" << "15..2026" << "";
+    QTest::newRow("day deleted, refused") << "2026-12-15" << "15\b\b" << ".12.2026" << "";
+    QTest::newRow("a digit of the year deleted, refused") << "2026-12-15" << "15.12.2026\b" << "15.12.202" << "";
+    QTest::newRow("all deleted, refused") << "2026-12-15" << "^\x7f" << "" << "";
+    QTest::newRow("31 February left by a deletion, refused") << "2026-12-31" << "31.1\b" << "31.2.2026" << "";
 }
 
 // A day typed, with points or digits only, into the unset day or over a
@@ -318,6 +330,29 @@ void TestOptionsForm::dayStepsAfterTyping()
     QCOMPARE(date->text(), QStringLiteral("30.11.2028"));
     dialog.press(QDialogButtonBox::Ok);
     QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2028-11-30"));
+}
+
+// Return over a text a digit was deleted from is OK over the text shown;
+// a second opening shows the day held.
+void TestOptionsForm::dayDeletedThenReturn()
+{
+    writeIni(kFilled);
+    setIni({{"ED/EDDate", "2026-12-15"}});
+    CScriptedDialogs answers;
+    Dialog dialog(1);
+    auto *date = dialog.field<QDateEdit>("dateEditEdDate");
+    enterKeys(date, QStringLiteral("15.12\b\b\r"));
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY2(answers.messages.first().text.startsWith(QStringLiteral("Дата введена не полностью: «15..2026»")),
+             qPrintable(answers.messages.first().text));
+    QVERIFY(dialog.form.isVisible());
+    QCOMPARE(date->text(), QStringLiteral("15..2026"));
+    QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2026-12-15"));
+
+    dialog.press(QDialogButtonBox::Cancel);
+    dialog.form.load(1);
+    QCOMPARE(date->text(), QStringLiteral("15.12.2026"));
+    QVERIFY(!dialog.form.holdsChanges());
 }
 
 void TestOptionsForm::pages_data()

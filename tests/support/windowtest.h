@@ -53,8 +53,9 @@ inline void typeText(QWidget *widget, const QString &text)
     }
 }
 
-// Keys into a field as a user gives them: "^" is Ctrl+A, "\t" Tab, and
-// what follows "=" goes to the clipboard and is pasted with Ctrl+V.
+// Keys into a field as a user gives them: "^" is Ctrl+A, "\t" Tab, "\x7f"
+// Delete, and what follows "=" goes to the clipboard and is pasted with
+// Ctrl+V.
 inline void enterKeys(QWidget *field, const QString &keys)
 {
     for (int i = 0; i < keys.size(); ++i) {
@@ -63,6 +64,8 @@ inline void enterKeys(QWidget *field, const QString &keys)
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         } else if (key == QLatin1Char('\t')) {
             QTest::keyClick(field, Qt::Key_Tab);
+        } else if (key == QLatin1Char('\x7f')) {
+            QTest::keyClick(field, Qt::Key_Delete);
         } else if (key == QLatin1Char('=')) {
             QGuiApplication::clipboard()->setText(keys.mid(i + 1));
             QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
