@@ -314,6 +314,19 @@ struct Window : MainWindowDriver
     {
         return window.findChild<EdTreeForm *>()->findChild<QTreeView *>(QStringLiteral("treeView"));
     }
+    // The payment packet in the tree editor, which the tables open no
+    // packet in, the Sum of its message at step typed and saved.
+    void savePacketSum(const QString &step, const QString &sum)
+    {
+        auto *packets = widget<QTableView>("tableViewEpdPack");
+        auto *packetTree = window.findChild<EdTreeForm *>();
+        auto *packetModel = static_cast<CWorkDataModel *>(packets->model());
+        packetTree->setEd(packets, packetModel->nodeAt(packetModel->index(0, 0)), 0);
+        typeAt(tree(), {step, QStringLiteral("Sum")}, sum);
+        answers.buttons << QMessageBox::Yes << QMessageBox::Yes;
+        CFormUser(packetTree).click("pushButtonSave");
+        QVERIFY(!packetTree->isVisible());
+    }
     // The window of an in-place editor.
     QWidget *form(InPlaceEditor editor) const
     {
@@ -2567,14 +2580,7 @@ void TestEditRouting::xmlKeepsPaymentOverPacketSave()
     auto *xml = w.window.findChild<ViewForm *>();
     typeIntoXml(xml, QStringLiteral(" Priority=\""));
 
-    auto *packets = w.widget<QTableView>("tableViewEpdPack");
-    auto *packetTree = w.window.findChild<EdTreeForm *>();
-    auto *packetModel = static_cast<CWorkDataModel *>(packets->model());
-    packetTree->setEd(packets, packetModel->nodeAt(packetModel->index(0, 0)), 0);
-    typeAt(w.tree(), {QStringLiteral("ED101:0"), QStringLiteral("Sum")}, QStringLiteral("500"));
-    w.answers.buttons << QMessageBox::Yes << QMessageBox::Yes;
-    CFormUser(packetTree).click("pushButtonSave");
-    QVERIFY(!packetTree->isVisible());
+    w.savePacketSum(QStringLiteral("ED101:0"), QStringLiteral("500"));
     QCOMPARE(w.at(0)->field(Field::Sum), QStringLiteral("500"));
     QVERIFY(w.at(1)->field(Field::SystemCode).isEmpty());
 
@@ -2641,13 +2647,7 @@ void TestEditRouting::xmlAsksNothingOverCodeCleared()
     QCOMPARE(w.at(row), payment);
     QVERIFY(payment->field(Field::SystemCode).isEmpty());
     if (road == CodeRoad::BindAndSave) {
-        auto *packetTree = w.window.findChild<EdTreeForm *>();
-        auto *packetModel = static_cast<CWorkDataModel *>(packets->model());
-        packetTree->setEd(packets, packetModel->nodeAt(packetModel->index(0, 0)), 0);
-        typeAt(w.tree(), {QStringLiteral("ED103"), QStringLiteral("Sum")}, QStringLiteral("500"));
-        w.answers.buttons << QMessageBox::Yes << QMessageBox::Yes;
-        CFormUser(packetTree).click("pushButtonSave");
-        QVERIFY(!packetTree->isVisible());
+        w.savePacketSum(QStringLiteral("ED103"), QStringLiteral("500"));
         QVERIFY(w.at(row) != payment);
         QCOMPARE(w.at(1)->field(Field::Sum), QStringLiteral("500"));
     }
