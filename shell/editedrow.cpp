@@ -4,7 +4,6 @@
 #include "model/formatting.h"
 #include "shell/dialogs.h"
 #include "shell/workdatamodel.h"
-#include "shell/writtenitems.h"
 
 #include <QTableView>
 
@@ -53,7 +52,7 @@ void CEditedRow::set(QTableView *table, CNode *document, int row)
     givenRow = row;
     lostUntold = false;
     foundRow = row;
-    shownChange = edited ? edited->lastChange() : 0;
+    noteShown();
     replacedSince = false;
     for (const QMetaObject::Connection &connection : qAsConst(watch))
         disconnect(connection);
@@ -117,7 +116,7 @@ QString CEditedRow::lossText(const QString &gone) const
 
 bool CEditedRow::changedSinceShown() const
 {
-    if (!edited || !model() || (!replacedSince && edited->lastChange() == shownChange))
+    if (!edited || !model() || (!replacedSince && !changedInPlace(packet())))
         return false;
     return !storedChange || edited->nodeName != setName || storedChange(edited);
 }
@@ -125,8 +124,27 @@ bool CEditedRow::changedSinceShown() const
 void CEditedRow::takeAsShown()
 {
     setName = edited->nodeName;
-    shownChange = edited->lastChange();
+    noteShown();
     replacedSince = false;
+}
+
+void CEditedRow::noteShown()
+{
+    shownChange = edited ? edited->lastChange() : 0;
+    shownCodeFree.reset();
+    if (edited && !isPacketType(edited->docType()) && !edited->field(Field::SystemCode).isEmpty())
+        shownCodeFree = codeFreeDigest(edited);
+}
+
+// Its SystemCode emptied by the packet that holds it, as a bind or the
+// packet's save does, is no change: the window's save puts the document
+// in that packet, which empties it again.
+bool CEditedRow::changedInPlace(CED *holder) const
+{
+    if (edited->lastChange() == shownChange)
+        return false;
+    return !shownCodeFree || !holder || !clearsItemCodes(holder) || !edited->field(Field::SystemCode).isEmpty()
+        || codeFreeDigest(edited) != *shownCodeFree;
 }
 
 bool CEditedRow::putOwn(CED *now, const std::function<void()> &put)
@@ -178,7 +196,7 @@ void CEditedRow::follow(CED *old, CED *now, CED *packet)
     if (!edited || old != edited)
         return;
     const bool asShown = now == own
-        || (!storedChange && !replacedSince && !isPacketType(old->docType()) && old->lastChange() == shownChange
+        || (!storedChange && !replacedSince && !isPacketType(old->docType()) && !changedInPlace(packet)
             && old->nodeName == now->nodeName && writtenAlike(old, now, packet));
     edited = now;
     if (asShown)

@@ -6,12 +6,15 @@
 // cannot be told apart; followed when another window puts a new document
 // in its place; and found at its row of the moment when the edit is saved.
 
+#include "shell/writtenitems.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 
 class CED;
 class CNode;
@@ -84,6 +87,10 @@ private:
     void lose(CED *old);
     // The document now is the one shown.
     void takeAsShown();
+    void noteShown();
+    // Whether the document changed in place since it was shown, where
+    // holder, when not null, is the packet that holds it.
+    bool changedInPlace(CED *holder) const;
 
     QPointer<QTableView> view;
     CED *edited = nullptr;
@@ -93,6 +100,9 @@ private:
     bool lostUntold = false;
     mutable int foundRow = -1;
     quint64 shownChange = 0;
+    // The document's digest without its SystemCode, when it was shown with
+    // one, which the save of a packet that holds it empties.
+    std::optional<CItemDigest> shownCodeFree;
     // Put in place by a document that differs from the one shown.
     bool replacedSince = false;
     // The document the window's own save is putting in place; null

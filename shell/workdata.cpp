@@ -178,10 +178,11 @@ void pairLines(const QVector<CItemDigest> &one, const QVector<CItemDigest> &othe
 
 // Tells apart the messages of one kind and identity by what they write.
 // Those that write alike pair as a line-by-line comparison pairs equal
-// lines, and those moved elsewhere in order. Of those left, the one old
-// and the one new stand for each other. An old one left where no new one
-// is left stands for the first new one that writes as it does (its twin's
-// successor), or for none; where more new ones are left, it is untold.
+// lines, and those moved elsewhere in order where order tells (else only
+// at their own place). Of those left, the one old and the one new stand
+// for each other. An old one left where no new one is left stands for the
+// first new one that writes as it does (its twin's successor), or for
+// none; where more new ones are left, it is untold.
 void matchAlike(const Alike &alike, const Keys &keys, const QVector<CED *> &news, QVector<Successor> *found)
 {
     QVector<CItemDigest> olds;
@@ -199,28 +200,43 @@ void matchAlike(const Alike &alike, const Keys &keys, const QVector<CED *> &news
         if (paired >= 0)
             taken[paired] = true;
     }
-    // The new ones not yet taken, by digest, in order from next on.
+    // The new ones not yet taken, by digest, in order from next on, and
+    // how many old ones of the digest are left.
     struct Waiting
     {
         QVector<int> free;
         int next = 0;
+        int olds = 0;
     };
     QHash<CItemDigest, Waiting> waiting;
     for (int i = 0; i < fresh.size(); ++i) {
         if (!taken.at(i))
             waiting[fresh.at(i)].free << i;
     }
+    for (int i = 0; i < olds.size(); ++i) {
+        const auto same = pairOf.at(i) < 0 ? waiting.find(olds.at(i)) : waiting.end();
+        if (same != waiting.end())
+            ++same->olds;
+    }
+    // Where more old ones are left than new ones, order cannot tell which
+    // old one each new one is: it is the one at its own place, or none.
+    const auto freeFor = [&](int old) {
+        const auto same = waiting.find(olds.at(old));
+        if (same == waiting.end())
+            return -1;
+        if (same->olds > same->free.size())
+            return old < fresh.size() && !taken.at(old) && fresh.at(old) == olds.at(old) ? old : -1;
+        return same->free.value(same->next++, -1);
+    };
     QVector<int> leftOld;
     for (int i = 0; i < olds.size(); ++i) {
         if (pairOf.at(i) >= 0)
             continue;
-        const auto same = waiting.find(olds.at(i));
-        if (same == waiting.end() || same->next == same->free.size()) {
+        pairOf[i] = freeFor(i);
+        if (pairOf.at(i) >= 0)
+            taken[pairOf.at(i)] = true;
+        else
             leftOld << i;
-            continue;
-        }
-        pairOf[i] = same->free.at(same->next++);
-        taken[pairOf.at(i)] = true;
     }
     const int leftNew = int(std::count(taken.cbegin(), taken.cend(), false));
     if (leftOld.size() == 1 && leftNew == 1) {

@@ -171,13 +171,6 @@ private:
     qint64 length = 0;
 };
 
-// A payment packet's save empties the SystemCode of its messages
-// (updateTotals), which then write none.
-bool clearsItemCodes(CED *packet)
-{
-    return packet->docType() == 1;
-}
-
 const char kCodeAttribute[] = " SystemCode=\"";
 
 // The digest of the element at span; without its own SystemCode attribute
@@ -250,22 +243,46 @@ uint qHash(const CItemDigest &digest, uint seed)
     return uint(digest.first ^ (digest.second >> 32)) ^ seed;
 }
 
-CItemDigest itemDigest(CED *item, CED *packet)
+// A payment packet's save empties the SystemCode of its messages
+// (updateTotals), which then write none.
+bool clearsItemCodes(CED *packet)
+{
+    return packet->docType() == 1;
+}
+
+namespace {
+
+// The digest of item written anew in an element named root of the
+// namespace nsUri, without its SystemCode when withoutCode.
+CItemDigest writtenDigest(CED *item, const QString &nsUri, const QString &nsPrefix, const QString &root,
+                          bool withoutCode)
 {
     QString written;
     QXmlStreamWriter writer(&written);
     writer.setAutoFormatting(autoFormatting);
-    if (!packet->nsUri.isEmpty())
-        writer.writeNamespace(packet->nsUri, packet->nsPrefix);
-    writer.writeStartElement(packet->nsUri, packet->nodeName);
-    item->writeXml(&writer, packet->nsUri);
+    if (!nsUri.isEmpty())
+        writer.writeNamespace(nsUri, nsPrefix);
+    writer.writeStartElement(nsUri, root);
+    item->writeXml(&writer, nsUri);
     writer.writeEndElement();
     const CUnits<QChar> text = unitsOf(written);
     const QVector<CSpan> spans = childSpans(text);
     // A message that cannot be written is like no other.
     if (writer.hasError() || spans.size() != 1 || spans.first().end < 0)
         return {quint64(quintptr(item)), 0};
-    return spanDigest(text, spans.first(), clearsItemCodes(packet));
+    return spanDigest(text, spans.first(), withoutCode);
+}
+
+} // namespace
+
+CItemDigest itemDigest(CED *item, CED *packet)
+{
+    return writtenDigest(item, packet->nsUri, packet->nsPrefix, packet->nodeName, clearsItemCodes(packet));
+}
+
+CItemDigest codeFreeDigest(CED *message)
+{
+    return writtenDigest(message, message->nsUri, message->nsPrefix, QStringLiteral("PacketEPD"), true);
 }
 
 bool writtenAlike(CED *old, CED *now, CED *packet)

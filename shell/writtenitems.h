@@ -25,6 +25,11 @@ uint qHash(const CItemDigest &digest, uint seed = 0);
 
 // The digest of item as packet writes it among its messages, written anew.
 CItemDigest itemDigest(CED *item, CED *packet);
+// The digest of message as a packet whose save empties its messages'
+// SystemCode writes it, wherever it stands: in its own namespace.
+CItemDigest codeFreeDigest(CED *message);
+// Whether packet's save empties its messages' SystemCode.
+bool clearsItemCodes(CED *packet);
 
 // Whether now writes in packet what old would write there; for a message
 // of no packet (packet null), whether both write one document.

@@ -44,6 +44,9 @@ Q_DECLARE_METATYPE(PacketChange)
 Q_DECLARE_METATYPE(PairChange)
 Q_DECLARE_METATYPE(PacketSource)
 Q_DECLARE_METATYPE(TwinSource)
+// How a payment packet empties a payment's SystemCode.
+enum class CodeRoad { Bind, BindAndSave, File };
+Q_DECLARE_METATYPE(CodeRoad)
 // What the main window does to a message while an editor is open on it.
 enum class TableAction { FileSave, Bind, Print, PacketXml, MessageXml };
 Q_DECLARE_METATYPE(TableAction)
@@ -310,6 +313,19 @@ struct Window : MainWindowDriver
     QTreeView *tree() const
     {
         return window.findChild<EdTreeForm *>()->findChild<QTreeView *>(QStringLiteral("treeView"));
+    }
+    // The payment packet in the tree editor, which the tables open no
+    // packet in, the Sum of its message at step typed and saved.
+    void savePacketSum(const QString &step, const QString &sum)
+    {
+        auto *packets = widget<QTableView>("tableViewEpdPack");
+        auto *packetTree = window.findChild<EdTreeForm *>();
+        auto *packetModel = static_cast<CWorkDataModel *>(packets->model());
+        packetTree->setEd(packets, packetModel->nodeAt(packetModel->index(0, 0)), 0);
+        typeAt(tree(), {step, QStringLiteral("Sum")}, sum);
+        answers.buttons << QMessageBox::Yes << QMessageBox::Yes;
+        CFormUser(packetTree).click("pushButtonSave");
+        QVERIFY(!packetTree->isVisible());
     }
     // The window of an in-place editor.
     QWidget *form(InPlaceEditor editor) const
@@ -596,6 +612,8 @@ private slots:
     void twinChangedElsewhere();
     void questionNamesMessageNowInTable();
     void xmlKeepsPaymentOverPacketSave();
+    void xmlAsksNothingOverCodeCleared_data();
+    void xmlAsksNothingOverCodeCleared();
     void packetXmlRefusesPast18Digits_data();
     void packetXmlRefusesPast18Digits();
 
@@ -2562,14 +2580,7 @@ void TestEditRouting::xmlKeepsPaymentOverPacketSave()
     auto *xml = w.window.findChild<ViewForm *>();
     typeIntoXml(xml, QStringLiteral(" Priority=\""));
 
-    auto *packets = w.widget<QTableView>("tableViewEpdPack");
-    auto *packetTree = w.window.findChild<EdTreeForm *>();
-    auto *packetModel = static_cast<CWorkDataModel *>(packets->model());
-    packetTree->setEd(packets, packetModel->nodeAt(packetModel->index(0, 0)), 0);
-    typeAt(w.tree(), {QStringLiteral("ED101:0"), QStringLiteral("Sum")}, QStringLiteral("500"));
-    w.answers.buttons << QMessageBox::Yes << QMessageBox::Yes;
-    CFormUser(packetTree).click("pushButtonSave");
-    QVERIFY(!packetTree->isVisible());
+    w.savePacketSum(QStringLiteral("ED101:0"), QStringLiteral("500"));
     QCOMPARE(w.at(0)->field(Field::Sum), QStringLiteral("500"));
     QVERIFY(w.at(1)->field(Field::SystemCode).isEmpty());
 
@@ -2581,6 +2592,77 @@ void TestEditRouting::xmlKeepsPaymentOverPacketSave()
     QCOMPARE(w.at(1)->field(Field::Priority), QStringLiteral("75"));
     QCOMPARE(w.at(1)->field(Field::Sum), QStringLiteral("1985000"));
     QCOMPARE(w.at(0)->field(Field::Sum), QStringLiteral("500"));
+}
+
+void TestEditRouting::xmlAsksNothingOverCodeCleared_data()
+{
+    QTest::addColumn<CodeRoad>("road");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("bound into a packet") << CodeRoad::Bind << false;
+    QTest::newRow("bound, then the packet saved with another payment changed") << CodeRoad::BindAndSave << false;
+    // The save draws the payment a new number, which the text would undo.
+    QTest::newRow("its packet saved to a file") << CodeRoad::File << true;
+}
+
+// A payment read from a file carries SystemCode="01", which a payment
+// packet empties as it takes the payment, and at each of its saves. The
+// XML window open on the payment with a change typed meanwhile has nothing
+// of another's to lose where only that code went: its Save asks nothing
+// and stores its text. A save to a file draws the payment a new number:
+// the Save asks.
+void TestEditRouting::xmlAsksNothingOverCodeCleared()
+{
+    QFETCH(CodeRoad, road);
+    QFETCH(bool, asked);
+    const bool bind = road != CodeRoad::File;
+    Window w(bind ? QStringList{QStringLiteral("ed101.xml"), QStringLiteral("ed103.xml")} : QStringList());
+    auto *packets = w.widget<QTableView>("tableViewEpdPack");
+    if (!bind) {
+        QByteArray file = fixture(QStringLiteral("../shell/packetepd.xml"));
+        file.replace(" EDReceiver=\"4583001999\" PaytKind=", " SystemCode=\"01\" EDReceiver=\"4583001999\" PaytKind=");
+        w.open(file);
+    }
+    const int row = bind ? 0 : 1;
+    CED *payment = w.at(row);
+    QCOMPARE(payment->field(Field::SystemCode), QStringLiteral("01"));
+    w.editIn(w.payments(), row, "actionEditXml");
+    auto *xml = w.window.findChild<ViewForm *>();
+    typeIntoXml(xml, QStringLiteral(" Priority=\""));
+
+    QApplication::setActiveWindow(&w.window);
+    switch (road) {
+    case CodeRoad::Bind:
+    case CodeRoad::BindAndSave:
+        bindIntoPacket(w, w.payments(), {0, 1});
+        break;
+    case CodeRoad::File:
+        writeIni({{"ED/EDNo", "100"}, {"ED/EDDate", "2024-03-15"}, {"ED/EDAuthor", "4525225000"},
+                  {"File/fileNum", "1"}});
+        QVERIFY(Settings::load());
+        w.answers.files << appDir.filePath(QStringLiteral("cleared.xml"));
+        w.editIn(packets, 0, "actionSaveEd");
+        QVERIFY(QFile::exists(appDir.filePath(QStringLiteral("cleared.xml"))));
+        break;
+    }
+    QCOMPARE(w.at(row), payment);
+    QVERIFY(payment->field(Field::SystemCode).isEmpty());
+    if (road == CodeRoad::BindAndSave) {
+        w.savePacketSum(QStringLiteral("ED103"), QStringLiteral("500"));
+        QVERIFY(w.at(row) != payment);
+        QCOMPARE(w.at(1)->field(Field::Sum), QStringLiteral("500"));
+    }
+
+    w.answers.messages.clear();
+    w.answers.buttons.clear();
+    w.answers.buttons << QMessageBox::Yes;
+    saveXml(xml);
+    const QStringList boxes = textsOf(w.answers.messages);
+    QCOMPARE(boxes.size(), asked ? 1 : 0);
+    for (const QString &box : boxes)
+        QVERIFY2(box.startsWith(QStringLiteral("ЭС ED101 изменён в таблице после того")), qPrintable(box));
+    QVERIFY(!xml->isVisible());
+    QCOMPARE(w.at(row)->field(Field::Priority), QStringLiteral("75"));
+    QVERIFY(w.at(row)->field(Field::SystemCode).isEmpty());
 }
 
 void TestEditRouting::packetXmlRefusesPast18Digits_data()

@@ -553,6 +553,9 @@ void TestWorkData::replaceFollowsIdentity_data()
         << QStringList{"1=300", "1", "1"} << QStringList{"1=300", "1=5", "1"} << QList<int>{0, 1, 2};
     QTest::newRow("alike, one removed and one changed")
         << QStringList{"1", "1", "1"} << QStringList{"1", "1=5"} << QList<int>{0, -2, -2};
+    // Only the one left as it was is told, at its own place.
+    QTest::newRow("alike, the first and the third changed")
+        << QStringList{"1", "1", "1"} << QStringList{"1=5", "1", "1=6"} << QList<int>{-2, 1, -2};
     QTest::newRow("no identity, swapped") << QStringList{"=1", "=2", "=3"} << QStringList{"=2", "=1", "=3"}
                                           << QList<int>{1, 0, 2};
 }
