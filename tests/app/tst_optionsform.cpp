@@ -152,6 +152,8 @@ private slots:
     void dayTyped();
     void dayPasted_data();
     void dayPasted();
+    void dayTabbedInto_data();
+    void dayTabbedInto();
     void unsetDayCleared_data();
     void unsetDayCleared();
     void dayStepsAfterTyping();
@@ -451,6 +453,31 @@ void TestOptionsForm::dayPasted()
     QVERIFY(!dialog.form.isVisible());
     QCOMPARE(answers.messages.size(), stored.isEmpty() ? 1 : 0);
     QCOMPARE(readIni("ED/EDDate"), stored.isEmpty() ? QStringLiteral("2026-11-30") : stored);
+}
+
+void TestOptionsForm::dayTabbedInto_data()
+{
+    QTest::addColumn<QString>("left"); // typed before the focus left
+    QTest::newRow("a date") << "15.03.2027";
+    QTest::newRow("a year begun") << "15.03.20";
+    QTest::newRow("no date") << "31.11.2027";
+}
+
+// Tab into the day from the field before it starts at the day, wherever
+// the cursor was left.
+void TestOptionsForm::dayTabbedInto()
+{
+    QFETCH(QString, left);
+    writeIni(kFilled);
+    Dialog dialog(1);
+    typeAtFocus(left);
+    dialog.field("lineEditEdNo")->setFocus();
+    typeAtFocus(QStringLiteral("\t9.1.2027"));
+    QCOMPARE(dialog.field<QDateEdit>("dateEditEdDate")->text(), QStringLiteral("09.01.2027"));
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(!dialog.form.isVisible());
+    QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2027-01-09"));
+    QCOMPARE(readIni("ED/EDAuthor"), QStringLiteral("4525225000"));
 }
 
 void TestOptionsForm::unsetDayCleared_data()
