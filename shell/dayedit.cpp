@@ -86,23 +86,26 @@ const QRegularExpression kPasted[] = {
     QRegularExpression(QStringLiteral("^(?<d>[0-9]{2})(?<m>[0-9]{2})(?<y>[0-9]{4})$")),
 };
 
-// A date pasted as the field writes it ("9/1/2027" is "09.01.2027"); empty
-// for a text in no form of a date.
-QString pastedDate(const QString &pasted)
+} // namespace
+
+QString pastedDay(const QString &pasted, QString *refusal)
 {
     const QString text = pasted.trimmed();
     for (const QRegularExpression &form : kPasted) {
         const QRegularExpressionMatch match = form.match(text);
-        if (match.hasMatch())
+        if (match.hasMatch()) {
+            const QString year = match.captured(QStringLiteral("y"));
             return QStringLiteral("%1.%2.%3")
                 .arg(match.captured(QStringLiteral("d")).rightJustified(2, QLatin1Char('0')),
                      match.captured(QStringLiteral("m")).rightJustified(2, QLatin1Char('0')),
-                     match.captured(QStringLiteral("y")));
+                     year.size() == 2 ? QStringLiteral("20") + year : year);
+        }
     }
+    *refusal = QStringLiteral("Вставленный текст не дата: «%1».\nВставьте дату в виде 09.01.2027, 9.1.2027, "
+                              "2027-01-09 или 09/01/2027.")
+                   .arg(text.left(40));
     return QString();
 }
-
-} // namespace
 
 CDayEdit::CDayEdit(QWidget *parent)
     : QDateEdit(parent)
@@ -226,12 +229,10 @@ void CDayEdit::keyPressEvent(QKeyEvent *event)
 // a text that is no date is refused, saying so.
 void CDayEdit::paste(const QString &pasted)
 {
-    const QString date = pastedDate(pasted);
+    QString refusal;
+    const QString date = pastedDay(pasted, &refusal);
     if (date.isEmpty()) {
-        warningBox(window()->windowTitle(),
-                   QStringLiteral("Вставленный текст не дата: «%1».\nВставьте дату в виде 09.01.2027, 9.1.2027, "
-                                  "2027-01-09 или 09/01/2027.")
-                       .arg(pasted.trimmed().left(40)));
+        warningBox(window()->windowTitle(), refusal);
         return;
     }
     typedTo = -1;

@@ -22,6 +22,11 @@
 
 #include <QDateEdit>
 
+// The date a text pasted into a date field gives, as "dd.MM.yyyy" (a year
+// of two digits is one of this century); empty, with the words that refuse
+// it in refusal, for a text in no form a clerk copies a date in.
+QString pastedDay(const QString &pasted, QString *refusal);
+
 class CDayEdit : public QDateEdit
 {
     Q_OBJECT
