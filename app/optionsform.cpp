@@ -195,6 +195,10 @@ void OptionsForm::load(int page)
         tabWidget->setCurrentIndex(page == 3 ? 3 : 0);
         focus[page - 1]->setFocus();
     }
+    // The day is typed from its start, wherever the cursor was left when
+    // the dialog last closed.
+    if (focusWidget() == dateEditEdDate)
+        dateEditEdDate->setSelectedSection(QDateTimeEdit::DaySection);
 }
 
 void OptionsForm::accept()
@@ -232,6 +236,7 @@ bool OptionsForm::edited(const QLineEdit *edit) const
 
 QList<QPair<QString *, QString>> OptionsForm::changes()
 {
+    dateEditEdDate->writeYearWhole();
     QList<QPair<QString *, QString>> changed;
     for (const TextField &field : textFields()) {
         if (edited(field.edit))
@@ -262,6 +267,7 @@ bool OptionsForm::saveChanges()
 // A day typed that is no date is refused, naming it.
 bool OptionsForm::dayAccepted()
 {
+    dateEditEdDate->writeYearWhole();
     const QString fault = dateEditEdDate->dateFault();
     if (fault.isEmpty())
         return true;

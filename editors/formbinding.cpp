@@ -2,6 +2,7 @@
 
 #include "model/formatting.h"
 #include "model/limits.h"
+#include "shell/dayedit.h"
 #include "shell/dialogs.h"
 #include "shell/plaintext.h"
 
@@ -124,13 +125,38 @@ void pasteAmount(QLineEdit *edit)
         edit->insert(pasted);
 }
 
-// The field's own menu, its Paste going through pasteAmount.
-void showAmountMenu(QLineEdit *edit, const QPoint &at)
+// A date pasted in a form a clerk copies fills the field whole; any other
+// text is refused, saying so.
+void pasteDate(QLineEdit *edit)
+{
+    if (edit->isReadOnly())
+        return;
+    QString refusal;
+    const QString date = pastedDay(QGuiApplication::clipboard()->text(), &refusal);
+    if (date.isEmpty()) {
+        warningBox(edit->window()->windowTitle(), refusal);
+        return;
+    }
+    edit->selectAll();
+    edit->insert(date);
+}
+
+// A paste into a date field or an amount field.
+void pasteInto(QLineEdit *edit)
+{
+    if (isDateType(edit))
+        pasteDate(edit);
+    else
+        pasteAmount(edit);
+}
+
+// The field's own menu, its Paste going through pasteInto.
+void showOwnMenu(QLineEdit *edit, const QPoint &at)
 {
     QMenu *menu = edit->createStandardContextMenu();
     for (QAction *action : menu->actions()) {
         if (QObject::disconnect(action, SIGNAL(triggered()), edit, SLOT(paste())))
-            QObject::connect(action, &QAction::triggered, edit, [edit] { pasteAmount(edit); });
+            QObject::connect(action, &QAction::triggered, edit, [edit] { pasteInto(edit); });
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(at);
@@ -327,6 +353,8 @@ void CFormBinding::watchEntry(QWidget *widget)
     if (watched.contains(widget))
         return;
     watched.append(widget);
+    if (isDateType(widget))
+        widget->installEventFilter(this);
     if (auto *combo = qobject_cast<QComboBox *>(widget))
         connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, combo] { noteEntry(combo); });
     else if (auto *edit = qobject_cast<QLineEdit *>(widget))
@@ -513,6 +541,8 @@ bool CFormBinding::eventFilter(QObject *watched, QEvent *event)
     auto *edit = qobject_cast<QLineEdit *>(watched);
     if (!edit)
         return QObject::eventFilter(watched, event);
+    if (isDateType(edit))
+        return dateEvent(edit, event);
     switch (event->type()) {
     case QEvent::FocusIn:
         unformatAmount(edit);
@@ -533,10 +563,24 @@ bool CFormBinding::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::ContextMenu:
-        showAmountMenu(edit, static_cast<QContextMenuEvent *>(event)->globalPos());
+        showOwnMenu(edit, static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     default:
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+// A date field pastes by its keys and its menu through pasteDate.
+bool CFormBinding::dateEvent(QLineEdit *edit, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+        pasteDate(edit);
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        showOwnMenu(edit, static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    return QObject::eventFilter(edit, event);
 }

@@ -131,6 +131,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool dateEvent(QLineEdit *edit, QEvent *event);
     // A date field changed to something that is neither empty nor a real
     // date, with what is wrong as a message taking the shown text; null
     // when there is none.

@@ -1,8 +1,13 @@
 #include "shell/dayedit.h"
 
+#include "shell/dialogs.h"
+
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpression>
 
 namespace {
@@ -37,8 +42,17 @@ bool dateShaped(const QString &text)
     return shape.match(text).hasMatch();
 }
 
-// A date written whole, with a digit of the day or the month left out
-// ("15.1.2026" once a digit is deleted) or not.
+// A date written with a digit of the day or the month left out
+// ("15.1.2026" once a digit is deleted) or not, and the year in four
+// digits or in two ("27" is 2027).
+const QRegularExpression &writtenDate()
+{
+    static const QRegularExpression written(
+        QStringLiteral("^([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{4}|[0-9]{2})$"));
+    return written;
+}
+
+// A date written whole: its year in four digits.
 bool dateWritten(const QString &text)
 {
     static const QRegularExpression written(QStringLiteral("^[0-9]{1,2}\\.[0-9]{1,2}\\.[0-9]{4}$"));
@@ -48,10 +62,50 @@ bool dateWritten(const QString &text)
 // The date text shows; none where it is not one written whole.
 QDate dateOf(const QString &text)
 {
-    return dateWritten(text) ? QDate::fromString(text, QStringLiteral("d.M.yyyy")) : QDate();
+    const QRegularExpressionMatch match = writtenDate().match(text);
+    if (!match.hasMatch())
+        return QDate();
+    const QString year = match.captured(3);
+    return QDate(year.toInt() + (year.size() == 2 ? 2000 : 0), match.captured(2).toInt(), match.captured(1).toInt());
 }
 
+// A year begun and left short of two or four digits.
+bool yearShort(const QString &text)
+{
+    static const QRegularExpression year(QStringLiteral("^[0-9]{1,2}\\.[0-9]{1,2}\\.([0-9]|[0-9]{3})$"));
+    return year.match(text).hasMatch();
+}
+
+// The forms of a date pasted, blanks around it aside: d.M.yyyy (or yy),
+// d/M/yyyy, yyyy-MM-dd and ddMMyyyy; the day, month and year captured as
+// named.
+const QRegularExpression kPasted[] = {
+    QRegularExpression(QStringLiteral("^(?<d>[0-9]{1,2})\\.(?<m>[0-9]{1,2})\\.(?<y>[0-9]{4}|[0-9]{2})$")),
+    QRegularExpression(QStringLiteral("^(?<d>[0-9]{1,2})/(?<m>[0-9]{1,2})/(?<y>[0-9]{4})$")),
+    QRegularExpression(QStringLiteral("^(?<y>[0-9]{4})-(?<m>[0-9]{2})-(?<d>[0-9]{2})$")),
+    QRegularExpression(QStringLiteral("^(?<d>[0-9]{2})(?<m>[0-9]{2})(?<y>[0-9]{4})$")),
+};
+
 } // namespace
+
+QString pastedDay(const QString &pasted, QString *refusal)
+{
+    const QString text = pasted.trimmed();
+    for (const QRegularExpression &form : kPasted) {
+        const QRegularExpressionMatch match = form.match(text);
+        if (match.hasMatch()) {
+            const QString year = match.captured(QStringLiteral("y"));
+            return QStringLiteral("%1.%2.%3")
+                .arg(match.captured(QStringLiteral("d")).rightJustified(2, QLatin1Char('0')),
+                     match.captured(QStringLiteral("m")).rightJustified(2, QLatin1Char('0')),
+                     year.size() == 2 ? QStringLiteral("20") + year : year);
+        }
+    }
+    *refusal = QStringLiteral("Вставленный текст не дата: «%1».\nВставьте дату в виде 09.01.2027, 9.1.2027, "
+                              "2027-01-09 или 09/01/2027.")
+                   .arg(text.left(40));
+    return QString();
+}
 
 CDayEdit::CDayEdit(QWidget *parent)
     : QDateEdit(parent)
@@ -67,6 +121,22 @@ CDayEdit::CDayEdit(QWidget *parent)
             if (!holdsTyped())
                 QMetaObject::invokeMethod(this, "_q_editorCursorPositionChanged", Q_ARG(int, from), Q_ARG(int, to));
         });
+    edit->installEventFilter(this);
+}
+
+// The paste of the text's context menu, made as it opens, pastes as the
+// keys do.
+bool CDayEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lineEdit() && event->type() == QEvent::ChildPolished) {
+        if (auto *menu = qobject_cast<QMenu *>(static_cast<QChildEvent *>(event)->child())) {
+            for (QAction *action : menu->actions()) {
+                if (disconnect(action, SIGNAL(triggered()), lineEdit(), SLOT(paste())))
+                    connect(action, &QAction::triggered, this, [this] { paste(QGuiApplication::clipboard()->text()); });
+            }
+        }
+    }
+    return QDateEdit::eventFilter(watched, event);
 }
 
 QString CDayEdit::dateFault() const
@@ -74,19 +144,33 @@ QString CDayEdit::dateFault() const
     if (!holdsTyped())
         return QString();
     const QString text = lineEdit()->displayText();
-    if (!dateWritten(text))
+    if (yearShort(text))
+        return QStringLiteral("Год введён не полностью: «%1».\nВведите год четырьмя цифрами или двумя (27 — это 2027).")
+            .arg(text);
+    if (!writtenDate().match(text).hasMatch())
         return QStringLiteral("Дата введена не полностью: «%1».\nВведите дату целиком.").arg(text);
-    if (!dateOf(text).isValid())
+    const QDate date = dateOf(text);
+    if (!date.isValid())
         return QStringLiteral("Такой даты нет: «%1».\nВведите существующую дату.").arg(text);
+    // A year in two digits the field takes once written whole.
+    if (takes(date))
+        return QString();
     const QDate first = specialValueText().isEmpty() ? minimumDate() : minimumDate().addDays(1);
     return QStringLiteral("Дата «%1» вне допустимых: с %2 по %3.\nВведите другую дату.")
         .arg(text, first.toString(kFormat), maximumDate().toString(kFormat));
 }
 
+void CDayEdit::writeYearWhole()
+{
+    const QString text = lineEdit()->displayText();
+    if (!dateWritten(text) && writtenDate().match(text).hasMatch())
+        showTyped(text.left(text.size() - 2) + QStringLiteral("20") + text.right(2), text.size() + 2);
+}
+
 bool CDayEdit::holdsTyped() const
 {
     const QString text = lineEdit()->displayText();
-    return !showsNone(text) && !takes(dateOf(text));
+    return !showsNone(text) && !(dateWritten(text) && takes(dateOf(text)));
 }
 
 bool CDayEdit::showsNone(const QString &text) const
@@ -103,6 +187,14 @@ bool CDayEdit::takes(const QDate &date) const
 
 void CDayEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (!isReadOnly() && event->matches(QKeySequence::Paste)) {
+        paste(QGuiApplication::clipboard()->text());
+        return;
+    }
+    // Nothing is deleted from the text for none: the day stays unset.
+    if (showsNone(lineEdit()->displayText())
+        && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete || event->matches(QKeySequence::Cut)))
+        return;
     const QString text = event->text();
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!isReadOnly() && plain && text.size() == 1) {
@@ -133,8 +225,24 @@ void CDayEdit::keyPressEvent(QKeyEvent *event)
     QDateEdit::keyPressEvent(event);
 }
 
+// A date pasted takes the place of the whole text, whatever is selected;
+// a text that is no date is refused, saying so.
+void CDayEdit::paste(const QString &pasted)
+{
+    QString refusal;
+    const QString date = pastedDay(pasted, &refusal);
+    if (date.isEmpty()) {
+        warningBox(window()->windowTitle(), refusal);
+        return;
+    }
+    typedTo = -1;
+    filledTo = -1;
+    showTyped(date, date.size());
+}
+
 // In place of the next digit shown from the cursor, or from the start of
-// the selection; the text for none is typed over the date held.
+// the selection; the text for none is typed over the date held. A digit
+// at the start of the year begins it anew.
 void CDayEdit::typeDigit(QChar digit)
 {
     QLineEdit *edit = lineEdit();
@@ -149,10 +257,14 @@ void CDayEdit::typeDigit(QChar digit)
     if (at >= text.size())
         return;
     const int section = sectionOf(text, at);
+    filledTo = -1;
     if (section < kSections - 1 && at == sectionStart(text, section) && digit > kHighestFirst[section]) {
         text[at] = QLatin1Char('0');
         text[at + 1] = digit;
-        typedTo = sectionStart(text, section + 1);
+        typedTo = filledTo = sectionStart(text, section + 1);
+    } else if (section == kSections - 1 && at == sectionStart(text, section)) {
+        text = text.left(at) + digit;
+        typedTo = at + 1;
     } else {
         text[at] = digit;
         typedTo = at + 1;
@@ -215,6 +327,7 @@ void CDayEdit::focusInEvent(QFocusEvent *event)
 
 void CDayEdit::focusOutEvent(QFocusEvent *event)
 {
+    writeYearWhole();
     if (holdsTyped())
         keepTyped(event);
     else
@@ -231,9 +344,14 @@ void CDayEdit::keepTyped(QFocusEvent *event)
         QWidget::focusOutEvent(event);
 }
 
-// Tab goes from section to section of a text typed as over a date.
+// Tab goes from section to section of a text typed as over a date; right
+// after a section filled itself, it stays in the one the cursor went on to.
 bool CDayEdit::focusNextPrevChild(bool next)
 {
+    if (next && !lineEdit()->hasSelectedText() && filledTo == lineEdit()->cursorPosition()) {
+        filledTo = -1;
+        return true;
+    }
     finishSection();
     if (!holdsTyped())
         return QDateEdit::focusNextPrevChild(next);
@@ -247,9 +365,11 @@ bool CDayEdit::focusNextPrevChild(bool next)
     return true;
 }
 
-// A step goes from the date held, in the section of the cursor.
+// A step goes from the date held, in the section of the cursor; from a
+// year typed in two digits, from the year meant.
 void CDayEdit::stepBy(int steps)
 {
+    writeYearWhole();
     if (holdsTyped()) {
         const int section = sectionOf(lineEdit()->displayText(), lineEdit()->cursorPosition());
         setDateTime(dateTime());

@@ -5,9 +5,15 @@
 // over the points, as into a masked field, and the date is read from the
 // whole text once it is one: a day is never checked against the month or
 // year it replaces, so 31.12.2026 typed over 30.11.2026 is 31.12.2026. A
-// first digit that begins no day or month is one ("4" is "04"); a point or
-// Tab after one digit makes it the section's value ("1." is "01."). A date
-// pasted, with points or digits only, takes the place of the text for none.
+// first digit that begins no day or month is one ("4" is "04"), and a
+// point or Tab right after it keeps the cursor in the next section, where
+// it went; a point or Tab after one digit makes it the section's value
+// ("1." is "01."). A digit at the start of the year begins it anew, and a
+// year of two digits is one of this century ("27" is 2027), written whole
+// once the field is left, stepped or read. A date pasted in a form a clerk
+// copies (09.01.2027, 9.1.2027, 2027-01-09, 09/01/2027, 09012027) takes
+// the place of the whole text; any other text pasted is refused with a
+// box. The text for none takes no deletion.
 // Once a digit is deleted, the text is edited as any text and read as
 // written ("15.1.2026" is 15.01.2026). Text typed that is no date
 // ("31.11.2026", "15..2026") stays as typed, also when the focus leaves and
@@ -15,6 +21,11 @@
 // steps the date or picks one; dateFault says what is wrong with it.
 
 #include <QDateEdit>
+
+// The date a text pasted into a date field gives, as "dd.MM.yyyy" (a year
+// of two digits is one of this century); empty, with the words that refuse
+// it in refusal, for a text in no form a clerk copies a date in.
+QString pastedDay(const QString &pasted, QString *refusal);
 
 class CDayEdit : public QDateEdit
 {
@@ -26,8 +37,12 @@ public:
     // Why the text typed is no date the field takes, naming it; empty when
     // the field shows its date.
     QString dateFault() const;
+    // Writes a year typed in two digits in four ("09.01.27" is
+    // "09.01.2027"), taking the date; also when the focus leaves.
+    void writeYearWhole();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -43,6 +58,7 @@ private:
     bool takes(const QDate &date) const;
     // Whether text is the text for none.
     bool showsNone(const QString &text) const;
+    void paste(const QString &pasted);
     void typeDigit(QChar digit);
     void typePoint();
     void finishSection();
@@ -54,4 +70,7 @@ private:
     // Where the cursor stood after the last digit typed; -1 when the user
     // has since moved it.
     int typedTo = -1;
+    // Where the cursor went on to when a section filled itself; -1 when
+    // anything was typed or the cursor moved since.
+    int filledTo = -1;
 };

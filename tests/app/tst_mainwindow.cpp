@@ -343,6 +343,7 @@ private slots:
     void dayThatIsNoDate_data();
     void dayThatIsNoDate();
     void dayTypedAtFirstStart();
+    void dayTypedAfterReopening();
     void authorNotTenDigits_data();
     void authorNotTenDigits();
     void settingsPipeRefusedAtOnce();
@@ -831,6 +832,36 @@ void TestMainWindow::dayTypedAtFirstStart()
     std::unique_ptr<CED> saved(readSaved(outDir() + QStringLiteral("/day.xml")));
     QVERIFY(saved);
     QCOMPARE(saved->EDDate, QStringLiteral("2027-01-09"));
+}
+
+// "ОД:" opens the day at its start, wherever the cursor was left when the
+// dialog closed; a Tab after a section that filled itself moves nothing
+// into the author's field.
+void TestMainWindow::dayTypedAfterReopening()
+{
+    setIni({{"ED/EDDate", "2026-11-30"}, {"ED/EDAuthor", "4525225000"}});
+    Window w;
+    auto *options = w.window.findChild<OptionsForm *>();
+    const auto open = [&] {
+        QTest::mouseClick(w.field(0), Qt::LeftButton);
+        QVERIFY(options->isVisible());
+        QApplication::setActiveWindow(options);
+    };
+    open();
+    // The cursor left at the end of the year.
+    for (const QChar key : QStringLiteral("15.03.2027\t"))
+        enterKeys(QApplication::focusWidget(), key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!options->isVisible());
+    open();
+    QCOMPARE(QApplication::focusWidget(), options->findChild<QDateEdit *>(QStringLiteral("dateEditEdDate")));
+    for (const QChar key : QStringLiteral("5\t6\t2027"))
+        enterKeys(QApplication::focusWidget(), key);
+    QTest::mouseClick(options->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QVERIFY(!options->isVisible());
+    QCOMPARE(w.label(0), QStringLiteral("ОД: 05.06.2027"));
+    QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2027-06-05"));
+    QCOMPARE(readIni("ED/EDAuthor"), QStringLiteral("4525225000"));
 }
 
 void TestMainWindow::authorNotTenDigits_data()

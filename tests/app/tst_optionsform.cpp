@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -110,6 +111,32 @@ QByteArray joined(const QList<QByteArray> &lines, const QByteArray &lineBreak)
     return text;
 }
 
+// The keys as enterKeys takes them, each into the field that has the
+// focus when it is typed.
+void typeAtFocus(const QString &keys)
+{
+    for (int i = 0; i < keys.size(); ++i) {
+        // A paste takes the rest of the keys.
+        const bool paste = keys.at(i) == QLatin1Char('=');
+        enterKeys(QApplication::focusWidget(), paste ? keys.mid(i) : keys.mid(i, 1));
+        if (paste)
+            return;
+    }
+}
+
+// Keys written for a row's name: Tab, Escape and a paste in words.
+QString keysNamed(QString keys)
+{
+    const int paste = keys.indexOf(QLatin1Char('='));
+    if (paste >= 0)
+        keys = keys.left(paste) + QStringLiteral("paste \"") + keys.mid(paste + 1) + QLatin1Char('"');
+    return keys.replace(QLatin1Char('^'), QStringLiteral("Ctrl+A "))
+        .replace(QLatin1Char('\t'), QStringLiteral(" Tab "))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\x1b'), QStringLiteral(" Escape, reopened, "))
+        .replace(QLatin1Char('\x1c'), QStringLiteral(" Escape, reopened from the menu, "));
+}
+
 } // namespace
 
 class TestOptionsForm : public QObject
@@ -123,6 +150,12 @@ private slots:
     void dayThatIsNoDate();
     void dayTyped_data();
     void dayTyped();
+    void dayPasted_data();
+    void dayPasted();
+    void dayTabbedInto_data();
+    void dayTabbedInto();
+    void unsetDayCleared_data();
+    void unsetDayCleared();
     void dayStepsAfterTyping();
     void dayDeletedThenReturn();
     void pages_data();
@@ -260,11 +293,56 @@ void TestOptionsForm::dayTyped_data()
     QTest::newRow("a digit of the year deleted, refused") << "2026-12-15" << "15.12.2026\b" << "15.12.202" << "";
     QTest::newRow("all deleted, refused") << "2026-12-15" << "^\x7f" << "" << "";
     QTest::newRow("31 February left by a deletion, refused") << "2026-12-31" << "31.1\b" << "31.2.2026" << "";
+
+    // Each rhythm over no day, the end of November and the first of March;
+    // a paste alone goes over the day section, selected at the opening.
+    const struct
+    {
+        const char *name;
+        const char *held;
+    } helds[] = {{"none", ""}, {"30.11.2026", "2026-11-30"}, {"01.03.2027", "2027-03-01"}};
+    const struct
+    {
+        const char *keys;
+        const char *shown;
+        const char *stored;
+    } typed[] = {{"5\t6\t2027", "05.06.2027", "2027-06-05"},
+                 {"9\t2\t2027", "09.02.2027", "2027-02-09"},
+                 {"30\t4\t2027", "30.04.2027", "2027-04-30"},
+                 {"4.5.2027", "04.05.2027", "2027-05-04"},
+                 {"5.\t6\t2027", "05.06.2027", "2027-06-05"},
+                 {"09.01.27", "09.01.27", "2027-01-09"},
+                 {"0901\t27", "09.01.27", "2027-01-09"},
+                 {"=09.01.2027", "09.01.2027", "2027-01-09"},
+                 {"=9.1.2027", "09.01.2027", "2027-01-09"},
+                 {"=2027-01-09", "09.01.2027", "2027-01-09"},
+                 {"=09/01/2027", "09.01.2027", "2027-01-09"},
+                 {"= 09.01.2027 ", "09.01.2027", "2027-01-09"},
+                 {"^=2027-01-09", "09.01.2027", "2027-01-09"},
+                 {"^=9.1.2027", "09.01.2027", "2027-01-09"},
+                 {"^=\t09/01/2027\n", "09.01.2027", "2027-01-09"},
+                 {"5\x1b" "9.1.2027", "09.01.2027", "2027-01-09"},
+                 {"4\t5\t\x1b" "9.1.2027", "09.01.2027", "2027-01-09"},
+                 {"15.03.20\x1b" "9.1.2027", "09.01.2027", "2027-01-09"},
+                 {"15.03.2027\t\x1b" "9.1.2027", "09.01.2027", "2027-01-09"},
+                 {"15.03.20\x1c" "9.1.2027", "09.01.2027", "2027-01-09"},
+                 {"4\t5\t2027\x1b" "9.1.2027", "09.01.2027", "2027-01-09"}};
+    for (const auto &held : helds) {
+        for (const auto &keys : typed) {
+            QTest::addRow("%s, %s", held.name, qPrintable(keysNamed(QString::fromLatin1(keys.keys))))
+                << QString::fromLatin1(held.held) << QString::fromLatin1(keys.keys) << keys.shown << keys.stored;
+        }
+    }
+    QTest::newRow("a year of three digits refused") << "2026-11-30" << "9.1.202" << "09.01.202" << "";
+    QTest::newRow("a year of one digit refused") << "2027-03-01" << "9\t1\t2" << "09.01.2" << "";
 }
 
-// A day typed, with points or digits only, into the unset day or over a
-// set one, is shown and stored as typed, whatever month the field showed;
-// one that is no date is shown as typed and refused by OK, naming it.
+// A day typed, with points, Tab or digits only, or pasted, into the unset
+// day or over a set one, is shown and stored as typed, whatever month the
+// field showed, and nothing typed reaches the next field; one that is no
+// date is shown as typed and refused by OK, naming it. Keys after an
+// Escape are typed once the dialog is opened again, as "ОД:" opens it
+// (\x1b) or as the menu does (\x1c).
 void TestOptionsForm::dayTyped()
 {
     QFETCH(QString, held);
@@ -274,14 +352,26 @@ void TestOptionsForm::dayTyped()
     writeIni(kFilled);
     setIni({{"ED/EDDate", held.toLatin1().constData()}});
     const QByteArray heldLine = "EDDate=" + held.toLatin1();
+    const QByteArray authorLine = "EDAuthor=4525225000";
     CScriptedDialogs answers;
     Dialog dialog(1);
     auto *date = dialog.field<QDateEdit>("dateEditEdDate");
     QCOMPARE(dialog.form.focusWidget(), date);
-    enterKeys(date, keys);
+    const int escape = keys.indexOf(QRegularExpression(QStringLiteral("[\x1b\x1c]")));
+    if (escape >= 0) {
+        typeAtFocus(keys.left(escape));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!dialog.form.isVisible());
+        dialog.form.load(keys.at(escape) == QLatin1Char('\x1b') ? 1 : 0);
+        QApplication::setActiveWindow(&dialog.form);
+        QCOMPARE(dialog.form.focusWidget(), date);
+    }
+    typeAtFocus(keys.mid(escape + 1));
     QCOMPARE(date->text(), shown);
+    QCOMPARE(dialog.text("lineEditEdAuthor"), QStringLiteral("4525225000"));
     dialog.press(QDialogButtonBox::Ok);
     const QList<QByteArray> lines = fileBytes(Settings::iniPath).split('\n');
+    QVERIFY2(lines.contains(authorLine), fileBytes(Settings::iniPath).constData());
     if (!stored.isEmpty()) {
         QCOMPARE(answers.messages.size(), 0);
         QVERIFY(!dialog.form.isVisible());
@@ -308,6 +398,120 @@ void TestOptionsForm::dayTyped()
     QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2027-02-28"));
 }
 
+void TestOptionsForm::dayPasted_data()
+{
+    QTest::addColumn<QString>("road"); // Ctrl+V, Shift+Insert or the context menu
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored"); // empty: refused, the day kept
+    for (const char *road : {"Ctrl+V", "Shift+Insert", "menu"}) {
+        QTest::addRow("%s, a date", road) << road << "2027-01-09" << "2027-01-09";
+        QTest::addRow("%s, words", road) << road << "9 января 2027" << "";
+    }
+    QTest::newRow("a date and a time") << "Ctrl+V" << "09.01.2027 10:00" << "";
+    QTest::newRow("year first with slashes") << "Ctrl+V" << "2027/01/09" << "";
+    QTest::newRow("nothing") << "Ctrl+V" << "" << "";
+}
+
+// A date pasted by any road takes the place of the day selected as the
+// dialog opens; a text that is no date is refused with a box naming it,
+// and the day shown stays.
+void TestOptionsForm::dayPasted()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    writeIni(kFilled);
+    setIni({{"ED/EDDate", "2026-11-30"}});
+    CScriptedDialogs answers;
+    Dialog dialog(1);
+    auto *date = dialog.field<QDateEdit>("dateEditEdDate");
+    QGuiApplication::clipboard()->setText(pasted);
+    if (road == QLatin1String("menu")) {
+        QTimer::singleShot(0, [] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction *action : menu->actions()) {
+                if (action->text().startsWith(QLatin1String("&Paste")))
+                    menu->setActiveAction(action);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(4, 4));
+        QApplication::sendEvent(date, &event);
+    } else {
+        const bool shift = road == QLatin1String("Shift+Insert");
+        QTest::keyClick(date, shift ? Qt::Key_Insert : Qt::Key_V, shift ? Qt::ShiftModifier : Qt::ControlModifier);
+    }
+    QCOMPARE(date->text(), stored.isEmpty() ? QStringLiteral("30.11.2026") : fromXmlDate(stored));
+    QCOMPARE(answers.messages.size(), stored.isEmpty() ? 1 : 0);
+    if (stored.isEmpty())
+        QCOMPARE(answers.messages.first().text,
+                 QStringLiteral("Вставленный текст не дата: «%1».\nВставьте дату в виде 09.01.2027, 9.1.2027, "
+                                "2027-01-09 или 09/01/2027.")
+                     .arg(pasted));
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(!dialog.form.isVisible());
+    QCOMPARE(answers.messages.size(), stored.isEmpty() ? 1 : 0);
+    QCOMPARE(readIni("ED/EDDate"), stored.isEmpty() ? QStringLiteral("2026-11-30") : stored);
+}
+
+void TestOptionsForm::dayTabbedInto_data()
+{
+    QTest::addColumn<QString>("left"); // typed before the focus left
+    QTest::newRow("a date") << "15.03.2027";
+    QTest::newRow("a year begun") << "15.03.20";
+    QTest::newRow("no date") << "31.11.2027";
+}
+
+// Tab into the day from the field before it starts at the day, wherever
+// the cursor was left.
+void TestOptionsForm::dayTabbedInto()
+{
+    QFETCH(QString, left);
+    writeIni(kFilled);
+    Dialog dialog(1);
+    typeAtFocus(left);
+    dialog.field("lineEditEdNo")->setFocus();
+    typeAtFocus(QStringLiteral("\t9.1.2027"));
+    QCOMPARE(dialog.field<QDateEdit>("dateEditEdDate")->text(), QStringLiteral("09.01.2027"));
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(!dialog.form.isVisible());
+    QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2027-01-09"));
+    QCOMPARE(readIni("ED/EDAuthor"), QStringLiteral("4525225000"));
+}
+
+void TestOptionsForm::unsetDayCleared_data()
+{
+    QTest::addColumn<QString>("keys"); // as enterKeys takes them
+    QTest::addColumn<QString>("stored"); // empty: left unset
+    QTest::newRow("Backspace") << "\b" << "";
+    QTest::newRow("Delete") << "\x7f" << "";
+    QTest::newRow("Ctrl+A Backspace") << "^\b" << "";
+    QTest::newRow("Ctrl+A Delete") << "^\x7f" << "";
+    QTest::newRow("Backspace, then a day") << "\b09.01.2027" << "2027-01-09";
+}
+
+// Clearing the unset day leaves it unset, and OK takes the dialog.
+void TestOptionsForm::unsetDayCleared()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, stored);
+    writeIni(kFilled);
+    setIni({{"ED/EDDate", ""}});
+    CScriptedDialogs answers;
+    Dialog dialog(1);
+    auto *date = dialog.field<QDateEdit>("dateEditEdDate");
+    QTest::keyClick(date, Qt::Key_End);
+    enterKeys(date, keys);
+    QCOMPARE(date->text(), stored.isEmpty() ? QStringLiteral("не задана") : fromXmlDate(stored));
+    dialog.type("lineEditTimeout", QStringLiteral("3000"));
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(answers.messages.isEmpty());
+    QVERIFY(!dialog.form.isVisible());
+    QCOMPARE(readIni("ED/EDDate"), stored);
+    QCOMPARE(readIni("Mode/timeout"), QStringLiteral("3000"));
+}
+
 // The arrows step the date typed in the section of the cursor; over a
 // text typed that is no date, the date held.
 void TestOptionsForm::dayStepsAfterTyping()
@@ -330,6 +534,12 @@ void TestOptionsForm::dayStepsAfterTyping()
     QCOMPARE(date->text(), QStringLiteral("30.11.2028"));
     dialog.press(QDialogButtonBox::Ok);
     QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2028-11-30"));
+
+    // A year typed in two digits steps as the year meant.
+    dialog.form.load(1);
+    QTest::keyClicks(date, QStringLiteral("30.11.29"));
+    QTest::keyClick(date, Qt::Key_Up);
+    QCOMPARE(date->text(), QStringLiteral("30.11.2030"));
 }
 
 // Return over a text a digit was deleted from is OK over the text shown;
@@ -893,6 +1103,8 @@ void TestOptionsForm::screenshot()
     QSettings(Settings::iniPath, QSettings::IniFormat).setValue(QStringLiteral("ED/EDDate"), QString());
     dialog.form.load(1);
     QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform_day_unset")));
+    typeAtFocus(QStringLiteral("5\t6\t2027"));
+    QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform_day_typed")));
 }
 
 QTEST_MAIN(TestOptionsForm)

@@ -18,6 +18,9 @@
 #include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTableWidget>
 #include <QTextEdit>
 
@@ -253,6 +256,21 @@ Typed typedValue(QWidget *widget, const QString &held)
     return {};
 }
 
+// Pastes text through the field's own context menu.
+void pasteByMenu(QLineEdit *edit, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(edit, &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith(QLatin1String("&Paste")))
+            action->trigger();
+    }
+    menu->close();
+}
+
 bool typeable(QWidget *widget)
 {
     if (!widget->isVisible() || !widget->isEnabled())
@@ -441,8 +459,13 @@ void TestEditorBindings::datesTypedWhole_data()
     QTest::addColumn<QByteArray>("widget");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("held"); // empty: none
-    QTest::addColumn<QString>("keys"); // as enterKeys takes them
-    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("keys"); // as enterKeys takes them; "menu:": pasted by the menu
+    QTest::addColumn<QString>("stored"); // empty: refused, the day held kept
+    const struct
+    {
+        const char *keys;
+        const char *stored;
+    } pastes[] = {{"menu:2027-01-09", "2027-01-09"}, {"^=9 января 2027", ""}, {"menu:09.01.2027 10:00", ""}};
     // Each date field once, in the first message whose form lets it be typed.
     const struct
     {
@@ -468,13 +491,22 @@ void TestEditorBindings::datesTypedWhole_data()
                     << editor.kind << QString::fromLatin1(editor.fixture) << widget->objectName().toLatin1()
                     << codeOf(widget) << day.held << day.keys << day.stored;
             });
+            for (const auto &paste : pastes) {
+                const QString keys = QString::fromUtf8(paste.keys);
+                QTest::addRow("%s %s, 30.11.2026, %s", editor.fixture, qPrintable(widget->objectName()),
+                              paste.keys)
+                    << editor.kind << QString::fromLatin1(editor.fixture) << widget->objectName().toLatin1()
+                    << codeOf(widget) << "2026-11-30" << keys << paste.stored;
+            }
         }
     }
     QCOMPARE(found.size(), 12);
 }
 
 // A date typed into a date field of an editor, into an empty one or over a
-// date, with points or digits only, is shown and saved as typed.
+// date, with points or digits only, or pasted by keys or the menu, is
+// shown and saved as typed; a text pasted that is no date is refused with
+// a box, and the day held stays.
 void TestEditorBindings::datesTypedWhole()
 {
     QFETCH(FormKind, kind);
@@ -487,15 +519,25 @@ void TestEditorBindings::datesTypedWhole()
     OpenEditor open(kind, fixture, code, held);
     QVERIFY(open.ed);
     const std::unique_ptr<CED> expected(static_cast<CED *>(open.ed->clone()));
-    open.field(expected.get(), code) = stored;
+    if (!stored.isEmpty())
+        open.field(expected.get(), code) = stored;
     const CFormUser user(open.form());
     QLineEdit *edit = user.find(widget.constData());
     QCOMPARE(edit->text(), held.isEmpty() ? QStringLiteral("..") : fromXmlDate(held));
     user.focus(edit);
-    enterKeys(edit, keys);
-    QCOMPARE(edit->text(), fromXmlDate(stored));
+    const QString menu = QStringLiteral("menu:");
+    if (keys.startsWith(menu))
+        pasteByMenu(edit, keys.mid(menu.size()));
+    else
+        enterKeys(edit, keys);
+    QCOMPARE(edit->text(), fromXmlDate(stored.isEmpty() ? held : stored));
+    const int boxes = stored.isEmpty() ? 1 : 0;
+    QCOMPARE(open.answers.messages.size(), boxes);
+    if (boxes)
+        QVERIFY2(open.answers.messages.first().text.startsWith(QStringLiteral("Вставленный текст не дата: «")),
+                 qPrintable(open.answers.messages.first().text));
     open.save();
-    QCOMPARE(open.answers.messages.size(), 0);
+    QCOMPARE(open.answers.messages.size(), boxes);
     QVERIFY(!open.form()->isVisible());
     QCOMPARE(QString::fromUtf8(saved(*open.ed)), QString::fromUtf8(saved(*expected)));
 }

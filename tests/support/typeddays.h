@@ -2,7 +2,8 @@
 
 // The days typed into every date field of the program, whole: over no day
 // and over the ends of November and December, with points, digits only,
-// after Ctrl+A and pasted (the keys as enterKeys takes them).
+// after Ctrl+A and pasted in the forms a clerk copies a date in (the keys
+// as enterKeys takes them).
 
 #include <QString>
 
@@ -28,7 +29,8 @@ void forEachTypedDay(const Row &row)
         const char *stored;
     } typed[] = {{"09.01.2027", "2027-01-09"},   {"09012027", "2027-01-09"},   {"^31.12.2026", "2026-12-31"},
                  {"29.02.2028", "2028-02-29"},   {"01.01.2027", "2027-01-01"}, {"^=09012027", "2027-01-09"},
-                 {"^=31.12.2026", "2026-12-31"}};
+                 {"^=31.12.2026", "2026-12-31"}, {"^=2027-01-09", "2027-01-09"}, {"^=2001-01-09", "2001-01-09"},
+                 {"^=09/01/2027", "2027-01-09"}, {"^= 09.01.2027 ", "2027-01-09"}, {"^=9.1.2027", "2027-01-09"}};
     for (const auto &held : helds) {
         for (const auto &keys : typed) {
             row(CTypedDay{held.name, QString::fromLatin1(held.held), QString::fromLatin1(keys.keys),
