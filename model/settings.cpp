@@ -159,12 +159,12 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// Takes the lock, waiting while others hold it: it fails when one holder
-// keeps it for lockWaitMs, or its file cannot be had.
 // Why the last lock of the settings file could not be had when its
 // folder locks no file; empty otherwise.
 QString unlockableFolder;
 
+// Takes the lock, waiting while others hold it: it fails when one holder
+// keeps it for lockWaitMs, or its file cannot be had.
 bool takeLock(CFileLock &lock, QString *error)
 {
     QString reason;
