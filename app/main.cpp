@@ -8,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    ignoreWriteSignals();
     QApplication app(argc, argv);
     startProgram(&app);
     std::optional<MainWindow> window(std::in_place);

@@ -114,9 +114,13 @@ MainWindow::MainWindow(QWidget *parent)
 
     createStatusBar();
     Settings::init();
+    QStringList settingsErrors{Settings::startWarning()};
     QString settingsError;
     if (!Settings::load(&settingsError))
-        warningBox(QStringLiteral("Настройки"), settingsError);
+        settingsErrors << settingsError;
+    settingsErrors.removeAll(QString());
+    if (!settingsErrors.isEmpty())
+        warningBox(QStringLiteral("Настройки"), settingsErrors.join(QStringLiteral("\n\n")));
     updateStatus();
     // Whoever reads the settings again, the status bar shows what the next
     // save takes.

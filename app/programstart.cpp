@@ -7,10 +7,15 @@
 
 #include <csignal>
 
-void startProgram(QApplication *app)
+void ignoreWriteSignals()
 {
     for (const int raisedByWrite : {SIGXFSZ, SIGPIPE})
         std::signal(raisedByWrite, SIG_IGN);
+}
+
+void startProgram(QApplication *app)
+{
+    ignoreWriteSignals();
     installQtTranslator(app);
     useRussianLocale();
     installNodeServices();

@@ -4,6 +4,9 @@
 //
 //   lockwait_bench [N [C]]
 //
+// Preloaded with the tests' build/tests/support/libnfsclientshim.so
+// (LD_PRELOAD), the copies draw as from a folder on NFS.
+//
 // It prints, for each copy and for all, the draws refused, the longest
 // draw and the median one (the wait for the lock included), the whole
 // time, and whether every number from 1 was drawn once.

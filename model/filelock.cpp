@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -39,9 +41,76 @@ const int kPollMs = 10;
 // for long.
 const int kGatePatienceMs = 1000;
 
+// The codes with which a file system refuses flock where a lock on the
+// whole file by fcntl may still be had: Linux's NFS client emulates flock
+// with such locks, and an exclusive one wants a file open for writing.
+bool flockRefused(int code)
+{
+    return code == EBADF || code == ENOLCK || code == EOPNOTSUPP || code == EINVAL || code == ENOSYS;
+}
+
+// Locks the file open at fd for its open file alone, waiting (wait) until
+// another holder lets go, or not: 0 once it is locked, EWOULDBLOCK while
+// another holds it, else errno's code. flock where the file system takes
+// it; else a lock of fcntl on the whole file, held by the open file as
+// flock's is and let go with it.
+int lockExclusive(int fd, bool wait)
+{
+    if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0)
+        return 0;
+    const int code = errno;
+    if (!flockRefused(code))
+        return code;
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &whole) == 0)
+        return 0;
+    const int fallback = errno;
+    if (fallback == EAGAIN || fallback == EACCES)
+        return EWOULDBLOCK;
+    return fallback == EINVAL ? code : fallback;
+}
+
+// The folders whose gate this process last passed by, a wait there having
+// run out: a copy is stopped inside it. A closed gate of those is passed
+// by at once, until this process is let through it again.
+std::mutex heldUpLock;
+QSet<QByteArray> heldUpGates;
+std::atomic<int> gateWaitsGivenUp{0};
+
+bool gateHeldUp(const QByteArray &folder)
+{
+    const std::lock_guard<std::mutex> guard(heldUpLock);
+    return heldUpGates.contains(folder);
+}
+
+void setGateHeldUp(const QByteArray &folder, bool heldUp)
+{
+    const std::lock_guard<std::mutex> guard(heldUpLock);
+    if (heldUp)
+        heldUpGates.insert(folder);
+    else
+        heldUpGates.remove(folder);
+}
+
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
+}
+
+// Whether a process of this computer holds a lock on the file (node), as
+// the system lists them; the holders on other computers that share a
+// network file system are not seen.
+bool lockedByAnyone(const struct stat &node)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray file = ' ' + QByteArray::number(major(node.st_dev), 16).rightJustified(2, '0') + ':'
+                            + QByteArray::number(minor(node.st_dev), 16).rightJustified(2, '0') + ':'
+                            + QByteArray::number(quint64(node.st_ino)) + ' ';
+    return locks.readAll().contains(file);
 }
 
 // Why a node of that mode, other than a regular file, at the lock file's
@@ -75,9 +144,7 @@ std::atomic<int> leftWaits{0};
 int pollForLock(int fd, const QDeadlineTimer &deadline)
 {
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return 0;
-        const int code = errno;
+        const int code = lockExclusive(fd, false);
         if (code != EWOULDBLOCK)
             return code;
         if (deadline.hasExpired()) {
@@ -113,7 +180,7 @@ int waitForLock(int fd, const QDeadlineTimer &deadline)
             pthread_sigmask(SIG_BLOCK, &all, nullptr);
             int code = 0;
             do
-                code = ::flock(fd, LOCK_EX) == 0 ? 0 : errno;
+                code = lockExclusive(fd, true);
             while (code == EINTR);
             const std::lock_guard<std::mutex> guard(wait->mutex);
             if (wait->left) {
@@ -142,7 +209,7 @@ int waitForLock(int fd, const QDeadlineTimer &deadline)
 // is up, the file then closed or going with the wait.
 int lockWithin(int fd, const QDeadlineTimer &deadline)
 {
-    const int code = ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    const int code = lockExclusive(fd, false);
     if (code != EWOULDBLOCK)
         return code;
     if (!deadline.hasExpired())
@@ -163,6 +230,11 @@ CFileLock::~CFileLock()
     unlock();
 }
 
+int CFileLock::gateWaitsGivenUp()
+{
+    return ::gateWaitsGivenUp;
+}
+
 CFileLock::Attempt CFileLock::lock(int waitMs, QString *reason)
 {
     QDeadlineTimer deadline(waitMs);
@@ -171,7 +243,6 @@ CFileLock::Attempt CFileLock::lock(int waitMs, QString *reason)
         reason->clear();
         return Busy;
     }
-    apart = turns == Nested || gate >= 0;
     const Attempt attempt = lockAtName(waitMs, &deadline, reason);
     if (gate >= 0)
         ::close(gate);
@@ -184,18 +255,28 @@ CFileLock::Attempt CFileLock::lock(int waitMs, QString *reason)
 // and a holder that wants the lock again waits behind it at the gate. The
 // gate; -1 where the folder cannot be opened or locked, or the gate stays
 // closed past kGatePatienceMs: the copy then meets the others at the lock
-// file. False when the time is up.
+// file, and passes a closed gate by at once from then on, until it is let
+// through it again. False when the time is up.
 bool CFileLock::enterGate(const QDeadlineTimer &deadline, int *gate) const
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(name()).absolutePath());
     *gate = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (*gate < 0)
         return true;
-    const int code = lockWithin(*gate, std::min(deadline, QDeadlineTimer(kGatePatienceMs)));
-    if (code == 0)
+    const bool heldUp = gateHeldUp(folder);
+    const int code =
+        heldUp ? lockExclusive(*gate, false) : lockWithin(*gate, std::min(deadline, QDeadlineTimer(kGatePatienceMs)));
+    if (code == 0) {
+        if (heldUp)
+            setGateHeldUp(folder, false);
         return true;
+    }
     if (code != ETIMEDOUT)
         ::close(*gate);
+    else if (!deadline.hasExpired()) {
+        setGateHeldUp(folder, true);
+        ++::gateWaitsGivenUp;
+    }
     *gate = -1;
     return !deadline.hasExpired();
 }
@@ -242,10 +323,14 @@ CFileLock::Look CFileLock::lockOpened(int lockFile, QDeadlineTimer *deadline, in
         return Over;
     }
     if (code) {
+        // A file open only to read, where flock is emulated (NFS), cannot
+        // be locked at all.
+        struct stat node;
+        const bool readOnly = code == EBADF && (::fcntl(lockFile, F_GETFL) & O_ACCMODE) == O_RDONLY
+                              && ::fstat(lockFile, &node) == 0;
         ::close(lockFile);
-        *reason = QStringLiteral("файл блокировки %1 не заблокировать: %2").arg(name(), systemErrorText(code));
-        *attempt = Failed;
-        return Over;
+        return readOnly ? foreignLock(node, QStringLiteral("на запись в него"), reason, attempt)
+                        : unlockable(code, reason, attempt);
     }
     if (!isNamed(lockFile)) {
         ::close(lockFile);
@@ -255,6 +340,17 @@ CFileLock::Look CFileLock::lockOpened(int lockFile, QDeadlineTimer *deadline, in
     fd = lockFile;
     takeGuardedMode(fd);
     return Open;
+}
+
+// The attempt fails: the file system of the folder locks no file (code:
+// why the lock was refused).
+CFileLock::Look CFileLock::unlockable(int code, QString *reason, Attempt *attempt) const
+{
+    *reason = QStringLiteral("в каталоге «%1» файлы не блокируются (%2), и номера из файла настроек там брать "
+                             "нельзя: другие копии программы могут взять те же")
+                  .arg(QFileInfo(name()).absolutePath(), systemErrorText(code));
+    *attempt = Unlockable;
+    return Over;
 }
 
 QString CFileLock::name() const
@@ -278,13 +374,16 @@ CFileLock::Look CFileLock::lookAtName(int *lockFile, QString *reason, Attempt *a
     return Over;
 }
 
-// The regular file found at the name (node), opened to read, which is all
-// flock needs, without blocking should a pipe have taken its place. It may
-// be a holder's, whoever made it: one that the user may not open is
-// refused at once, naming its owner, and stays.
+// The regular file found at the name (node), opened to read and write, as
+// every file system's locks allow, else to read, which flock needs where it
+// is no emulation; without blocking should a pipe have taken its place. It
+// may be a holder's, whoever made it: one that the user may not open is
+// another user's (foreignLock).
 CFileLock::Look CFileLock::openNamed(const struct stat &node, int *lockFile, QString *reason, Attempt *attempt)
 {
-    *lockFile = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    *lockFile = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (*lockFile < 0 && errno == EACCES)
+        *lockFile = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (*lockFile >= 0) {
         struct stat opened;
         if (::fstat(*lockFile, &opened) == 0 && sameFile(opened, node))
@@ -295,46 +394,64 @@ CFileLock::Look CFileLock::openNamed(const struct stat &node, int *lockFile, QSt
     const int code = errno;
     if (code == ENOENT || code == ELOOP || code == ENXIO)
         return Again;
-    if (code == EACCES) {
-        const QString owner = userName(node.st_uid);
-        *reason = QStringLiteral("файл блокировки %1 принадлежит пользователю «%2», а прав на его чтение нет: не "
-                                 "узнать, не держит ли его программа этого пользователя. Повторите позже; "
-                                 "программа пользователя «%2» уберёт этот файл, когда возьмёт номер или запишет "
-                                 "настройки, а если она не запущена, файл можно удалить")
-                      .arg(name(), owner);
-    } else {
-        *reason = QStringLiteral("файл блокировки %1 не открыть: %2").arg(name(), systemErrorText(code));
-    }
-    *attempt = code == EACCES ? Failed : Busy;
+    if (code == EACCES)
+        return foreignLock(node, QStringLiteral("на его чтение"), reason, attempt);
+    *reason = QStringLiteral("файл блокировки %1 не открыть: %2").arg(name(), systemErrorText(code));
+    *attempt = Busy;
     return Over;
 }
 
-// Makes the lock file, with the guarded file's group and permissions.
-// Again when another has just made one.
+// A lock file of another user's (node) that the user lacks the right to
+// lock: waited for while a process is seen to hold it, else refused at
+// once, naming its owner; it stays.
+CFileLock::Look CFileLock::foreignLock(const struct stat &node, const QString &right, QString *reason,
+                                       Attempt *attempt) const
+{
+    if (lockedByAnyone(node)) {
+        *attempt = Busy;
+        return Over;
+    }
+    const QString owner = userName(node.st_uid);
+    *reason = QStringLiteral("файл блокировки %1 принадлежит пользователю «%2», а прав %3 нет: не узнать, не "
+                             "держит ли его программа этого пользователя. Повторите позже; программа пользователя "
+                             "«%2» уберёт этот файл, когда возьмёт номер или запишет настройки, а если она не "
+                             "запущена, файл можно удалить")
+                  .arg(name(), owner, right);
+    *attempt = Failed;
+    return Over;
+}
+
+// Makes the lock file, with the guarded file's group and permissions,
+// locked before it has the name. Again when another has just made one.
 CFileLock::Look CFileLock::makeLockFile(int *lockFile, QString *reason, Attempt *attempt)
 {
     if (makeUnnamed(lockFile))
         return *lockFile >= 0 ? Open : Again;
-    *lockFile = ::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (*lockFile < 0) {
-        const int code = errno;
-        if (code == EEXIST)
-            return Again;
-        const QString folder = folderWriteRefusal(QFileInfo(name()).absolutePath());
-        *reason = QStringLiteral("не удалось создать файл блокировки %1: %2")
-                      .arg(name(), folder.isEmpty() ? systemErrorText(code) : folder);
-        *attempt = Failed;
-        return Over;
-    }
+    QByteArray made = privateName();
+    *lockFile = ::mkostemp(made.data(), O_CLOEXEC);
+    if (*lockFile < 0)
+        return refusedMaking(errno, reason, attempt);
     takeGuardedMode(*lockFile);
-    return Open;
+    const int code = lockExclusive(*lockFile, false);
+    const int linked = code ? code : ::link(made.constData(), path.constData()) == 0 ? 0 : errno;
+    ::unlink(made.constData());
+    if (!linked)
+        return Open;
+    ::close(*lockFile);
+    *lockFile = -1;
+    if (code == EWOULDBLOCK || (!code && (linked == EEXIST || linked == ENOENT)))
+        return Again;
+    if (code)
+        return unlockable(code, reason, attempt);
+    return linked == EPERM || linked == EOPNOTSUPP || linked == ENOSYS ? makeAtName(lockFile, reason, attempt)
+                                                                        : refusedMaking(linked, reason, attempt);
 }
 
 // Where the file system has unnamed files, the lock file is made as one,
 // given its group and permissions and locked, and only then linked to the
 // name: no other ever sees it otherwise. lockFile: the file, or -1 when
 // another had just taken the name. False where it cannot be made so, or
-// fails to: the file is then made at the name.
+// fails to: the file is then made otherwise.
 bool CFileLock::makeUnnamed(int *lockFile)
 {
     if (CNewFile::bestNaming != CNewFile::LinkUnnamed)
@@ -345,7 +462,7 @@ bool CFileLock::makeUnnamed(int *lockFile)
         return false;
     takeGuardedMode(made);
     const QByteArray named = CNewFile::descriptorName(made);
-    if (!named.isEmpty() && ::flock(made, LOCK_EX | LOCK_NB) == 0
+    if (!named.isEmpty() && lockExclusive(made, false) == 0
         && ::linkat(AT_FDCWD, named.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0) {
         *lockFile = made;
         return true;
@@ -356,33 +473,90 @@ bool CFileLock::makeUnnamed(int *lockFile)
     return code == EEXIST;
 }
 
+// Where the folder's file system links no files: the lock file is made at
+// its name, and locked at once.
+CFileLock::Look CFileLock::makeAtName(int *lockFile, QString *reason, Attempt *attempt)
+{
+    *lockFile = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (*lockFile < 0)
+        return errno == EEXIST ? Again : refusedMaking(errno, reason, attempt);
+    takeGuardedMode(*lockFile);
+    const int code = lockExclusive(*lockFile, false);
+    if (!code)
+        return Open;
+    ::unlink(path.constData());
+    ::close(*lockFile);
+    *lockFile = -1;
+    return code == EWOULDBLOCK ? Again : unlockable(code, reason, attempt);
+}
+
+CFileLock::Look CFileLock::refusedMaking(int code, QString *reason, Attempt *attempt) const
+{
+    const QString folder = folderWriteRefusal(QFileInfo(name()).absolutePath());
+    *reason = QStringLiteral("не удалось создать файл блокировки %1: %2")
+                  .arg(name(), folder.isEmpty() ? systemErrorText(code) : folder);
+    *attempt = Failed;
+    return Over;
+}
+
+// A name of the guarded file's drafts, for mkstemp: a file made under it
+// and left by a copy killed meanwhile goes with the drafts.
+QByteArray CFileLock::privateName() const
+{
+    return QFile::encodeName(guarded) + ".draft-XXXXXX";
+}
+
 // Removes the node found at the name (node), which no copy made and none
-// can hold, for why. The copies look at the name one at a time, so that
-// none removes what another has put in its place: past the folder's gate,
-// under the lock this one is nested in, or else under a lock on the folder
-// taken without waiting (Busy while another has it). The node is removed
-// only while it still has the name. Again once it is gone; the attempt
-// fails when the folder does not let the user remove it.
+// can hold, for why; none waits for another to do so. An empty folder is
+// removed, which nothing else can be; anything else is first moved to a
+// private name, which takes what has the name at that moment: a lock file
+// another copy has just made there is given its name back. Again once it
+// is gone; the attempt fails when the folder does not let the user remove
+// it.
 CFileLock::Look CFileLock::setAside(const struct stat &node, const QString &why, QString *reason, Attempt *attempt)
 {
-    const QFileInfo file(name());
-    const QString folder = file.absolutePath();
-    const QByteArray base = QFile::encodeName(file.fileName());
-    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int code = dir < 0 || (!apart && ::flock(dir, LOCK_EX | LOCK_NB) != 0) ? errno : 0;
-    struct stat now;
-    if (!code && ::fstatat(dir, base.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, node)
-        && ::unlinkat(dir, base.constData(), S_ISDIR(node.st_mode) ? AT_REMOVEDIR : 0) != 0)
-        code = errno;
-    if (dir >= 0)
-        ::close(dir);
+    const int code = S_ISDIR(node.st_mode) ? removeFolder() : moveAside(node);
     if (!code)
         return Again;
-    *reason = code == EWOULDBLOCK ? QString()
-                                  : QStringLiteral("файл блокировки %1 не годится: %2; убрать его не удалось: %3")
-                                        .arg(name(), why, removalRefusal(code, folder));
-    *attempt = code == EWOULDBLOCK ? Busy : Failed;
+    const QString folder = QFileInfo(name()).absolutePath();
+    *reason = QStringLiteral("файл блокировки %1 не годится: %2; убрать его не удалось: %3")
+                  .arg(name(), why, removalRefusal(code, folder));
+    *attempt = Failed;
     return Over;
+}
+
+// 0 once the empty folder at the name has gone, else errno's code.
+int CFileLock::removeFolder() const
+{
+    if (::rmdir(path.constData()) == 0)
+        return 0;
+    const int code = errno;
+    return code == ENOENT || code == ENOTDIR ? 0 : code;
+}
+
+// 0 once the node at the name has been moved aside and removed, else
+// errno's code.
+int CFileLock::moveAside(const struct stat &node) const
+{
+    QByteArray aside = privateName();
+    const int reserved = ::mkostemp(aside.data(), O_CLOEXEC);
+    if (reserved < 0)
+        return errno;
+    ::close(reserved);
+    if (::rename(path.constData(), aside.constData()) != 0) {
+        const int code = errno;
+        ::unlink(aside.constData());
+        return code == ENOENT ? 0 : code;
+    }
+    struct stat moved;
+    const bool found = ::lstat(aside.constData(), &moved) == 0;
+    if (found && S_ISREG(moved.st_mode) && !sameFile(moved, node))
+        ::link(aside.constData(), path.constData());
+    if (found && S_ISDIR(moved.st_mode))
+        ::rmdir(aside.constData());
+    else
+        ::unlink(aside.constData());
+    return 0;
 }
 
 // Gives a lock file of the user's the guarded file's group, where the user

@@ -114,6 +114,8 @@ QString nameOf(const QString &code, const Name (&table)[N])
 }
 
 bool initialised = false;
+// What init found that the user is to be told at the start.
+QString startWarningText;
 
 // QSettings keeps a copy of each file per process and reads the file again
 // only when its size or time stamp changed, so a rewrite of the same size
@@ -157,6 +159,10 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+// Why the last lock of the settings file could not be had when its
+// folder locks no file; empty otherwise.
+QString unlockableFolder;
+
 // Takes the lock, waiting while others hold it: it fails when one holder
 // keeps it for lockWaitMs, or its file cannot be had.
 bool takeLock(CFileLock &lock, QString *error)
@@ -165,6 +171,7 @@ bool takeLock(CFileLock &lock, QString *error)
     const CFileLock::Attempt attempt = lock.lock(lockWaitMs, &reason);
     if (attempt != CFileLock::Taken)
         setError(error, lockError(reason.isEmpty() ? QStringLiteral("он занят другим процессом") : reason));
+    unlockableFolder = attempt == CFileLock::Unlockable ? lockError(reason) : QString();
     return attempt == CFileLock::Taken;
 }
 
@@ -638,7 +645,9 @@ bool stillAsRead(const QString &file, const std::optional<Stamp> &stamp, const Q
 // Puts text in place of file while lock is held and the file is as it
 // was read, and says whether it did (replaced). The text is on disk
 // before the last look, and only the rename comes after it. False when the
-// text cannot be written.
+// text cannot be written, and when the lock file had been taken away by
+// the time the file was replaced: another copy may have taken the lock
+// meanwhile, read the file as this one did and written it too.
 bool replaceAsRead(const QString &file, const QByteArray &text, const std::optional<Stamp> &stamp,
                    const QByteArray &read, const CFileLock &lock, bool *replaced, QString *error)
 {
@@ -652,6 +661,13 @@ bool replaceAsRead(const QString &file, const QByteArray &text, const std::optio
     };
     QFileDevice *device = written.device();
     *replaced = device && device->write(text) == text.size() && written.commit(stillWanted);
+    if (*replaced && !lock.isHeld()) {
+        setError(error, writeError(QStringLiteral("пока он записывался, файл блокировки %1 убрали, и другая копия "
+                                                  "программы могла записать его в то же время; запись не "
+                                                  "засчитана, повторите её")
+                                       .arg(lock.name())));
+        return false;
+    }
     if (*replaced || (looked && written.errorString().isEmpty()))
         return true;
     const QString reason = written.errorString();
@@ -972,10 +988,17 @@ void Settings::init(const QString &directory)
     for (const Key &key : kKeys)
         *key.value = QLatin1String(key.fallback);
     initCounters();
+    startWarningText = unlockableFolder;
 }
 
-// A failure here shows at the first draw. The file is written only when
-// a counter is to start.
+QString Settings::startWarning()
+{
+    return startWarningText;
+}
+
+// A failure here shows at the first draw; that of a folder that locks no
+// file also at the start (startWarning). The file is written only when a
+// counter is to start.
 void Settings::initCounters()
 {
     withFile(

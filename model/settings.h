@@ -67,6 +67,10 @@ extern QString timeout;
 void init();
 void init(const QString &directory);
 void initCounters();
+// Why no number can be drawn at all, found by init: the folder of the
+// settings file locks no file. Empty otherwise; any other failure shows at
+// the first draw.
+QString startWarning();
 
 // False, with the values left as they were, when the file cannot be read.
 bool load(QString *error = nullptr);

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <iterator>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -146,6 +147,34 @@ int writePastLimit(QApplication *app, const QString &name, const QString &dir, c
     return 0;
 }
 
+// The program itself, copied into a folder of its own, which it takes for
+// its program folder; started as from a shell where XDG_RUNTIME_DIR is not
+// set (su, cron), so that Qt warns while the application is made. Its
+// standard error is a pipe no one reads ("pipe"), or the file errors,
+// already past the limit of a file's size set for it ("file").
+class CProgramCopy : public QProcess
+{
+public:
+    CProgramCopy(const QString &error, const QString &errors) : error(error), errors(QFile::encodeName(errors)) {}
+
+    static const rlim_t kLimit = 1 << 20;
+
+protected:
+    void setupChildProcess() override
+    {
+        int ends[2] = {-1, -1};
+        if (error == QLatin1String("pipe") && ::pipe(ends) == 0 && ::close(ends[0]) == 0)
+            ::dup2(ends[1], STDERR_FILENO);
+        const int file = error == QLatin1String("file") ? ::open(errors.constData(), O_WRONLY | O_APPEND) : -1;
+        if (file >= 0 && ::dup2(file, STDERR_FILENO) >= 0)
+            setFileSizeLimit(kLimit);
+    }
+
+private:
+    QString error;
+    QByteArray errors;
+};
+
 } // namespace
 
 class TestFileSizeLimit : public QObject
@@ -156,6 +185,8 @@ private slots:
     void initTestCase();
     void refusedWriteLeavesProgramRunning_data();
     void refusedWriteLeavesProgramRunning();
+    void startLivesPastQtWarning_data();
+    void startLivesPastQtWarning();
 
 private:
     QTemporaryDir dir;
@@ -231,6 +262,43 @@ void TestFileSizeLimit::refusedWriteLeavesProgramRunning()
         QCOMPARE(run(0), QString());
     else if (!file.isEmpty())
         QCOMPARE(fileBytes(file), before);
+}
+
+void TestFileSizeLimit::startLivesPastQtWarning_data()
+{
+    QTest::addColumn<QString>("error"); // what standard error is: CProgramCopy's
+    QTest::newRow("standard error a pipe no one reads") << "pipe";
+    QTest::newRow("standard error a file past the size limit") << "file";
+}
+
+// A warning Qt writes while the program makes its application, into a
+// standard error that takes no more, ends no start: the program goes on
+// to its window, which makes the settings file.
+void TestFileSizeLimit::startLivesPastQtWarning()
+{
+    QFETCH(QString, error);
+    QTemporaryDir folder;
+    const QString program = folder.filePath(QStringLiteral("pelmora"));
+    QVERIFY(QFile::copy(QStringLiteral(PELMORA_PROGRAM), program));
+    const QString errors = folder.filePath(QStringLiteral("errors.log"));
+    QFile past(errors);
+    QVERIFY(past.open(QIODevice::WriteOnly) && past.resize(qint64(CProgramCopy::kLimit) + 1));
+    past.close();
+    CProgramCopy copy(error, errors);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    copy.setProcessEnvironment(environment);
+    copy.start(program, QStringList());
+    const auto end = qScopeGuard([&copy] {
+        copy.kill();
+        copy.waitForFinished(30000);
+    });
+    const QString settings = folder.filePath(Settings::kIniFileName);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return QFileInfo::exists(settings) || copy.state() == QProcess::NotRunning; }, 60000));
+    QVERIFY2(copy.state() == QProcess::Running,
+             qPrintable(QStringLiteral("ended: status %1, code %2").arg(copy.exitStatus()).arg(copy.exitCode())));
 }
 
 int main(int argc, char *argv[])

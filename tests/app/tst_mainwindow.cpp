@@ -168,6 +168,21 @@ int saveOptions(const QString &directory, const QString &day, const QString &edN
     return form.result() == QDialog::Accepted && answers.messages.size() == 1 ? 0 : 1;
 }
 
+const char kStartWindow[] = "--start-window";
+
+// Child process: the program's start in directory, as its main window
+// makes it; prints the title and text of each box it shows, a line each.
+int startWindow(const QString &directory)
+{
+    Settings::init(directory);
+    CScriptedDialogs answers;
+    MainWindow window;
+    QTextStream out(stdout);
+    for (const CMessage &box : answers.messages)
+        out << box.title << ": " << box.text.simplified() << '\n';
+    return 0;
+}
+
 // A saved file read back as a T; null when it cannot be read as one.
 template <class T = CED>
 T *readSaved(const QString &path)
@@ -401,6 +416,7 @@ private slots:
     void focusAndStatus();
     void columnsFitted_data();
     void columnsFitted();
+    void startWhereNoFileLocksSaysSo();
 
 private:
     QString outDir() const { return appDir.filePath(QStringLiteral("out")); }
@@ -2244,6 +2260,32 @@ void TestMainWindow::dayChangedElsewhere()
                           "ED_20140507_000045.xml", "first.xml", "second.xml"}));
 }
 
+// The first start in a folder whose file system locks no file (a network
+// file system without its lock service) tells the clerk once, naming the
+// folder, that no number can be drawn there, and leaves no settings file.
+void TestMainWindow::startWhereNoFileLocksSaysSo()
+{
+    QTemporaryDir folder;
+    QProcess copy;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NFS_CLIENT_SHIM));
+    environment.insert(QStringLiteral("NFS_CLIENT_LOCKS"), QStringLiteral("none"));
+    copy.setProcessEnvironment(environment);
+    copy.start(QCoreApplication::applicationFilePath(), {QLatin1String(kStartWindow), folder.path()});
+    QVERIFY(copy.waitForFinished(60000));
+    QCOMPARE(copy.exitCode(), 0);
+    const QStringList boxes = QString::fromUtf8(copy.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QString ini = folder.filePath(Settings::kIniFileName);
+    QCOMPARE(boxes.filter(QStringLiteral("Настройки: ")),
+             QStringList{QStringLiteral("Настройки: Не удалось заблокировать файл настроек %1: в каталоге «%2» файлы "
+                                        "не блокируются (нет свободных блокировок), и номера из файла настроек там "
+                                        "брать нельзя: другие копии программы могут взять те же")
+                             .arg(ini, folder.path())});
+    QCOMPARE(QDir(folder.path()).entryList({Settings::kIniFileName + QLatin1Char('*')},
+                                           QDir::AllEntries | QDir::Hidden | QDir::System),
+             QStringList());
+}
+
 void TestMainWindow::statusFollowsReloads_data()
 {
     QTest::addColumn<QString>("reload");
@@ -2416,6 +2458,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (argc == 3 && qstrcmp(argv[1], kStartWindow) == 0)
+        return startWindow(QString::fromLocal8Bit(argv[2]));
     if (argc == 5 && qstrcmp(argv[1], kSaveOptions) == 0)
         return saveOptions(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]),
                            QString::fromLatin1(argv[4]));

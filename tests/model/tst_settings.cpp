@@ -1,5 +1,7 @@
+#include "model/filelock.h"
 #include "model/settings.h"
 #include "model/savefile.h"
+#include "model/systemerror.h"
 #include "tests/support/children.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/folderevents.h"
@@ -21,6 +23,7 @@
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <ctime>
 
@@ -65,6 +68,22 @@ extern "C" int fsync(int fd)
 
 namespace {
 
+// Runs just before each rename of a file in this process onto the name
+// given it: the last moment before a written file takes its name.
+std::function<void(const QByteArray &to)> beforeRename;
+
+} // namespace
+
+extern "C" int rename(const char *from, const char *to)
+{
+    static const auto real = reinterpret_cast<int (*)(const char *, const char *)>(::dlsym(RTLD_NEXT, "rename"));
+    if (beforeRename)
+        beforeRename(QByteArray(to));
+    return real(from, to);
+}
+
+namespace {
+
 QString counterError(const char *key, const QString &stored)
 {
     return QStringLiteral("Счётчик %1 в файле настроек %2 должен быть положительным целым числом, "
@@ -92,6 +111,19 @@ int takeNumbers(const QString &directory, int count, int wait)
     return 0;
 }
 
+const char kClerkTakes[] = "--clerk-takes";
+
+// The environment of a child process whose file systems behave as Linux's
+// NFS client's; locks: how far its locks go, as the library takes it.
+QProcessEnvironment onNfs(const QString &locks)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(NFS_CLIENT_SHIM));
+    if (!locks.isEmpty())
+        environment.insert(QStringLiteral("NFS_CLIENT_LOCKS"), locks);
+    return environment;
+}
+
 const char kDrawOnGo[] = "--draw-on-go";
 
 // Child process: draws a message number from the settings file in
@@ -117,7 +149,7 @@ const uid_t kNobody = 65534;
 // Child process, run by root: becomes the user nobody (or user), a member
 // of the group given, then draws a message number from the settings file
 // in directory, waiting for a holder of the lock as long as a test may
-// take, and prints it ("!" and the reason for a failure).
+// take (or the ms given), and prints it ("!" and the reason for a failure).
 bool becomeClerk(const char *group, uid_t user = kNobody)
 {
     const gid_t groups[] = {gid_t(QByteArray(group).toUInt())};
@@ -129,10 +161,10 @@ void printDrawn(const QString &number, const QString &error)
     QTextStream(stdout) << (number.isEmpty() ? QLatin1Char('!') + error : number) << Qt::endl;
 }
 
-int drawAsClerk(const QString &directory)
+int drawAsClerk(const QString &directory, int wait)
 {
+    Settings::lockWaitMs = wait;
     Settings::init(directory);
-    Settings::lockWaitMs = 30000;
     QString error;
     const QString number = Settings::nextEdNo(&error);
     printDrawn(number, error);
@@ -251,7 +283,8 @@ int start(const QString &directory)
     const QString number = Settings::nextEdNo(&error);
     out << (number.isEmpty() ? QLatin1Char('!') + error : number) << '\n';
     const QString name = Settings::nextFileName(QStringLiteral("ED"), &error);
-    out << (name.isEmpty() ? QLatin1Char('!') + error : name) << Qt::endl;
+    out << (name.isEmpty() ? QLatin1Char('!') + error : name) << '\n';
+    out << Settings::startWarning() << Qt::endl;
     return 0;
 }
 
@@ -501,6 +534,8 @@ private slots:
     void anotherClerksFiles();
     void lockOfAnotherUserNeverRemoved_data();
     void lockOfAnotherUserNeverRemoved();
+    void liveLockOfAnotherUserWaitedFor_data();
+    void liveLockOfAnotherUserWaitedFor();
     void lockFileTakesSettingsMode_data();
     void lockFileTakesSettingsMode();
     void lockFileTakenAwayTakenAnew();
@@ -511,6 +546,14 @@ private slots:
     void timedOutWaitsLeaveOneWaiter();
     void writeStampsOnlyMoveForward();
     void killedDrawLeavesNothingBehind();
+    void drawsAsOnNfs_data();
+    void drawsAsOnNfs();
+    void firstStartAsOnNfs_data();
+    void firstStartAsOnNfs();
+    void stoppedInGateWaitedOnce();
+    void lockTakenAwayAtRenameRefusesNumber();
+    void lockReasonsInWords_data();
+    void lockReasonsInWords();
 
 private:
     QTemporaryDir m_dir;
@@ -1936,6 +1979,8 @@ void TestSettings::anotherClerksFiles_data()
     QTest::newRow("such a lock file in a folder of the sticky bit") << "foreign lock, sticky" << rootsLock;
     QTest::newRow("such a lock file beside a settings file the clerk may not read either")
         << "unreadable" << rootsLock;
+    QTest::newRow("a lock file of another user that the clerk may read, not write")
+        << "readable foreign lock" << "99";
     QTest::newRow("a link of another user in a folder of the sticky bit")
         << "planted link"
         << "!Не удалось записать файл настроек %1: ссылка «%1» на файл «%3» принадлежит пользователю «4244», а в её "
@@ -1993,6 +2038,7 @@ void TestSettings::anotherClerksFiles()
         {"foreign lock", kNobody, kNobody, 0755, kNobody, kNobody, 0644, kNobody, kNoLink, 0600},
         {"foreign lock, sticky", 0, 0, 01777, kNobody, kNobody, 0644, kNobody, kNoLink, 0600},
         {"unreadable", kNobody, kNobody, 0755, 0, 0, 0600, 0, kNoLink, 0600},
+        {"readable foreign lock", kNobody, kNobody, 0755, kNobody, kNobody, 0644, kNobody, kNoLink, 0644},
     };
     const Scene &set = *std::find_if(std::begin(scenes), std::end(scenes),
                                      [&scene](const Scene &each) { return scene == QLatin1String(each.name); });
@@ -2053,7 +2099,6 @@ void TestSettings::lockOfAnotherUserNeverRemoved_data()
     QTest::newRow("the owner's copy stopped before its rename") << ".lck" << "before its rename" << 0664 << false;
     QTest::newRow("the owner's copy stopped inside its draft") << ".lck" << "inside its draft" << 0664 << false;
     QTest::newRow("left behind by its owner") << ".lck" << "leaves" << 0600 << true;
-    QTest::newRow("QSettings' lock, held by a writer of another user") << ".lock" << "QSettings" << 0600 << true;
     QTest::newRow("QSettings' lock, left behind by its owner") << ".lock" << "leaves" << 0600 << true;
 }
 
@@ -2134,6 +2179,59 @@ void TestSettings::lockOfAnotherUserNeverRemoved()
         numbers << QString::number(number);
     QCOMPARE(drawn, numbers);
     QCOMPARE(fileBytes(file), QByteArray(text).replace("EDNo=99", "EDNo=" + QByteArray::number(99 + drawn.size())));
+    QCOMPARE(settingsNames(folder), QStringList{Settings::kIniFileName});
+}
+
+void TestSettings::liveLockOfAnotherUserWaitedFor_data()
+{
+    QTest::addColumn<QString>("suffix"); // of the lock file's name
+    QTest::newRow("the update lock") << ".lck";
+    QTest::newRow("QSettings' lock") << ".lock";
+}
+
+// A lock file that only its owner, another clerk, may open, held by a
+// process of that clerk's (QLockFile, as QSettings takes it): a draw waits
+// for it as for any holder, and is refused only when the wait runs out,
+// never told to remove it; once the holder is done, the draw goes through.
+void TestSettings::liveLockOfAnotherUserWaitedFor()
+{
+    QFETCH(QString, suffix);
+    if (::geteuid() != 0)
+        QSKIP("only root runs a copy as another user");
+    QTemporaryDir top;
+    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+    const QString folder = top.filePath(QStringLiteral("program"));
+    const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
+    const QString lock = file + suffix;
+    const QByteArray text("[ED]\nEDNo=99\n[File]\nfileNum=7\n");
+    QVERIFY(QDir().mkdir(folder) && writeBytes(file, text));
+    for (const auto &[path, mode] : {std::pair(folder, 02775), std::pair(file, 0664)}) {
+        const QByteArray name = QFile::encodeName(path);
+        QVERIFY(::chown(name.constData(), 0, 4242) == 0 && ::chmod(name.constData(), mode_t(mode)) == 0);
+    }
+    QProcess owner;
+    owner.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(kOwnLock), QStringLiteral("4242"), folder, suffix, QStringLiteral("QSettings")});
+    QVERIFY(owner.waitForReadyRead(30000) && owner.readLine() == "ready\n");
+    QVERIFY(lockHeld(lock));
+    struct stat held = {};
+    QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &held), 0);
+    QCOMPARE(held.st_mode & 07777, mode_t(0600));
+    const auto draw = [&folder](const QString &wait) {
+        QProcess clerk;
+        clerk.start(QCoreApplication::applicationFilePath(),
+                    {QLatin1String(kAsClerk), QStringLiteral("4242"), folder, wait});
+        return printed(clerk);
+    };
+    QCOMPARE(draw(QStringLiteral("300")),
+             QStringList{QStringLiteral("!Не удалось заблокировать файл настроек %1: он занят другим процессом").arg(file)});
+    struct stat after = {};
+    QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &after), 0);
+    QCOMPARE(after.st_ino, held.st_ino);
+    QCOMPARE(fileBytes(file), text);
+    owner.write("go\n");
+    QVERIFY(owner.waitForFinished(30000) && owner.exitCode() == 0);
+    QCOMPARE(draw(QStringLiteral("30000")), QStringList{QStringLiteral("99")});
     QCOMPARE(settingsNames(folder), QStringList{Settings::kIniFileName});
 }
 
@@ -2384,17 +2482,207 @@ void TestSettings::killedDrawLeavesNothingBehind()
     QCOMPARE(dir.entryList(settingsFiles, filters), QStringList{QStringLiteral("Tavrik.ini")});
 }
 
+void TestSettings::drawsAsOnNfs_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<QString>("locks"); // as the library takes them: NFS's own, or fcntl's alone
+    QTest::newRow("two clerks") << 2 << "";
+    QTest::newRow("three clerks") << 3 << "";
+    QTest::newRow("three clerks where flock is refused") << 3 << "posix";
+}
+
+// Clerks draw back to back from one settings file in a shared folder on a
+// network file system, each under the umask 077 (as other users than root
+// where the test runs as root): none is refused while another makes or
+// holds its lock file, every number is drawn once, and every key is kept.
+void TestSettings::drawsAsOnNfs()
+{
+    QFETCH(int, copies);
+    QFETCH(QString, locks);
+    const int perCopy = 300;
+    QTemporaryDir top;
+    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+    const QString folder = top.filePath(QStringLiteral("shared"));
+    const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
+    const QByteArray text("[ED]\nEDNo=1\nEDDate=2026-01-30\nEDAuthor=4525225000\nSystemCode=01\n"
+                          "[Uarm]\nSndDir=/home/operator/uarm/sent\n[File]\nfileNum=7\n[Mode]\ntimeout=1000\n");
+    QVERIFY(QDir().mkdir(folder) && writeBytes(file, text));
+    if (::geteuid() == 0) {
+        for (const auto &[path, mode] : {std::pair(folder, 02775), std::pair(file, 0664)}) {
+            const QByteArray name = QFile::encodeName(path);
+            QVERIFY(::chown(name.constData(), 0, 4242) == 0 && ::chmod(name.constData(), mode_t(mode)) == 0);
+        }
+    }
+    const uid_t clerks[] = {kNobody, kOwner, kOwner + 1};
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < copies; ++i) {
+        children.push_back(std::make_unique<QProcess>());
+        children.back()->setProcessEnvironment(onNfs(locks));
+        children.back()->start(QCoreApplication::applicationFilePath(),
+                               {QLatin1String(kClerkTakes), QString::number(clerks[i]), folder,
+                                QString::number(perCopy)});
+    }
+    for (const auto &child : children)
+        QVERIFY(child->waitForReadyRead(30000) && child->readLine() == "ready\n");
+    for (const auto &child : children)
+        QVERIFY(child->write("go\n") == 3 && child->waitForBytesWritten(30000));
+    QStringList numbers;
+    for (const auto &child : children) {
+        QVERIFY(child->waitForFinished(120000));
+        QCOMPARE(child->exitCode(), 0);
+        numbers << QString::fromUtf8(child->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    }
+    const int total = copies * perCopy;
+    QCOMPARE(numbers.size(), total);
+    const QStringList refused = numbers.filter(QRegularExpression(QStringLiteral("^!")));
+    QVERIFY2(refused.isEmpty(), qPrintable(QStringLiteral("%1 refused: %2").arg(refused.size()).arg(refused.value(0))));
+    const QSet<QString> distinct(numbers.begin(), numbers.end());
+    QCOMPARE(distinct.size(), total);
+    for (int n = 1; n <= total; ++n)
+        QVERIFY2(distinct.contains(QString::number(n)), qPrintable(QString::number(n)));
+    QCOMPARE(fileBytes(file), QByteArray(text).replace("EDNo=1", "EDNo=" + QByteArray::number(total + 1)));
+    QCOMPARE(settingsNames(folder), QStringList{Settings::kIniFileName});
+}
+
+void TestSettings::firstStartAsOnNfs_data()
+{
+    QTest::addColumn<QString>("locks"); // as the library takes them
+    QTest::addColumn<bool>("locked");   // whether any lock may be had
+    QTest::newRow("NFS's locks") << "" << true;
+    QTest::newRow("fcntl's locks alone") << "posix" << true;
+    QTest::newRow("no locks") << "none" << false;
+}
+
+// The program's first start in a folder on a network file system makes
+// the settings file and draws from it. Where no file can be locked there,
+// the start says so, naming the folder, and leaves no file behind.
+void TestSettings::firstStartAsOnNfs()
+{
+    QFETCH(QString, locks);
+    QFETCH(bool, locked);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(Settings::kIniFileName);
+    QProcess child;
+    child.setProcessEnvironment(onNfs(locks));
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kStart), dir.path()});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 0);
+    // The settings and the load's reason, then the draws and the warning.
+    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QString refusal = QStringLiteral("Не удалось заблокировать файл настроек %1: в каталоге «%2» файлы не "
+                                           "блокируются (нет свободных блокировок), и номера из файла настроек там "
+                                           "брать нельзя: другие копии программы могут взять те же")
+                                .arg(file, dir.path());
+    QCOMPARE(lines.value(16), locked ? QStringLiteral("1") : QLatin1Char('!') + refusal);
+    QCOMPARE(lines.value(18), locked ? QString() : refusal);
+    QCOMPARE(settingsNames(dir.path()), locked ? QStringList{Settings::kIniFileName} : QStringList());
+    if (locked)
+        QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("ED/EDNo")).toString(), QStringLiteral("2"));
+}
+
+// A copy stopped inside the folder's gate, waiting for the lock, costs
+// another copy one wait at the gate, not one a draw; a pipe planted at
+// the lock's name meanwhile is set aside at once. The stopped copy, let go
+// on, draws after them.
+void TestSettings::stoppedInGateWaitedOnce()
+{
+    writeIni({{"ED/EDNo", "5"}});
+    QProcess waiting;
+    QProcess holding;
+    const auto end = qScopeGuard([&] {
+        for (QProcess *child : {&holding, &waiting})
+            goOn(*child);
+    });
+    QVERIFY(waiterBehindStoppedHolder(waiting, holding, m_dir.path(), 1));
+    QCOMPARE(::kill(pid_t(waiting.processId()), SIGSTOP), 0);
+    QVERIFY(goOn(holding));
+    QCOMPARE(printed(holding), QStringList{QStringLiteral("5")});
+    const int givenUp = CFileLock::gateWaitsGivenUp();
+    for (int number = 6; number < 26; ++number)
+        QCOMPARE(Settings::nextEdNo(), QString::number(number));
+    QCOMPARE(CFileLock::gateWaitsGivenUp(), givenUp + 1);
+    const QString lock = Settings::iniPath + QStringLiteral(".lck");
+    QVERIFY(plantNode(lock, QStringLiteral("pipe"), QString()));
+    CPipeWatchdog watchdog(lock);
+    QString error;
+    QCOMPARE(Settings::nextEdNo(&error), QStringLiteral("26"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!watchdog.fired());
+    QVERIFY(goOn(waiting));
+    QCOMPARE(printed(waiting), QStringList{QStringLiteral("27")});
+    QCOMPARE(readIni("ED/EDNo"), QStringLiteral("28"));
+    QCOMPARE(settingsNames(m_dir.path()), QStringList{Settings::kIniFileName});
+}
+
+// Another hand removes the lock file after a copy's last look, just before
+// it puts its text in place; another copy takes the lock meanwhile and
+// draws from the file as it was. The number both drew stands for the
+// other only: the first copy's draw is refused, saying why.
+void TestSettings::lockTakenAwayAtRenameRefusesNumber()
+{
+    writeIni({{"ED/EDNo", "5"}, {"ED/EDDate", "2026-01-30"}, {"File/fileNum", "7"}});
+    const QByteArray text = fileBytes(Settings::iniPath);
+    const QString lock = Settings::iniPath + QStringLiteral(".lck");
+    QStringList other;
+    beforeRename = [&](const QByteArray &to) {
+        if (to != QFile::encodeName(Settings::iniPath) || !other.isEmpty())
+            return;
+        QVERIFY(QFile::remove(lock));
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QLatin1String(kTakeNumbers), m_dir.path(), QStringLiteral("1"), QStringLiteral("30000")});
+        QVERIFY(child.waitForReadyRead(30000) && child.readLine() == "ready\n");
+        child.write("go\n");
+        other = printed(child);
+    };
+    const auto end = qScopeGuard([] { beforeRename = nullptr; });
+    QString error;
+    QCOMPARE(Settings::nextEdNo(&error), QString());
+    QCOMPARE(other, QStringList{QStringLiteral("5")});
+    QCOMPARE(error, QStringLiteral("Не удалось записать файл настроек %1: пока он записывался, файл блокировки %2 "
+                                   "убрали, и другая копия программы могла записать его в то же время; запись не "
+                                   "засчитана, повторите её")
+                        .arg(Settings::iniPath, lock));
+    QCOMPARE(fileBytes(Settings::iniPath), QByteArray(text).replace("EDNo=5", "EDNo=6"));
+    QCOMPARE(settingsNames(m_dir.path()), QStringList{Settings::kIniFileName});
+    beforeRename = nullptr;
+    QCOMPARE(Settings::nextEdNo(), QStringLiteral("6"));
+}
+
+void TestSettings::lockReasonsInWords_data()
+{
+    QTest::addColumn<int>("code");
+    for (const int code : {EBADF, EOPNOTSUPP, EINVAL, ENOSYS, ENOLCK, EAGAIN, EINTR, ETIMEDOUT, ENXIO, ENODEV, EDEADLK,
+                           EIO, ESTALE, EACCES, ENOENT, EROFS})
+        QTest::addRow("%s", strerrorname_np(code)) << code;
+}
+
+// Whatever a lock or the folder's gate is refused with, the reason is
+// given in words, not as the system's code.
+void TestSettings::lockReasonsInWords()
+{
+    QFETCH(int, code);
+    const QString reason = systemErrorText(code);
+    QVERIFY2(!reason.contains(QStringLiteral("системная ошибка")) && !reason.contains(QRegularExpression(QStringLiteral("[A-Za-z0-9]"))),
+             qPrintable(reason));
+}
+
 int main(int argc, char *argv[])
 {
-    if (argc == 4 && qstrcmp(argv[1], kAsClerk) == 0 && !becomeClerk(argv[2]))
+    if ((argc == 4 || argc == 5) && qstrcmp(argv[1], kAsClerk) == 0 && !becomeClerk(argv[2]))
         return 2;
+    if (argc == 5 && qstrcmp(argv[1], kClerkTakes) == 0) {
+        if (::geteuid() == 0 && !becomeClerk("4242", uid_t(QByteArray(argv[2]).toUInt())))
+            return 2;
+        ::umask(077);
+    }
     if (argc == 6 && qstrcmp(argv[1], kOwnLock) == 0 && !becomeClerk(argv[2], kOwner))
         return 2;
     QCoreApplication app(argc, argv);
     if (argc == 6 && qstrcmp(argv[1], kOwnLock) == 0)
         return ownLock(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
-    if (argc == 4 && qstrcmp(argv[1], kAsClerk) == 0)
-        return drawAsClerk(QString::fromLocal8Bit(argv[3]));
+    if ((argc == 4 || argc == 5) && qstrcmp(argv[1], kAsClerk) == 0)
+        return drawAsClerk(QString::fromLocal8Bit(argv[3]), argc == 5 ? QByteArray(argv[4]).toInt() : 30000);
     if (argc == 3 && qstrcmp(argv[1], kDrawOnGo) == 0)
         return drawOnGo(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], kDrawUntilStopped) == 0)
@@ -2403,6 +2691,8 @@ int main(int argc, char *argv[])
         return drawStopping(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     if (argc == 3 && qstrcmp(argv[1], kStart) == 0)
         return start(QString::fromLocal8Bit(argv[2]));
+    if (argc == 5 && qstrcmp(argv[1], kClerkTakes) == 0)
+        return takeNumbers(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt(), 30000);
     if (argc == 5 && qstrcmp(argv[1], kTakeNumbers) == 0)
         return takeNumbers(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
                            QByteArray(argv[4]).toInt());
