@@ -56,7 +56,8 @@ QModelIndex valueCell(const QAbstractItemModel *model, const char *name)
 
 // The letter typed at position, the focus taken and given back, another
 // cell chosen.
-__attribute__((noinline)) void typedAndStored(QTreeView *view, QPlainTextEdit *editor, int position, const QModelIndex &other)
+__attribute__((noinline)) void typedAndStored(QTreeView *view, QPlainTextEdit *editor, int position,
+                                              const QModelIndex &other)
 {
     QTextCursor cursor = editor->textCursor();
     cursor.setPosition(position);

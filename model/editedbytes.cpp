@@ -367,51 +367,76 @@ struct CDocument
     QString name;
 };
 
+// Changes written as one, the first to the last: the characters [from,
+// to) of the text, widened to whole characters, and their bytes [head,
+// tail).
+struct CSpan
+{
+    qsizetype first;
+    qsizetype last;
+    qsizetype from;
+    qsizetype to;
+    qsizetype head;
+    qsizetype tail;
+};
+
+// The walk on to the end of a character before target, or with past after
+// it; at the end of the text, to the end of the bytes at once.
+bool walkTo(CByteWalk *walk, QStringView text, qsizetype bytes, qsizetype target, bool past)
+{
+    if (target != text.size())
+        return walk->to(target, past);
+    walk->chars = text.size();
+    walk->at = bytes;
+    return true;
+}
+
+// The span of the changes from first on that meet once widened; false
+// where their bytes cannot be told, or where widened it takes stand-ins no
+// change touched.
+bool spanFrom(CByteWalk *walk, const CDocument &document, const CTextChanges &changes, qsizetype first, CSpan *span)
+{
+    const QStringView text(document.text);
+    const qsizetype bytes = document.body.size();
+    if (!walkTo(walk, text, bytes, changes.at(first).from, false))
+        return false;
+    *span = CSpan{first, first, walk->chars, 0, walk->at, 0};
+    bool standIn = text.mid(span->from, changes.at(first).from - span->from).contains(kStandIn);
+    for (;; ++span->last) {
+        const CTextChange &change = changes.at(span->last);
+        if (!walkTo(walk, text, bytes, change.to, true))
+            return false;
+        const bool alone = span->last + 1 == changes.size() || changes.at(span->last + 1).from >= walk->chars;
+        const qsizetype untouched = alone ? walk->chars : changes.at(span->last + 1).from;
+        standIn = standIn || text.mid(change.to, untouched - change.to).contains(kStandIn);
+        if (alone)
+            break;
+    }
+    span->to = walk->chars;
+    span->tail = walk->at;
+    return !standIn;
+}
+
 // The bytes of edited, the document's text with each change made: the
 // bytes of the rest kept, and the text of each change written in place of
-// the bytes of its span, widened to whole characters (changes that then
-// meet are written as one). False where the bytes of a span cannot be
-// told, or where widened it takes stand-ins no change touched.
+// the bytes of its span. False where a span cannot be had.
 bool spliced(const CDocument &document, const QString &edited, const CTextChanges &changes, QByteArray *out)
 {
     QTextCodec *codec = document.reading.codec;
-    const QByteArray &body = document.body;
-    const QStringView text(document.text);
-    CByteWalk walk(codec, body, text);
+    CByteWalk walk(codec, document.body, document.text);
     QByteArray built = document.reading.mark;
     qsizetype kept = 0;
-    for (qsizetype first = 0; first < changes.size();) {
-        if (changes.at(first).from == text.size()) {
-            walk.chars = text.size();
-            walk.at = body.size();
-        } else if (!walk.to(changes.at(first).from, false)) {
+    CSpan span{};
+    for (qsizetype first = 0; first < changes.size(); first = span.last + 1) {
+        if (!spanFrom(&walk, document, changes, first, &span))
             return false;
-        }
-        const qsizetype from = walk.chars;
-        const qsizetype head = walk.at;
-        QString untouched = text.mid(from, changes.at(first).from - from).toString();
-        qsizetype last = first;
-        for (;; ++last) {
-            if (changes.at(last).to == text.size()) {
-                walk.chars = text.size();
-                walk.at = body.size();
-            } else if (!walk.to(changes.at(last).to, true)) {
-                return false;
-            }
-            if (last + 1 == changes.size() || changes.at(last + 1).from >= walk.chars)
-                break;
-            untouched += text.mid(changes.at(last).to, changes.at(last + 1).from - changes.at(last).to);
-        }
-        untouched += text.mid(changes.at(last).to, walk.chars - changes.at(last).to);
-        if (untouched.contains(kStandIn))
-            return false;
-        const qsizetype typedFrom = from + changes.at(first).newFrom - changes.at(first).from;
-        const qsizetype typedTo = walk.chars + changes.at(last).newTo - changes.at(last).to;
-        built += body.mid(int(kept), int(head - kept)) + bytesOf(codec, QStringView(edited).mid(typedFrom, typedTo - typedFrom));
-        kept = walk.at;
-        first = last + 1;
+        const qsizetype typedFrom = span.from + changes.at(span.first).newFrom - changes.at(span.first).from;
+        const qsizetype typedTo = span.to + changes.at(span.last).newTo - changes.at(span.last).to;
+        built += document.body.mid(int(kept), int(span.head - kept));
+        built += bytesOf(codec, QStringView(edited).mid(typedFrom, typedTo - typedFrom));
+        kept = span.tail;
     }
-    *out = built + body.mid(int(kept));
+    *out = built + document.body.mid(int(kept));
     return true;
 }
 
@@ -443,7 +468,7 @@ bool rebuilt(const CDocument &document, const CPieces &pieces, const QString &ed
     qsizetype shift = 0;
     for (const CPiece &piece : pieces) {
         for (; next < changes.size() && placeOf(piece, changes.at(next)) == Place::After; ++next)
-            shift += (changes.at(next).newTo - changes.at(next).newFrom) - (changes.at(next).to - changes.at(next).from);
+            shift += lengthening(changes.at(next));
         const Place place = next < changes.size() ? placeOf(piece, changes.at(next)) : Place::Before;
         if (place == Place::Inside)
             continue;

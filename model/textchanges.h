@@ -19,6 +19,12 @@ struct CTextChange
 
 using CTextChanges = QVector<CTextChange>;
 
+// How many characters longer the text of change is than what it replaced.
+inline qsizetype lengthening(const CTextChange &change)
+{
+    return (change.newTo - change.newFrom) - (change.to - change.from);
+}
+
 // The changes from opened to edited, in order, with unchanged text between
 // them. Where the same characters repeat, an edit stands as early as it
 // may, and not before changedFrom when that is given (where the first

@@ -1135,8 +1135,8 @@ void TestEdTreeForm::documentReadsBackAsShown_data()
                    utf32Mark + QByteArray("\x00\x00\x00\x41\x00\x01\xf6\x00\x00\x00\x00\x42", 12));
     addEditsRow(jisStray, "typed at the start and at the end", {{0, 0, "x"}, {-1, -1, "y"}}, "x" + strayJis + "y");
     for (const char *codec : {"UTF-16", "UTF-32"}) {
-        addEditsRow(CDocumentCase{QStringLiteral("%1, empty").arg(codec), kHarnessED501, codec, QByteArray(), QString()},
-                    "typed and deleted", {{0, 0, "x"}, {0, 1, ""}}, QByteArray());
+        const CDocumentCase empty{QStringLiteral("%1, empty").arg(codec), kHarnessED501, codec, QByteArray(), QString()};
+        addEditsRow(empty, "typed and deleted", {{0, 0, "x"}, {0, 1, ""}}, QByteArray());
     }
 }
 
