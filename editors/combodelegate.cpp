@@ -356,6 +356,8 @@ void ComboDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
         edit->setProperty(kStoredValue, QVariant());
         edit->setProperty(kShownValue, value);
         edit->setProperty(kFirstChange, kNoChange);
+        // What it opened with changed: its text is checked anew.
+        edit->setProperty(kChanges, edit->property(kChanges).toInt() + 1);
         return;
     }
     case Editor::Lines:
