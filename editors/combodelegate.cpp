@@ -101,10 +101,13 @@ void showText(QPlainTextEdit *edit, const QString &text)
 }
 
 // On the document's editor: the cell's value it opened with, the Base64
-// of the bytes its text came from; and the first position of its document
-// changed since.
+// of the bytes its text came from; the first position of its document
+// changed since; and the number of changes of its text.
 const char *const kShownValue = "shownValue";
 const char *const kFirstChange = "firstChange";
+const char *const kChanges = "changes";
+// The cell's value the editor's own text was just stored as.
+const char *const kStoredValue = "storedValue";
 const int kNoChange = std::numeric_limits<int>::max();
 
 QPlainTextEdit *documentEditor(QWidget *parent)
@@ -113,6 +116,7 @@ QPlainTextEdit *documentEditor(QWidget *parent)
     QObject::connect(edit->document(), &QTextDocument::contentsChange, edit, [edit](int position, int, int) {
         if (position < edit->property(kFirstChange).toInt())
             edit->setProperty(kFirstChange, position);
+        edit->setProperty(kChanges, edit->property(kChanges).toInt() + 1);
     });
     return edit;
 }
@@ -282,6 +286,7 @@ bool ComboDelegate::holdsTyped() const
         return entryChanged(combo) && !code.isEmpty() && code != cellValue(lastIndex);
     }
     case Editor::Document:
+        return documentCheck(static_cast<QPlainTextEdit *>(editor)).changed;
     case Editor::Lines:
         return textChanged(static_cast<QPlainTextEdit *>(editor));
     case Editor::Attachment:
@@ -341,10 +346,18 @@ void ComboDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
     }
     case Editor::Document: {
         const QString value = cellValue(index);
-        const QByteArray bytes = QByteArray::fromBase64(value.toLatin1());
-        showText(static_cast<QPlainTextEdit *>(editor), textOfBytes(textCodec(), bytes));
-        editor->setProperty(kShownValue, value);
-        editor->setProperty(kFirstChange, kNoChange);
+        auto *edit = static_cast<QPlainTextEdit *>(editor);
+        // The text stored reads as the editor shows it: it need not be
+        // shown anew.
+        if (edit->property(kStoredValue).toString() == value)
+            edit->setProperty(kShownText, heldText(edit));
+        else
+            showText(edit, textOfBytes(textCodec(), QByteArray::fromBase64(value.toLatin1())));
+        edit->setProperty(kStoredValue, QVariant());
+        edit->setProperty(kShownValue, value);
+        edit->setProperty(kFirstChange, kNoChange);
+        // What it opened with changed: its text is checked anew.
+        edit->setProperty(kChanges, edit->property(kChanges).toInt() + 1);
         return;
     }
     case Editor::Lines:
@@ -372,9 +385,9 @@ void ComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
         return;
     }
     case Editor::Document: {
-        auto *text = static_cast<QPlainTextEdit *>(editor);
-        if (textChanged(text))
-            setDocument(model, index, text);
+        auto *edit = static_cast<QPlainTextEdit *>(editor);
+        if (documentCheck(edit).changed)
+            setDocument(model, index, edit);
         return;
     }
     case Editor::Lines: {
@@ -397,27 +410,38 @@ void ComboDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, con
 
 // The bytes that read back as the text of the document's editor: the text
 // left as it was keeps the bytes it came from, also those the codec has no
-// text for. False, with why when given, for text the codec cannot carry,
-// or that would read otherwise beside such bytes.
-bool ComboDelegate::documentBytes(const QPlainTextEdit *edit, QByteArray *bytes, QString *why) const
+// text for. Refused, with why, for text the codec cannot carry, or that
+// would read otherwise beside such bytes. Checked once for each change of
+// the text, whatever asks how it stands.
+const ComboDelegate::CDocumentCheck &ComboDelegate::documentCheck(const QPlainTextEdit *edit) const
 {
+    const int changes = edit->property(kChanges).toInt();
+    if (checked.editor == edit && checked.changes == changes)
+        return checked;
+    checked = CDocumentCheck{edit, changes, false, false, QByteArray(), QString()};
+    const QString held = heldText(edit);
+    const QString shown = edit->property(kShownText).toString();
+    checked.changed = edit->document()->isModified() && held != shown;
+    if (!checked.changed)
+        return checked;
     const QByteArray opened = QByteArray::fromBase64(edit->property(kShownValue).toString().toLatin1());
     const int firstChange = edit->property(kFirstChange).toInt();
     const qsizetype changedFrom = firstChange == kNoChange ? -1 : heldLength(edit, firstChange);
-    return editedBytes(textCodec(), opened, edit->property(kShownText).toString(), heldText(edit), bytes, why,
-                       nullptr, changedFrom);
+    checked.taken = editedBytes(textCodec(), opened, shown, held, &checked.bytes, &checked.why, nullptr, changedFrom);
+    return checked;
 }
 
 // A document refused is left as it was.
-void ComboDelegate::setDocument(QAbstractItemModel *model, const QModelIndex &index, const QPlainTextEdit *edit) const
+void ComboDelegate::setDocument(QAbstractItemModel *model, const QModelIndex &index, QPlainTextEdit *edit) const
 {
-    QByteArray bytes;
-    QString why;
-    if (!documentBytes(edit, &bytes, &why)) {
-        refuse(QStringLiteral("Документ ЭС"), why + QStringLiteral(". Документ оставлен прежним."));
+    const CDocumentCheck &check = documentCheck(edit);
+    if (!check.taken) {
+        refuse(QStringLiteral("Документ ЭС"), check.why + QStringLiteral(". Документ оставлен прежним."));
         return;
     }
-    model->setData(index, base64Text(bytes), Qt::EditRole);
+    const QString value = base64Text(check.bytes);
+    edit->setProperty(kStoredValue, value);
+    model->setData(index, value, Qt::EditRole);
 }
 
 bool ComboDelegate::holdsRefused() const
@@ -425,11 +449,8 @@ bool ComboDelegate::holdsRefused() const
     const QWidget *editor = openEditor();
     if (!editor || kindOf(editor) != Editor::Document)
         return false;
-    const auto *edit = static_cast<const QPlainTextEdit *>(editor);
-    if (!textChanged(edit))
-        return false;
-    QByteArray bytes;
-    return !documentBytes(edit, &bytes, nullptr);
+    const CDocumentCheck &check = documentCheck(static_cast<const QPlainTextEdit *>(editor));
+    return check.changed && !check.taken;
 }
 
 // The editor stays open, with what was typed and the focus, though the box
@@ -498,7 +519,7 @@ bool ComboDelegate::viewEventTaken(QEvent *event)
 bool ComboDelegate::commitDocument()
 {
     QWidget *editor = openEditor();
-    if (!editor || kindOf(editor) != Editor::Document || !textChanged(static_cast<QPlainTextEdit *>(editor)))
+    if (!editor || kindOf(editor) != Editor::Document || !documentCheck(static_cast<QPlainTextEdit *>(editor)).changed)
         return true;
     return commitOpen();
 }

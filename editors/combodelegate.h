@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QPersistentModelIndex>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
-class QPlainTextEdit;
 class QTextCodec;
 
 // The value editor of the element tree, chosen by the row's name: a list
@@ -63,8 +63,19 @@ private:
     bool isViewOf(const QObject *object) const;
     bool viewEventTaken(QEvent *event);
     bool commitDocument();
-    bool documentBytes(const QPlainTextEdit *edit, QByteArray *bytes, QString *why) const;
-    void setDocument(QAbstractItemModel *model, const QModelIndex &index, const QPlainTextEdit *edit) const;
+    // How the text of a document's editor stands: changed from the text
+    // it opened with, and taken as bytes or refused with why.
+    struct CDocumentCheck
+    {
+        QPointer<const QPlainTextEdit> editor;
+        int changes = -1;
+        bool changed = false;
+        bool taken = false;
+        QByteArray bytes;
+        QString why;
+    };
+    const CDocumentCheck &documentCheck(const QPlainTextEdit *edit) const;
+    void setDocument(QAbstractItemModel *model, const QModelIndex &index, QPlainTextEdit *edit) const;
     // A box that refuses the value of the editor open.
     void refuse(const QString &title, const QString &text) const;
     QWidget *attachmentPicker(QWidget *parent) const;
@@ -78,4 +89,6 @@ private:
     mutable bool refusing = false;
     // A click in the view was taken; its release goes with it.
     bool clickTaken = false;
+    // The last check of a document's editor.
+    mutable CDocumentCheck checked;
 };

@@ -7,12 +7,31 @@
 
 namespace {
 
+bool isUtf32(const QTextCodec *codec)
+{
+    const int mib = codec->mibEnum();
+    return mib >= 1017 && mib <= 1019;
+}
+
+// The characters of text outside the Basic Multilingual Plane.
+qsizetype surrogatePairs(QStringView text)
+{
+    qsizetype pairs = 0;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()) {
+            ++pairs;
+            ++i;
+        }
+    }
+    return pairs;
+}
+
 // The text back from its bytes; one fresh state for each way, so that no
 // byte order mark is written or taken.
 QString roundTrip(QTextCodec *codec, QStringView text)
 {
     QTextCodec::ConverterState out(QTextCodec::IgnoreHeader);
-    const QByteArray bytes = codec->fromUnicode(text.data(), int(text.size()), &out);
+    const QByteArray bytes = encodedText(codec, text, &out);
     QTextCodec::ConverterState in(QTextCodec::IgnoreHeader);
     return codec->toUnicode(bytes.constData(), bytes.size(), &in);
 }
@@ -61,6 +80,14 @@ uint codePointAt(const QString &text, qsizetype index)
 }
 
 } // namespace
+
+QByteArray encodedText(QTextCodec *codec, QStringView text, QTextCodec::ConverterState *state)
+{
+    QByteArray bytes = codec->fromUnicode(text.data(), int(text.size()), state);
+    if (isUtf32(codec))
+        bytes.chop(4 * int(surrogatePairs(text)));
+    return bytes;
+}
 
 bool carries(QTextCodec *codec, QStringView text)
 {

@@ -7,8 +7,12 @@
 #include <QPair>
 #include <QString>
 #include <QStringView>
+#include <QTextCodec>
 
-class QTextCodec;
+// text as codec writes it, through state. Qt's UTF-32 encoders count 8
+// bytes for a character outside the Basic Multilingual Plane and write 4:
+// the 4 left unwritten are cut.
+QByteArray encodedText(QTextCodec *codec, QStringView text, QTextCodec::ConverterState *state);
 
 bool carries(QTextCodec *codec, QStringView text);
 // Whether the codec writes every ASCII text as its Latin-1 bytes, whatever

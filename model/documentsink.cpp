@@ -105,12 +105,12 @@ void CDocumentSink::encode(const QString &text, bool ascii)
         return;
     }
     if (carries(m_codec, text)) {
-        write(m_codec->fromUnicode(text.constData(), text.size(), &m_state));
+        write(encodedText(m_codec, text, &m_state));
         return;
     }
     QString referenced;
     reference(text, &referenced);
-    write(m_codec->fromUnicode(referenced.constData(), referenced.size(), &m_state));
+    write(encodedText(m_codec, referenced, &m_state));
 }
 
 void CDocumentSink::write(const QByteArray &bytes)

@@ -1,6 +1,7 @@
 #include "model/editedbytes.h"
 
 #include "model/carriedtext.h"
+#include "model/textchanges.h"
 
 #include <QHash>
 #include <QStringView>
@@ -26,7 +27,7 @@ const QChar kByteOrderMark = QChar::ByteOrderMark;
 QByteArray bytesOf(QTextCodec *codec, QStringView text)
 {
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return codec->fromUnicode(text.data(), int(text.size()), &state);
+    return encodedText(codec, text, &state);
 }
 
 bool startsWith(const QByteArray &bytes, qsizetype at, const QByteArray &part)
@@ -210,15 +211,6 @@ qsizetype commonStart(QStringView a, QStringView b)
     return splitsPair(a, n) || splitsPair(b, n) ? n - 1 : n;
 }
 
-// The length of the end that a and b share after their first start
-// characters.
-qsizetype commonEnd(QStringView a, QStringView b, qsizetype start)
-{
-    const qsizetype most = qMin(a.size(), b.size()) - start;
-    const qsizetype n = std::mismatch(a.rbegin(), a.rbegin() + most, b.rbegin()).first - a.rbegin();
-    return splitsPair(a, a.size() - n) || splitsPair(b, b.size() - n) ? n - 1 : n;
-}
-
 // Bytes [byteFrom, byteTo) that give the characters [charFrom, charTo) of
 // their text otherwise than the codec writes them: stand-ins, and text
 // written in another way than the codec's. Bytes after the last character
@@ -375,70 +367,114 @@ struct CDocument
     QString name;
 };
 
-// The bytes [*head, *tail) that give text[*start, *end), the span widened
-// to the ends of characters; false when the bytes do not give the text
-// there as the codec reads them a few at a time.
-bool spanOf(QTextCodec *codec, const QByteArray &bytes, const QString &text, qsizetype *start, qsizetype *end,
-            qsizetype *head, qsizetype *tail)
+// Changes written as one, the first to the last: the characters [from,
+// to) of the text, widened to whole characters, and their bytes [head,
+// tail).
+struct CSpan
 {
-    CByteWalk walk(codec, bytes, text);
-    if (*start == text.size()) {
-        walk.chars = text.size();
-        walk.at = bytes.size();
-    } else if (!walk.to(*start, false)) {
-        return false;
-    }
-    *start = walk.chars;
-    *head = walk.at;
-    *tail = bytes.size();
-    if (*end == text.size())
-        return true;
-    if (!walk.to(*end, true))
-        return false;
-    *end = walk.chars;
-    *tail = walk.at;
+    qsizetype first;
+    qsizetype last;
+    qsizetype from;
+    qsizetype to;
+    qsizetype head;
+    qsizetype tail;
+};
+
+// The walk on to the end of a character before target, or with past after
+// it; at the end of the text, to the end of the bytes at once.
+bool walkTo(CByteWalk *walk, QStringView text, qsizetype bytes, qsizetype target, bool past)
+{
+    if (target != text.size())
+        return walk->to(target, past);
+    walk->chars = text.size();
+    walk->at = bytes;
     return true;
 }
 
-// The bytes of edited, the document's text with [start, end) of it
-// replaced by the text at start of edited: the bytes of the rest kept, and
-// that text written in place of the bytes of the span, widened to whole
-// characters. False where the bytes of the span cannot be told, or where
-// widened it takes stand-ins the edit left alone.
-bool spliced(const CDocument &document, const QString &edited, qsizetype start, qsizetype end, QByteArray *out)
+// The span of the changes from first on that meet once widened; false
+// where their bytes cannot be told, or where widened it takes stand-ins no
+// change touched.
+bool spanFrom(CByteWalk *walk, const CDocument &document, const CTextChanges &changes, qsizetype first, CSpan *span)
 {
-    qsizetype from = start;
-    qsizetype to = end;
-    qsizetype head = 0;
-    qsizetype tail = 0;
     const QStringView text(document.text);
-    if (!spanOf(document.reading.codec, document.body, document.text, &from, &to, &head, &tail)
-        || text.mid(from, start - from).contains(kStandIn) || text.mid(end, to - end).contains(kStandIn))
+    const qsizetype bytes = document.body.size();
+    if (!walkTo(walk, text, bytes, changes.at(first).from, false))
         return false;
-    const QStringView typed = QStringView(edited).mid(from, to + edited.size() - text.size() - from);
-    *out = document.reading.mark + document.body.left(int(head)) + bytesOf(document.reading.codec, typed)
-           + document.body.mid(int(tail));
+    *span = CSpan{first, first, walk->chars, 0, walk->at, 0};
+    bool standIn = text.mid(span->from, changes.at(first).from - span->from).contains(kStandIn);
+    for (;; ++span->last) {
+        const CTextChange &change = changes.at(span->last);
+        if (!walkTo(walk, text, bytes, change.to, true))
+            return false;
+        const bool alone = span->last + 1 == changes.size() || changes.at(span->last + 1).from >= walk->chars;
+        const qsizetype untouched = alone ? walk->chars : changes.at(span->last + 1).from;
+        standIn = standIn || text.mid(change.to, untouched - change.to).contains(kStandIn);
+        if (alone)
+            break;
+    }
+    span->to = walk->chars;
+    span->tail = walk->at;
+    return !standIn;
+}
+
+// The bytes of edited, the document's text with each change made: the
+// bytes of the rest kept, and the text of each change written in place of
+// the bytes of its span. False where a span cannot be had.
+bool spliced(const CDocument &document, const QString &edited, const CTextChanges &changes, QByteArray *out)
+{
+    QTextCodec *codec = document.reading.codec;
+    CByteWalk walk(codec, document.body, document.text);
+    QByteArray built = document.reading.mark;
+    qsizetype kept = 0;
+    CSpan span{};
+    for (qsizetype first = 0; first < changes.size(); first = span.last + 1) {
+        if (!spanFrom(&walk, document, changes, first, &span))
+            return false;
+        const qsizetype typedFrom = span.from + changes.at(span.first).newFrom - changes.at(span.first).from;
+        const qsizetype typedTo = span.to + changes.at(span.last).newTo - changes.at(span.last).to;
+        built += document.body.mid(int(kept), int(span.head - kept));
+        built += bytesOf(codec, QStringView(edited).mid(typedFrom, typedTo - typedFrom));
+        kept = span.tail;
+    }
+    *out = built + document.body.mid(int(kept));
     return true;
+}
+
+// Where a piece stands to a change: before it, after it, inside it (the
+// change takes its bytes) or partly inside.
+enum class Place { Before, After, Inside, Across };
+
+Place placeOf(const CPiece &piece, const CTextChange &change)
+{
+    if (piece.charTo <= change.from)
+        return Place::Before;
+    if (piece.charFrom >= change.to)
+        return Place::After;
+    if (piece.charFrom >= change.from && piece.charTo <= change.to)
+        return Place::Inside;
+    return Place::Across;
 }
 
 // The bytes of edited as spliced has them, the text between the pieces
-// written anew: the pieces outside [start, end) keep their bytes, those
-// inside go. False when a piece is only partly inside.
-bool rebuilt(const CDocument &document, const CPieces &pieces, const QString &edited, qsizetype start,
-             qsizetype end, QByteArray *out)
+// written anew: the pieces outside every change keep their bytes, those
+// inside one go. False when a piece is only partly inside.
+bool rebuilt(const CDocument &document, const CPieces &pieces, const QString &edited, const CTextChanges &changes,
+             QByteArray *out)
 {
     QTextCodec *codec = document.reading.codec;
-    const qsizetype shift = edited.size() - document.text.size();
     QByteArray built = document.reading.mark;
     qsizetype from = 0;
+    qsizetype next = 0;
+    qsizetype shift = 0;
     for (const CPiece &piece : pieces) {
-        qsizetype at = piece.charFrom;
-        if (piece.charTo > start && piece.charFrom >= end)
-            at += shift;
-        else if (piece.charTo > start && piece.charFrom >= start && piece.charTo <= end)
+        for (; next < changes.size() && placeOf(piece, changes.at(next)) == Place::After; ++next)
+            shift += lengthening(changes.at(next));
+        const Place place = next < changes.size() ? placeOf(piece, changes.at(next)) : Place::Before;
+        if (place == Place::Inside)
             continue;
-        else if (piece.charTo > start)
+        if (place == Place::Across)
             return false;
+        const qsizetype at = piece.charFrom + shift;
         built += writtenApart(codec, QStringView(edited).mid(from, at - from));
         built += document.body.mid(int(piece.byteFrom), int(piece.byteTo - piece.byteFrom));
         from = at + piece.charTo - piece.charFrom;
@@ -488,20 +524,10 @@ QString placeText(const QString &text, qsizetype first, qsizetype last)
         .arg(to.second);
 }
 
-// The bytes that are no text beside text[start, end) or partly in it,
-// named; empty when there are none.
-QString besideText(const CDocument &document, const CPieces &pieces, qsizetype start, qsizetype end)
+// The bytes of untext, named: how many, which, where in the document and
+// in its text.
+QString untextNamed(const CDocument &document, const CUntext &untext)
 {
-    CUntext untext;
-    for (const CPiece &piece : pieces) {
-        const bool touches = piece.charTo >= start && piece.charFrom <= end;
-        const bool inside = start < end && piece.charFrom >= start && piece.charTo <= end;
-        if (touches && !inside
-            && !isText(document.reading.codec, document.body, piece.byteFrom, piece.byteTo - piece.byteFrom))
-            untext.note(document.body, piece);
-    }
-    if (untext.bytes == 0)
-        return QString();
     QString shown = QString::fromLatin1(untext.shown.toHex(' '));
     if (untext.bytes > untext.shown.size())
         shown += QStringLiteral(" …");
@@ -510,19 +536,49 @@ QString besideText(const CDocument &document, const CPieces &pieces, qsizetype s
     const QString where = first == last ? QStringLiteral("байте %1").arg(first)
                                         : QStringLiteral("байтах %1–%2").arg(first).arg(last);
     const qsizetype lastChar = qMax(qsizetype(0), qMin(untext.lastChar, qsizetype(document.text.size() - 1)));
-    return QStringLiteral("Изменение нельзя сохранить рядом с байтами, которые не являются текстом в кодировке "
-                          "%1: %2 байт (%3) в %4 документа; в тексте до изменения это %5. Документ читался бы "
-                          "иначе, чем показан; эти байты можно заменить, выделив их вместе с изменяемым текстом")
-        .arg(document.name, QString::number(untext.bytes), shown, where,
+    return QStringLiteral("%1 байт (%2) в %3 документа; в тексте до изменения это %4")
+        .arg(QString::number(untext.bytes), shown, where,
              placeText(document.text, qMin(untext.firstChar, lastChar), lastChar));
 }
 
-// Why no bytes are stored for edited: the bytes beside the edit that would
-// read otherwise with it, else where the bytes stored would read otherwise.
-QString unreadText(const CDocument &document, const CPieces &pieces, qsizetype start, qsizetype end,
+bool isUntext(const CDocument &document, const CPiece &piece)
+{
+    return !isText(document.reading.codec, document.body, piece.byteFrom, piece.byteTo - piece.byteFrom);
+}
+
+// The bytes that are no text beside a change or partly in it, named; empty
+// when there are none.
+QString besideText(const CDocument &document, const CPieces &pieces, const CTextChanges &changes)
+{
+    CUntext untext;
+    qsizetype next = 0;
+    for (const CPiece &piece : pieces) {
+        while (next < changes.size() && changes.at(next).to < piece.charFrom)
+            ++next;
+        bool beside = false;
+        for (qsizetype c = next; c < changes.size() && changes.at(c).from <= piece.charTo && !beside; ++c) {
+            const CTextChange &change = changes.at(c);
+            const bool inside = change.from < change.to && piece.charFrom >= change.from && piece.charTo <= change.to;
+            beside = !inside;
+        }
+        if (beside && isUntext(document, piece))
+            untext.note(document.body, piece);
+    }
+    if (untext.bytes == 0)
+        return QString();
+    return QStringLiteral("Изменение нельзя сохранить рядом с байтами, которые не являются текстом в кодировке "
+                          "%1: %2. Документ читался бы иначе, чем показан; эти байты можно заменить, выделив их "
+                          "вместе с изменяемым текстом")
+        .arg(document.name, untextNamed(document, untext));
+}
+
+// Why no bytes are stored for edited: the bytes beside the changes that
+// would read otherwise with them, else where the bytes stored would read
+// otherwise.
+QString unreadText(const CDocument &document, const CPieces &pieces, const CTextChanges &changes,
                    const QString &edited, const QString &readBack)
 {
-    const QString beside = besideText(document, pieces, start, end);
+    const QString beside = besideText(document, pieces, changes);
     if (!beside.isEmpty())
         return beside;
     const QString text =
@@ -532,6 +588,40 @@ QString unreadText(const CDocument &document, const CPieces &pieces, qsizetype s
         return text;
     const qsizetype differs = qMax(qsizetype(0), qMin(commonStart(edited, readBack), qsizetype(edited.size() - 1)));
     return text + QStringLiteral(": иначе читалась бы %1").arg(placeText(edited, differs, differs));
+}
+
+// Where the changes could not be told apart (the one change is all from
+// the first to the last) and its text keeps stand-ins, the bytes that are
+// no text within it, named: which of them stay cannot be told. Empty
+// otherwise.
+QString untoldText(const CDocument &document, const QString &edited, const CTextChange &change)
+{
+    if (!QStringView(edited).mid(change.newFrom, change.newTo - change.newFrom).contains(kStandIn))
+        return QString();
+    CUntext untext;
+    for (const CPiece &piece : piecesOf(document.reading.codec, document.body, document.text)) {
+        if (placeOf(piece, change) == Place::Inside && isUntext(document, piece))
+            untext.note(document.body, piece);
+    }
+    if (untext.bytes == 0)
+        return QString();
+    return QStringLiteral("Изменения слишком велики, чтобы различить среди них байты, которые не являются текстом в "
+                          "кодировке %1: %2. Их нельзя сохранить, не зная, какие из них изменены; сохраните "
+                          "изменения по частям")
+        .arg(document.name, untextNamed(document, untext));
+}
+
+// Why a change cannot be stored as typed: a character of its text that
+// codec lacks, named; empty when there is none.
+QString lackingText(QTextCodec *codec, QTextCodec *written, const QString &edited, const CTextChanges &changes)
+{
+    for (const CTextChange &change : changes) {
+        const qsizetype uncarried =
+            firstUncarried(written, QStringView(edited).mid(change.newFrom, change.newTo - change.newFrom));
+        if (uncarried >= 0)
+            return uncarriedText(codec, edited, change.newFrom + uncarried);
+    }
+    return QString();
 }
 
 } // namespace
@@ -550,30 +640,26 @@ QByteArray bytesOfText(QTextCodec *codec, const QString &text)
 bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
                  QByteArray *out, QString *why, bool *lacking, qsizetype changedFrom)
 {
-    const CReading reading = readingOf(codec, bytes);
-    qsizetype start = commonStart(opened, edited);
-    qsizetype end = opened.size() - commonEnd(opened, edited, start);
-    const qsizetype shift = edited.size() - opened.size();
-    // Where the same characters repeat, the edit may stand at any of them:
-    // it stands where it began.
-    if (changedFrom >= 0 && changedFrom < start) {
-        const qsizetype earliest =
-            qMax(qsizetype(0), opened.size() - commonEnd(opened, edited, 0) - (end - start));
-        const qsizetype from = qMax(changedFrom, earliest);
-        if (!splitsPair(opened, from) && !splitsPair(opened, from + end - start)) {
-            end = from + end - start;
-            start = from;
-        }
-    }
-    const qsizetype uncarried = firstUncarried(reading.codec, QStringView(edited).mid(start, end + shift - start));
     if (lacking)
-        *lacking = uncarried >= 0;
-    if (uncarried >= 0) {
+        *lacking = false;
+    if (edited == opened) {
+        *out = bytes;
+        return true;
+    }
+    const CReading reading = readingOf(codec, bytes);
+    const CDocument document{reading, bytes.mid(reading.mark.size()), opened, QLatin1String(codec->name())};
+    const bool whole = allText(reading.codec, document.body, opened);
+    bool rough = false;
+    const CTextChanges changes = textChanges(opened, edited, changedFrom, &rough);
+    const QString untold = rough && !whole ? untoldText(document, edited, changes.first()) : QString();
+    const QString missing = untold.isEmpty() ? lackingText(codec, reading.codec, edited, changes) : QString();
+    if (!untold.isEmpty() || !missing.isEmpty()) {
+        if (lacking)
+            *lacking = !missing.isEmpty();
         if (why)
-            *why = uncarriedText(codec, edited, start + uncarried);
+            *why = untold + missing;
         return false;
     }
-    const CDocument document{reading, bytes.mid(reading.mark.size()), opened, QLatin1String(codec->name())};
     QByteArray stored;
     QString readBack;
     const auto readsBack = [&](bool built) {
@@ -581,18 +667,17 @@ bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &open
             readBack = textOfBytes(codec, stored);
         return built && readBack == edited;
     };
-    const bool whole = allText(reading.codec, document.body, opened);
     bool taken = false;
     if (whole) {
         stored = writtenAs(reading, edited);
         taken = readsBack(true);
     } else {
-        const bool spanned = spliced(document, edited, start, end, &stored);
+        const bool spanned = spliced(document, edited, changes, &stored);
         taken = readsBack(spanned);
         // A codec that switches modes may need the text around the edit
         // written anew.
         if (!taken && (!spanned || switchesModes(reading.codec)))
-            taken = readsBack(rebuilt(document, readPieces(reading.codec, document.body), edited, start, end, &stored));
+            taken = readsBack(rebuilt(document, readPieces(reading.codec, document.body), edited, changes, &stored));
     }
     if (taken) {
         *out = stored;
@@ -600,7 +685,7 @@ bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &open
     }
     if (why) {
         const CPieces pieces = whole ? CPieces() : piecesOf(reading.codec, document.body, opened);
-        *why = unreadText(document, pieces, start, end, edited, readBack);
+        *why = unreadText(document, pieces, changes, edited, readBack);
     }
     return false;
 }

@@ -23,10 +23,13 @@ QString textOfBytes(QTextCodec *codec, const QByteArray &bytes);
 QByteArray bytesOfText(QTextCodec *codec, const QString &text);
 
 // The bytes of edited, a text made from opened, which is textOfBytes(codec,
-// bytes); changedFrom, when known, is where the change began. False, with
-// the reason in *why when given, when the text typed has a character that
-// codec lacks (then *lacking, when given, is true), or when no bytes that
-// read back as edited keep every byte that is no text and that the edit
-// left alone (the bytes beside the edit named).
+// bytes), by edits told apart by comparing the two texts (see textChanges;
+// changedFrom, when known, is where the first edit began). Edited as opened
+// keeps the bytes. False, with the reason in *why when given, when the
+// text typed has a character that codec lacks (then *lacking, when given,
+// is true), when no bytes that read back as edited keep every byte that is
+// no text and that the edits left alone (the bytes beside an edit named),
+// or when the edits are too many to tell apart and such bytes stand among
+// them (those bytes named).
 bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
                  QByteArray *out, QString *why, bool *lacking = nullptr, qsizetype changedFrom = -1);

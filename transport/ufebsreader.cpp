@@ -324,7 +324,7 @@ QByteArray encodeText(const QString &text, QString *error)
     QTextCodec *codec = declaredCodec(trimmed.toUtf8());
     const qsizetype uncarried = firstUncarried(codec, trimmed);
     if (uncarried < 0)
-        return codec->fromUnicode(trimmed);
+        return encodedText(codec, trimmed, nullptr);
     // Where the character stands in the text as given, blanks included.
     const auto content = std::find_if(text.begin(), text.end(), [](QChar c) { return !c.isSpace(); });
     *error = uncarriedText(codec, text, (content - text.begin()) + uncarried);

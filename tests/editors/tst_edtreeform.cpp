@@ -883,6 +883,17 @@ QByteArray encoded(const char *codec, const QString &text)
     return QTextCodec::codecForName(codec)->fromUnicode(text.constData(), text.size(), &state);
 }
 
+// Text typed over the characters from the first to the second of the
+// document's editor, -1 for its end; nothing typed deletes them.
+struct CTypedEdit
+{
+    int from;
+    int to;
+    QString typed;
+};
+
+using CTypedEdits = QVector<CTypedEdit>;
+
 // What ends an edit of the document's cell.
 enum class EditEnd { CtrlS, SaveClick, OtherCell, WindowClose, Tab, TreeKey, Cancel };
 
@@ -911,7 +922,8 @@ QString besideRefusal(const QString &codec, int count, const QString &bytes, con
 const QString kHarnessED501 = QStringLiteral("../messages/service/harness/ED501.xml");
 
 void addDocumentRow(const CDocumentCase &c, const char *edit, int from, int to, const QString &typed,
-                    const QByteArray &stored, const QString &refusal = QString(), EditEnd end = EditEnd::CtrlS)
+                    const QByteArray &stored, const QString &refusal = QString(), EditEnd end = EditEnd::CtrlS,
+                    const CTypedEdits &more = {})
 {
     static const char *const kEnds[] = {"Ctrl+S", "a click on Save", "a click on another cell", "the window's close",
                                         "Tab", "a key in the tree", "Cancel"};
@@ -919,7 +931,22 @@ void addDocumentRow(const CDocumentCase &c, const char *edit, int from, int to, 
                          + (end == EditEnd::CtrlS && refusal.isEmpty() ? QString()
                                                                         : QStringLiteral(", ") + kEnds[int(end)]);
     QTest::newRow(qPrintable(name)) << c.file << c.codec << c.document << c.shown << from << to << typed << stored
-                                    << refusal << int(end);
+                                    << refusal << int(end) << more;
+}
+
+// Edits one after another in one Save, each at places of the text the one
+// before left.
+void addEditsRow(const CDocumentCase &c, const char *edit, const CTypedEdits &edits, const QByteArray &stored)
+{
+    const CTypedEdit &first = edits.first();
+    addDocumentRow(c, edit, first.from, first.to, first.typed, stored, QString(), EditEnd::CtrlS, edits.mid(1));
+}
+
+// The characters of shown from the first of part, and after it.
+CTypedEdit over(const QString &shown, const QString &part, const QString &typed)
+{
+    const int at = int(shown.indexOf(part));
+    return CTypedEdit{at, at + int(part.size()), typed};
 }
 
 // Every way the user ends an edit that is refused.
@@ -931,6 +958,8 @@ void addRefusedRows(const CDocumentCase &c, const char *edit, int from, int to, 
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(CTypedEdits)
 
 void TestEdTreeForm::documentReadsBackAsShown_data()
 {
@@ -947,6 +976,8 @@ void TestEdTreeForm::documentReadsBackAsShown_data()
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<int>("end");
+    // Edits after the first, in the same Save.
+    QTest::addColumn<CTypedEdits>("more");
 
     const QList<EditEnd> everyEnd = {EditEnd::CtrlS,       EditEnd::SaveClick, EditEnd::OtherCell,
                                      EditEnd::WindowClose, EditEnd::Tab,       EditEnd::TreeKey};
@@ -1070,6 +1101,42 @@ void TestEdTreeForm::documentReadsBackAsShown_data()
         addRefusedRows(c, "the blank after a stray byte deleted", 3, 4, "", joined, everyEnd);
         addRefusedRows(c, "typed right after a stray byte", 3, 3, "x", joined, mainEnds);
         addDocumentRow(c, "the blank after a stray byte deleted", 3, 4, "", QByteArray(), joined, EditEnd::Cancel);
+        addEditsRow(c, "typed at the start and at the end", {{0, 0, "x"}, {-1, -1, "y"}}, "x" + doc + "y");
+    }
+
+    // Two edits with bytes that are no text between them: a windows-1251
+    // notice in a UTF-8 or a Shift_JIS message.
+    const QString sum = QStringLiteral("Счёт 15 на сумму 100 руб.");
+    const QByteArray cp1251 = encoded("windows-1251", sum);
+    const QByteArray twoChanged = encoded("windows-1251", QStringLiteral("Счёт 16 на сумму 200 руб."));
+    for (const char *codec : {"UTF-8", "Shift_JIS"}) {
+        const QString shown = textOfBytes(QTextCodec::codecForName(codec), cp1251);
+        const CDocumentCase c{QStringLiteral("windows-1251 in ") + codec, kHarnessED501, codec, cp1251, shown};
+        addEditsRow(c, "two numbers changed", {over(shown, "15", "16"), over(shown, "100", "200")}, twoChanged);
+        addEditsRow(c, "typed at the start and at the end", {{0, 0, "A"}, {-1, -1, "Z"}}, "A" + cp1251 + "Z");
+    }
+    const CDocumentCase inUtf8{"windows-1251 in UTF-8", kHarnessED501, "UTF-8", cp1251,
+                               textOfBytes(QTextCodec::codecForName("UTF-8"), cp1251)};
+    addEditsRow(inUtf8, "a letter on each side of a stray byte", {{0, 0, "x"}, {2, 2, "y"}},
+                "x" + cp1251.left(1) + "y" + cp1251.mid(1));
+    addEditsRow(le, "typed at the start and before the stray byte", {{0, 0, "x"}, {7, 7, "y"}},
+                littleMark + encoded("UTF-16LE", QStringLiteral("xПриветy")) + "!");
+    // 00 11 00 00 is past U+10FFFF: Qt reads it as two lone halves of a
+    // pair, which write otherwise.
+    const QByteArray utf32Mark("\x00\x00\xfe\xff", 4);
+    const QByteArray utf32 = utf32Mark + QByteArray("\x00\x00\x00\x41\x00\x11\x00\x00\x00\x00\x00\x42", 12);
+    addEditsRow(CDocumentCase{"UTF-32, past U+10FFFF", kHarnessED501, "UTF-32", utf32,
+                              "A" + QString(2, QChar(0xdc00)) + "B"},
+                "typed at the start and at the end", {{0, 0, "x"}, {-1, -1, "y"}},
+                utf32Mark + QByteArray("\x00\x00\x00x", 4) + utf32.mid(4) + QByteArray("\x00\x00\x00y", 4));
+    const QByteArray ab = utf32Mark + QByteArray("\x00\x00\x00\x41\x00\x00\x00\x42", 8);
+    addDocumentRow(CDocumentCase{"UTF-32, big-endian mark", kHarnessED501, "UTF-32", ab, "AB"},
+                   "a character beyond the BMP typed", 1, 1, "😀",
+                   utf32Mark + QByteArray("\x00\x00\x00\x41\x00\x01\xf6\x00\x00\x00\x00\x42", 12));
+    addEditsRow(jisStray, "typed at the start and at the end", {{0, 0, "x"}, {-1, -1, "y"}}, "x" + strayJis + "y");
+    for (const char *codec : {"UTF-16", "UTF-32"}) {
+        const CDocumentCase empty{QStringLiteral("%1, empty").arg(codec), kHarnessED501, codec, QByteArray(), QString()};
+        addEditsRow(empty, "typed and deleted", {{0, 0, "x"}, {0, 1, ""}}, QByteArray());
     }
 }
 
@@ -1091,6 +1158,7 @@ void TestEdTreeForm::documentReadsBackAsShown()
     QFETCH(QByteArray, stored);
     QFETCH(QString, refusal);
     QFETCH(int, end);
+    QFETCH(CTypedEdits, more);
 
     Session s({file});
     auto *ed = static_cast<CED501 *>(s.message(0));
@@ -1110,15 +1178,17 @@ void TestEdTreeForm::documentReadsBackAsShown()
     QVERIFY(editor);
     QCOMPARE(heldText(editor), shown);
     editor->setFocus();
-    QTextCursor cursor = editor->textCursor();
-    cursor.setPosition(from < 0 ? editor->document()->characterCount() - 1 : from);
-    cursor.setPosition(to < 0 ? editor->document()->characterCount() - 1 : to, QTextCursor::KeepAnchor);
-    editor->setTextCursor(cursor);
-    if (typed.isEmpty()) {
-        QTest::keyClick(editor, Qt::Key_Delete);
-    } else {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
-        QApplication::sendEvent(editor, &press);
+    for (const CTypedEdit &edit : CTypedEdits{{from, to, typed}} + more) {
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(edit.from < 0 ? editor->document()->characterCount() - 1 : edit.from);
+        cursor.setPosition(edit.to < 0 ? editor->document()->characterCount() - 1 : edit.to, QTextCursor::KeepAnchor);
+        editor->setTextCursor(cursor);
+        if (edit.typed.isEmpty()) {
+            QTest::keyClick(editor, Qt::Key_Delete);
+        } else {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, edit.typed);
+            QApplication::sendEvent(editor, &press);
+        }
     }
     const QString inWindow = heldText(editor);
     if (QTest::currentDataTag() == QLatin1String("UTF-16, big-endian mark: typed at the end"))

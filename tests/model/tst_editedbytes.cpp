@@ -2,8 +2,11 @@
 #include "model/editedbytes.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTextCodec>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +52,144 @@ QByteArray randomDocument(QTextCodec *codec, QRandomGenerator *random)
     return bytes;
 }
 
+// A piece of a document: text the codec writes, or bytes of any kind.
+struct CSegment
+{
+    QByteArray bytes;
+    QString text;
+    bool typed;
+};
+
+// The bytes a character of UTF-16 or UTF-32 takes, else 1.
+int unitOf(QTextCodec *codec)
+{
+    const int mib = codec->mibEnum();
+    return mib >= 1013 && mib <= 1015 ? 2 : (mib >= 1017 && mib <= 1019 ? 4 : 1);
+}
+
+QString carriedPart(QTextCodec *codec, QRandomGenerator *random)
+{
+    const QString sample = QStringLiteral("Счёт 17, ИНН: 7701\n😀€あ");
+    const int from = random->bounded(sample.size());
+    QString part;
+    for (int i = from; i < from + random->bounded(sample.size() - from + 1); ++i) {
+        const bool pair = sample.at(i).isHighSurrogate();
+        const QString c = sample.mid(i, pair ? 2 : 1);
+        if (!sample.at(i).isLowSurrogate() && carries(codec, c))
+            part += c;
+    }
+    // Ends in ASCII, whatever the codec's mode was.
+    return part + QLatin1Char('a');
+}
+
+// Text and random bytes in turn, starting with text; empty where the pieces
+// would read otherwise together than alone.
+QVector<CSegment> randomSegments(QTextCodec *codec, QRandomGenerator *random)
+{
+    QVector<CSegment> segments;
+    QByteArray whole;
+    QString text;
+    for (int piece = 2 + random->bounded(5); piece > 0; --piece) {
+        CSegment segment{QByteArray(), QString(), piece % 2 == 0};
+        if (segment.typed) {
+            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+            segment.bytes = encodedText(codec, carriedPart(codec, random), &state);
+        } else {
+            for (int n = (1 + random->bounded(3)) * unitOf(codec); n > 0; --n)
+                segment.bytes += char(random->bounded(256));
+        }
+        segment.text = textOfBytes(codec, segment.bytes);
+        whole += segment.bytes;
+        text += segment.text;
+        segments << segment;
+    }
+    return textOfBytes(codec, whole) == text ? segments : QVector<CSegment>();
+}
+
+// A place between characters of a document of segments: at an end of a
+// segment, or in text after an ASCII character.
+struct CCut
+{
+    int character;
+    int byte;
+};
+
+QVector<CCut> cutsOf(QTextCodec *codec, const QVector<CSegment> &segments)
+{
+    QVector<CCut> cuts{{0, 0}};
+    CCut at{0, 0};
+    for (const CSegment &segment : segments) {
+        for (int c = 1; segment.typed && c < segment.text.size(); ++c) {
+            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+            const QByteArray head = encodedText(codec, QStringView(segment.text).left(c), &state);
+            if (segment.text.at(c - 1).unicode() < 0x80 && segment.bytes.startsWith(head))
+                cuts << CCut{at.character + c, at.byte + head.size()};
+        }
+        at.character += segment.text.size();
+        at.byte += segment.bytes.size();
+        cuts << at;
+    }
+    return cuts;
+}
+
+// An edit of a document: the characters between two cuts replaced.
+struct CSpanEdit
+{
+    CCut from;
+    CCut to;
+    QString typed;
+};
+
+// Whether the edit could stand one character earlier or later and give the
+// same text: a character beside it is among those it removes or types.
+bool couldMove(const QString &opened, const CSpanEdit &edit)
+{
+    const QString touched = opened.mid(edit.from.character, edit.to.character - edit.from.character) + edit.typed;
+    const bool before = edit.from.character > 0 && touched.contains(opened.at(edit.from.character - 1));
+    const bool after = edit.to.character < opened.size() && touched.contains(opened.at(edit.to.character));
+    return before || after;
+}
+
+// Whether out holds the bytes outside every edit, in order, the first at
+// its start and the last at its end, whatever it wrote for what was typed.
+bool keepsOutside(const QByteArray &out, const QByteArray &bytes, const QVector<CSpanEdit> &edits)
+{
+    int at = 0;
+    int from = 0;
+    for (const CSpanEdit &edit : edits) {
+        const QByteArray kept = bytes.mid(from, edit.from.byte - from);
+        const int found = &edit == &edits.first() ? (out.startsWith(kept) ? 0 : -1) : out.indexOf(kept, at);
+        if (found < 0)
+            return false;
+        at = found + kept.size();
+        from = edit.to.byte;
+    }
+    return out.mid(at).endsWith(bytes.mid(from));
+}
+
+// Whether why names bytes truly: bytes that are no text, at the place it
+// gives in bytes, beside or in one of the edits.
+bool namesBytesTruly(QTextCodec *codec, const QByteArray &bytes, const QVector<CSpanEdit> &edits, const QString &why)
+{
+    static const QRegularExpression named(QStringLiteral("(\\d+) байт \\(([0-9a-f ]+?)( …)?\\) в байт(?:е|ах) (\\d+)(?:–(\\d+))?"));
+    const QRegularExpressionMatch match = named.match(why);
+    if (!match.hasMatch())
+        return false;
+    const int first = match.captured(4).toInt() - 1;
+    const int last = match.captured(5).isEmpty() ? first : match.captured(5).toInt() - 1;
+    const QByteArray shown = QByteArray::fromHex(match.captured(2).toLatin1());
+    const bool beside = std::any_of(edits.begin(), edits.end(), [&](const CSpanEdit &edit) {
+        return first <= edit.to.byte && last + 1 >= edit.from.byte;
+    });
+    // The bytes shown are those of the pieces named, in order.
+    const QByteArray place = bytes.mid(first, last - first + 1);
+    int found = 0;
+    for (int at = 0; at < place.size() && found < shown.size(); ++at)
+        found += place.at(at) == shown.at(found) ? 1 : 0;
+    return found == shown.size() && place.startsWith(shown.left(1)) && match.captured(1).toInt() >= shown.size()
+           && beside && textOfBytes(codec, place).contains(QChar(0xfffd));
+}
+
 } // namespace
 
 class TestEditedBytes : public QObject
@@ -66,6 +207,9 @@ private slots:
     void insertionKeepsEveryByte();
     void editsReadBack_data();
     void editsReadBack();
+    void severalEditsKeepEveryByte_data();
+    void severalEditsKeepEveryByte();
+    void editsTooManyToTellApart();
 };
 
 void TestEditedBytes::reads_data()
@@ -124,6 +268,8 @@ void TestEditedBytes::textRoundTrips_data()
     // It has no U+FEFF, and writes none.
     QTest::newRow("windows-1251, starting with U+FEFF") << "windows-1251" << QStringLiteral("\uFEFFA") << QByteArray("A");
     QTest::newRow("ISO-2022-JP") << "ISO-2022-JP" << QStringLiteral("ab漢字") << QByteArray("ab\x1b$B4A;z");
+    QTest::newRow("UTF-32, beyond the BMP") << "UTF-32" << QStringLiteral("😀A")
+                                           << QByteArray("\xff\xfe\x00\x00\x00\xf6\x01\x00\x41\x00\x00\x00", 12);
 }
 
 // Text written as bytes reads back as itself, a leading U+FEFF included,
@@ -211,6 +357,16 @@ void TestEditedBytes::edits_data()
     QTest::newRow("UTF-32, a big-endian mark")
         << "UTF-32" << QByteArray("\x00\x00\xfe\xff\x00\x00\x00\x41", 8) << 1 << 0 << "B"
         << QByteArray("\x00\x00\xfe\xff\x00\x00\x00\x41\x00\x00\x00\x42", 12) << "";
+    QTest::newRow("UTF-32, a character beyond the BMP typed")
+        << "UTF-32" << QByteArray("\x00\x00\xfe\xff\x00\x00\x00\x41", 8) << 1 << 0 << "😀"
+        << QByteArray("\x00\x00\xfe\xff\x00\x00\x00\x41\x00\x01\xf6\x00", 12) << "";
+    QTest::newRow("UTF-32BE, a character beyond the BMP typed over one")
+        << "UTF-32BE" << QByteArray("\x00\x01\xf6\x00\x00\x00\x00\x41", 8) << 0 << 2 << "😁"
+        << QByteArray("\x00\x01\xf6\x01\x00\x00\x00\x41", 8) << "";
+    for (const char *codec : {"UTF-16", "UTF-32"}) {
+        QTest::addRow("an empty %s document left empty keeps its bytes", codec)
+            << codec << QByteArray() << 0 << 0 << "" << QByteArray() << "";
+    }
     // As another program writes it, back to ASCII at the end; the program
     // writes it anew whole.
     QTest::newRow("ISO-2022-JP, back to ASCII at the end")
@@ -334,6 +490,107 @@ void TestEditedBytes::editsReadBack()
         }
     }
     QVERIFY(taken > 250);
+}
+
+void TestEditedBytes::severalEditsKeepEveryByte_data()
+{
+    QTest::addColumn<QString>("codec");
+    for (const char *codec : {"UTF-8", "windows-1251", "Shift_JIS", "GB18030", "UTF-16", "UTF-32", "ISO-2022-JP"})
+        QTest::newRow(codec) << codec;
+}
+
+// Text and random bytes in turn, two to four spans of them replaced in one
+// Save: stored as the bytes of what was typed in place of the bytes of each
+// span, and every other byte as it was; else refused for a character the
+// codec lacks that was typed, or naming bytes that are no text beside an
+// edit.
+void TestEditedBytes::severalEditsKeepEveryByte()
+{
+    QFETCH(QString, codec);
+    QTextCodec *textCodec = QTextCodec::codecForName(codec.toLatin1());
+    QVERIFY(textCodec);
+    QRandomGenerator random(93);
+    const QStringList typings = {QString(), QStringLiteral("x"), QStringLiteral("Ж2"), QStringLiteral("字\n")};
+    int taken = 0;
+    int tried = 0;
+    for (int round = 0; round < 3000 && tried < 400; ++round) {
+        const QVector<CSegment> segments = randomSegments(textCodec, &random);
+        const QVector<CCut> cuts = cutsOf(textCodec, segments);
+        if (segments.isEmpty() || cuts.size() < 4)
+            continue;
+        QByteArray bytes;
+        for (const CSegment &segment : segments)
+            bytes += segment.bytes;
+        const QString opened = textOfBytes(textCodec, bytes);
+        QVector<int> ends;
+        for (int n = 2 * (2 + random.bounded(3)); n > 0; --n)
+            ends << random.bounded(cuts.size());
+        std::sort(ends.begin(), ends.end());
+        QVector<CSpanEdit> edits;
+        for (int i = 0; i < ends.size(); i += 2) {
+            const CCut from = cuts.at(ends.at(i));
+            const CCut to = cuts.at(ends.at(i + 1));
+            QString typed = typings.at(random.bounded(typings.size()));
+            if (typed.isEmpty() && from.character == to.character)
+                typed = QStringLiteral("x");
+            edits << CSpanEdit{from, to, typed};
+        }
+        bool apart = true;
+        for (int i = 0; i < edits.size(); ++i)
+            apart = apart && !couldMove(opened, edits.at(i))
+                    && (i == 0 || edits.at(i - 1).to.character < edits.at(i).from.character);
+        if (!apart)
+            continue;
+        ++tried;
+        QString edited = opened;
+        QByteArray expected = bytes;
+        for (auto edit = edits.crbegin(); edit != edits.crend(); ++edit) {
+            edited.replace(edit->from.character, edit->to.character - edit->from.character, edit->typed);
+            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+            expected.replace(edit->from.byte, edit->to.byte - edit->from.byte, encodedText(textCodec, edit->typed, &state));
+        }
+        QByteArray out;
+        QString why;
+        const QString where = bytes.toHex(' ') + " → " + edited.toUtf8().toHex(' ') + ": ";
+        if (editedBytes(textCodec, bytes, opened, edited, &out, &why)) {
+            QCOMPARE(textOfBytes(textCodec, out), edited);
+            // A codec that switches modes may write what was typed in
+            // more than one way.
+            const bool kept = codec == QLatin1String("ISO-2022-JP") ? keepsOutside(out, bytes, edits) : out == expected;
+            QVERIFY2(kept, qPrintable(where + out.toHex(' ') + " ≠ " + expected.toHex(' ')));
+            ++taken;
+            continue;
+        }
+        const bool lacks = std::any_of(edits.begin(), edits.end(), [&](const CSpanEdit &edit) {
+            return !carries(textCodec, edit.typed) && why.startsWith(QStringLiteral("В кодировке"))
+                   && edit.typed.contains(why.section(QStringLiteral("«"), 1).section(QStringLiteral("»"), 0, 0));
+        });
+        QVERIFY2(lacks || namesBytesTruly(textCodec, bytes, edits, why), qPrintable(where + why));
+    }
+    QVERIFY2(tried >= 400 && taken > tried / 3, qPrintable(QStringLiteral("%1 of %2").arg(taken).arg(tried)));
+}
+
+// Edits of thousands of characters on both sides of a byte that is no text:
+// which stand-in is that byte cannot be told, so the Save is refused naming
+// it; with the byte typed over too, nothing is left to tell and it is stored.
+void TestEditedBytes::editsTooManyToTellApart()
+{
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    const QByteArray run(1500, 'a');
+    const QByteArray bytes = "<" + run + "\xff" + run + ">";
+    const QString opened = textOfBytes(utf8, bytes);
+    QString edited = opened;
+    edited.replace(QLatin1Char('a'), QLatin1Char('b'));
+    QByteArray out;
+    QString why;
+    QVERIFY(!editedBytes(utf8, bytes, opened, edited, &out, &why));
+    QCOMPARE(why, QStringLiteral("Изменения слишком велики, чтобы различить среди них байты, которые не являются "
+                                 "текстом в кодировке UTF-8: 1 байт (ff) в байте 1502 документа; в тексте до изменения "
+                                 "это строка 1, позиция 1502. Их нельзя сохранить, не зная, какие из них изменены; "
+                                 "сохраните изменения по частям"));
+    edited.replace(QChar(0xfffd), QLatin1Char('-'));
+    QVERIFY2(editedBytes(utf8, bytes, opened, edited, &out, &why), qPrintable(why));
+    QCOMPARE(out, "<" + QByteArray(1500, 'b') + "-" + QByteArray(1500, 'b') + ">");
 }
 
 QTEST_MAIN(TestEditedBytes)

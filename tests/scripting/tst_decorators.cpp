@@ -8,6 +8,7 @@
 #include "transport/packetesid.h"
 
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
 
 // What scripts do with messages, elements and packets through the
@@ -27,6 +28,11 @@ public:
 
     QMap<int, CED *> documents;
 };
+
+QByteArray encoded1251(const QString &text)
+{
+    return QTextCodec::codecForName("windows-1251")->fromUnicode(text);
+}
 
 } // namespace
 
@@ -104,6 +110,15 @@ void TestDecorators::scripts_data()
            "print(ed.fromBase64(ed.toBase64(t)) == t, ed.toUnicode(ed.fromUnicode(t)) == t)\n"
            "ed.setEncoding('UTF-16')\nprint(ed.fromBase64(ed.toBase64(t)) == t, ed.toBase64('A'))"
         << QStringList{"True True", "True b'//5BAA=='"};
+    // Qt's UTF-32 encoder leaves 4 bytes unwritten after such a character.
+    QTest::newRow("UTF-32, a character beyond the BMP")
+        << "ed = CED101()\ned.setEncoding('UTF-32BE')\n"
+           "print(ed.fromUnicode('😀A'), ed.toBase64('😀A'), ed.fromBase64(ed.toBase64('😀A')) == '😀A')"
+        << QStringList{"b'\\x00\\x00\\xfe\\xff\\x00\\x01\\xf6\\x00\\x00\\x00\\x00A' b'AAD+/wAB9gAAAABB' True"};
+    QTest::newRow("UTF-32, a message with a character beyond the BMP saved")
+        << "ed = CED101()\ned.setEncoding('UTF-32BE')\ned.Purpose = 'Оплата 😀'\nt = xml(ed)\n"
+           "print('>Оплата 😀</' in t, t.count('\\x00'), t.count('\\ufffd'))"
+        << QStringList{"True 0 0"};
     QTest::newRow("an unfinished sequence reads as one stand-in")
         << "ed = CED101()\ned.setEncoding('UTF-8')\nprint(ascii(ed.toUnicode(b'ab\\xe2\\x82')))"
         << QStringList{"'ab\\ufffd'"};
@@ -335,6 +350,9 @@ void TestDecorators::plainTextKeepsBytes_data()
     QTest::newRow("UTF-16 read and stored in the order of its mark")
         << "UTF-16" << bigEndian << "print(ed.X); ed.X = ed.X + 'x'" << bigEndian + QByteArray("\x00x", 2)
         << "Привет";
+    QTest::newRow("two edits with bytes that are not text between them")
+        << utf8 << encoded1251(QStringLiteral("Счёт 15 на сумму 100")) << "ed.X = ed.X.replace('15', '16').replace('100', '200')"
+        << encoded1251(QStringLiteral("Счёт 16 на сумму 200")) << "";
     const QByteArray undefined("\xd1\xf3\xec\xec\xe0 \x98");
     QTest::newRow("windows-1251, a character it lacks typed")
         << "windows-1251" << undefined << "ed.X = ed.X + 'Ω'" << undefined

@@ -1,0 +1,185 @@
+#include "model/textchanges.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The most characters removed and put in that the diff looks for; what it
+// keeps to trace them back grows as their square.
+const qsizetype kMostEdits = 2048;
+// Characters compared, beyond this many for each character of the texts.
+const qsizetype kSpareComparisons = qsizetype(1) << 24;
+const qsizetype kComparisonsPerCharacter = 64;
+
+// Whether at falls between the two halves of a character of text.
+bool splitsPair(QStringView text, qsizetype at)
+{
+    return at > 0 && at < text.size() && text.at(at).isLowSurrogate() && text.at(at - 1).isHighSurrogate();
+}
+
+qsizetype commonStart(QStringView a, QStringView b)
+{
+    const qsizetype most = qMin(a.size(), b.size());
+    const qsizetype n = std::mismatch(a.begin(), a.begin() + most, b.begin()).first - a.begin();
+    return splitsPair(a, n) || splitsPair(b, n) ? n - 1 : n;
+}
+
+// The length of the end that a and b share after their first start
+// characters.
+qsizetype commonEnd(QStringView a, QStringView b, qsizetype start)
+{
+    const qsizetype most = qMin(a.size(), b.size()) - start;
+    const qsizetype n = std::mismatch(a.rbegin(), a.rbegin() + most, b.rbegin()).first - a.rbegin();
+    return splitsPair(a, a.size() - n) || splitsPair(b, b.size() - n) ? n - 1 : n;
+}
+
+// Myers' greedy diff of a and b, walked from their ends, so that an edit
+// among repeated characters stands as early as it may. Marks what a loses
+// and b gains; false when the edits are more than the diff looks for.
+class CDiff
+{
+public:
+    CDiff(QStringView a, QStringView b)
+        : a(a), b(b), removed(size_t(a.size()), false), added(size_t(b.size()), false)
+    {
+    }
+
+    bool run()
+    {
+        const qsizetype n = a.size();
+        const qsizetype m = b.size();
+        const qsizetype most = qMin(n + m, kMostEdits);
+        qsizetype budget = kSpareComparisons + kComparisonsPerCharacter * (n + m);
+        std::vector<qsizetype> reach(size_t(2 * most + 3), 0);
+        const qsizetype middle = most + 1;
+        for (qsizetype d = 0; d <= most; ++d) {
+            for (qsizetype k = -d; k <= d; k += 2) {
+                const bool down = k == -d || (k != d && reach[size_t(middle + k - 1)] < reach[size_t(middle + k + 1)]);
+                const qsizetype from = down ? reach[size_t(middle + k + 1)] : reach[size_t(middle + k - 1)] + 1;
+                qsizetype x = from;
+                qsizetype y = x - k;
+                while (x < n && y < m && a.at(n - 1 - x) == b.at(m - 1 - y)) {
+                    ++x;
+                    ++y;
+                }
+                budget -= x - from + 1;
+                reach[size_t(middle + k)] = x;
+                if (x >= n && y >= m) {
+                    traceBack(d);
+                    return true;
+                }
+            }
+            if (budget < 0)
+                return false;
+            trace.emplace_back(reach.begin() + (middle - d), reach.begin() + (middle + d + 1));
+        }
+        return false;
+    }
+
+    QStringView a;
+    QStringView b;
+    std::vector<bool> removed;
+    std::vector<bool> added;
+
+private:
+    // The furthest x on diagonal k after d edits.
+    qsizetype reachAt(qsizetype d, qsizetype k) const { return trace[size_t(d)][size_t(k + d)]; }
+
+    void traceBack(qsizetype edits)
+    {
+        qsizetype x = a.size();
+        qsizetype y = b.size();
+        for (qsizetype d = edits; d > 0; --d) {
+            const qsizetype k = x - y;
+            const bool down = k == -d || (k != d && reachAt(d - 1, k - 1) < reachAt(d - 1, k + 1));
+            const qsizetype previous = down ? k + 1 : k - 1;
+            const qsizetype px = reachAt(d - 1, previous);
+            const qsizetype py = px - previous;
+            if (down)
+                added[size_t(b.size() - 1 - py)] = true;
+            else
+                removed[size_t(a.size() - 1 - px)] = true;
+            x = px;
+            y = py;
+        }
+    }
+
+    // The furthest reach of each diagonal after each number of edits.
+    std::vector<std::vector<int>> trace;
+};
+
+// The spans of what the diff marked, from offset on in both texts.
+CTextChanges spansOf(const CDiff &diff, qsizetype offset)
+{
+    CTextChanges changes;
+    const auto n = qsizetype(diff.removed.size());
+    const auto m = qsizetype(diff.added.size());
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < n || j < m) {
+        const auto changed = [&] { return (i < n && diff.removed[size_t(i)]) || (j < m && diff.added[size_t(j)]); };
+        if (!changed()) {
+            ++i;
+            ++j;
+            continue;
+        }
+        const qsizetype from = i;
+        const qsizetype newFrom = j;
+        while (changed()) {
+            if (i < n && diff.removed[size_t(i)])
+                ++i;
+            else
+                ++j;
+        }
+        changes << CTextChange{offset + from, offset + i, offset + newFrom, offset + j};
+    }
+    return changes;
+}
+
+// Each change widened to whole characters; changes that then meet, one.
+CTextChanges wholeCharacters(const CTextChanges &changes, QStringView opened, QStringView edited)
+{
+    CTextChanges whole;
+    for (CTextChange change : changes) {
+        if (splitsPair(opened, change.from) || splitsPair(edited, change.newFrom)) {
+            --change.from;
+            --change.newFrom;
+        }
+        if (splitsPair(opened, change.to) || splitsPair(edited, change.newTo)) {
+            ++change.to;
+            ++change.newTo;
+        }
+        if (!whole.isEmpty() && whole.last().to >= change.from) {
+            whole.last().to = change.to;
+            whole.last().newTo = change.newTo;
+        } else {
+            whole << change;
+        }
+    }
+    return whole;
+}
+
+} // namespace
+
+CTextChanges textChanges(QStringView opened, QStringView edited, qsizetype changedFrom, bool *rough)
+{
+    if (rough)
+        *rough = false;
+    if (opened == edited)
+        return {};
+    qsizetype start = commonStart(opened, edited);
+    if (changedFrom >= 0 && changedFrom < start)
+        start = splitsPair(opened, changedFrom) ? changedFrom - 1 : changedFrom;
+    const qsizetype end = commonEnd(opened, edited, start);
+    const CTextChange span{start, opened.size() - end, start, edited.size() - end};
+    if (span.from == span.to || span.newFrom == span.newTo)
+        return {span};
+    CDiff diff(opened.mid(span.from, span.to - span.from), edited.mid(span.newFrom, span.newTo - span.newFrom));
+    if (!diff.run()) {
+        if (rough)
+            *rough = true;
+        return {span};
+    }
+    return wholeCharacters(spansOf(diff, start), opened, edited);
+}
