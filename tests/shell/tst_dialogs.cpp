@@ -65,14 +65,33 @@ bool writeFile(const QString &path, int size, const QDateTime &modified)
            && file.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
-enum class Chooser { Save, Open, Add, PrintTo };
+enum class Chooser { Save, Open, Add, Statement, PrintTo };
+
+// The file the print dialog prints to once its chooser ("…") is closed;
+// empty when the chooser left the name it had, folder/print.pdf.
+QString chosenForPrint(const QString &folder)
+{
+    QPrinter printer;
+    const std::unique_ptr<QPrintDialog> dialog = newPrintDialog(&printer, nullptr);
+    dialog->show();
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    auto *browse = dialog->findChild<QToolButton *>(QStringLiteral("fileBrowser"));
+    if (!name || !browse)
+        return QStringLiteral("no chooser in the print dialog");
+    const QString before = QDir(folder).filePath(QStringLiteral("print.pdf"));
+    name->setText(before);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    return name->text() == before ? QString() : name->text();
+}
 
 // The name chosen in the chooser, typed into its name field: the dialog
-// opens on folder.
-QString chooseTyped(Chooser chooser, const QString &folder, const QString &typed, bool *buttonEnabled = nullptr)
+// opens on folder. The folder it shows when the typing leaves it open goes
+// to folderShown.
+QString chooseTyped(Chooser chooser, const QString &folder, const QString &typed, bool *buttonEnabled = nullptr,
+                    QString *folderShown = nullptr)
 {
     const QString units = QStringLiteral("Файл УФЭБС (*.dat *.xml);;Все файлы (*.*)");
-    typeIntoFileDialog(typed, buttonEnabled);
+    typeIntoFileDialog(typed, buttonEnabled, folderShown);
     switch (chooser) {
     case Chooser::Save: {
         QString filter;
@@ -85,11 +104,25 @@ QString chooseTyped(Chooser chooser, const QString &folder, const QString &typed
         return dialogs().openFileName(nullptr, QStringLiteral("Файл вложения"), folder, units);
     case Chooser::Add:
         return dialogs().openFileNames(nullptr, QStringLiteral("Добавить файл ЭС"), folder, units).join(QLatin1Char('|'));
+    case Chooser::Statement:
+        return dialogs().openFileName(nullptr, QStringLiteral("Открыть файл, содержащий выписку ED211"), folder,
+                                      QStringLiteral("Файлы УФЭБС (*.xml)"));
     case Chooser::PrintTo:
-        break;
+        return chosenForPrint(folder);
     }
     return QString();
 }
+
+// HOME names folder while it lives.
+class CHomeAt
+{
+public:
+    explicit CHomeAt(const QString &folder) : kept(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(folder)); }
+    ~CHomeAt() { qputenv("HOME", kept); }
+
+private:
+    const QByteArray kept;
+};
 
 } // namespace
 
@@ -122,6 +155,8 @@ private slots:
     void quotedListStillOpens();
     void quotedNameMissingNamedWhole_data();
     void quotedNameMissingNamedWhole();
+    void typedPathsTaken_data();
+    void typedPathsTaken();
 };
 
 void TestDialogs::sizesAndDatesRussian()
@@ -502,6 +537,87 @@ void TestDialogs::quotedNameMissingNamedWhole()
     QCOMPARE(boxes.texts.size(), 1);
     QCOMPARE(boxes.texts.first().section(QLatin1Char('\n'), 0, 0), typed);
     checkDecoys(decoys);
+}
+
+void TestDialogs::typedPathsTaken_data()
+{
+    QTest::addColumn<Chooser>("chooser");
+    QTest::addColumn<QString>("typed"); // "<root>": the folder that holds the dialog's own, work
+    QTest::addColumn<QString>("folder"); // under <root>: the one shown after the Return, if the dialog stays
+    QTest::addColumn<QString>("file"); // under <root>: the one chosen, if any
+    QTest::addColumn<QString>("refusal"); // the words of the box, if any
+
+    const QString tooLong = QString(252, QLatin1Char('a')) + QStringLiteral(".xml");
+    const QString tooLongInCyrillic = QString(126, QChar(0x44F)) + QStringLiteral(".xml");
+    const struct
+    {
+        const char *row;
+        QString typed;
+        const char *folder;
+        const char *file;
+        const char *refusal;
+    } kTexts[] = {
+        {"a folder's name", QStringLiteral("sub"), "work/sub", "", ""},
+        {"a folder's name in quotes", QStringLiteral("\"sub\""), "work/sub", "", ""},
+        {"a folder's path", QStringLiteral("<root>/other/deeper"), "other/deeper", "", ""},
+        {"a folder's relative path", QStringLiteral("../other"), "other", "", ""},
+        {"..", QStringLiteral(".."), ".", "", ""},
+        {"~", QStringLiteral("~"), "home", "", ""},
+        {"one name in quotes", QStringLiteral("\"report.xml\""), "", "work/report.xml", ""},
+        {"an absolute path in quotes", QStringLiteral("\"<root>/other/statement.xml\""), "",
+         "other/statement.xml", ""},
+        {"~ and quotes inside", QStringLiteral("~/x \"y\".xml"), "", "home/x \"y\".xml", ""},
+        {"a name of 256 bytes", tooLong, "work", "", "слишком длинное имя файла"},
+        {"a name of 256 bytes in Cyrillic", tooLongInCyrillic, "work", "", "слишком длинное имя файла"},
+    };
+    const struct
+    {
+        const char *name;
+        Chooser chooser;
+    } kChoosers[] = {{"save", Chooser::Save},
+                     {"open", Chooser::Add},
+                     {"print chooser", Chooser::PrintTo},
+                     {"statement chooser", Chooser::Statement}};
+    for (const auto &chooser : kChoosers) {
+        for (const auto &text : kTexts) {
+            QTest::addRow("%s: %s", chooser.name, text.row)
+                << chooser.chooser << text.typed << QString::fromUtf8(text.folder) << QString::fromUtf8(text.file)
+                << QString::fromUtf8(text.refusal);
+        }
+    }
+}
+
+// What a user types into a chooser's name field with Return, as Qt's own
+// dialog reads it save for quotes: a folder's name or path, quoted or not,
+// opens the folder; a text that is one quoted name is that name; "~" is
+// home; a name the system cannot take is refused with the reason, and the
+// dialog stays.
+void TestDialogs::typedPathsTaken()
+{
+    QFETCH(Chooser, chooser);
+    QFETCH(QString, typed);
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    for (const char *const made : {"work/sub", "other/deeper", "home"})
+        QVERIFY(root.mkpath(QString::fromUtf8(made)));
+    // Files to open are there; names to save to are free.
+    if (chooser == Chooser::Add || chooser == Chooser::Statement) {
+        for (const char *const made : {"work/report.xml", "other/statement.xml", "home/x \"y\".xml"})
+            QVERIFY(writeFile(root.filePath(QString::fromUtf8(made)), 10, QDateTime::currentDateTime()));
+    }
+    const CHomeAt home(root.filePath(QStringLiteral("home")));
+    CBoxesSeen boxes;
+    QString folderShown;
+    const QString chosen = chooseTyped(chooser, root.filePath(QStringLiteral("work")),
+                                       typed.replace(QStringLiteral("<root>"), root.path()), nullptr, &folderShown);
+    QCOMPARE(chosen, file.isEmpty() ? QString() : root.filePath(file));
+    QCOMPARE(folderShown, folder.isEmpty() ? QString() : QDir::cleanPath(root.filePath(folder)));
+    QCOMPARE(boxes.texts.size(), refusal.isEmpty() ? 0 : 1);
+    if (!refusal.isEmpty())
+        QVERIFY2(boxes.texts.first().contains(refusal), qPrintable(boxes.texts.first()));
 }
 
 QTEST_MAIN(TestDialogs)

@@ -79,10 +79,11 @@ inline void enterKeys(QWidget *field, const QString &keys)
 // Types name into the name field of the file dialog that opens next, as a
 // user types or pastes it, and presses Return; a dialog still open then is
 // cancelled. Whether its button to open or save could be pressed instead
-// goes to buttonEnabled.
-inline void typeIntoFileDialog(const QString &name, bool *buttonEnabled = nullptr)
+// goes to buttonEnabled; the folder it shows when it stays open after the
+// Return, to folderShown.
+inline void typeIntoFileDialog(const QString &name, bool *buttonEnabled = nullptr, QString *folderShown = nullptr)
 {
-    QTimer::singleShot(0, [name, buttonEnabled] {
+    QTimer::singleShot(0, [name, buttonEnabled, folderShown] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             QFAIL("no file dialog");
@@ -99,6 +100,8 @@ inline void typeIntoFileDialog(const QString &name, bool *buttonEnabled = nullpt
                 *buttonEnabled = (open ? open : buttons->button(QDialogButtonBox::Save))->isEnabled();
             QTest::keyClick(field, Qt::Key_Return);
         }
+        if (folderShown && dialog->isVisible())
+            *folderShown = dialog->directory().absolutePath();
         if (dialog->isVisible())
             dialog->reject();
     });
