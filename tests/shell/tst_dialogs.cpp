@@ -19,6 +19,9 @@
 
 #include <functional>
 
+#include <pwd.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
@@ -157,6 +160,10 @@ private slots:
     void quotedNameMissingNamedWhole();
     void typedPathsTaken_data();
     void typedPathsTaken();
+    void namesThatAreThereTakenAsTheyStand_data();
+    void namesThatAreThereTakenAsTheyStand();
+    void folderChosenInListOpens_data();
+    void folderChosenInListOpens();
 };
 
 void TestDialogs::sizesAndDatesRussian()
@@ -618,6 +625,92 @@ void TestDialogs::typedPathsTaken()
     QCOMPARE(boxes.texts.size(), refusal.isEmpty() ? 0 : 1);
     if (!refusal.isEmpty())
         QVERIFY2(boxes.texts.first().contains(refusal), qPrintable(boxes.texts.first()));
+}
+
+void TestDialogs::namesThatAreThereTakenAsTheyStand_data()
+{
+    QTest::addColumn<Chooser>("chooser");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("made"); // in the dialog's folder: a folder when it ends in "/"
+    QTest::addColumn<QString>("folder"); // the folder shown after the Return, if the dialog stays
+    QTest::addColumn<QString>("file"); // the file chosen, if any
+
+    const QString user = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
+    const QString userHome = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_dir);
+    const struct
+    {
+        const char *name;
+        Chooser chooser;
+    } kChoosers[] = {{"open", Chooser::Add}, {"print chooser", Chooser::PrintTo}, {"statement chooser", Chooser::Statement}};
+    for (const auto &chooser : kChoosers) {
+        QTest::addRow("%s: a file named with its quotes", chooser.name)
+            << chooser.chooser << "\"named.xml\"" << "\"named.xml\"" << QString() << "<work>/\"named.xml\"";
+        QTest::addRow("%s: a folder named ~", chooser.name) << chooser.chooser << "~" << "~/" << "<work>/~" << QString();
+        if (QFileInfo(userHome).isDir()) {
+            QTest::addRow("%s: ~user", chooser.name)
+                << chooser.chooser << QLatin1Char('~') + user << QString() << QDir::cleanPath(userHome) << QString();
+        }
+    }
+}
+
+// A text that names a file or folder in the dialog's folder as it stands
+// is that name, as Qt takes it; "~user" is that user's home folder.
+void TestDialogs::namesThatAreThereTakenAsTheyStand()
+{
+    QFETCH(Chooser, chooser);
+    QFETCH(QString, typed);
+    QFETCH(QString, made);
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const QDir work(dir.path());
+    if (made.endsWith(QLatin1Char('/')))
+        QVERIFY(work.mkpath(made));
+    else if (!made.isEmpty())
+        QVERIFY(writeFile(work.filePath(made), 10, QDateTime::currentDateTime()));
+    QTemporaryDir elsewhere;
+    const CHomeAt home(elsewhere.path());
+    CBoxesSeen boxes;
+    QString folderShown;
+    QCOMPARE(chooseTyped(chooser, dir.path(), typed, nullptr, &folderShown), file.replace(QStringLiteral("<work>"), dir.path()));
+    QCOMPARE(folderShown, folder.replace(QStringLiteral("<work>"), dir.path()));
+    QCOMPARE(boxes.texts, QStringList());
+}
+
+void TestDialogs::folderChosenInListOpens_data()
+{
+    QTest::addColumn<Chooser>("chooser");
+    QTest::newRow("save") << Chooser::Save;
+    QTest::newRow("print chooser") << Chooser::PrintTo;
+}
+
+// A folder clicked in the list of a chooser of a file to save, then its
+// button: the folder opens, as a double click opens it.
+void TestDialogs::folderChosenInListOpens()
+{
+    QFETCH(Chooser, chooser);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    CBoxesSeen boxes;
+    QString folderShown;
+    onFileDialog(1, false, [&folderShown](QFileDialog *dialog) {
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        const QModelIndex sub = view->model()->index(0, 0, view->rootIndex());
+        QCOMPARE(sub.data().toString(), QStringLiteral("sub"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(sub).center());
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        folderShown = dialog->directory().absolutePath();
+    });
+    QCOMPARE(chooser == Chooser::PrintTo ? chosenForPrint(dir.path())
+                                         : dialogs().saveFileName(nullptr, QStringLiteral("Сохранить ЭС в файл"),
+                                                                  dir.filePath(QStringLiteral("ED.xml")),
+                                                                  QStringLiteral("Отдельные ЭС (*.xml)"), nullptr,
+                                                                  QStringLiteral("xml")),
+             QString());
+    QCOMPARE(folderShown, dir.filePath(QStringLiteral("sub")));
+    QCOMPARE(boxes.texts, QStringList());
 }
 
 QTEST_MAIN(TestDialogs)
