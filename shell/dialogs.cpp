@@ -249,7 +249,7 @@ private:
         warningBox(windowTitle(),
                    code == ENOENT || code == ENOTDIR
                        ? QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(name)
-                       : QStringLiteral("%1\nФайл не открыть: %2.").arg(name, systemErrorText(code)));
+                       : QStringLiteral("%1\nОткрыть файл нельзя: %2.").arg(name, systemErrorText(code)));
         return false;
     }
 
