@@ -215,7 +215,8 @@ private:
     }
 
     // Qt's button follows its own reading of the name: for a typed name it
-    // follows that name (typedPaths).
+    // follows that name (typedPaths), and a save's reads "Открыть" for a
+    // folder, as Qt's does.
     void enableForTypedName()
     {
         auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
@@ -229,6 +230,9 @@ private:
                        && (acceptMode() == AcceptSave
                            || std::all_of(paths.begin(), paths.end(),
                                           [](const QString &path) { return QFileInfo::exists(path); })));
+        if (acceptMode() == AcceptSave)
+            ok->setText(paths.size() == 1 && QFileInfo(paths.first()).isDir() ? QFileDialog::tr("&Open")
+                                                                                : QFileDialog::tr("&Save"));
     }
 
     void enter(const QString &folder)

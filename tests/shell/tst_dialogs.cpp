@@ -88,13 +88,11 @@ QString chosenForPrint(const QString &folder)
 }
 
 // The name chosen in the chooser, typed into its name field: the dialog
-// opens on folder. The folder it shows when the typing leaves it open goes
-// to folderShown.
-QString chooseTyped(Chooser chooser, const QString &folder, const QString &typed, bool *buttonEnabled = nullptr,
-                    QString *folderShown = nullptr)
+// opens on folder. What the dialog showed goes to seen.
+QString chooseTyped(Chooser chooser, const QString &folder, const QString &typed, CFileDialogSeen *seen = nullptr)
 {
     const QString units = QStringLiteral("Файл УФЭБС (*.dat *.xml);;Все файлы (*.*)");
-    typeIntoFileDialog(typed, buttonEnabled, folderShown);
+    typeIntoFileDialog(typed, seen);
     switch (chooser) {
     case Chooser::Save: {
         QString filter;
@@ -457,11 +455,11 @@ void TestDialogs::quotedNameTakenWhole()
     if (chooser != Chooser::Save)
         QVERIFY(writeFile(path, 30, QDateTime::currentDateTime()));
     CBoxesSeen boxes;
-    bool buttonEnabled = false;
-    const QString chosen = chooseTyped(chooser, dir.path(), typed, &buttonEnabled);
+    CFileDialogSeen seen;
+    const QString chosen = chooseTyped(chooser, dir.path(), typed, &seen);
     QCOMPARE(boxes.texts, QStringList());
     QCOMPARE(chosen, path);
-    QVERIFY(buttonEnabled);
+    QVERIFY(seen.buttonEnabled);
     checkDecoys(decoys);
 }
 
@@ -538,9 +536,10 @@ void TestDialogs::quotedNameMissingNamedWhole()
     const QString typed = QStringLiteral("п-п №5 «срочно» \"ИП Иванов\".xml");
     const QStringList decoys = writeDecoys(dir, {QStringLiteral("ИП Иванов")});
     CBoxesSeen boxes;
-    bool buttonEnabled = true;
-    QCOMPARE(chooseTyped(chooser, dir.path(), typed, &buttonEnabled), QString());
-    QVERIFY(!buttonEnabled);
+    CFileDialogSeen seen;
+    seen.buttonEnabled = true;
+    QCOMPARE(chooseTyped(chooser, dir.path(), typed, &seen), QString());
+    QVERIFY(!seen.buttonEnabled);
     QCOMPARE(boxes.texts.size(), 1);
     QCOMPARE(boxes.texts.first().section(QLatin1Char('\n'), 0, 0), typed);
     checkDecoys(decoys);
@@ -617,11 +616,14 @@ void TestDialogs::typedPathsTaken()
     }
     const CHomeAt home(root.filePath(QStringLiteral("home")));
     CBoxesSeen boxes;
-    QString folderShown;
+    CFileDialogSeen seen;
     const QString chosen = chooseTyped(chooser, root.filePath(QStringLiteral("work")),
-                                       typed.replace(QStringLiteral("<root>"), root.path()), nullptr, &folderShown);
+                                       typed.replace(QStringLiteral("<root>"), root.path()), &seen);
     QCOMPARE(chosen, file.isEmpty() ? QString() : root.filePath(file));
-    QCOMPARE(folderShown, folder.isEmpty() ? QString() : QDir::cleanPath(root.filePath(folder)));
+    QCOMPARE(seen.folder, folder.isEmpty() ? QString() : QDir::cleanPath(root.filePath(folder)));
+    // The button says what it does: a folder opens, a name to save to saves.
+    const bool opens = chooser == Chooser::Add || chooser == Chooser::Statement || (!folder.isEmpty() && refusal.isEmpty());
+    QCOMPARE(seen.buttonText, opens ? QStringLiteral("&Открыть") : QStringLiteral("&Сохранить"));
     QCOMPARE(boxes.texts.size(), refusal.isEmpty() ? 0 : 1);
     if (!refusal.isEmpty())
         QVERIFY2(boxes.texts.first().contains(refusal), qPrintable(boxes.texts.first()));
@@ -671,9 +673,9 @@ void TestDialogs::namesThatAreThereTakenAsTheyStand()
     QTemporaryDir elsewhere;
     const CHomeAt home(elsewhere.path());
     CBoxesSeen boxes;
-    QString folderShown;
-    QCOMPARE(chooseTyped(chooser, dir.path(), typed, nullptr, &folderShown), file.replace(QStringLiteral("<work>"), dir.path()));
-    QCOMPARE(folderShown, folder.replace(QStringLiteral("<work>"), dir.path()));
+    CFileDialogSeen seen;
+    QCOMPARE(chooseTyped(chooser, dir.path(), typed, &seen), file.replace(QStringLiteral("<work>"), dir.path()));
+    QCOMPARE(seen.folder, folder.replace(QStringLiteral("<work>"), dir.path()));
     QCOMPARE(boxes.texts, QStringList());
 }
 

@@ -76,14 +76,21 @@ inline void enterKeys(QWidget *field, const QString &keys)
     }
 }
 
+// What a file dialog showed once a name was typed: its button to open or
+// save, and the folder it shows when it stays open after the Return.
+struct CFileDialogSeen
+{
+    bool buttonEnabled = false;
+    QString buttonText;
+    QString folder;
+};
+
 // Types name into the name field of the file dialog that opens next, as a
 // user types or pastes it, and presses Return; a dialog still open then is
-// cancelled. Whether its button to open or save could be pressed instead
-// goes to buttonEnabled; the folder it shows when it stays open after the
-// Return, to folderShown.
-inline void typeIntoFileDialog(const QString &name, bool *buttonEnabled = nullptr, QString *folderShown = nullptr)
+// cancelled. What it showed goes to seen.
+inline void typeIntoFileDialog(const QString &name, CFileDialogSeen *seen = nullptr)
 {
-    QTimer::singleShot(0, [name, buttonEnabled, folderShown] {
+    QTimer::singleShot(0, [name, seen] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             QFAIL("no file dialog");
@@ -96,12 +103,15 @@ inline void typeIntoFileDialog(const QString &name, bool *buttonEnabled = nullpt
             typeText(field, name);
             const auto *buttons = dialog->findChild<QDialogButtonBox *>();
             const QPushButton *open = buttons->button(QDialogButtonBox::Open);
-            if (buttonEnabled)
-                *buttonEnabled = (open ? open : buttons->button(QDialogButtonBox::Save))->isEnabled();
+            const QPushButton *button = open ? open : buttons->button(QDialogButtonBox::Save);
+            if (seen) {
+                seen->buttonEnabled = button->isEnabled();
+                seen->buttonText = button->text();
+            }
             QTest::keyClick(field, Qt::Key_Return);
         }
-        if (folderShown && dialog->isVisible())
-            *folderShown = dialog->directory().absolutePath();
+        if (seen && dialog->isVisible())
+            seen->folder = dialog->directory().absolutePath();
         if (dialog->isVisible())
             dialog->reject();
     });
