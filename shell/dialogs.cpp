@@ -252,7 +252,9 @@ private:
         const QString name = QFileInfo(path).fileName();
         warningBox(windowTitle(),
                    code == ENOENT || code == ENOTDIR
-                       ? QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(name)
+                       ? QFileDialog::tr("%1\nFile not found.\nPlease verify the "
+                                         "correct file name was given.")
+                             .arg(name)
                        : QStringLiteral("%1\nОткрыть файл нельзя: %2.").arg(name, systemErrorText(code)));
         return false;
     }

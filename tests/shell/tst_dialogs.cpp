@@ -622,7 +622,8 @@ void TestDialogs::typedPathsTaken()
     QCOMPARE(chosen, file.isEmpty() ? QString() : root.filePath(file));
     QCOMPARE(seen.folder, folder.isEmpty() ? QString() : QDir::cleanPath(root.filePath(folder)));
     // The button says what it does: a folder opens, a name to save to saves.
-    const bool opens = chooser == Chooser::Add || chooser == Chooser::Statement || (!folder.isEmpty() && refusal.isEmpty());
+    const bool opens =
+        chooser == Chooser::Add || chooser == Chooser::Statement || (!folder.isEmpty() && refusal.isEmpty());
     QCOMPARE(seen.buttonText, opens ? QStringLiteral("&Открыть") : QStringLiteral("&Сохранить"));
     QCOMPARE(boxes.texts.size(), refusal.isEmpty() ? 0 : 1);
     if (!refusal.isEmpty())
@@ -643,11 +644,13 @@ void TestDialogs::namesThatAreThereTakenAsTheyStand_data()
     {
         const char *name;
         Chooser chooser;
-    } kChoosers[] = {{"open", Chooser::Add}, {"print chooser", Chooser::PrintTo}, {"statement chooser", Chooser::Statement}};
+    } kChoosers[] = {
+        {"open", Chooser::Add}, {"print chooser", Chooser::PrintTo}, {"statement chooser", Chooser::Statement}};
     for (const auto &chooser : kChoosers) {
         QTest::addRow("%s: a file named with its quotes", chooser.name)
             << chooser.chooser << "\"named.xml\"" << "\"named.xml\"" << QString() << "<work>/\"named.xml\"";
-        QTest::addRow("%s: a folder named ~", chooser.name) << chooser.chooser << "~" << "~/" << "<work>/~" << QString();
+        QTest::addRow("%s: a folder named ~", chooser.name)
+            << chooser.chooser << "~" << "~/" << "<work>/~" << QString();
         if (QFileInfo(userHome).isDir()) {
             QTest::addRow("%s: ~user", chooser.name)
                 << chooser.chooser << QLatin1Char('~') + user << QString() << QDir::cleanPath(userHome) << QString();
