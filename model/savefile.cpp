@@ -232,6 +232,11 @@ struct CWalk
         const QString next = under(reached, name);
         struct stat status;
         const bool there = ::lstat(QFile::encodeName(next).constData(), &status) == 0;
+        // A name longer than the system takes names no file it could write.
+        if (!there && errno == ENAMETOOLONG) {
+            code = errno;
+            return false;
+        }
         if (there && S_ISLNK(status.st_mode))
             return followed(next, status);
         reached = next;

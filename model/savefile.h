@@ -18,9 +18,10 @@ bool fileNameTaken(const QString &path);
 // where no link is on the way; else the file that the links in it and at
 // its end lead to, each target taken from the folder its link really
 // stands in, named by its real path; that file need not exist yet. Empty,
-// with the reason in error, when the links go on too long, or when one of
-// them is of another user than the user and root and stands in a folder
-// that others than its owner may write: such a link is not followed.
+// with the reason in error, when the links go on too long, when a name on
+// the way is longer than the system takes, or when one of them is of
+// another user than the user and root and stands in a folder that others
+// than its owner may write: such a link is not followed.
 QString writtenFile(const QString &path, QString *error = nullptr);
 
 // Why the user may not write at path, in Russian; empty when the user may.

@@ -1,6 +1,7 @@
 #include "shell/dialogs.h"
 
 #include "model/savefile.h"
+#include "model/systemerror.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,12 @@
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <pwd.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,22 +83,57 @@ public:
     static constexpr int kDateColumn = 3;
 };
 
-// Qt reads a name typed with a double quote as a list of names, each in
-// quotes, and keeps the first: `ООО "Ромашка" 1.xml` would be "Ромашка" in
-// the dialog's folder. Where one file is chosen, the text is one name,
-// quotes included. Where several are, a text made of quoted names alone
-// stays such a list, unless it names a file as it stands.
+// Where several files are opened, a text made of quoted names alone is a
+// list of them.
 bool quotedList(const QString &text)
 {
     static const QRegularExpression list(QStringLiteral("^\\s*(\"[^\"]*\"\\s*)+$"));
     return list.match(text).hasMatch();
 }
 
-// Qt's dialog keeps its list's selection in step with the names typed
-// into the name field only over its own model; behind the proxy above it
-// drifts, and typed names were left out. Names typed since the list was
-// last used are taken as typed, so the dialog itself reports one that
-// names no file; a name with a double quote is taken whole (quotedList).
+QStringList listedNames(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('"'));
+    QStringList names;
+    for (int i = 1; i < parts.size(); i += 2)
+        names << parts.at(i);
+    return names;
+}
+
+// The names a typed text holds, where no file has it as its name: where
+// several files are opened, a text of quoted names alone is a list of
+// them; a text that is one quoted name is that name; any other text is
+// one name, quotes included.
+QStringList namesIn(const QString &text, bool several)
+{
+    static const QRegularExpression one(QStringLiteral("^\\s*\"([^\"]*)\"\\s*$"));
+    if (several && quotedList(text))
+        return listedNames(text);
+    const QRegularExpressionMatch quoted = one.match(text);
+    return QStringList{quoted.hasMatch() ? quoted.captured(1) : text};
+}
+
+// "~" at the start of a name is the home folder, "~user" that user's, as
+// a shell reads them; an unknown user leaves the name as it is.
+QString homeExpanded(const QString &name)
+{
+    if (!name.startsWith(QLatin1Char('~')))
+        return name;
+    const int end = name.indexOf(QLatin1Char('/')) < 0 ? name.size() : name.indexOf(QLatin1Char('/'));
+    if (end == 1)
+        return QDir::homePath() + name.mid(1);
+    const struct passwd *user = ::getpwnam(QFile::encodeName(name.mid(1, end - 1)).constData());
+    return user ? QFile::decodeName(user->pw_dir) + name.mid(end) : name;
+}
+
+// Qt's dialog reads a typed name with a double quote as a list of names
+// and keeps the first (`ООО "Ромашка" 1.xml` would be "Ромашка"), adds
+// the default suffix to a folder's name unless the program's working
+// folder has one of that name, and keeps its list's selection in step with
+// typed names only over its own model (behind the proxy above it drifts).
+// Here the name field's text is read once, the same way for the button,
+// for Return and for the button's press, and names typed since the list
+// was last used are taken as typed.
 class CFileDialog : public QFileDialog
 {
 public:
@@ -106,117 +148,134 @@ public:
         connect(nameField, &QLineEdit::textEdited, this, [this] { typed = true; });
         connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this] { typed = typed && nameField->hasFocus(); });
-        // After Qt's own look at the name, which reads it as a list.
-        connect(nameField, &QLineEdit::textChanged, this, &CFileDialog::enableForWholeName);
-        connect(this, &QFileDialog::directoryEntered, this, &CFileDialog::enableForWholeName);
+        // After Qt's own look at the name.
+        connect(nameField, &QLineEdit::textChanged, this, &CFileDialog::enableForTypedName);
+        connect(this, &QFileDialog::directoryEntered, this, &CFileDialog::enableForTypedName);
     }
 
     // The files the user chose.
-    QStringList chosenFiles() const { return chosen.isEmpty() ? selectedFiles() : chosen; }
+    QStringList chosenFiles() const { return chosen; }
 
+    // As Qt takes a name: a folder opens; a file to open must be there,
+    // one to save is refused or asked about.
     void accept() override
     {
-        if (typed)
-            list->selectionModel()->clearSelection();
-        const QString whole = wholeName();
-        if (!whole.isEmpty()) {
-            acceptWhole(whole);
-            return;
+        const QStringList paths = namedPaths();
+        for (const QString &path : paths) {
+            if (QFileInfo(path).isDir()) {
+                enter(path);
+                return;
+            }
+            if (acceptMode() == AcceptOpen && !found(path))
+                return;
         }
-        if (acceptMode() == AcceptSave && (!writable(selectedFiles().value(0)) || !linkReplaceConfirmed()))
+        if (paths.isEmpty() || (acceptMode() == AcceptSave && !saveConfirmed(paths.first())))
             return;
-        QFileDialog::accept();
+        chosen = paths;
+        QDialog::accept();
     }
 
 private:
-    // The path of the name field's text taken whole (see quotedList); empty
-    // where Qt's reading stands: files chosen in the list, no quote in the
-    // text, or a list of names.
-    QString wholeName() const
+    // The files chosen in the list, or else those the name field names.
+    QStringList namedPaths() const
     {
-        const QString text = nameField ? nameField->text() : QString();
-        if (!text.contains(QLatin1Char('"')) || (!typed && list->selectionModel()->hasSelection()))
-            return QString();
-        QString path = directory().absoluteFilePath(text);
+        if (!nameField || (!typed && list->selectionModel()->hasSelection()))
+            return selectedFiles();
+        return typedPaths();
+    }
+
+    // The name field's text as one name where a file or folder has it in
+    // the dialog's folder; else the names it holds (namesIn).
+    QStringList typedPaths() const
+    {
+        const QString text = nameField->text();
+        if (text.isEmpty())
+            return {};
+        const QStringList names = fileNameTaken(directory().absoluteFilePath(text))
+                                      ? QStringList{text}
+                                      : namesIn(text, fileMode() == ExistingFiles);
+        QStringList paths;
+        for (const QString &name : names)
+            paths << pathOf(name);
+        return paths;
+    }
+
+    // A name in the dialog's folder, or from home (homeExpanded) where the
+    // folder has no file of that name; a file's name without suffix gets
+    // the default one.
+    QString pathOf(const QString &name) const
+    {
+        QString path = directory().absoluteFilePath(name);
+        if (!fileNameTaken(path))
+            path = directory().absoluteFilePath(homeExpanded(name));
         const QFileInfo info(path);
         if (!defaultSuffix().isEmpty() && !info.isDir() && !info.fileName().contains(QLatin1Char('.')))
             path += QLatin1Char('.') + defaultSuffix();
-        if (fileMode() == ExistingFiles && quotedList(text) && !QFileInfo::exists(path))
-            return QString();
         return path;
     }
 
-    // Qt's button follows its own reading of the name: for a name taken
-    // whole it follows that name.
-    void enableForWholeName()
+    // Qt's button follows its own reading of the name: for a typed name it
+    // follows that name (typedPaths), and a save's reads "Открыть" for a
+    // folder, as Qt's does.
+    void enableForTypedName()
     {
-        const QString whole = wholeName();
         auto *buttons = findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
         QPushButton *ok = buttons ? buttons->button(acceptMode() == AcceptSave ? QDialogButtonBox::Save
                                                                                : QDialogButtonBox::Open)
                                   : nullptr;
-        if (!whole.isEmpty() && ok)
-            ok->setEnabled(acceptMode() == AcceptSave || QFileInfo::exists(whole));
+        if (!ok || (!typed && list->selectionModel()->hasSelection()))
+            return;
+        const QStringList paths = typedPaths();
+        ok->setEnabled(!paths.isEmpty()
+                       && (acceptMode() == AcceptSave
+                           || std::all_of(paths.begin(), paths.end(),
+                                          [](const QString &path) { return QFileInfo::exists(path); })));
+        if (acceptMode() == AcceptSave)
+            ok->setText(paths.size() == 1 && QFileInfo(paths.first()).isDir() ? QFileDialog::tr("&Open")
+                                                                                : QFileDialog::tr("&Save"));
     }
 
-    // As Qt takes a name it reads: a folder opens; a file to open must be
-    // there, one to save is refused or asked about.
-    void acceptWhole(const QString &path)
+    void enter(const QString &folder)
     {
-        const QFileInfo info(path);
-        if (info.isDir()) {
-            setDirectory(path);
-            nameField->clear();
-            return;
-        }
-        if (acceptMode() == AcceptOpen && !info.exists()) {
-            warningBox(windowTitle(), QFileDialog::tr("%1\nFile not found.\nPlease verify the "
-                                                      "correct file name was given.")
-                                          .arg(info.fileName()));
-            return;
-        }
-        if (acceptMode() == AcceptSave
-            && (!writable(path)
-                || (!testOption(DontConfirmOverwrite) && fileNameTaken(path) && !confirmReplace(windowTitle(), path))))
-            return;
-        chosen = QStringList{path};
-        QDialog::accept();
+        setDirectory(QDir::cleanPath(folder));
+        nameField->clear();
     }
 
-    // A name the user may not write (fileWriteRefusal) is refused before Qt
-    // asks whether to replace the file; the dialog stays for another name.
-    bool writable(const QString &file)
+    // A file to open that is not there is refused, named, with the
+    // system's reason where it is not plain absence (a name too long).
+    bool found(const QString &path)
     {
-        const QString refusal = fileWriteRefusal(file);
-        if (refusal.isEmpty())
+        struct stat status;
+        if (::stat(QFile::encodeName(path).constData(), &status) == 0)
             return true;
+        const int code = errno;
+        const QString name = QFileInfo(path).fileName();
         warningBox(windowTitle(),
-                   QStringLiteral("%1: %2. Выберите другое имя.").arg(QDir::toNativeSeparators(file), refusal));
+                   code == ENOENT || code == ENOTDIR
+                       ? QFileDialog::tr("%1\nFile not found.\nPlease verify the "
+                                         "correct file name was given.")
+                             .arg(name)
+                       : QStringLiteral("%1\nОткрыть файл нельзя: %2.").arg(name, systemErrorText(code)));
         return false;
     }
 
-    // Qt asks about a file it finds through a link by the name chosen, and
-    // not at all about a link to nowhere; a name that leads through a link
-    // is asked about here, naming the file it leads to. "Да" leaves that
-    // file to be written without Qt's question; a link to a folder opens
-    // the folder.
-    bool linkReplaceConfirmed()
+    // A name the user may not write (fileWriteRefusal) is refused; a
+    // file there, or a link, is asked about, naming the file it leads to.
+    bool saveConfirmed(const QString &path)
     {
-        const QStringList files = selectedFiles();
-        const QString file = files.value(0);
-        if (testOption(DontConfirmOverwrite) || files.size() != 1 || QFileInfo(file).isDir() || !fileNameTaken(file)
-            || writtenFile(file) == file)
-            return true;
-        if (!confirmReplace(windowTitle(), file))
+        const QString refusal = fileWriteRefusal(path);
+        if (!refusal.isEmpty()) {
+            warningBox(windowTitle(),
+                       QStringLiteral("%1: %2. Выберите другое имя.").arg(QDir::toNativeSeparators(path), refusal));
             return false;
-        setOption(DontConfirmOverwrite);
-        return true;
+        }
+        return testOption(DontConfirmOverwrite) || !fileNameTaken(path) || confirmReplace(windowTitle(), path);
     }
 
     QLineEdit *nameField = nullptr;
     QListView *list = nullptr;
     bool typed = false;
-    // The name taken whole, once accepted.
+    // The files taken, once accepted.
     QStringList chosen;
 };
 

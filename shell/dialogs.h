@@ -58,20 +58,23 @@ public:
     virtual QString inputText(QWidget *parent, const QString &title, const QString &label,
                               const QString &text, bool *ok);
 
-    // Empty (or an empty list) when cancelled. A name typed with double
-    // quotes is one name, quotes included; where several files may be
-    // opened, a text of quoted names alone is a list of them unless a file
-    // has it as its name.
+    // Empty (or an empty list) when cancelled. A typed name is one name,
+    // quotes included, where a file or folder has it; else, where several files may
+    // be opened, a text of quoted names alone is a list of them, and a text
+    // that is one quoted name is the name inside the quotes. A relative
+    // name is in the dialog's folder, "~" is home; a folder named opens.
+    // A name the system cannot take is refused with the reason.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter);
     virtual QStringList openFileNames(QWidget *parent, const QString &caption, const QString &dir,
                                       const QString &filter);
     // selectedFilter names the filter to offer first and receives the one
-    // chosen. A name chosen without suffix gets defaultSuffix, when given,
-    // before the dialog asks whether to replace the file of that name; a
-    // name the user may not write (fileWriteRefusal: the file, the one a
-    // link names, or its folder) is refused first, and the dialog stays; a
-    // link there, dangling or not, is asked about as a file.
+    // chosen. Names are typed as for openFileName; a file's name without
+    // suffix gets defaultSuffix, when given, before the dialog asks whether
+    // to replace the file of that name; a name the user may not write
+    // (fileWriteRefusal: the file, the one a link names, or its folder) is
+    // refused first, and the dialog stays; a link there, dangling or not,
+    // is asked about as a file.
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &path,
                                  const QString &filter, QString *selectedFilter,
                                  const QString &defaultSuffix = QString());
@@ -100,8 +103,8 @@ void setDialogs(CDialogs *answers);
 // the dialog stays; a file or a link there is asked about, and "Да" prints
 // in place of the file (the one a link names). Qt's own look then runs
 // only for a printer. Its chooser of the file is the program's save
-// chooser, which takes a name with quotes whole, without the question
-// Print asks.
+// chooser, which reads typed names as saveFileName does, without the
+// question Print asks.
 std::unique_ptr<QPrintDialog> newPrintDialog(QPrinter *printer, QWidget *parent);
 // Qt's print preview, whose print button asks through dialogs().
 std::unique_ptr<QPrintPreviewDialog> newPrintPreview(QPrinter *printer,

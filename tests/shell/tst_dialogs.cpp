@@ -19,6 +19,9 @@
 
 #include <functional>
 
+#include <pwd.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
@@ -65,14 +68,31 @@ bool writeFile(const QString &path, int size, const QDateTime &modified)
            && file.setFileTime(modified, QFileDevice::FileModificationTime);
 }
 
-enum class Chooser { Save, Open, Add, PrintTo };
+enum class Chooser { Save, Open, Add, Statement, PrintTo };
+
+// The file the print dialog prints to once its chooser ("…") is closed;
+// empty when the chooser left the name it had, folder/print.pdf.
+QString chosenForPrint(const QString &folder)
+{
+    QPrinter printer;
+    const std::unique_ptr<QPrintDialog> dialog = newPrintDialog(&printer, nullptr);
+    dialog->show();
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    auto *browse = dialog->findChild<QToolButton *>(QStringLiteral("fileBrowser"));
+    if (!name || !browse)
+        return QStringLiteral("no chooser in the print dialog");
+    const QString before = QDir(folder).filePath(QStringLiteral("print.pdf"));
+    name->setText(before);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    return name->text() == before ? QString() : name->text();
+}
 
 // The name chosen in the chooser, typed into its name field: the dialog
-// opens on folder.
-QString chooseTyped(Chooser chooser, const QString &folder, const QString &typed, bool *buttonEnabled = nullptr)
+// opens on folder. What the dialog showed goes to seen.
+QString chooseTyped(Chooser chooser, const QString &folder, const QString &typed, CFileDialogSeen *seen = nullptr)
 {
     const QString units = QStringLiteral("Файл УФЭБС (*.dat *.xml);;Все файлы (*.*)");
-    typeIntoFileDialog(typed, buttonEnabled);
+    typeIntoFileDialog(typed, seen);
     switch (chooser) {
     case Chooser::Save: {
         QString filter;
@@ -85,11 +105,25 @@ QString chooseTyped(Chooser chooser, const QString &folder, const QString &typed
         return dialogs().openFileName(nullptr, QStringLiteral("Файл вложения"), folder, units);
     case Chooser::Add:
         return dialogs().openFileNames(nullptr, QStringLiteral("Добавить файл ЭС"), folder, units).join(QLatin1Char('|'));
+    case Chooser::Statement:
+        return dialogs().openFileName(nullptr, QStringLiteral("Открыть файл, содержащий выписку ED211"), folder,
+                                      QStringLiteral("Файлы УФЭБС (*.xml)"));
     case Chooser::PrintTo:
-        break;
+        return chosenForPrint(folder);
     }
     return QString();
 }
+
+// HOME names folder while it lives.
+class CHomeAt
+{
+public:
+    explicit CHomeAt(const QString &folder) : kept(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(folder)); }
+    ~CHomeAt() { qputenv("HOME", kept); }
+
+private:
+    const QByteArray kept;
+};
 
 } // namespace
 
@@ -122,6 +156,12 @@ private slots:
     void quotedListStillOpens();
     void quotedNameMissingNamedWhole_data();
     void quotedNameMissingNamedWhole();
+    void typedPathsTaken_data();
+    void typedPathsTaken();
+    void namesThatAreThereTakenAsTheyStand_data();
+    void namesThatAreThereTakenAsTheyStand();
+    void folderChosenInListOpens_data();
+    void folderChosenInListOpens();
 };
 
 void TestDialogs::sizesAndDatesRussian()
@@ -415,11 +455,11 @@ void TestDialogs::quotedNameTakenWhole()
     if (chooser != Chooser::Save)
         QVERIFY(writeFile(path, 30, QDateTime::currentDateTime()));
     CBoxesSeen boxes;
-    bool buttonEnabled = false;
-    const QString chosen = chooseTyped(chooser, dir.path(), typed, &buttonEnabled);
+    CFileDialogSeen seen;
+    const QString chosen = chooseTyped(chooser, dir.path(), typed, &seen);
     QCOMPARE(boxes.texts, QStringList());
     QCOMPARE(chosen, path);
-    QVERIFY(buttonEnabled);
+    QVERIFY(seen.buttonEnabled);
     checkDecoys(decoys);
 }
 
@@ -496,12 +536,186 @@ void TestDialogs::quotedNameMissingNamedWhole()
     const QString typed = QStringLiteral("п-п №5 «срочно» \"ИП Иванов\".xml");
     const QStringList decoys = writeDecoys(dir, {QStringLiteral("ИП Иванов")});
     CBoxesSeen boxes;
-    bool buttonEnabled = true;
-    QCOMPARE(chooseTyped(chooser, dir.path(), typed, &buttonEnabled), QString());
-    QVERIFY(!buttonEnabled);
+    CFileDialogSeen seen;
+    seen.buttonEnabled = true;
+    QCOMPARE(chooseTyped(chooser, dir.path(), typed, &seen), QString());
+    QVERIFY(!seen.buttonEnabled);
     QCOMPARE(boxes.texts.size(), 1);
     QCOMPARE(boxes.texts.first().section(QLatin1Char('\n'), 0, 0), typed);
     checkDecoys(decoys);
+}
+
+void TestDialogs::typedPathsTaken_data()
+{
+    QTest::addColumn<Chooser>("chooser");
+    QTest::addColumn<QString>("typed"); // "<root>": the folder that holds the dialog's own, work
+    QTest::addColumn<QString>("folder"); // under <root>: the one shown after the Return, if the dialog stays
+    QTest::addColumn<QString>("file"); // under <root>: the one chosen, if any
+    QTest::addColumn<QString>("refusal"); // the words of the box, if any
+
+    const QString tooLong = QString(252, QLatin1Char('a')) + QStringLiteral(".xml");
+    const QString tooLongInCyrillic = QString(126, QChar(0x44F)) + QStringLiteral(".xml");
+    const struct
+    {
+        const char *row;
+        QString typed;
+        const char *folder;
+        const char *file;
+        const char *refusal;
+    } kTexts[] = {
+        {"a folder's name", QStringLiteral("sub"), "work/sub", "", ""},
+        {"a folder's name in quotes", QStringLiteral("\"sub\""), "work/sub", "", ""},
+        {"a folder's path", QStringLiteral("<root>/other/deeper"), "other/deeper", "", ""},
+        {"a folder's relative path", QStringLiteral("../other"), "other", "", ""},
+        {"..", QStringLiteral(".."), ".", "", ""},
+        {"~", QStringLiteral("~"), "home", "", ""},
+        {"one name in quotes", QStringLiteral("\"report.xml\""), "", "work/report.xml", ""},
+        {"an absolute path in quotes", QStringLiteral("\"<root>/other/statement.xml\""), "",
+         "other/statement.xml", ""},
+        {"~ and quotes inside", QStringLiteral("~/x \"y\".xml"), "", "home/x \"y\".xml", ""},
+        {"a name of 256 bytes", tooLong, "work", "", "слишком длинное имя файла"},
+        {"a name of 256 bytes in Cyrillic", tooLongInCyrillic, "work", "", "слишком длинное имя файла"},
+    };
+    const struct
+    {
+        const char *name;
+        Chooser chooser;
+    } kChoosers[] = {{"save", Chooser::Save},
+                     {"open", Chooser::Add},
+                     {"print chooser", Chooser::PrintTo},
+                     {"statement chooser", Chooser::Statement}};
+    for (const auto &chooser : kChoosers) {
+        for (const auto &text : kTexts) {
+            QTest::addRow("%s: %s", chooser.name, text.row)
+                << chooser.chooser << text.typed << QString::fromUtf8(text.folder) << QString::fromUtf8(text.file)
+                << QString::fromUtf8(text.refusal);
+        }
+    }
+}
+
+// What a user types into a chooser's name field with Return, as Qt's own
+// dialog reads it save for quotes: a folder's name or path, quoted or not,
+// opens the folder; a text that is one quoted name is that name; "~" is
+// home; a name the system cannot take is refused with the reason, and the
+// dialog stays.
+void TestDialogs::typedPathsTaken()
+{
+    QFETCH(Chooser, chooser);
+    QFETCH(QString, typed);
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    for (const char *const made : {"work/sub", "other/deeper", "home"})
+        QVERIFY(root.mkpath(QString::fromUtf8(made)));
+    // Files to open are there; names to save to are free.
+    if (chooser == Chooser::Add || chooser == Chooser::Statement) {
+        for (const char *const made : {"work/report.xml", "other/statement.xml", "home/x \"y\".xml"})
+            QVERIFY(writeFile(root.filePath(QString::fromUtf8(made)), 10, QDateTime::currentDateTime()));
+    }
+    const CHomeAt home(root.filePath(QStringLiteral("home")));
+    CBoxesSeen boxes;
+    CFileDialogSeen seen;
+    const QString chosen = chooseTyped(chooser, root.filePath(QStringLiteral("work")),
+                                       typed.replace(QStringLiteral("<root>"), root.path()), &seen);
+    QCOMPARE(chosen, file.isEmpty() ? QString() : root.filePath(file));
+    QCOMPARE(seen.folder, folder.isEmpty() ? QString() : QDir::cleanPath(root.filePath(folder)));
+    // The button says what it does: a folder opens, a name to save to saves.
+    const bool opens =
+        chooser == Chooser::Add || chooser == Chooser::Statement || (!folder.isEmpty() && refusal.isEmpty());
+    QCOMPARE(seen.buttonText, opens ? QStringLiteral("&Открыть") : QStringLiteral("&Сохранить"));
+    QCOMPARE(boxes.texts.size(), refusal.isEmpty() ? 0 : 1);
+    if (!refusal.isEmpty())
+        QVERIFY2(boxes.texts.first().contains(refusal), qPrintable(boxes.texts.first()));
+}
+
+void TestDialogs::namesThatAreThereTakenAsTheyStand_data()
+{
+    QTest::addColumn<Chooser>("chooser");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("made"); // in the dialog's folder: a folder when it ends in "/"
+    QTest::addColumn<QString>("folder"); // the folder shown after the Return, if the dialog stays
+    QTest::addColumn<QString>("file"); // the file chosen, if any
+
+    const QString user = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
+    const QString userHome = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_dir);
+    const struct
+    {
+        const char *name;
+        Chooser chooser;
+    } kChoosers[] = {
+        {"open", Chooser::Add}, {"print chooser", Chooser::PrintTo}, {"statement chooser", Chooser::Statement}};
+    for (const auto &chooser : kChoosers) {
+        QTest::addRow("%s: a file named with its quotes", chooser.name)
+            << chooser.chooser << "\"named.xml\"" << "\"named.xml\"" << QString() << "<work>/\"named.xml\"";
+        QTest::addRow("%s: a folder named ~", chooser.name)
+            << chooser.chooser << "~" << "~/" << "<work>/~" << QString();
+        if (QFileInfo(userHome).isDir()) {
+            QTest::addRow("%s: ~user", chooser.name)
+                << chooser.chooser << QLatin1Char('~') + user << QString() << QDir::cleanPath(userHome) << QString();
+        }
+    }
+}
+
+// A text that names a file or folder in the dialog's folder as it stands
+// is that name, as Qt takes it; "~user" is that user's home folder.
+void TestDialogs::namesThatAreThereTakenAsTheyStand()
+{
+    QFETCH(Chooser, chooser);
+    QFETCH(QString, typed);
+    QFETCH(QString, made);
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const QDir work(dir.path());
+    if (made.endsWith(QLatin1Char('/')))
+        QVERIFY(work.mkpath(made));
+    else if (!made.isEmpty())
+        QVERIFY(writeFile(work.filePath(made), 10, QDateTime::currentDateTime()));
+    QTemporaryDir elsewhere;
+    const CHomeAt home(elsewhere.path());
+    CBoxesSeen boxes;
+    CFileDialogSeen seen;
+    QCOMPARE(chooseTyped(chooser, dir.path(), typed, &seen), file.replace(QStringLiteral("<work>"), dir.path()));
+    QCOMPARE(seen.folder, folder.replace(QStringLiteral("<work>"), dir.path()));
+    QCOMPARE(boxes.texts, QStringList());
+}
+
+void TestDialogs::folderChosenInListOpens_data()
+{
+    QTest::addColumn<Chooser>("chooser");
+    QTest::newRow("save") << Chooser::Save;
+    QTest::newRow("print chooser") << Chooser::PrintTo;
+}
+
+// A folder clicked in the list of a chooser of a file to save, then its
+// button: the folder opens, as a double click opens it.
+void TestDialogs::folderChosenInListOpens()
+{
+    QFETCH(Chooser, chooser);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    CBoxesSeen boxes;
+    QString folderShown;
+    onFileDialog(1, false, [&folderShown](QFileDialog *dialog) {
+        auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        const QModelIndex sub = view->model()->index(0, 0, view->rootIndex());
+        QCOMPARE(sub.data().toString(), QStringLiteral("sub"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(sub).center());
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        folderShown = dialog->directory().absolutePath();
+    });
+    QCOMPARE(chooser == Chooser::PrintTo ? chosenForPrint(dir.path())
+                                         : dialogs().saveFileName(nullptr, QStringLiteral("Сохранить ЭС в файл"),
+                                                                  dir.filePath(QStringLiteral("ED.xml")),
+                                                                  QStringLiteral("Отдельные ЭС (*.xml)"), nullptr,
+                                                                  QStringLiteral("xml")),
+             QString());
+    QCOMPARE(folderShown, dir.filePath(QStringLiteral("sub")));
+    QCOMPARE(boxes.texts, QStringList());
 }
 
 QTEST_MAIN(TestDialogs)

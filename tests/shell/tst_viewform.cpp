@@ -466,8 +466,8 @@ private slots:
     void printNeverOpensNodeThatIsNoFile();
     void printDialogRefusesNodeThatIsNoFile_data();
     void printDialogRefusesNodeThatIsNoFile();
-    void printDialogRefusesFolderItCannotWrite_data();
-    void printDialogRefusesFolderItCannotWrite();
+    void printDialogRefusesNameItCannotWrite_data();
+    void printDialogRefusesNameItCannotWrite();
     void printRefusesFileUserMayNotWrite_data();
     void printRefusesFileUserMayNotWrite();
     void printDialogAsksBeforeReplacing_data();
@@ -1994,27 +1994,31 @@ void TestViewForm::printDialogRefusesNodeThatIsNoFile()
     QCOMPARE(answers.previews, 1);
 }
 
-void TestViewForm::printDialogRefusesFolderItCannotWrite_data()
+void TestViewForm::printDialogRefusesNameItCannotWrite_data()
 {
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<bool>("fileThere");
-    QTest::newRow("no such folder") << "none" << false;
-    QTest::newRow("a file named as the folder") << "file" << true;
+    QTest::addColumn<QString>("typed"); // in the test's folder
+    QTest::addColumn<QString>("file"); // made there first, if given
+    QTest::addColumn<QString>("reason"); // %1: the test's folder
+    QTest::newRow("no such folder") << "none/print.pdf" << QString() << "каталога «%1/none» нет";
+    QTest::newRow("a file named as the folder") << "file/print.pdf" << "file" << "каталога «%1/file» нет";
+    QTest::newRow("a name longer than the system takes")
+        << QString(252, QLatin1Char('a')) + QStringLiteral(".pdf") << QString() << "слишком длинное имя файла";
 }
 
-// A name in a folder that is not there is refused before the dialog
-// closes, as Qt's own look refused it, and the dialog stays for another.
-void TestViewForm::printDialogRefusesFolderItCannotWrite()
+// A name in a folder that is not there, as Qt's own look refused it, or
+// one the system cannot take, is refused before the dialog closes, naming
+// why, and the dialog stays for another.
+void TestViewForm::printDialogRefusesNameItCannotWrite()
 {
-    QFETCH(QString, folder);
-    QFETCH(bool, fileThere);
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    const QString missing = dir.filePath(folder);
-    if (fileThere) {
-        QFile file(missing);
-        QVERIFY(file.open(QIODevice::WriteOnly));
+    if (!file.isEmpty()) {
+        QFile made(dir.filePath(file));
+        QVERIFY(made.open(QIODevice::WriteOnly));
     }
-    const QString path = missing + QStringLiteral("/print.pdf");
+    const QString path = dir.filePath(typed);
     const QString printed = dir.filePath(QStringLiteral("print.pdf"));
     CTypedPrintDialog answers;
     answers.names = QStringList{path, printed};
@@ -2022,13 +2026,13 @@ void TestViewForm::printDialogRefusesFolderItCannotWrite()
     std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
     window.view.report(order.get());
     {
-        CHangWatchdog watchdog("the print dialog given a folder that is not there");
+        CHangWatchdog watchdog("the print dialog given a name it cannot write");
         window.type(QKeySequence(QStringLiteral("Ctrl+P")));
     }
     QCOMPARE(answers.messages.size(), 1);
     QCOMPARE(answers.messages.first().icon, QMessageBox::Critical);
     QCOMPARE(answers.messages.first().text,
-             QStringLiteral("Печать не начата: «%1»: каталога «%2» нет.").arg(path, missing));
+             QStringLiteral("Печать не начата: «%1»: %2.").arg(path, reason.replace(QStringLiteral("%1"), dir.path())));
     QVERIFY(printedLines(printed).join(QLatin1Char('\n')).contains(QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
 }
 

@@ -76,13 +76,21 @@ inline void enterKeys(QWidget *field, const QString &keys)
     }
 }
 
+// What a file dialog showed once a name was typed: its button to open or
+// save, and the folder it shows when it stays open after the Return.
+struct CFileDialogSeen
+{
+    bool buttonEnabled = false;
+    QString buttonText;
+    QString folder;
+};
+
 // Types name into the name field of the file dialog that opens next, as a
 // user types or pastes it, and presses Return; a dialog still open then is
-// cancelled. Whether its button to open or save could be pressed instead
-// goes to buttonEnabled.
-inline void typeIntoFileDialog(const QString &name, bool *buttonEnabled = nullptr)
+// cancelled. What it showed goes to seen.
+inline void typeIntoFileDialog(const QString &name, CFileDialogSeen *seen = nullptr)
 {
-    QTimer::singleShot(0, [name, buttonEnabled] {
+    QTimer::singleShot(0, [name, seen] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             QFAIL("no file dialog");
@@ -95,10 +103,15 @@ inline void typeIntoFileDialog(const QString &name, bool *buttonEnabled = nullpt
             typeText(field, name);
             const auto *buttons = dialog->findChild<QDialogButtonBox *>();
             const QPushButton *open = buttons->button(QDialogButtonBox::Open);
-            if (buttonEnabled)
-                *buttonEnabled = (open ? open : buttons->button(QDialogButtonBox::Save))->isEnabled();
+            const QPushButton *button = open ? open : buttons->button(QDialogButtonBox::Save);
+            if (seen) {
+                seen->buttonEnabled = button->isEnabled();
+                seen->buttonText = button->text();
+            }
             QTest::keyClick(field, Qt::Key_Return);
         }
+        if (seen && dialog->isVisible())
+            seen->folder = dialog->directory().absolutePath();
         if (dialog->isVisible())
             dialog->reject();
     });
