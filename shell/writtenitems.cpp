@@ -1,7 +1,10 @@
 #include "shell/writtenitems.h"
 
+#include "model/carriedtext.h"
 #include "model/ced.h"
+#include "model/documentsink.h"
 
+#include <QTextCodec>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -60,13 +63,6 @@ CUnits<char> unitsOf(const QByteArray &text)
     return {text.constData(), int(text.size())};
 }
 
-// Where an element stands in a text: from its '<' to past its last '>'.
-struct CSpan
-{
-    int start = 0;
-    int end = -1;
-};
-
 // The elements just inside the root element of a text the program writes,
 // in order; empty for a text that is not one. There attribute values and
 // text hold no '<' or '>', and the declaration alone stands before the
@@ -115,17 +111,15 @@ bool named(const CUnits<Unit> &text, CSpan span, const QString &name)
     return true;
 }
 
-// Two 64-bit sums over the bytes of a text, eight at a time, each word
-// multiplied into each sum and its high bits folded back; the pieces of a
-// text added one after another sum as the text whole.
+// Two 64-bit sums over the characters of a text, four at a time, each
+// word multiplied into each sum and its high bits folded back; the pieces
+// of a text added one after another sum as the text whole. Latin-1 bytes
+// sum as the characters they are.
 class CDigestSum
 {
 public:
-    template <class Unit>
-    void add(const CUnits<Unit> &text, int from, int to)
-    {
-        addBytes(reinterpret_cast<const uchar *>(text.data + from), (to - from) * int(sizeof(Unit)));
-    }
+    void add(const QChar *chars, int size) { addUnits(reinterpret_cast<const ushort *>(chars), size); }
+    void addLatin1(const char *bytes, int size) { addUnits(reinterpret_cast<const uchar *>(bytes), size); }
     CItemDigest digest() const
     {
         CDigestSum last = *this;
@@ -134,23 +128,21 @@ public:
     }
 
 private:
-    void addBytes(const uchar *bytes, int size)
+    template <class Unit>
+    void addUnits(const Unit *units, int size)
     {
         length += size;
         for (; size > 0 && filled > 0; --size)
-            take(*bytes++);
-        for (; size >= 8; bytes += 8, size -= 8) {
-            quint64 word;
-            memcpy(&word, bytes, sizeof word);
-            mix(word);
-        }
+            take(*units++);
+        for (; size >= 4; units += 4, size -= 4)
+            mix(quint64(units[0]) | quint64(units[1]) << 16 | quint64(units[2]) << 32 | quint64(units[3]) << 48);
         for (; size > 0; --size)
-            take(*bytes++);
+            take(*units++);
     }
-    void take(uchar byte)
+    void take(quint64 unit)
     {
-        pending |= quint64(byte) << (8 * filled);
-        if (++filled == 8) {
+        pending |= unit << (16 * filled);
+        if (++filled == 4) {
             mix(pending);
             pending = 0;
             filled = 0;
@@ -171,12 +163,30 @@ private:
     qint64 length = 0;
 };
 
+// Adds the characters of text from from to to; bytes of codec, which
+// writes ASCII as ASCII, as the characters they read as.
+void addPiece(CDigestSum *sum, const CUnits<QChar> &text, int from, int to, QTextCodec *)
+{
+    sum->add(text.data + from, to - from);
+}
+
+void addPiece(CDigestSum *sum, const CUnits<char> &text, int from, int to, QTextCodec *codec)
+{
+    const QLatin1String piece(text.data + from, to - from);
+    if (QtPrivate::isAscii(piece)) {
+        sum->addLatin1(piece.data(), piece.size());
+        return;
+    }
+    const QString chars = codec->toUnicode(piece.data(), piece.size());
+    sum->add(chars.constData(), int(chars.size()));
+}
+
 const char kCodeAttribute[] = " SystemCode=\"";
 
 // The digest of the element at span; without its own SystemCode attribute
 // for a message of a packet whose save clears it.
 template <class Unit>
-CItemDigest spanDigest(const CUnits<Unit> &text, CSpan span, bool withoutCode)
+CItemDigest spanDigest(const CUnits<Unit> &text, CSpan span, bool withoutCode, QTextCodec *codec = nullptr)
 {
     CDigestSum sum;
     int from = span.start;
@@ -184,11 +194,11 @@ CItemDigest spanDigest(const CUnits<Unit> &text, CSpan span, bool withoutCode)
         const int tagEnd = text.find('>', span.start);
         const int code = text.find(kCodeAttribute, span.start, tagEnd);
         if (code >= 0) {
-            sum.add(text, from, code);
+            addPiece(&sum, text, from, code, codec);
             from = text.find('"', code + int(sizeof kCodeAttribute) - 1) + 1;
         }
     }
-    sum.add(text, from, span.end);
+    addPiece(&sum, text, from, span.end, codec);
     return sum.digest();
 }
 
@@ -210,20 +220,22 @@ QVector<CSpan> itemSpans(const CUnits<Unit> &text, CED *packet)
     return items;
 }
 
-template <class Unit>
-QVector<CItemDigest> spanDigests(const CUnits<Unit> &text, const QVector<CSpan> &spans, CED *packet)
-{
-    QVector<CItemDigest> digests;
-    digests.reserve(spans.size());
-    for (const CSpan &span : spans)
-        digests << spanDigest(text, span, clearsItemCodes(packet));
-    return digests;
-}
-
 // Whether the packets write their messages in one namespace.
 bool sameContext(CED *old, CED *now)
 {
     return old->nodeName == now->nodeName && old->nsUri == now->nsUri && old->nsPrefix == now->nsPrefix;
+}
+
+// The encoding a packet's save writes in.
+QTextCodec *codecOf(CED *packet)
+{
+    return packet->codec() ? packet->codec() : QTextCodec::codecForMib(106);
+}
+
+// Whether now's save writes old's messages as old's own did.
+bool sameWriter(CED *old, CED *now)
+{
+    return sameContext(old, now) && codecOf(old) == codecOf(now);
 }
 
 // How many characters the texts share at their start, and then at their
@@ -253,9 +265,10 @@ bool clearsItemCodes(CED *packet)
 namespace {
 
 // The digest of item written anew in an element named root of the
-// namespace nsUri, without its SystemCode when withoutCode.
+// namespace nsUri, as a save in codec writes it, without its SystemCode
+// when withoutCode.
 CItemDigest writtenDigest(CED *item, const QString &nsUri, const QString &nsPrefix, const QString &root,
-                          bool withoutCode)
+                          QTextCodec *codec, bool withoutCode)
 {
     QString written;
     QXmlStreamWriter writer(&written);
@@ -265,6 +278,7 @@ CItemDigest writtenDigest(CED *item, const QString &nsUri, const QString &nsPref
     writer.writeStartElement(nsUri, root);
     item->writeXml(&writer, nsUri);
     writer.writeEndElement();
+    written = sinkText(written, codec);
     const CUnits<QChar> text = unitsOf(written);
     const QVector<CSpan> spans = childSpans(text);
     // A message that cannot be written is like no other.
@@ -277,12 +291,14 @@ CItemDigest writtenDigest(CED *item, const QString &nsUri, const QString &nsPref
 
 CItemDigest itemDigest(CED *item, CED *packet)
 {
-    return writtenDigest(item, packet->nsUri, packet->nsPrefix, packet->nodeName, clearsItemCodes(packet));
+    return writtenDigest(item, packet->nsUri, packet->nsPrefix, packet->nodeName, codecOf(packet),
+                         clearsItemCodes(packet));
 }
 
 CItemDigest codeFreeDigest(CED *message)
 {
-    return writtenDigest(message, message->nsUri, message->nsPrefix, QStringLiteral("PacketEPD"), true);
+    return writtenDigest(message, message->nsUri, message->nsPrefix, QStringLiteral("PacketEPD"), codecOf(message),
+                         true);
 }
 
 bool writtenAlike(CED *old, CED *now, CED *packet)
@@ -293,51 +309,75 @@ bool writtenAlike(CED *old, CED *now, CED *packet)
     return !bytes.isEmpty() && bytes == now->rendering();
 }
 
+CWrittenItems::CWrittenItems(CED *old, quint64 oldChange, CED *now)
+    : old(old), now(now), oldChange(oldChange)
+{
+}
+
 bool CWrittenItems::holds(CED *old, CED *now) const
 {
-    return olds.size() == old->itemCount() && news.size() == now->itemCount() && old->lastChange() == oldChange;
+    return old && old == this->old && now == this->now && old->lastChange() == oldChange;
+}
+
+CItemDigest CWrittenItems::CText::digest(int index, bool withoutCode) const
+{
+    if (bytes.isNull())
+        return spanDigest(unitsOf(chars), spans.at(index), withoutCode);
+    return spanDigest(unitsOf(bytes), spans.at(index), withoutCode, codec);
+}
+
+CItemDigest CWrittenItems::oldDigest(int index) const
+{
+    if (!oldText.spans.isEmpty())
+        return oldText.digest(index, clearsItemCodes(now));
+    return itemDigest(old->item(index), now);
+}
+
+CItemDigest CWrittenItems::newDigest(int index) const
+{
+    if (!nowText.spans.isEmpty())
+        return nowText.digest(index, clearsItemCodes(now));
+    const int oldIndex = readAs.value(index, -1);
+    return oldIndex >= 0 ? oldDigest(oldIndex) : itemDigest(now->item(index), now);
 }
 
 CWrittenItems writtenItems(CED *old, quint64 oldChange, const QByteArray &oldText, CED *now,
                            const QByteArray &nowText)
 {
-    const CUnits<char> oldUnits = unitsOf(oldText);
-    const CUnits<char> nowUnits = unitsOf(nowText);
-    // Both begin with their declaration, in ASCII.
-    if (!oldText.startsWith("<?xml") || !nowText.startsWith("<?xml"))
-        return {};
-    const QVector<CSpan> oldSpans = itemSpans(oldUnits, old);
-    const QVector<CSpan> nowSpans = itemSpans(nowUnits, now);
-    if (oldSpans.size() != old->itemCount() || nowSpans.size() != now->itemCount())
-        return {};
-    return {oldChange, spanDigests(oldUnits, oldSpans, old), spanDigests(nowUnits, nowSpans, now)};
+    CWrittenItems items(old, oldChange, now);
+    // Each begins with its declaration, in ASCII.
+    const auto textOf = [](const QByteArray &bytes, CED *packet) {
+        CWrittenItems::CText text{QString(), bytes, codecOf(packet), {}};
+        if (bytes.startsWith("<?xml") && writesAsciiAsIs(text.codec))
+            text.spans = itemSpans(unitsOf(bytes), packet);
+        return text;
+    };
+    if (sameWriter(old, now))
+        items.oldText = textOf(oldText, old);
+    items.nowText = textOf(nowText, now);
+    return items;
 }
 
 CWrittenItems editedItems(CED *old, quint64 oldChange, const QString &shown, CED *now, const QString &edited)
 {
-    const CUnits<QChar> shownUnits = unitsOf(shown);
-    const QVector<CSpan> spans = itemSpans(shownUnits, old);
-    const int oldCount = old->itemCount();
-    if (spans.size() != oldCount)
-        return {};
-    CWrittenItems items{oldChange, spanDigests(shownUnits, spans, old), {}};
-    const int newCount = now->itemCount();
-    items.news.resize(newCount);
+    CWrittenItems items(old, oldChange, now);
+    if (!sameContext(old, now))
+        return items;
+    const QVector<CSpan> spans = itemSpans(unitsOf(shown), old);
+    if (spans.isEmpty())
+        return items;
+    if (sameWriter(old, now))
+        items.oldText = {shown, QByteArray(), codecOf(old), spans};
     // Those read from text left as shown: at the start, then at the end.
+    const int oldCount = old->itemCount();
+    const int newCount = now->itemCount();
+    items.readAs.fill(-1, newCount);
+    const QPair<int, int> shared = sharedEnds(shown, edited);
     int first = 0;
-    int last = newCount;
-    if (sameContext(old, now)) {
-        const QPair<int, int> shared = sharedEnds(shown, edited);
-        while (first < std::min(oldCount, newCount) && spans.at(first).end <= shared.first) {
-            items.news[first] = items.olds.at(first);
-            ++first;
-        }
-        for (int oldAt = oldCount - 1; oldAt >= first && last > first
-                                       && spans.at(oldAt).start >= int(shown.size()) - shared.second;
-             --oldAt)
-            items.news[--last] = items.olds.at(oldAt);
-    }
-    for (int i = first; i < last; ++i)
-        items.news[i] = itemDigest(now->item(i), now);
+    for (; first < std::min(oldCount, newCount) && spans.at(first).end <= shared.first; ++first)
+        items.readAs[first] = first;
+    for (int oldAt = oldCount - 1, last = newCount;
+         oldAt >= first && last > first && spans.at(oldAt).start >= int(shown.size()) - shared.second; --oldAt)
+        items.readAs[--last] = oldAt;
     return items;
 }
