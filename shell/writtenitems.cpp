@@ -113,13 +113,13 @@ bool named(const CUnits<Unit> &text, CSpan span, const QString &name)
 
 // Two 64-bit sums over the characters of a text, four at a time, each
 // word multiplied into each sum and its high bits folded back; the pieces
-// of a text added one after another sum as the text whole. Latin-1 bytes
-// sum as the characters they are.
+// of a text added one after another sum as the text whole. Bytes sum as
+// units of their own, never equal to characters.
 class CDigestSum
 {
 public:
     void add(const QChar *chars, int size) { addUnits(reinterpret_cast<const ushort *>(chars), size); }
-    void addLatin1(const char *bytes, int size) { addUnits(reinterpret_cast<const uchar *>(bytes), size); }
+    void addBytes(const char *bytes, int size) { addUnits(reinterpret_cast<const uchar *>(bytes), size); }
     CItemDigest digest() const
     {
         CDigestSum last = *this;
@@ -163,22 +163,14 @@ private:
     qint64 length = 0;
 };
 
-// Adds the characters of text from from to to; bytes of codec, which
-// writes ASCII as ASCII, as the characters they read as.
-void addPiece(CDigestSum *sum, const CUnits<QChar> &text, int from, int to, QTextCodec *)
+void addPiece(CDigestSum *sum, const CUnits<QChar> &text, int from, int to)
 {
     sum->add(text.data + from, to - from);
 }
 
-void addPiece(CDigestSum *sum, const CUnits<char> &text, int from, int to, QTextCodec *codec)
+void addPiece(CDigestSum *sum, const CUnits<char> &text, int from, int to)
 {
-    const QLatin1String piece(text.data + from, to - from);
-    if (QtPrivate::isAscii(piece)) {
-        sum->addLatin1(piece.data(), piece.size());
-        return;
-    }
-    const QString chars = codec->toUnicode(piece.data(), piece.size());
-    sum->add(chars.constData(), int(chars.size()));
+    sum->addBytes(text.data + from, to - from);
 }
 
 const char kCodeAttribute[] = " SystemCode=\"";
@@ -186,7 +178,7 @@ const char kCodeAttribute[] = " SystemCode=\"";
 // The digest of the element at span; without its own SystemCode attribute
 // for a message of a packet whose save clears it.
 template <class Unit>
-CItemDigest spanDigest(const CUnits<Unit> &text, CSpan span, bool withoutCode, QTextCodec *codec = nullptr)
+CItemDigest spanDigest(const CUnits<Unit> &text, CSpan span, bool withoutCode)
 {
     CDigestSum sum;
     int from = span.start;
@@ -194,11 +186,11 @@ CItemDigest spanDigest(const CUnits<Unit> &text, CSpan span, bool withoutCode, Q
         const int tagEnd = text.find('>', span.start);
         const int code = text.find(kCodeAttribute, span.start, tagEnd);
         if (code >= 0) {
-            addPiece(&sum, text, from, code, codec);
+            addPiece(&sum, text, from, code);
             from = text.find('"', code + int(sizeof kCodeAttribute) - 1) + 1;
         }
     }
-    addPiece(&sum, text, from, span.end, codec);
+    addPiece(&sum, text, from, span.end);
     return sum.digest();
 }
 
@@ -264,11 +256,23 @@ bool clearsItemCodes(CED *packet)
 
 namespace {
 
+// The digest of the one element inside the root of text; a message that
+// cannot be written (failed) is like no other.
+template <class Unit>
+CItemDigest onlyChildDigest(const CUnits<Unit> &text, bool failed, bool withoutCode, CED *item)
+{
+    const QVector<CSpan> spans = childSpans(text);
+    if (failed || spans.size() != 1 || spans.first().end < 0)
+        return {quint64(quintptr(item)), 0};
+    return spanDigest(text, spans.first(), withoutCode);
+}
+
 // The digest of item written anew in an element named root of the
-// namespace nsUri, as a save in codec writes it, without its SystemCode
-// when withoutCode.
+// namespace nsUri, as a save in codec writes it, its characters or, in
+// bytes, the bytes of codec, which then writes ASCII as ASCII; without its
+// SystemCode when withoutCode.
 CItemDigest writtenDigest(CED *item, const QString &nsUri, const QString &nsPrefix, const QString &root,
-                          QTextCodec *codec, bool withoutCode)
+                          QTextCodec *codec, bool withoutCode, bool inBytes = false)
 {
     QString written;
     QXmlStreamWriter writer(&written);
@@ -279,12 +283,11 @@ CItemDigest writtenDigest(CED *item, const QString &nsUri, const QString &nsPref
     item->writeXml(&writer, nsUri);
     writer.writeEndElement();
     written = sinkText(written, codec);
-    const CUnits<QChar> text = unitsOf(written);
-    const QVector<CSpan> spans = childSpans(text);
-    // A message that cannot be written is like no other.
-    if (writer.hasError() || spans.size() != 1 || spans.first().end < 0)
-        return {quint64(quintptr(item)), 0};
-    return spanDigest(text, spans.first(), withoutCode);
+    if (!inBytes)
+        return onlyChildDigest(unitsOf(written), writer.hasError(), withoutCode, item);
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QByteArray bytes = codec->fromUnicode(written.constData(), int(written.size()), &state);
+    return onlyChildDigest(unitsOf(bytes), writer.hasError(), withoutCode, item);
 }
 
 } // namespace
@@ -323,14 +326,20 @@ CItemDigest CWrittenItems::CText::digest(int index, bool withoutCode) const
 {
     if (bytes.isNull())
         return spanDigest(unitsOf(chars), spans.at(index), withoutCode);
-    return spanDigest(unitsOf(bytes), spans.at(index), withoutCode, codec);
+    return spanDigest(unitsOf(bytes), spans.at(index), withoutCode);
+}
+
+CItemDigest CWrittenItems::anew(CED *item) const
+{
+    return writtenDigest(item, now->nsUri, now->nsPrefix, now->nodeName, codecOf(now), clearsItemCodes(now),
+                         inBytes);
 }
 
 CItemDigest CWrittenItems::oldDigest(int index) const
 {
     if (!oldText.spans.isEmpty())
         return oldText.digest(index, clearsItemCodes(now));
-    return itemDigest(old->item(index), now);
+    return anew(old->item(index));
 }
 
 CItemDigest CWrittenItems::newDigest(int index) const
@@ -338,17 +347,20 @@ CItemDigest CWrittenItems::newDigest(int index) const
     if (!nowText.spans.isEmpty())
         return nowText.digest(index, clearsItemCodes(now));
     const int oldIndex = readAs.value(index, -1);
-    return oldIndex >= 0 ? oldDigest(oldIndex) : itemDigest(now->item(index), now);
+    return oldIndex >= 0 ? oldDigest(oldIndex) : anew(now->item(index));
 }
 
 CWrittenItems writtenItems(CED *old, quint64 oldChange, const QByteArray &oldText, CED *now,
                            const QByteArray &nowText)
 {
     CWrittenItems items(old, oldChange, now);
+    items.inBytes = writesAsciiAsIs(codecOf(now));
+    if (!items.inBytes)
+        return items;
     // Each begins with its declaration, in ASCII.
     const auto textOf = [](const QByteArray &bytes, CED *packet) {
-        CWrittenItems::CText text{QString(), bytes, codecOf(packet), {}};
-        if (bytes.startsWith("<?xml") && writesAsciiAsIs(text.codec))
+        CWrittenItems::CText text{QString(), bytes, {}};
+        if (bytes.startsWith("<?xml"))
             text.spans = itemSpans(unitsOf(bytes), packet);
         return text;
     };
@@ -367,7 +379,7 @@ CWrittenItems editedItems(CED *old, quint64 oldChange, const QString &shown, CED
     if (spans.isEmpty())
         return items;
     if (sameWriter(old, now))
-        items.oldText = {shown, QByteArray(), codecOf(old), spans};
+        items.oldText = {shown, QByteArray(), spans};
     // Those read from text left as shown: at the start, then at the end.
     const int oldCount = old->itemCount();
     const int newCount = now->itemCount();

@@ -11,7 +11,6 @@
 #include <QVector>
 
 class CED;
-class QTextCodec;
 
 struct CItemDigest
 {
@@ -67,7 +66,6 @@ private:
     {
         QString chars;
         QByteArray bytes;
-        QTextCodec *codec = nullptr;
         QVector<CSpan> spans;
 
         CItemDigest digest(int index, bool withoutCode) const;
@@ -76,10 +74,15 @@ private:
     friend CWrittenItems writtenItems(CED *, quint64, const QByteArray &, CED *, const QByteArray &);
     friend CWrittenItems editedItems(CED *, quint64, const QString &, CED *, const QString &);
 
+    // The digest of a message of either packet written anew by now's save.
+    CItemDigest anew(CED *item) const;
+
     CED *old = nullptr;
     CED *now = nullptr;
     // The old packet's last change (CED::lastChange) as the texts have it.
     quint64 oldChange = 0;
+    // Whether the digests are of bytes, not characters.
+    bool inBytes = false;
     CText oldText;
     CText nowText;
     // For each new message without a text: the old one whose text it was
@@ -88,9 +91,10 @@ private:
 };
 
 // From both packets written whole as the program writes them, old as of
-// its change oldChange. The texts serve only where they are of an
-// encoding that writes ASCII as ASCII and, for old, where now's save
-// writes its messages as old's did.
+// its change oldChange: digests of the bytes written, where now's encoding
+// writes ASCII as ASCII (else of characters, each message written anew).
+// Old's text serves only where now's save writes its messages as old's
+// did; a message without a text is written anew in bytes.
 CWrittenItems writtenItems(CED *old, quint64 oldChange, const QByteArray &oldText, CED *now,
                            const QByteArray &nowText);
 

@@ -181,9 +181,12 @@ void TestWrittenItems::everyPacketWritesAsAnew()
         QCOMPARE(oldDigests(told, count), olds);
         QCOMPARE(newDigests(told, count), news);
     }
+    // The tree editor's: of the bytes written.
     const CWrittenItems written = writtenItems(old, old->lastChange(), old->rendering(), now.get(), now->rendering());
-    QCOMPARE(oldDigests(written, count), olds);
-    QCOMPARE(newDigests(written, count), news);
+    const CWrittenItems bytesAnew = writtenItems(old, old->lastChange(), QByteArray(), now.get(), QByteArray());
+    QCOMPARE(oldDigests(written, count), oldDigests(bytesAnew, count));
+    QCOMPARE(newDigests(written, count), newDigests(bytesAnew, count));
+    QCOMPARE(newDigests(written, count), oldDigests(written, count));
 
     std::map<CED *, CED *> followed;
     QVector<CED *> expected;
