@@ -111,15 +111,17 @@ bool named(const CUnits<Unit> &text, CSpan span, const QString &name)
     return true;
 }
 
-// Two 64-bit sums over the characters of a text, four at a time, each
-// word multiplied into each sum and its high bits folded back; the pieces
-// of a text added one after another sum as the text whole. Bytes sum as
-// units of their own, never equal to characters.
+// Two 64-bit sums over the bytes of a text, eight at a time, each word
+// multiplied into each sum and its high bits folded back; the pieces of a
+// text added one after another sum as the text whole.
 class CDigestSum
 {
 public:
-    void add(const QChar *chars, int size) { addUnits(reinterpret_cast<const ushort *>(chars), size); }
-    void addBytes(const char *bytes, int size) { addUnits(reinterpret_cast<const uchar *>(bytes), size); }
+    template <class Unit>
+    void add(const Unit *units, int size)
+    {
+        addBytes(reinterpret_cast<const uchar *>(units), size * int(sizeof(Unit)));
+    }
     CItemDigest digest() const
     {
         CDigestSum last = *this;
@@ -128,21 +130,23 @@ public:
     }
 
 private:
-    template <class Unit>
-    void addUnits(const Unit *units, int size)
+    void addBytes(const uchar *bytes, int size)
     {
         length += size;
         for (; size > 0 && filled > 0; --size)
-            take(*units++);
-        for (; size >= 4; units += 4, size -= 4)
-            mix(quint64(units[0]) | quint64(units[1]) << 16 | quint64(units[2]) << 32 | quint64(units[3]) << 48);
+            take(*bytes++);
+        for (; size >= 8; bytes += 8, size -= 8) {
+            quint64 word;
+            memcpy(&word, bytes, sizeof word);
+            mix(word);
+        }
         for (; size > 0; --size)
-            take(*units++);
+            take(*bytes++);
     }
-    void take(quint64 unit)
+    void take(uchar byte)
     {
-        pending |= unit << (16 * filled);
-        if (++filled == 4) {
+        pending |= quint64(byte) << (8 * filled);
+        if (++filled == 8) {
             mix(pending);
             pending = 0;
             filled = 0;
@@ -163,16 +167,6 @@ private:
     qint64 length = 0;
 };
 
-void addPiece(CDigestSum *sum, const CUnits<QChar> &text, int from, int to)
-{
-    sum->add(text.data + from, to - from);
-}
-
-void addPiece(CDigestSum *sum, const CUnits<char> &text, int from, int to)
-{
-    sum->addBytes(text.data + from, to - from);
-}
-
 const char kCodeAttribute[] = " SystemCode=\"";
 
 // The digest of the element at span; without its own SystemCode attribute
@@ -186,11 +180,11 @@ CItemDigest spanDigest(const CUnits<Unit> &text, CSpan span, bool withoutCode)
         const int tagEnd = text.find('>', span.start);
         const int code = text.find(kCodeAttribute, span.start, tagEnd);
         if (code >= 0) {
-            addPiece(&sum, text, from, code);
+            sum.add(text.data + from, code - from);
             from = text.find('"', code + int(sizeof kCodeAttribute) - 1) + 1;
         }
     }
-    addPiece(&sum, text, from, span.end);
+    sum.add(text.data + from, span.end - from);
     return sum.digest();
 }
 
