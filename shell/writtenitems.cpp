@@ -329,11 +329,20 @@ CItemDigest CWrittenItems::anew(CED *item) const
                          inBytes);
 }
 
+// Each asked for once: a new message read from an old one's text asks for
+// the old one's again.
 CItemDigest CWrittenItems::oldDigest(int index) const
 {
-    if (!oldText.spans.isEmpty())
-        return oldText.digest(index, clearsItemCodes(now));
-    return anew(old->item(index));
+    if (known.isEmpty()) {
+        known.resize(old->itemCount());
+        olds.resize(old->itemCount());
+    }
+    if (!known.testBit(index)) {
+        olds[index] = oldText.spans.isEmpty() ? anew(old->item(index))
+                                              : oldText.digest(index, clearsItemCodes(now));
+        known.setBit(index);
+    }
+    return olds.at(index);
 }
 
 CItemDigest CWrittenItems::newDigest(int index) const

@@ -6,6 +6,7 @@
 // carry no SystemCode of their own there). Two messages of one digest
 // write alike.
 
+#include <QBitArray>
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -88,6 +89,9 @@ private:
     // For each new message without a text: the old one whose text it was
     // read from, -1 for none.
     QVector<int> readAs;
+    // The old messages' digests asked for so far.
+    mutable QBitArray known;
+    mutable QVector<CItemDigest> olds;
 };
 
 // From both packets written whole as the program writes them, old as of
