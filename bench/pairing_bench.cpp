@@ -63,11 +63,14 @@ bool benchRuns(int count, QTextStream &out, const std::function<bool(qint64 *)> 
     return true;
 }
 
-// Every payment of packet numbered alike.
+// Every payment of packet numbered alike, each with a document number of
+// its own.
 CED *ofOneIdentity(CED *packet)
 {
-    for (int i = 0; i < packet->itemCount(); ++i)
+    for (int i = 0; i < packet->itemCount(); ++i) {
         packet->item(i)->EDNo = QStringLiteral("1");
+        packet->item(i)->field(Field::AccDocNo) = QString::number(i + 1);
+    }
     return packet;
 }
 
