@@ -29,6 +29,34 @@ bool hasUnpairedSurrogate(const QString &text)
     return false;
 }
 
+// The text with each character that the codec does not carry as a
+// reference. Halves a piece that is not carried until the characters at
+// fault stand alone, so that a rare one costs little.
+void reference(QTextCodec *codec, QStringView text, QString *out)
+{
+    if (carries(codec, text)) {
+        out->append(text.data(), int(text.size()));
+        return;
+    }
+    const bool pair = text.size() == 2 && text.at(0).isHighSurrogate();
+    if (text.size() == 1 || pair) {
+        const uint code = pair ? QChar::surrogateToUcs4(text.at(0), text.at(1)) : text.at(0).unicode();
+        out->append(QStringLiteral("&#%1;").arg(code));
+        return;
+    }
+    qsizetype half = text.size() / 2;
+    if (text.at(half).isLowSurrogate() && text.at(half - 1).isHighSurrogate())
+        ++half;
+    reference(codec, text.left(half), out);
+    reference(codec, text.mid(half), out);
+}
+
+void referenceCarriageReturns(QString *text)
+{
+    if (text->contains(QLatin1Char('\r')))
+        text->replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+}
+
 } // namespace
 
 CDocumentSink::CDocumentSink(QIODevice *device, QTextCodec *codec, bool readBack)
@@ -38,8 +66,7 @@ CDocumentSink::CDocumentSink(QIODevice *device, QTextCodec *codec, bool readBack
 
 void CDocumentSink::put(QString *text)
 {
-    if (text->contains(QLatin1Char('\r')))
-        text->replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+    referenceCarriageReturns(text);
     const bool ascii = QtPrivate::isAscii(*text);
     if (!ascii && hasUnpairedSurrogate(*text))
         m_ok = false;
@@ -73,26 +100,15 @@ void CDocumentSink::refuse(const QString &reason)
     m_ok = false;
 }
 
-// The text with each character that the codec does not carry as a
-// reference. Halves a piece that is not carried until the characters at
-// fault stand alone, so that a rare one costs little.
-void CDocumentSink::reference(QStringView text, QString *out) const
+QString sinkText(const QString &rendered, QTextCodec *codec)
 {
-    if (carries(m_codec, text)) {
-        out->append(text.data(), int(text.size()));
-        return;
-    }
-    const bool pair = text.size() == 2 && text.at(0).isHighSurrogate();
-    if (text.size() == 1 || pair) {
-        const uint code = pair ? QChar::surrogateToUcs4(text.at(0), text.at(1)) : text.at(0).unicode();
-        out->append(QStringLiteral("&#%1;").arg(code));
-        return;
-    }
-    qsizetype half = text.size() / 2;
-    if (text.at(half).isLowSurrogate() && text.at(half - 1).isHighSurrogate())
-        ++half;
-    reference(text.left(half), out);
-    reference(text.mid(half), out);
+    QString text = rendered;
+    referenceCarriageReturns(&text);
+    if (carries(codec, text))
+        return text;
+    QString referenced;
+    reference(codec, text, &referenced);
+    return referenced;
 }
 
 // One converter for the whole document: a codec that switches modes
@@ -109,7 +125,7 @@ void CDocumentSink::encode(const QString &text, bool ascii)
         return;
     }
     QString referenced;
-    reference(text, &referenced);
+    reference(m_codec, text, &referenced);
     write(encodedText(m_codec, referenced, &m_state));
 }
 

@@ -33,7 +33,6 @@ public:
 private:
     void countElements(const QString &text);
     void encode(const QString &text, bool ascii);
-    void reference(QStringView text, QString *out) const;
     void write(const QByteArray &bytes);
     void refuse(const QString &reason);
 
@@ -46,6 +45,10 @@ private:
     qint64 m_elements = 0;
     QString m_refusal;
 };
+
+// Rendered text as a sink of codec writes it, before it is encoded: a CR
+// as "&#13;", a character the codec does not carry as its reference.
+QString sinkText(const QString &rendered, QTextCodec *codec);
 
 // While a document is written: the writer, the text it renders into and the
 // sink that text goes to. flushDocument() passes the text on early;

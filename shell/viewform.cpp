@@ -119,6 +119,7 @@ void ViewForm::showEd(QTableView *table, CNode *document, int row)
     }
     const QString text = decodeText(bytes);
     shownXml = text;
+    shownWritten = true;
     setHeldText(textEdit, text, base64Lines);
     nameLabel->setText(document->nodeName);
     bringUp();
@@ -153,7 +154,7 @@ CToldItems ViewForm::toldItems(CNode *document, const QString &held) const
     CED *old = edited.document();
     CWorkDataModel *model = edited.model();
     if (!model || !now || !old || !isPacketType(now->docType()) || !isPacketType(old->docType())
-        || shownXml.isNull() || edited.changedSinceShown())
+        || shownXml.isNull() || !shownWritten || edited.changedSinceShown())
         return CToldItems(nullptr, nullptr, nullptr, {});
     const quint64 shownChange = old->lastChange();
     const QString shown = shownXml;
@@ -298,8 +299,10 @@ bool ViewForm::saveXml()
     // the row holds this text, while the window stays open, only another
     // text is a change.
     const auto handOver = [&] { emit edChanged(edited.table(), document.release(), edited.row()); };
-    if (edited.putOwn(dynamic_cast<CED *>(document.get()), handOver))
+    if (edited.putOwn(dynamic_cast<CED *>(document.get()), handOver)) {
         shownXml = held;
+        shownWritten = false;
+    }
     return true;
 }
 

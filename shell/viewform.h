@@ -101,4 +101,7 @@ private:
     // The text of the document shown for editing, as it was shown; null
     // while none is.
     QString shownXml;
+    // Whether shownXml is the program's text of the document, not the
+    // clerk's that a save of this window put in place.
+    bool shownWritten = false;
 };

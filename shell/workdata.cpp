@@ -72,8 +72,8 @@ QVector<CED *> itemsOf(CED *packet)
 using CTeller = std::function<const CWrittenItems *()>;
 
 // The digests of the groups' messages, old and new, by index in their
-// packets: those told, when they are those of both packets now, else each
-// written anew.
+// packets, as now's save writes them: those told, when told of both
+// packets as they are, else each written anew.
 struct Keys
 {
     QVector<CItemDigest> olds;
@@ -83,14 +83,14 @@ struct Keys
 Keys keysOf(CED *old, CED *now, const QMap<int, Alike> &shared, const CTeller &teller)
 {
     const CWrittenItems *told = teller();
-    if (told && told->holds(old, now))
-        return {told->olds, told->news};
+    const CWrittenItems anew(old, old->lastChange(), now);
+    const CWrittenItems &items = told && told->holds(old, now) ? *told : anew;
     Keys keys{QVector<CItemDigest>(old->itemCount()), QVector<CItemDigest>(now->itemCount())};
     for (const Alike &alike : shared) {
         for (int index : alike.olds)
-            keys.olds[index] = itemDigest(old->item(index), old);
+            keys.olds[index] = items.oldDigest(index);
         for (int index : alike.news)
-            keys.news[index] = itemDigest(now->item(index), now);
+            keys.news[index] = items.newDigest(index);
     }
     return keys;
 }
@@ -113,8 +113,10 @@ QVector<QPair<int, int>> longestRun(const QVector<QPair<int, int>> &pairs)
             *at = i;
     }
     QVector<QPair<int, int>> run;
+    run.reserve(tails.size());
     for (int i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = before.at(i))
-        run.prepend(pairs.at(i));
+        run.append(pairs.at(i));
+    std::reverse(run.begin(), run.end());
     return run;
 }
 

@@ -1,7 +1,10 @@
 #include "shell/writtenitems.h"
 
+#include "model/carriedtext.h"
 #include "model/ced.h"
+#include "model/documentsink.h"
 
+#include <QTextCodec>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -60,13 +63,6 @@ CUnits<char> unitsOf(const QByteArray &text)
     return {text.constData(), int(text.size())};
 }
 
-// Where an element stands in a text: from its '<' to past its last '>'.
-struct CSpan
-{
-    int start = 0;
-    int end = -1;
-};
-
 // The elements just inside the root element of a text the program writes,
 // in order; empty for a text that is not one. There attribute values and
 // text hold no '<' or '>', and the declaration alone stands before the
@@ -122,9 +118,9 @@ class CDigestSum
 {
 public:
     template <class Unit>
-    void add(const CUnits<Unit> &text, int from, int to)
+    void add(const Unit *units, int size)
     {
-        addBytes(reinterpret_cast<const uchar *>(text.data + from), (to - from) * int(sizeof(Unit)));
+        addBytes(reinterpret_cast<const uchar *>(units), size * int(sizeof(Unit)));
     }
     CItemDigest digest() const
     {
@@ -184,11 +180,11 @@ CItemDigest spanDigest(const CUnits<Unit> &text, CSpan span, bool withoutCode)
         const int tagEnd = text.find('>', span.start);
         const int code = text.find(kCodeAttribute, span.start, tagEnd);
         if (code >= 0) {
-            sum.add(text, from, code);
+            sum.add(text.data + from, code - from);
             from = text.find('"', code + int(sizeof kCodeAttribute) - 1) + 1;
         }
     }
-    sum.add(text, from, span.end);
+    sum.add(text.data + from, span.end - from);
     return sum.digest();
 }
 
@@ -210,20 +206,22 @@ QVector<CSpan> itemSpans(const CUnits<Unit> &text, CED *packet)
     return items;
 }
 
-template <class Unit>
-QVector<CItemDigest> spanDigests(const CUnits<Unit> &text, const QVector<CSpan> &spans, CED *packet)
-{
-    QVector<CItemDigest> digests;
-    digests.reserve(spans.size());
-    for (const CSpan &span : spans)
-        digests << spanDigest(text, span, clearsItemCodes(packet));
-    return digests;
-}
-
 // Whether the packets write their messages in one namespace.
 bool sameContext(CED *old, CED *now)
 {
     return old->nodeName == now->nodeName && old->nsUri == now->nsUri && old->nsPrefix == now->nsPrefix;
+}
+
+// The encoding a packet's save writes in.
+QTextCodec *codecOf(CED *packet)
+{
+    return packet->codec() ? packet->codec() : QTextCodec::codecForMib(106);
+}
+
+// Whether now's save writes old's messages as old's own did.
+bool sameWriter(CED *old, CED *now)
+{
+    return sameContext(old, now) && codecOf(old) == codecOf(now);
 }
 
 // How many characters the texts share at their start, and then at their
@@ -252,10 +250,23 @@ bool clearsItemCodes(CED *packet)
 
 namespace {
 
+// The digest of the one element inside the root of text; a message that
+// cannot be written (failed) is like no other.
+template <class Unit>
+CItemDigest onlyChildDigest(const CUnits<Unit> &text, bool failed, bool withoutCode, CED *item)
+{
+    const QVector<CSpan> spans = childSpans(text);
+    if (failed || spans.size() != 1 || spans.first().end < 0)
+        return {quint64(quintptr(item)), 0};
+    return spanDigest(text, spans.first(), withoutCode);
+}
+
 // The digest of item written anew in an element named root of the
-// namespace nsUri, without its SystemCode when withoutCode.
+// namespace nsUri, as a save in codec writes it, its characters or, in
+// bytes, the bytes of codec, which then writes ASCII as ASCII; without its
+// SystemCode when withoutCode.
 CItemDigest writtenDigest(CED *item, const QString &nsUri, const QString &nsPrefix, const QString &root,
-                          bool withoutCode)
+                          QTextCodec *codec, bool withoutCode, bool inBytes = false)
 {
     QString written;
     QXmlStreamWriter writer(&written);
@@ -265,24 +276,26 @@ CItemDigest writtenDigest(CED *item, const QString &nsUri, const QString &nsPref
     writer.writeStartElement(nsUri, root);
     item->writeXml(&writer, nsUri);
     writer.writeEndElement();
-    const CUnits<QChar> text = unitsOf(written);
-    const QVector<CSpan> spans = childSpans(text);
-    // A message that cannot be written is like no other.
-    if (writer.hasError() || spans.size() != 1 || spans.first().end < 0)
-        return {quint64(quintptr(item)), 0};
-    return spanDigest(text, spans.first(), withoutCode);
+    written = sinkText(written, codec);
+    if (!inBytes)
+        return onlyChildDigest(unitsOf(written), writer.hasError(), withoutCode, item);
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QByteArray bytes = encodedText(codec, written, &state);
+    return onlyChildDigest(unitsOf(bytes), writer.hasError(), withoutCode, item);
 }
 
 } // namespace
 
 CItemDigest itemDigest(CED *item, CED *packet)
 {
-    return writtenDigest(item, packet->nsUri, packet->nsPrefix, packet->nodeName, clearsItemCodes(packet));
+    return writtenDigest(item, packet->nsUri, packet->nsPrefix, packet->nodeName, codecOf(packet),
+                         clearsItemCodes(packet));
 }
 
 CItemDigest codeFreeDigest(CED *message)
 {
-    return writtenDigest(message, message->nsUri, message->nsPrefix, QStringLiteral("PacketEPD"), true);
+    return writtenDigest(message, message->nsUri, message->nsPrefix, QStringLiteral("PacketEPD"), codecOf(message),
+                         true);
 }
 
 bool writtenAlike(CED *old, CED *now, CED *packet)
@@ -293,51 +306,93 @@ bool writtenAlike(CED *old, CED *now, CED *packet)
     return !bytes.isEmpty() && bytes == now->rendering();
 }
 
+CWrittenItems::CWrittenItems(CED *old, quint64 oldChange, CED *now)
+    : old(old), now(now), oldChange(oldChange)
+{
+}
+
 bool CWrittenItems::holds(CED *old, CED *now) const
 {
-    return olds.size() == old->itemCount() && news.size() == now->itemCount() && old->lastChange() == oldChange;
+    return old && old == this->old && now == this->now && old->lastChange() == oldChange;
+}
+
+CItemDigest CWrittenItems::CText::digest(int index, bool withoutCode) const
+{
+    if (bytes.isNull())
+        return spanDigest(unitsOf(chars), spans.at(index), withoutCode);
+    return spanDigest(unitsOf(bytes), spans.at(index), withoutCode);
+}
+
+CItemDigest CWrittenItems::anew(CED *item) const
+{
+    return writtenDigest(item, now->nsUri, now->nsPrefix, now->nodeName, codecOf(now), clearsItemCodes(now),
+                         inBytes);
+}
+
+// Each asked for once: a new message read from an old one's text asks for
+// the old one's again.
+CItemDigest CWrittenItems::oldDigest(int index) const
+{
+    if (known.isEmpty()) {
+        known.resize(old->itemCount());
+        olds.resize(old->itemCount());
+    }
+    if (!known.testBit(index)) {
+        olds[index] = oldText.spans.isEmpty() ? anew(old->item(index))
+                                              : oldText.digest(index, clearsItemCodes(now));
+        known.setBit(index);
+    }
+    return olds.at(index);
+}
+
+CItemDigest CWrittenItems::newDigest(int index) const
+{
+    if (!nowText.spans.isEmpty())
+        return nowText.digest(index, clearsItemCodes(now));
+    const int oldIndex = readAs.value(index, -1);
+    return oldIndex >= 0 ? oldDigest(oldIndex) : anew(now->item(index));
 }
 
 CWrittenItems writtenItems(CED *old, quint64 oldChange, const QByteArray &oldText, CED *now,
                            const QByteArray &nowText)
 {
-    const CUnits<char> oldUnits = unitsOf(oldText);
-    const CUnits<char> nowUnits = unitsOf(nowText);
-    // Both begin with their declaration, in ASCII.
-    if (!oldText.startsWith("<?xml") || !nowText.startsWith("<?xml"))
-        return {};
-    const QVector<CSpan> oldSpans = itemSpans(oldUnits, old);
-    const QVector<CSpan> nowSpans = itemSpans(nowUnits, now);
-    if (oldSpans.size() != old->itemCount() || nowSpans.size() != now->itemCount())
-        return {};
-    return {oldChange, spanDigests(oldUnits, oldSpans, old), spanDigests(nowUnits, nowSpans, now)};
+    CWrittenItems items(old, oldChange, now);
+    items.inBytes = writesAsciiAsIs(codecOf(now));
+    if (!items.inBytes)
+        return items;
+    // Each begins with its declaration, in ASCII.
+    const auto textOf = [](const QByteArray &bytes, CED *packet) {
+        CWrittenItems::CText text{QString(), bytes, {}};
+        if (bytes.startsWith("<?xml"))
+            text.spans = itemSpans(unitsOf(bytes), packet);
+        return text;
+    };
+    if (sameWriter(old, now))
+        items.oldText = textOf(oldText, old);
+    items.nowText = textOf(nowText, now);
+    return items;
 }
 
 CWrittenItems editedItems(CED *old, quint64 oldChange, const QString &shown, CED *now, const QString &edited)
 {
-    const CUnits<QChar> shownUnits = unitsOf(shown);
-    const QVector<CSpan> spans = itemSpans(shownUnits, old);
-    const int oldCount = old->itemCount();
-    if (spans.size() != oldCount)
-        return {};
-    CWrittenItems items{oldChange, spanDigests(shownUnits, spans, old), {}};
-    const int newCount = now->itemCount();
-    items.news.resize(newCount);
+    CWrittenItems items(old, oldChange, now);
+    if (!sameContext(old, now))
+        return items;
+    const QVector<CSpan> spans = itemSpans(unitsOf(shown), old);
+    if (spans.isEmpty())
+        return items;
+    if (sameWriter(old, now))
+        items.oldText = {shown, QByteArray(), spans};
     // Those read from text left as shown: at the start, then at the end.
+    const int oldCount = old->itemCount();
+    const int newCount = now->itemCount();
+    items.readAs.fill(-1, newCount);
+    const QPair<int, int> shared = sharedEnds(shown, edited);
     int first = 0;
-    int last = newCount;
-    if (sameContext(old, now)) {
-        const QPair<int, int> shared = sharedEnds(shown, edited);
-        while (first < std::min(oldCount, newCount) && spans.at(first).end <= shared.first) {
-            items.news[first] = items.olds.at(first);
-            ++first;
-        }
-        for (int oldAt = oldCount - 1; oldAt >= first && last > first
-                                       && spans.at(oldAt).start >= int(shown.size()) - shared.second;
-             --oldAt)
-            items.news[--last] = items.olds.at(oldAt);
-    }
-    for (int i = first; i < last; ++i)
-        items.news[i] = itemDigest(now->item(i), now);
+    for (; first < std::min(oldCount, newCount) && spans.at(first).end <= shared.first; ++first)
+        items.readAs[first] = first;
+    for (int oldAt = oldCount - 1, last = newCount;
+         oldAt >= first && last > first && spans.at(oldAt).start >= int(shown.size()) - shared.second; --oldAt)
+        items.readAs[--last] = oldAt;
     return items;
 }

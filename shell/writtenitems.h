@@ -6,6 +6,7 @@
 // carry no SystemCode of their own there). Two messages of one digest
 // write alike.
 
+#include <QBitArray>
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -23,7 +24,15 @@ struct CItemDigest
 
 uint qHash(const CItemDigest &digest, uint seed = 0);
 
-// The digest of item as packet writes it among its messages, written anew.
+// Where an element stands in a text: from its '<' to past its last '>'.
+struct CSpan
+{
+    int start = 0;
+    int end = -1;
+};
+
+// The digest of item as packet's save writes it among its messages, in
+// packet's namespace and encoding, written anew.
 CItemDigest itemDigest(CED *item, CED *packet);
 // The digest of message as a packet whose save empties its messages'
 // SystemCode writes it, wherever it stands: in its own namespace.
@@ -35,29 +44,66 @@ bool clearsItemCodes(CED *packet);
 // of no packet (packet null), whether both write one document.
 bool writtenAlike(CED *old, CED *now, CED *packet);
 
-// What a window that wrote or showed both packets knows of how the
-// messages of an old packet and of the new one that is to take its place
-// write, for the new one's save.
-struct CWrittenItems
+// What a window that wrote or showed both packets knows of how the new
+// one's save writes the messages of both: digests taken from a text that
+// writer wrote, else from each message written anew by it.
+class CWrittenItems
 {
-    // The old packet's last change (CED::lastChange) as the digests have it.
-    quint64 oldChange = 0;
-    QVector<CItemDigest> olds;
-    QVector<CItemDigest> news;
+public:
+    CWrittenItems() = default;
+    // Each message written anew, old as of its change oldChange.
+    CWrittenItems(CED *old, quint64 oldChange, CED *now);
 
     // Whether the digests are those of old as it is now and of now.
     bool holds(CED *old, CED *now) const;
+    // The digest of the old packet's message at index, and of the new one's.
+    CItemDigest oldDigest(int index) const;
+    CItemDigest newDigest(int index) const;
+
+private:
+    // A text of a packet, characters or the bytes of its codec, and where
+    // its messages stand in it; no spans for none.
+    struct CText
+    {
+        QString chars;
+        QByteArray bytes;
+        QVector<CSpan> spans;
+
+        CItemDigest digest(int index, bool withoutCode) const;
+    };
+
+    friend CWrittenItems writtenItems(CED *, quint64, const QByteArray &, CED *, const QByteArray &);
+    friend CWrittenItems editedItems(CED *, quint64, const QString &, CED *, const QString &);
+
+    // The digest of a message of either packet written anew by now's save.
+    CItemDigest anew(CED *item) const;
+
+    CED *old = nullptr;
+    CED *now = nullptr;
+    // The old packet's last change (CED::lastChange) as the texts have it.
+    quint64 oldChange = 0;
+    // Whether the digests are of bytes, not characters.
+    bool inBytes = false;
+    CText oldText;
+    CText nowText;
+    // For each new message without a text: the old one whose text it was
+    // read from, -1 for none.
+    QVector<int> readAs;
+    // The old messages' digests asked for so far.
+    mutable QBitArray known;
+    mutable QVector<CItemDigest> olds;
 };
 
-// From both packets written whole as the program writes them (the bytes
-// of an encoding that writes ASCII as ASCII), old as of its change
-// oldChange. Empty when a text does not hold its packet's messages.
+// From both packets written whole as the program writes them, old as of
+// its change oldChange: digests of the bytes written, where now's encoding
+// writes ASCII as ASCII (else of characters, each message written anew).
+// Old's text serves only where now's save writes its messages as old's
+// did; a message without a text is written anew in bytes.
 CWrittenItems writtenItems(CED *old, quint64 oldChange, const QByteArray &oldText, CED *now,
                            const QByteArray &nowText);
 
 // From shown, old as of its change oldChange written whole as the program
 // writes it, and now, read from edited, a text made from shown: a message
 // read from text left as shown at its start or end has the digest of the
-// one shown there, the others are written anew. Empty when shown does not
-// hold old's messages.
+// one shown there, the others are written anew.
 CWrittenItems editedItems(CED *old, quint64 oldChange, const QString &shown, CED *now, const QString &edited);

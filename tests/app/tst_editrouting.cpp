@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QTreeView>
 
 // The editors that change a message in place, and the save to a file,
@@ -31,7 +32,19 @@ enum class PacketChange { EarlierRemoved, Swapped, LastRemoved, EditedRemoved, C
 // How a packet's save changes two of its messages of one identity; a copy
 // of the edited one's block with another AccDocNo and Sum put after it or
 // in front of it.
-enum class PairChange { FirstRemoved, SecondRemoved, Swapped, ChangedCopyFirst, BothChanged, CopyAfter, CopyInFront };
+enum class PairChange {
+    FirstRemoved,
+    SecondRemoved,
+    Swapped,
+    ChangedCopyFirst,
+    BothChanged,
+    CopyAfter,
+    CopyInFront,
+    FirstAndLastChanged
+};
+// What a packet's payments hold besides: nothing more, a Purpose with a
+// line break, names with characters windows-1251 lacks, as references.
+enum class PaymentTexts { Plain, LineBreak, Uncarried };
 // Where a packet comes from: as the program writes it, from a file whose
 // messages carry SystemCode="01", that file in a signature envelope.
 enum class PacketSource { Made, File, Enveloped };
@@ -42,6 +55,7 @@ enum class TwinSource { BoundFile, Script, ServicePacket };
 Q_DECLARE_METATYPE(InPlaceEditor)
 Q_DECLARE_METATYPE(PacketChange)
 Q_DECLARE_METATYPE(PairChange)
+Q_DECLARE_METATYPE(PaymentTexts)
 Q_DECLARE_METATYPE(PacketSource)
 Q_DECLARE_METATYPE(TwinSource)
 // How a payment packet empties a payment's SystemCode.
@@ -2125,6 +2139,7 @@ void TestEditRouting::servicePacketSaveKeepsTreeEditor()
 void TestEditRouting::packetSaveTellsAlikeApart_data()
 {
     QTest::addColumn<bool>("tree");
+    QTest::addColumn<PaymentTexts>("texts");
     QTest::addColumn<PacketSource>("source");
     QTest::addColumn<bool>("alike");
     QTest::addColumn<int>("edited");
@@ -2168,11 +2183,57 @@ void TestEditRouting::packetSaveTellsAlikeApart_data()
                                           tree ? "tree editor" : "payment editor", source.row,
                                           alike ? "alike" : "differing", edited ? "second" : "first", change.row,
                                           before ? "before" : "after")
-                                << tree << source.source << alike << edited << change.change << before;
+                                << tree << PaymentTexts::Plain << source.source << alike << edited << change.change
+                                << before;
                     }
                 }
             }
         }
+    }
+    // Payments that the program writes otherwise than they were read, the
+    // first and the last of the packet changed besides: the editor is on
+    // one of the others.
+    const struct
+    {
+        const char *row;
+        PaymentTexts texts;
+    } texts[] = {
+        {"a Purpose with a line break", PaymentTexts::LineBreak},
+        {"names with characters the encoding lacks", PaymentTexts::Uncarried},
+    };
+    const struct
+    {
+        const char *row;
+        PairChange change;
+    } textChanges[] = {
+        {"swapped", PairChange::Swapped},
+        {"a new payment copied from it in front of it", PairChange::CopyInFront},
+        {"the first and the last changed", PairChange::FirstAndLastChanged},
+    };
+    for (const auto &text : texts) {
+        for (const auto &change : textChanges) {
+            for (const bool alike : {false, true}) {
+                for (const int edited : {0, 1}) {
+                    const int row = (alike ? 2 : 0) + edited;
+                    if (change.change == PairChange::FirstAndLastChanged && (row == 0 || row == 3))
+                        continue;
+                    for (const bool before : {true, false})
+                        QTest::addRow("payment editor, %s, %s, the %s edited, %s, typed %s", text.row,
+                                      alike ? "alike" : "differing", edited ? "second" : "first", change.row,
+                                      before ? "before" : "after")
+                            << false << text.texts << PacketSource::Made << alike << edited << change.change
+                            << before;
+                }
+            }
+        }
+    }
+    const auto firstAndLast = PairChange::FirstAndLastChanged;
+    for (const int row : {1, 2}) {
+        for (const bool before : {true, false})
+            QTest::addRow("payment editor, made, the payment at %d edited, the first and the last changed, typed %s",
+                          row, before ? "before" : "after")
+                << false << PaymentTexts::Plain << PacketSource::Made << (row == 2) << (row == 2 ? 0 : 1)
+                << firstAndLast << before;
     }
 }
 
@@ -2190,6 +2251,7 @@ void TestEditRouting::packetSaveTellsAlikeApart_data()
 void TestEditRouting::packetSaveTellsAlikeApart()
 {
     QFETCH(bool, tree);
+    QFETCH(PaymentTexts, texts);
     QFETCH(PacketSource, source);
     QFETCH(bool, alike);
     QFETCH(int, edited);
@@ -2199,7 +2261,12 @@ void TestEditRouting::packetSaveTellsAlikeApart()
     const char *name = tree                           ? "packetesid_one_identity"
                        : source == PacketSource::Made ? "packetepd_one_identity"
                                                       : "packetepd_one_identity_01";
-    const QByteArray file = fixture(QStringLiteral("../shell/%1.xml").arg(QLatin1String(name)));
+    QByteArray file = fixture(QStringLiteral("../shell/%1.xml").arg(QLatin1String(name)));
+    QTextCodec *cp1251 = QTextCodec::codecForName("windows-1251");
+    if (texts == PaymentTexts::LineBreak)
+        file.replace("<ed:Purpose>", "<ed:Purpose>" + cp1251->fromUnicode(QStringLiteral("Пример&#13;&#10;вторая ")));
+    if (texts == PaymentTexts::Uncarried)
+        file.replace("<ed:Name>", "<ed:Name>Soci&#233;t&#233; G&#233;n&#233;rale &#10003; &#937; ");
     w.open(source == PacketSource::Enveloped ? inSigEnvelope(file) : file);
     auto *messages = w.widget<QTableView>(tree ? "tableViewEsid" : "tableViewEpd");
     auto *model = static_cast<CWorkDataModel *>(messages->model());
@@ -2207,6 +2274,10 @@ void TestEditRouting::packetSaveTellsAlikeApart()
     const int row = pair + edited;
     CED *opened = model->nodeAt(model->index(row, 0));
     const QString kind = opened->nodeName;
+    if (texts == PaymentTexts::LineBreak)
+        QVERIFY(opened->field(Field::Purpose).startsWith(QStringLiteral("Пример\r\nвторая")));
+    if (texts == PaymentTexts::Uncarried)
+        QVERIFY(opened->field(Field::PayeeName).startsWith(QStringLiteral("Société Générale ✓ Ω")));
     // As a packet's save writes it.
     const QByteArray original = saved(*opened).replace(" SystemCode=\"01\"", "");
     w.editIn(messages, row, "actionEditEd");
@@ -2248,6 +2319,10 @@ void TestEditRouting::packetSaveTellsAlikeApart()
         break;
     case PairChange::CopyInFront:
         text.items.insert(row, text.copied(row));
+        break;
+    case PairChange::FirstAndLastChanged:
+        text.items.first() = text.changed(0);
+        text.items.last() = text.changed(3);
         break;
     }
     text.write();
@@ -2364,6 +2439,8 @@ void TestEditRouting::twinChangedElsewhere_data()
     QTest::addColumn<int>("editorOn");
     QTest::addColumn<int>("xmlOn");
     QTest::addColumn<int>("changed");
+    // The packet's XML window saved first, kept open, its text typed.
+    QTest::addColumn<bool>("keptOpen");
     const struct
     {
         const char *row;
@@ -2387,16 +2464,25 @@ void TestEditRouting::twinChangedElsewhere_data()
                                       : xmlOn ? ", the XML window on the second"
                                               : ", the XML window on the first",
                                       changed ? "second" : "first")
-                            << source.source << tree << editorOn << xmlOn << changed;
+                            << source.source << tree << editorOn << xmlOn << changed << false;
                 }
             }
         }
+    }
+    for (const int editorOn : {0, 1}) {
+        for (const int changed : {0, 1})
+            QTest::addRow("one file bound twice, changed in the packet's XML window kept open after its own save, "
+                          "the editor on the %s, the %s changed",
+                          editorOn ? "second" : "first", changed ? "second" : "first")
+                << TwinSource::BoundFile << false << editorOn << -1 << changed << true;
     }
 }
 
 // A packet holds two identical messages. A window on one or both holds
 // values typed in; the packet's XML window or tree editor changes one
-// twin's amount to 5.00 and is saved. The window on the twin changed
+// twin's amount to 5.00 and is saved. The XML window may have saved the
+// twins before, both given a Purpose typed with plain quotes (the program
+// writes "&quot;"), and stayed open as the program's close was cancelled. The window on the twin changed
 // follows it, and its Save asks over the change, naming it; the window on
 // the twin left as it was follows that one and stores into it, asking
 // nothing. Neither stores into the other twin.
@@ -2407,6 +2493,7 @@ void TestEditRouting::twinChangedElsewhere()
     QFETCH(int, editorOn);
     QFETCH(int, xmlOn);
     QFETCH(int, changed);
+    QFETCH(bool, keptOpen);
     const bool service = source == TwinSource::ServicePacket;
     Window w(source == TwinSource::BoundFile ? QStringList{QStringLiteral("ed101.xml"), QStringLiteral("ed101.xml")}
                                              : QStringList());
@@ -2444,6 +2531,22 @@ void TestEditRouting::twinChangedElsewhere()
     QStringList expected{held(0), held(0)};
 
     auto *xml = w.window.findChild<ViewForm *>();
+    if (keptOpen) {
+        w.editIn(packets, 0, "actionEditXml");
+        PacketXml text(xml);
+        for (const int twin : {0, 1})
+            text.items[first + twin].replace(QRegularExpression(QStringLiteral("(<ed:Purpose>)[^<]*")),
+                                             QStringLiteral("\\1ИП \"Ромашка\""));
+        text.write();
+        // "Да" to saving the XML, "Отмена" to leaving unsaved files.
+        w.answers.buttons << QMessageBox::Yes << QMessageBox::Cancel;
+        w.window.close();
+        w.answers.buttons.clear();
+        QVERIFY(w.window.isVisible() && xml->isVisible());
+        for (const int twin : {0, 1})
+            QCOMPARE(packet()->item(first + twin)->field(Field::Purpose), QStringLiteral("ИП \"Ромашка\""));
+        QCOMPARE(saved(*packet()->item(first)), saved(*packet()->item(first + 1)));
+    }
     if (xmlOn >= 0) {
         w.editIn(messages, first + xmlOn, "actionEditXml");
         typeIntoXml(xml, QStringLiteral(" TransKind=\""));
@@ -2472,7 +2575,8 @@ void TestEditRouting::twinChangedElsewhere()
         CFormUser(packetTree).click("pushButtonSave");
         QVERIFY(!packetTree->isVisible());
     } else {
-        w.editIn(packets, 0, "actionEditXml");
+        if (!keptOpen)
+            w.editIn(packets, 0, "actionEditXml");
         PacketXml text(xml);
         text.items[first + changed].replace(QRegularExpression(QStringLiteral(R"(^(.*? Sum=")\d+)")),
                                             QStringLiteral("\\1500"));

@@ -1,20 +1,42 @@
 #include "tests/support/documents.h"
 #include "tests/support/fixtures.h"
 
+#include "shell/workdata.h"
 #include "shell/writtenitems.h"
 
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QTextCodec>
 #include <QtTest>
 
+#include <map>
 #include <memory>
 
 namespace {
 
-// The digests of packet's messages, each written anew.
-QVector<CItemDigest> writtenAnew(CED *packet)
+// The digests of packet's messages as saver's save writes them, each
+// written anew.
+QVector<CItemDigest> writtenAnew(CED *packet, CED *saver)
 {
     QVector<CItemDigest> digests;
     for (int i = 0; i < packet->itemCount(); ++i)
-        digests << itemDigest(packet->item(i), packet);
+        digests << itemDigest(packet->item(i), saver);
+    return digests;
+}
+
+QVector<CItemDigest> oldDigests(const CWrittenItems &items, int count)
+{
+    QVector<CItemDigest> digests;
+    for (int i = 0; i < count; ++i)
+        digests << items.oldDigest(i);
+    return digests;
+}
+
+QVector<CItemDigest> newDigests(const CWrittenItems &items, int count)
+{
+    QVector<CItemDigest> digests;
+    for (int i = 0; i < count; ++i)
+        digests << items.newDigest(i);
     return digests;
 }
 
@@ -40,6 +62,8 @@ class TestWrittenItems : public QObject
 private slots:
     void textsGiveWrittenDigests_data();
     void textsGiveWrittenDigests();
+    void everyPacketWritesAsAnew_data();
+    void everyPacketWritesAsAnew();
     void editedTextKeepsShownDigests();
     void savesOwnSettingsLeftOut();
 };
@@ -67,16 +91,122 @@ void TestWrittenItems::textsGiveWrittenDigests()
     const std::unique_ptr<CED> now(readText(shown));
     QVERIFY(now);
 
+    const int count = old->itemCount();
     const CWrittenItems edited = editedItems(old.get(), old->lastChange(), shown, now.get(), shown);
     QVERIFY(edited.holds(old.get(), now.get()));
-    QCOMPARE(edited.olds, writtenAnew(old.get()));
-    QCOMPARE(edited.news, edited.olds);
-    QCOMPARE(writtenAnew(now.get()), edited.olds);
+    QCOMPARE(oldDigests(edited, count), writtenAnew(old.get(), old.get()));
+    QCOMPARE(newDigests(edited, count), oldDigests(edited, count));
+    QCOMPARE(writtenAnew(now.get(), now.get()), oldDigests(edited, count));
 
     const CWrittenItems written =
         writtenItems(old.get(), old->lastChange(), old->rendering(), now.get(), now->rendering());
     QVERIFY(written.holds(old.get(), now.get()));
-    QCOMPARE(written.news, written.olds);
+    QCOMPARE(newDigests(written, count), oldDigests(written, count));
+}
+
+// Every packet of the fixtures, its messages given one identity (each of
+// them then pairs by what it writes), also with texts the program writes
+// otherwise than a plain XML writer, in its own encoding or another.
+void TestWrittenItems::everyPacketWritesAsAnew_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("odd");
+    QTest::addColumn<QByteArray>("codec");
+    QDirIterator files(fixturePath(QStringLiteral("..")), {QStringLiteral("*.xml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    QStringList packets;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const std::unique_ptr<CNode> read(CUfebsReader(true).readFile(path, true));
+        auto *packet = dynamic_cast<CED *>(read.get());
+        if (packet && isPacketType(read->docType()) && packet->itemCount() > 0)
+            packets << QDir(fixturePath(QString())).relativeFilePath(path);
+    }
+    std::sort(packets.begin(), packets.end());
+    QVERIFY(packets.size() >= 10);
+    for (const QString &file : qAsConst(packets)) {
+        for (const bool odd : {false, true}) {
+            for (const QByteArray &codec : {QByteArray(), QByteArray("windows-1251"), QByteArray("UTF-8")})
+                QTest::addRow("%s%s%s%s", qPrintable(file), odd ? ", odd texts" : "",
+                              codec.isEmpty() ? "" : ", in ", codec.constData())
+                    << file << odd << codec;
+        }
+    }
+}
+
+// The digests a window takes from the texts it shows or writes are those
+// of each message written anew by the new packet's save, whether the text
+// is left as shown or typed into; and a save that changes nothing pairs
+// every message with itself.
+void TestWrittenItems::everyPacketWritesAsAnew()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, odd);
+    QFETCH(QByteArray, codec);
+    const std::unique_ptr<CED> read(readFixture(file, true));
+    QVERIFY(read);
+    auto *old = static_cast<CED *>(read->clone());
+    CWorkData store;
+    QVERIFY(store.add(old, false));
+    if (!codec.isEmpty())
+        old->setCodec(QString::fromLatin1(codec));
+    for (int i = 0; i < old->itemCount(); ++i) {
+        CED *item = old->item(i);
+        item->EDNo = QStringLiteral("1");
+        item->EDDate = QStringLiteral("2026-12-17");
+        item->EDAuthor = QStringLiteral("4525225000");
+        // A line break, characters windows-1251 lacks, and quotes.
+        if (odd) {
+            item->field(Field::Purpose) = QStringLiteral("Пример\r\nвторая \"Société\" ✓ Ω 𝄞");
+            item->field(Field::PayeeName) = QStringLiteral("ИП \"Ромашка\" Ω");
+        }
+    }
+    const int count = old->itemCount();
+    const QString shown = shownText(old);
+    QVERIFY(!shown.isEmpty());
+    // A blank more in each message's opening: every message typed into,
+    // none changed.
+    QString typed = shown;
+    typed.replace(QRegularExpression(QStringLiteral(R"(<((?:\w+:)?ED\d{3}) )")), QStringLiteral("<\\1  "));
+    QVERIFY(typed != shown);
+    std::unique_ptr<CED> now(readText(typed));
+    QVERIFY(now);
+    QCOMPARE(now->itemCount(), count);
+    const QVector<CItemDigest> olds = writtenAnew(old, now.get());
+    const QVector<CItemDigest> news = writtenAnew(now.get(), now.get());
+    QCOMPARE(news, olds);
+
+    for (const QString &edited : {shown, typed}) {
+        const CWrittenItems told = editedItems(old, old->lastChange(), shown, now.get(), edited);
+        QCOMPARE(oldDigests(told, count), olds);
+        QCOMPARE(newDigests(told, count), news);
+    }
+    // The tree editor's: of the bytes written.
+    const CWrittenItems written = writtenItems(old, old->lastChange(), old->rendering(), now.get(), now->rendering());
+    const CWrittenItems bytesAnew = writtenItems(old, old->lastChange(), QByteArray(), now.get(), QByteArray());
+    QCOMPARE(oldDigests(written, count), oldDigests(bytesAnew, count));
+    QCOMPARE(newDigests(written, count), newDigests(bytesAnew, count));
+    QCOMPARE(newDigests(written, count), oldDigests(written, count));
+
+    std::map<CED *, CED *> followed;
+    QVector<CED *> expected;
+    for (int i = 0; i < count; ++i)
+        expected << now->item(i);
+    connect(&store, &CWorkData::replaced, this, [&](CED *before, CED *after, CED *packet) {
+        if (packet)
+            followed[before] = after;
+    });
+    int untold = 0;
+    connect(&store, &CWorkData::untold, this, [&untold] { ++untold; });
+    QVector<CED *> before;
+    for (int i = 0; i < count; ++i)
+        before << old->item(i);
+    CED *put = now.release();
+    const CToldItems told(&store, old, put, [&] { return editedItems(old, old->lastChange(), shown, put, typed); });
+    QVERIFY(store.replace(0, put));
+    QCOMPARE(untold, 0);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(followed[before.at(i)], expected.at(i));
 }
 
 // Text left as shown at the start and end of the edited one gives its
@@ -95,14 +225,14 @@ void TestWrittenItems::editedTextKeepsShownDigests()
     QVERIFY(now);
 
     const CWrittenItems told = editedItems(old.get(), old->lastChange(), shown, now.get(), edited);
-    QCOMPARE(told.news.size(), 4);
+    QCOMPARE(now->itemCount(), 4);
     for (int i : {0, 2, 3})
-        QCOMPARE(told.news.at(i), told.olds.at(i));
-    QVERIFY(told.news.at(1) != told.olds.at(1));
-    QCOMPARE(told.news.at(1), itemDigest(now->item(1), now.get()));
+        QCOMPARE(told.newDigest(i), told.oldDigest(i));
+    QVERIFY(told.newDigest(1) != told.oldDigest(1));
+    QCOMPARE(told.newDigest(1), itemDigest(now->item(1), now.get()));
     // The twins alike, the others not.
-    QCOMPARE(told.olds.at(2), told.olds.at(3));
-    QVERIFY(told.olds.at(0) != told.olds.at(2));
+    QCOMPARE(told.oldDigest(2), told.oldDigest(3));
+    QVERIFY(told.oldDigest(0) != told.oldDigest(2));
 
     QVERIFY(told.holds(old.get(), now.get()));
     old->item(0)->noteChange();
