@@ -126,7 +126,8 @@ void TestWrittenItems::everyPacketWritesAsAnew_data()
     QVERIFY(packets.size() >= 10);
     for (const QString &file : qAsConst(packets)) {
         for (const bool odd : {false, true}) {
-            for (const QByteArray &codec : {QByteArray(), QByteArray("windows-1251"), QByteArray("UTF-8")})
+            for (const QByteArray &codec :
+                 {QByteArray(), QByteArray("windows-1251"), QByteArray("UTF-8"), QByteArray("UTF-32")})
                 QTest::addRow("%s%s%s%s", qPrintable(file), odd ? ", odd texts" : "",
                               codec.isEmpty() ? "" : ", in ", codec.constData())
                     << file << odd << codec;
