@@ -137,6 +137,7 @@ public:
         edits = CTextEdits(text);
         steps = {edits};
         undoSteps = document()->availableUndoSteps();
+        openedSteps = undoSteps;
         stepAdded = false;
         lost = false;
     }
@@ -168,14 +169,18 @@ private:
     void follow(int position, int, int added)
     {
         const int undo = document()->availableUndoSteps();
+        const int step = undo - openedSteps;
         if (document()->isUndoRedoEnabled() && !std::exchange(stepAdded, false) && undo != undoSteps) {
-            lost = lost || undo >= steps.size();
+            lost = lost || step < 0 || step >= steps.size();
             if (!lost)
-                edits = steps.at(undo);
+                edits = steps.at(step);
         } else {
             edit(position, added);
-            steps.resize(undo + 1);
-            steps.last() = edits;
+            lost = lost || step < 0;
+            if (!lost) {
+                steps.resize(step + 1);
+                steps.last() = edits;
+            }
         }
         undoSteps = undo;
     }
@@ -192,8 +197,10 @@ private:
     }
 
     CTextEdits edits;
-    // The edits as each undo step left them, by the document's undo steps.
+    // The edits as each undo step left them, from the document's undo
+    // steps when it opened.
     QVector<CTextEdits> steps;
+    int openedSteps = 0;
     int undoSteps = 0;
     // The document has just added an undo step.
     bool stepAdded = false;
