@@ -2,7 +2,8 @@
 
 // The spans in which an edited text differs from the text it was made
 // from: the fewest characters removed and put in (Myers' diff, in time
-// linear in the texts for a few edits), each span whole characters.
+// linear in the texts for a few edits), each span whole characters; or,
+// where the edits were followed as made (CTextEdits), those edits.
 
 #include <QString>
 #include <QStringView>
