@@ -110,16 +110,104 @@ const char *const kChanges = "changes";
 const char *const kStoredValue = "storedValue";
 const int kNoChange = std::numeric_limits<int>::max();
 
-QPlainTextEdit *documentEditor(QWidget *parent)
+// The document's editor: the edits made to the text it opened with,
+// followed as they are made, so that each stray byte an edit left alone
+// keeps its place, however like the others it shows.
+class CDocumentEdit : public CPlainTextEdit
 {
-    auto *edit = new CPlainTextEdit(parent);
-    QObject::connect(edit->document(), &QTextDocument::contentsChange, edit, [edit](int position, int, int) {
-        if (position < edit->property(kFirstChange).toInt())
-            edit->setProperty(kFirstChange, position);
-        edit->setProperty(kChanges, edit->property(kChanges).toInt() + 1);
-    });
-    return edit;
-}
+public:
+    explicit CDocumentEdit(QWidget *parent)
+        : CPlainTextEdit(parent)
+    {
+        connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
+            if (position < property(kFirstChange).toInt())
+                setProperty(kFirstChange, position);
+            setProperty(kChanges, property(kChanges).toInt() + 1);
+        });
+    }
+
+    // Shows text (when shown), which the edits start from.
+    void open(const QString &text, bool shown)
+    {
+        if (shown) {
+            showText(this, text);
+            followEdits();
+        }
+        setProperty(kShownText, text);
+        edits = CTextEdits(text);
+        steps = {edits};
+        undoSteps = document()->availableUndoSteps();
+        openedSteps = undoSteps;
+        stepAdded = false;
+        lost = false;
+    }
+
+    // The changes from the text opened to held, the text held now, where
+    // the edits followed give it.
+    bool knownChanges(const QString &held, CTextChanges *changes) const
+    {
+        if (lost || edits.length() != held.size() || edits.text() != held)
+            return false;
+        *changes = edits.changes(held);
+        return true;
+    }
+
+private:
+    // After the breaks of the text held have followed the change (see
+    // setHeldText), once.
+    void followEdits()
+    {
+        if (following)
+            return;
+        following = connect(document(), &QTextDocument::contentsChange, this, &CDocumentEdit::follow);
+        connect(document(), &QTextDocument::undoCommandAdded, this, [this] { stepAdded = true; });
+    }
+
+    // An undo or a redo puts back the edits as they were at that step;
+    // anything else is an edit, in the text held. The document tells of a
+    // step it adds before it tells of the change.
+    void follow(int position, int, int added)
+    {
+        const int undo = document()->availableUndoSteps();
+        const int step = undo - openedSteps;
+        if (document()->isUndoRedoEnabled() && !std::exchange(stepAdded, false) && undo != undoSteps) {
+            lost = lost || step < 0 || step >= steps.size();
+            if (!lost)
+                edits = steps.at(step);
+        } else {
+            edit(position, added);
+            lost = lost || step < 0;
+            if (!lost) {
+                steps.resize(step + 1);
+                steps.last() = edits;
+            }
+        }
+        undoSteps = undo;
+    }
+
+    void edit(int position, int added)
+    {
+        const int last = document()->characterCount() - 1;
+        const int start = qMin(position, last);
+        const int end = qMin(position + added, last);
+        const int at = heldLength(this, start);
+        const QString inserted = heldText(this, start, end);
+        const qsizetype removed = inserted.size() - (heldLength(this, last) - edits.length());
+        lost = lost || !edits.replace(at, removed, inserted);
+    }
+
+    CTextEdits edits;
+    // The edits as each undo step left them, from the document's undo
+    // steps when it opened.
+    QVector<CTextEdits> steps;
+    int openedSteps = 0;
+    int undoSteps = 0;
+    // The document has just added an undo step.
+    bool stepAdded = false;
+    // An edit could not be followed.
+    bool lost = false;
+    QMetaObject::Connection following;
+};
 
 // Text typed and taken back is no change.
 bool textChanged(const QPlainTextEdit *edit)
@@ -241,7 +329,7 @@ QWidget *ComboDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
         editor = codeList(parent, fieldName(index));
         break;
     case Editor::Document:
-        editor = documentEditor(parent);
+        editor = new CDocumentEdit(parent);
         watchView(parent);
         break;
     case Editor::Lines:
@@ -346,13 +434,13 @@ void ComboDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
     }
     case Editor::Document: {
         const QString value = cellValue(index);
-        auto *edit = static_cast<QPlainTextEdit *>(editor);
+        auto *edit = static_cast<CDocumentEdit *>(editor);
         // The text stored reads as the editor shows it: it need not be
         // shown anew.
         if (edit->property(kStoredValue).toString() == value)
-            edit->setProperty(kShownText, heldText(edit));
+            edit->open(heldText(edit), false);
         else
-            showText(edit, textOfBytes(textCodec(), QByteArray::fromBase64(value.toLatin1())));
+            edit->open(textOfBytes(textCodec(), QByteArray::fromBase64(value.toLatin1())), true);
         edit->setProperty(kStoredValue, QVariant());
         edit->setProperty(kShownValue, value);
         edit->setProperty(kFirstChange, kNoChange);
@@ -425,9 +513,19 @@ const ComboDelegate::CDocumentCheck &ComboDelegate::documentCheck(const QPlainTe
     if (!checked.changed)
         return checked;
     const QByteArray opened = QByteArray::fromBase64(edit->property(kShownValue).toString().toLatin1());
+    CTextChanges known;
+    if (static_cast<const CDocumentEdit *>(edit)->knownChanges(held, &known)) {
+        checked.taken = editedBytes(textCodec(), opened, shown, held, known, &checked.bytes, &checked.why);
+        return checked;
+    }
+    // Edits not followed are told apart by comparing the texts, unless
+    // which stray bytes they leave hangs on that.
     const int firstChange = edit->property(kFirstChange).toInt();
     const qsizetype changedFrom = firstChange == kNoChange ? -1 : heldLength(edit, firstChange);
-    checked.taken = editedBytes(textCodec(), opened, shown, held, &checked.bytes, &checked.why, nullptr, changedFrom);
+    checked.why = untoldStandIns(textCodec(), opened, shown, held, changedFrom);
+    if (checked.why.isEmpty())
+        checked.taken =
+            editedBytes(textCodec(), opened, shown, held, &checked.bytes, &checked.why, nullptr, changedFrom);
     return checked;
 }
 

@@ -637,8 +637,12 @@ QByteArray bytesOfText(QTextCodec *codec, const QString &text)
     return writtenAs(readingOf(codec, QByteArray()), text);
 }
 
-bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
-                 QByteArray *out, QString *why, bool *lacking, qsizetype changedFrom)
+namespace {
+
+// The bytes of edited, made of opened, the text of bytes, by changes;
+// rough when they are one span from the first change to the last.
+bool storedAs(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
+              const CTextChanges &changes, bool rough, QByteArray *out, QString *why, bool *lacking)
 {
     if (lacking)
         *lacking = false;
@@ -649,8 +653,6 @@ bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &open
     const CReading reading = readingOf(codec, bytes);
     const CDocument document{reading, bytes.mid(reading.mark.size()), opened, QLatin1String(codec->name())};
     const bool whole = allText(reading.codec, document.body, opened);
-    bool rough = false;
-    const CTextChanges changes = textChanges(opened, edited, changedFrom, &rough);
     const QString untold = rough && !whole ? untoldText(document, edited, changes.first()) : QString();
     const QString missing = untold.isEmpty() ? lackingText(codec, reading.codec, edited, changes) : QString();
     if (!untold.isEmpty() || !missing.isEmpty()) {
@@ -688,4 +690,75 @@ bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &open
         *why = unreadText(document, pieces, changes, edited, readBack);
     }
     return false;
+}
+
+// Where in the text made by changes the character at of the text opened
+// stands, -1 where a change took it; for each at in order, from next on.
+qsizetype fateOf(const CTextChanges &changes, qsizetype at, qsizetype *next, qsizetype *shift)
+{
+    for (; *next < changes.size() && changes.at(*next).to <= at; ++*next)
+        *shift += lengthening(changes.at(*next));
+    if (*next < changes.size() && changes.at(*next).from <= at)
+        return -1;
+    return at + *shift;
+}
+
+// The stand-ins of opened that the two changes keep in other places, or
+// one keeps and the other takes, in order.
+QVector<qsizetype> fatesDiffer(const QString &opened, const CTextChanges &one, const CTextChanges &other)
+{
+    QVector<qsizetype> differ;
+    qsizetype next[2] = {0, 0};
+    qsizetype shift[2] = {0, 0};
+    for (qsizetype at = opened.indexOf(kStandIn); at >= 0; at = opened.indexOf(kStandIn, at + 1)) {
+        if (fateOf(one, at, &next[0], &shift[0]) != fateOf(other, at, &next[1], &shift[1]))
+            differ << at;
+    }
+    return differ;
+}
+
+} // namespace
+
+bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
+                 QByteArray *out, QString *why, bool *lacking, qsizetype changedFrom)
+{
+    bool rough = false;
+    const CTextChanges changes = edited == opened ? CTextChanges() : textChanges(opened, edited, changedFrom, &rough);
+    return storedAs(codec, bytes, opened, edited, changes, rough, out, why, lacking);
+}
+
+bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
+                 const CTextChanges &changes, QByteArray *out, QString *why, bool *lacking)
+{
+    return storedAs(codec, bytes, opened, edited, changes, false, out, why, lacking);
+}
+
+QString untoldStandIns(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
+                       qsizetype changedFrom)
+{
+    if (edited == opened || !opened.contains(kStandIn))
+        return QString();
+    bool rough = false;
+    const CTextChanges early = textChanges(opened, edited, changedFrom, &rough);
+    if (rough)
+        return QString();
+    const QVector<qsizetype> differ = fatesDiffer(opened, early, lateTextChanges(opened, edited));
+    if (differ.isEmpty())
+        return QString();
+    const CReading reading = readingOf(codec, bytes);
+    const CDocument document{reading, bytes.mid(reading.mark.size()), opened, QLatin1String(codec->name())};
+    CUntext untext;
+    auto next = differ.cbegin();
+    for (const CPiece &piece : piecesOf(reading.codec, document.body, opened)) {
+        while (next != differ.cend() && *next < piece.charFrom)
+            ++next;
+        if (next != differ.cend() && *next < piece.charTo && isUntext(document, piece))
+            untext.note(document.body, piece);
+    }
+    if (untext.bytes == 0)
+        return QString();
+    return QStringLiteral("Изменения нельзя сохранить вместе: среди одинаково показанных байтов, которые не являются "
+                          "текстом в кодировке %1, не различить, какие из них изменены: %2. Сохраните изменения по "
+                          "одному")
+        .arg(document.name, untextNamed(document, untext));
 }

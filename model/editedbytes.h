@@ -8,6 +8,8 @@
 // kept, those that are no text included, and only the text between them is
 // encoded.
 
+#include "model/textchanges.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,3 +35,14 @@ QByteArray bytesOfText(QTextCodec *codec, const QString &text);
 // them (those bytes named).
 bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
                  QByteArray *out, QString *why, bool *lacking = nullptr, qsizetype changedFrom = -1);
+// As editedBytes, by the changes known to make edited of opened (see
+// CTextEdits): each byte outside them kept.
+bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
+                 const CTextChanges &changes, QByteArray *out, QString *why, bool *lacking = nullptr);
+
+// Where the edits told apart by comparing opened with edited (see
+// editedBytes) could stand otherwise among repeated stand-ins, so that
+// which of their bytes stay cannot be told: why no bytes are stored, those
+// bytes named. Empty where the comparison leaves no such choice.
+QString untoldStandIns(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
+                       qsizetype changedFrom = -1);

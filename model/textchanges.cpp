@@ -183,3 +183,120 @@ CTextChanges textChanges(QStringView opened, QStringView edited, qsizetype chang
     }
     return wholeCharacters(spansOf(diff, start), opened, edited);
 }
+
+CTextChanges lateTextChanges(QStringView opened, QStringView edited)
+{
+    QString backOpened = opened.toString();
+    QString backEdited = edited.toString();
+    std::reverse(backOpened.begin(), backOpened.end());
+    std::reverse(backEdited.begin(), backEdited.end());
+    const CTextChanges back = textChanges(backOpened, backEdited);
+    CTextChanges changes;
+    changes.reserve(back.size());
+    for (auto change = back.crbegin(); change != back.crend(); ++change) {
+        changes << CTextChange{opened.size() - change->to, opened.size() - change->from,
+                               edited.size() - change->newTo, edited.size() - change->newFrom};
+    }
+    return wholeCharacters(changes, opened, edited);
+}
+
+CTextEdits::CTextEdits(const QString &opened)
+    : opened(opened)
+    , size(opened.size())
+{
+    if (size > 0)
+        pieces << CPiece{0, size, QString()};
+}
+
+QStringView CTextEdits::textOf(const CPiece &piece) const
+{
+    return piece.from < 0 ? QStringView(piece.typed) : QStringView(opened).mid(piece.from, piece.length);
+}
+
+QString CTextEdits::text() const
+{
+    QString text;
+    text.reserve(size);
+    for (const CPiece &piece : pieces)
+        text += textOf(piece);
+    return text;
+}
+
+QString CTextEdits::mid(qsizetype at, qsizetype count) const
+{
+    QString text;
+    qsizetype start = 0;
+    for (const CPiece &piece : pieces) {
+        const qsizetype from = qMax(at, start);
+        const qsizetype to = qMin(at + count, start + piece.length);
+        if (from < to)
+            text += textOf(piece).mid(from - start, to - from);
+        start += piece.length;
+    }
+    return text;
+}
+
+int CTextEdits::splitAt(qsizetype at)
+{
+    qsizetype start = 0;
+    int index = 0;
+    for (; index < pieces.size() && start + pieces.at(index).length <= at; ++index)
+        start += pieces.at(index).length;
+    if (index == pieces.size() || start == at)
+        return index;
+    CPiece &piece = pieces[index];
+    const qsizetype head = at - start;
+    CPiece tail = piece.from < 0 ? CPiece{-1, piece.length - head, piece.typed.mid(head)}
+                                 : CPiece{piece.from + head, piece.length - head, QString()};
+    piece.length = head;
+    if (piece.from < 0)
+        piece.typed.truncate(head);
+    pieces.insert(index + 1, tail);
+    return index + 1;
+}
+
+bool CTextEdits::replace(qsizetype at, qsizetype removed, QStringView inserted)
+{
+    if (at < 0 || removed < 0 || at + removed > size)
+        return false;
+    const QString gone = mid(at, removed);
+    const qsizetype head = commonStart(gone, inserted);
+    const qsizetype tail = commonEnd(gone, inserted, head);
+    at += head;
+    removed -= head + tail;
+    inserted = inserted.mid(head, inserted.size() - head - tail);
+    if (removed == 0 && inserted.isEmpty())
+        return true;
+    const int first = splitAt(at);
+    const int last = splitAt(at + removed);
+    pieces.erase(pieces.begin() + first, pieces.begin() + last);
+    if (!inserted.isEmpty())
+        pieces.insert(first, CPiece{-1, inserted.size(), inserted.toString()});
+    size += inserted.size() - removed;
+    return true;
+}
+
+CTextChanges CTextEdits::changes(QStringView edited) const
+{
+    CTextChanges changes;
+    qsizetype from = 0;
+    qsizetype at = 0;
+    qsizetype typedFrom = -1;
+    const auto changeTo = [&](qsizetype to) {
+        if (to != from || typedFrom >= 0)
+            changes << CTextChange{from, to, typedFrom >= 0 ? typedFrom : at, at};
+        typedFrom = -1;
+    };
+    for (const CPiece &piece : pieces) {
+        if (piece.from < 0) {
+            if (typedFrom < 0)
+                typedFrom = at;
+        } else {
+            changeTo(piece.from);
+            from = piece.from + piece.length;
+        }
+        at += piece.length;
+    }
+    changeTo(opened.size());
+    return wholeCharacters(changes, opened, edited);
+}

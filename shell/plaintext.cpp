@@ -450,6 +450,11 @@ QString heldText(const QPlainTextEdit *edit)
     return joined(edit->document(), false);
 }
 
+QString heldText(const QPlainTextEdit *edit, int start, int end)
+{
+    return joined(edit->document(), start, end, false);
+}
+
 QString shownText(const QPlainTextEdit *edit)
 {
     return joined(edit->document(), true);
@@ -457,7 +462,8 @@ QString shownText(const QPlainTextEdit *edit)
 
 int heldLength(const QPlainTextEdit *edit, int position)
 {
-    return joined(edit->document(), 0, position, false).size();
+    const CBreaks *breaks = CBreaks::of(edit->document());
+    return breaks ? breaks->heldPosition(position) : position;
 }
 
 void cutLongLines(QStringView text, int from, int to, int limit, CLineCuts cutLine, QVector<int> *cuts)

@@ -61,6 +61,8 @@ void setHeldText(QPlainTextEdit *edit, const CShownText &shown, CShowing showing
 // What edit holds, character for character, without the breaks added to
 // show it.
 QString heldText(const QPlainTextEdit *edit);
+// What edit holds from position start of its document up to end.
+QString heldText(const QPlainTextEdit *edit, int start, int end);
 // heldText() with the breaks added to show it as line feeds, as the user
 // sees the text.
 QString shownText(const QPlainTextEdit *edit);

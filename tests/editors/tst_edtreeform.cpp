@@ -884,12 +884,14 @@ QByteArray encoded(const char *codec, const QString &text)
 }
 
 // Text typed over the characters from the first to the second of the
-// document's editor, -1 for its end; nothing typed deletes them.
+// document's editor, -1 for its end; nothing typed deletes them. With
+// keys, those keys are pressed where the cursor stands, then typed.
 struct CTypedEdit
 {
     int from;
     int to;
     QString typed;
+    QString keys = QString();
 };
 
 using CTypedEdits = QVector<CTypedEdit>;
@@ -1119,6 +1121,33 @@ void TestEdTreeForm::documentReadsBackAsShown_data()
                                textOfBytes(QTextCodec::codecForName("UTF-8"), cp1251)};
     addEditsRow(inUtf8, "a letter on each side of a stray byte", {{0, 0, "x"}, {2, 2, "y"}},
                 "x" + cp1251.left(1) + "y" + cp1251.mid(1));
+    // The second edit takes a stray byte in the middle of a run of them,
+    // which shows as the others do.
+    const qsizetype sumAt = sum.indexOf(QStringLiteral("сумму"));
+    addEditsRow(inUtf8, "a number changed, then the third of stray bytes in a row typed over",
+                {over(inUtf8.shown, "15", "16"), {int(sumAt) + 2, int(sumAt) + 3, "Y"}},
+                encoded("windows-1251", QStringLiteral("Счёт 16 на суYму 100 руб.")));
+    addEditsRow(inUtf8, "a number changed, then the second of two stray bytes deleted",
+                {over(inUtf8.shown, "100", "200"), {9, 10, ""}},
+                encoded("windows-1251", QStringLiteral("Счёт 15 н сумму 200 руб.")));
+    addEditsRow(inUtf8, "the third of stray bytes in a row typed over, then a number changed",
+                {{int(sumAt) + 2, int(sumAt) + 3, "Y"}, over(inUtf8.shown, "100", "200")},
+                encoded("windows-1251", QStringLiteral("Счёт 15 на суYму 200 руб.")));
+    addEditsRow(inUtf8, "a stray byte typed over and taken back, then another typed over",
+                {{1, 2, "Y"}, {0, 0, QString(), QStringLiteral("Ctrl+Z")}, {2, 3, "Z"}},
+                encoded("windows-1251", QStringLiteral("СчZт 15 на сумму 100 руб.")));
+    addEditsRow(inUtf8, "a stray byte typed over, taken back and put back, then another typed over",
+                {{1, 2, "Y"}, {0, 0, QString(), QStringLiteral("Ctrl+Z")}, {0, 0, QString(), QStringLiteral("Ctrl+Shift+Z")},
+                 {2, 3, "Z"}},
+                encoded("windows-1251", QStringLiteral("СYZт 15 на сумму 100 руб.")));
+    const QByteArray strayRun("15 \x80\xfd\xa0\xfd 100");
+    const CDocumentCase sjisRun{"Shift_JIS, a run of stray bytes", kHarnessED501, "Shift_JIS", strayRun,
+                                QStringLiteral("15 \uFFFD\uFFFD\uFFFD\uFFFD 100")};
+    addEditsRow(sjisRun, "a number changed, then the third of stray bytes in a row typed over",
+                {{0, 2, "16"}, {5, 6, "Y"}}, QByteArray("16 \x80\xfdY\xfd 100"));
+    addEditsRow(inUtf8, "typed at the start, then all selected and retyped",
+                {{0, 0, "x"}, {0, 0, QStringLiteral("Итог"), QStringLiteral("Ctrl+A")}},
+                QStringLiteral("Итог").toUtf8());
     addEditsRow(le, "typed at the start and before the stray byte", {{0, 0, "x"}, {7, 7, "y"}},
                 littleMark + encoded("UTF-16LE", QStringLiteral("xПриветy")) + "!");
     // 00 11 00 00 is past U+10FFFF: Qt reads it as two lone halves of a
@@ -1179,13 +1208,18 @@ void TestEdTreeForm::documentReadsBackAsShown()
     QCOMPARE(heldText(editor), shown);
     editor->setFocus();
     for (const CTypedEdit &edit : CTypedEdits{{from, to, typed}} + more) {
-        QTextCursor cursor = editor->textCursor();
-        cursor.setPosition(edit.from < 0 ? editor->document()->characterCount() - 1 : edit.from);
-        cursor.setPosition(edit.to < 0 ? editor->document()->characterCount() - 1 : edit.to, QTextCursor::KeepAnchor);
-        editor->setTextCursor(cursor);
-        if (edit.typed.isEmpty()) {
-            QTest::keyClick(editor, Qt::Key_Delete);
+        if (!edit.keys.isEmpty()) {
+            QTest::keySequence(editor, QKeySequence(edit.keys));
         } else {
+            QTextCursor cursor = editor->textCursor();
+            cursor.setPosition(edit.from < 0 ? editor->document()->characterCount() - 1 : edit.from);
+            cursor.setPosition(edit.to < 0 ? editor->document()->characterCount() - 1 : edit.to,
+                               QTextCursor::KeepAnchor);
+            editor->setTextCursor(cursor);
+        }
+        if (edit.typed.isEmpty() && edit.keys.isEmpty()) {
+            QTest::keyClick(editor, Qt::Key_Delete);
+        } else if (!edit.typed.isEmpty()) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, edit.typed);
             QApplication::sendEvent(editor, &press);
         }

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -209,6 +210,10 @@ private slots:
     void editsReadBack();
     void severalEditsKeepEveryByte_data();
     void severalEditsKeepEveryByte();
+    void knownEditsKeepEveryByte_data();
+    void knownEditsKeepEveryByte();
+    void untoldStandInsNamed_data();
+    void untoldStandInsNamed();
     void editsTooManyToTellApart();
 };
 
@@ -568,6 +573,127 @@ void TestEditedBytes::severalEditsKeepEveryByte()
         QVERIFY2(lacks || namesBytesTruly(textCodec, bytes, edits, why), qPrintable(where + why));
     }
     QVERIFY2(tried >= 400 && taken > tried / 3, qPrintable(QStringLiteral("%1 of %2").arg(taken).arg(tried)));
+}
+
+void TestEditedBytes::knownEditsKeepEveryByte_data()
+{
+    severalEditsKeepEveryByte_data();
+}
+
+// As severalEditsKeepEveryByte, the edits made one by one in any order,
+// however alike the characters beside them, and followed as made: stored
+// with every byte outside them as it was, else refused for a character the
+// codec lacks, or naming bytes that are no text beside an edit.
+void TestEditedBytes::knownEditsKeepEveryByte()
+{
+    QFETCH(QString, codec);
+    QTextCodec *textCodec = QTextCodec::codecForName(codec.toLatin1());
+    QRandomGenerator random(931);
+    const QStringList typings = {QString(), QStringLiteral("x"), QStringLiteral("Ж2"), QStringLiteral("字\n")};
+    int taken = 0;
+    int tried = 0;
+    for (int round = 0; round < 3000 && tried < 400; ++round) {
+        const QVector<CSegment> segments = randomSegments(textCodec, &random);
+        const QVector<CCut> cuts = cutsOf(textCodec, segments);
+        if (segments.isEmpty() || cuts.size() < 4)
+            continue;
+        QByteArray bytes;
+        for (const CSegment &segment : segments)
+            bytes += segment.bytes;
+        const QString opened = textOfBytes(textCodec, bytes);
+        QVector<int> ends;
+        for (int n = 2 * (2 + random.bounded(3)); n > 0; --n)
+            ends << random.bounded(cuts.size());
+        std::sort(ends.begin(), ends.end());
+        QVector<CSpanEdit> edits;
+        for (int i = 0; i < ends.size(); i += 2) {
+            QString typed = typings.at(random.bounded(typings.size()));
+            if (typed.isEmpty() && ends.at(i) == ends.at(i + 1))
+                typed = QStringLiteral("x");
+            edits << CSpanEdit{cuts.at(ends.at(i)), cuts.at(ends.at(i + 1)), typed};
+        }
+        bool apart = true;
+        for (int i = 1; i < edits.size(); ++i)
+            apart = apart && edits.at(i - 1).to.character < edits.at(i).from.character;
+        if (!apart)
+            continue;
+        ++tried;
+        // Made in a random order, each where the ones made before put it.
+        QVector<int> order(edits.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), random);
+        CTextEdits made(opened);
+        QString edited = opened;
+        for (const int index : order) {
+            const CSpanEdit &edit = edits.at(index);
+            qsizetype at = edit.from.character;
+            for (int before = 0; before < index; ++before) {
+                if (order.indexOf(before) < order.indexOf(index))
+                    at += edits.at(before).typed.size() - (edits.at(before).to.character - edits.at(before).from.character);
+            }
+            QVERIFY(made.replace(at, edit.to.character - edit.from.character, edit.typed));
+            edited.replace(at, edit.to.character - edit.from.character, edit.typed);
+        }
+        QCOMPARE(made.text(), edited);
+        QByteArray expected = bytes;
+        for (auto edit = edits.crbegin(); edit != edits.crend(); ++edit) {
+            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+            expected.replace(edit->from.byte, edit->to.byte - edit->from.byte, encodedText(textCodec, edit->typed, &state));
+        }
+        QByteArray out;
+        QString why;
+        const QString where = bytes.toHex(' ') + " → " + edited.toUtf8().toHex(' ') + ": ";
+        if (editedBytes(textCodec, bytes, opened, edited, made.changes(edited), &out, &why)) {
+            QCOMPARE(textOfBytes(textCodec, out), edited);
+            const bool kept = codec == QLatin1String("ISO-2022-JP") ? keepsOutside(out, bytes, edits) : out == expected;
+            QVERIFY2(kept, qPrintable(where + out.toHex(' ') + " ≠ " + expected.toHex(' ')));
+            ++taken;
+            continue;
+        }
+        const bool lacks = std::any_of(edits.begin(), edits.end(), [&](const CSpanEdit &edit) {
+            return !carries(textCodec, edit.typed) && why.startsWith(QStringLiteral("В кодировке"))
+                   && edit.typed.contains(why.section(QStringLiteral("«"), 1).section(QStringLiteral("»"), 0, 0));
+        });
+        QVERIFY2(lacks || namesBytesTruly(textCodec, bytes, edits, why), qPrintable(where + why));
+    }
+    QVERIFY2(tried >= 400 && taken > tried / 3, qPrintable(QStringLiteral("%1 of %2").arg(taken).arg(tried)));
+}
+
+void TestEditedBytes::untoldStandInsNamed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<QString>("why");
+
+    // "сумму" in windows-1251, in a UTF-8 document.
+    const QByteArray sum("15 \xf1\xf3\xec\xec\xf3 100");
+    const QString run(5, QChar(0xfffd));
+    const QString untold = QStringLiteral("Изменения нельзя сохранить вместе: среди одинаково показанных байтов, "
+                                          "которые не являются текстом в кодировке UTF-8, не различить, какие из них "
+                                          "изменены: %1. Сохраните изменения по одному");
+    QTest::newRow("a number changed") << sum << "16 " + run + " 100" << QString();
+    QTest::newRow("the stray bytes all typed over") << sum << "15 x 100" << QString();
+    QTest::newRow("a number changed and a stray byte in the middle typed over")
+        << sum << "16 " + run.left(2) + "Y" + run.left(2) + " 100"
+        << untold.arg(QStringLiteral("3 байт (f1 f3 ec) в байтах 4–6 документа; в тексте до изменения это "
+                                     "строка 1, позиции 4–6"));
+    QTest::newRow("a stray byte deleted")
+        << sum << "15 " + run.left(4) + " 100"
+        << untold.arg(QStringLiteral("5 байт (f1 f3 ec ec f3) в байтах 4–8 документа; в тексте до изменения это "
+                                     "строка 1, позиции 4–8"));
+    QTest::newRow("a letter typed between two alike")
+        << QByteArray("a\xff\xff" "b") << QStringLiteral("a\uFFFDx\uFFFDb") << QString();
+}
+
+// Where comparing the texts cannot tell which of stray bytes that show
+// alike an edit took, the bytes at stake are named; elsewhere nothing is.
+void TestEditedBytes::untoldStandInsNamed()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, edited);
+    QFETCH(QString, why);
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    QCOMPARE(untoldStandIns(utf8, bytes, textOfBytes(utf8, bytes), edited), why);
 }
 
 // Edits of thousands of characters on both sides of a byte that is no text:
