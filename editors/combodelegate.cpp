@@ -518,14 +518,10 @@ const ComboDelegate::CDocumentCheck &ComboDelegate::documentCheck(const QPlainTe
         checked.taken = editedBytes(textCodec(), opened, shown, held, known, &checked.bytes, &checked.why);
         return checked;
     }
-    // Edits not followed are told apart by comparing the texts, unless
-    // which stray bytes they leave hangs on that.
+    // Edits not followed are told apart by comparing the texts.
     const int firstChange = edit->property(kFirstChange).toInt();
     const qsizetype changedFrom = firstChange == kNoChange ? -1 : heldLength(edit, firstChange);
-    checked.why = untoldStandIns(textCodec(), opened, shown, held, changedFrom);
-    if (checked.why.isEmpty())
-        checked.taken =
-            editedBytes(textCodec(), opened, shown, held, &checked.bytes, &checked.why, nullptr, changedFrom);
+    checked.taken = editedBytes(textCodec(), opened, shown, held, &checked.bytes, &checked.why, nullptr, changedFrom);
     return checked;
 }
 

@@ -198,19 +198,6 @@ bool allText(QTextCodec *codec, const QByteArray &bytes, const QString &text)
     return switchesModes(codec) && !text.contains(kStandIn) && textOf(codec, back) == text;
 }
 
-// Whether at falls between the two halves of a character of text.
-bool splitsPair(QStringView text, qsizetype at)
-{
-    return at > 0 && at < text.size() && text.at(at).isLowSurrogate() && text.at(at - 1).isHighSurrogate();
-}
-
-qsizetype commonStart(QStringView a, QStringView b)
-{
-    const qsizetype most = qMin(a.size(), b.size());
-    const qsizetype n = std::mismatch(a.begin(), a.begin() + most, b.begin()).first - a.begin();
-    return splitsPair(a, n) || splitsPair(b, n) ? n - 1 : n;
-}
-
 // Bytes [byteFrom, byteTo) that give the characters [charFrom, charTo) of
 // their text otherwise than the codec writes them: stand-ins, and text
 // written in another way than the codec's. Bytes after the last character
@@ -717,30 +704,13 @@ QVector<qsizetype> fatesDiffer(const QString &opened, const CTextChanges &one, c
     return differ;
 }
 
-} // namespace
-
-bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
-                 QByteArray *out, QString *why, bool *lacking, qsizetype changedFrom)
+// Where the changes early, placed as early as they may, and those placed as
+// late leave other stand-ins of opened, those bytes named: why no bytes are
+// stored. Empty where the placement decides nothing.
+QString untoldAmong(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
+                    const CTextChanges &early)
 {
-    bool rough = false;
-    const CTextChanges changes = edited == opened ? CTextChanges() : textChanges(opened, edited, changedFrom, &rough);
-    return storedAs(codec, bytes, opened, edited, changes, rough, out, why, lacking);
-}
-
-bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
-                 const CTextChanges &changes, QByteArray *out, QString *why, bool *lacking)
-{
-    return storedAs(codec, bytes, opened, edited, changes, false, out, why, lacking);
-}
-
-QString untoldStandIns(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
-                       qsizetype changedFrom)
-{
-    if (edited == opened || !opened.contains(kStandIn))
-        return QString();
-    bool rough = false;
-    const CTextChanges early = textChanges(opened, edited, changedFrom, &rough);
-    if (rough)
+    if (!opened.contains(kStandIn))
         return QString();
     const QVector<qsizetype> differ = fatesDiffer(opened, early, lateTextChanges(opened, edited));
     if (differ.isEmpty())
@@ -762,3 +732,28 @@ QString untoldStandIns(QTextCodec *codec, const QByteArray &bytes, const QString
                           "одному")
         .arg(document.name, untextNamed(document, untext));
 }
+
+} // namespace
+
+bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
+                 QByteArray *out, QString *why, bool *lacking, qsizetype changedFrom)
+{
+    bool rough = false;
+    const CTextChanges changes = edited == opened ? CTextChanges() : textChanges(opened, edited, changedFrom, &rough);
+    // One change whose start is known stands where it was made.
+    const bool placed = changes.isEmpty() || (changedFrom >= 0 && changes.size() == 1);
+    const QString untold = rough || placed ? QString() : untoldAmong(codec, bytes, opened, edited, changes);
+    if (!untold.isEmpty()) {
+        if (why)
+            *why = untold;
+        return false;
+    }
+    return storedAs(codec, bytes, opened, edited, changes, rough, out, why, lacking);
+}
+
+bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
+                 const CTextChanges &changes, QByteArray *out, QString *why, bool *lacking)
+{
+    return storedAs(codec, bytes, opened, edited, changes, false, out, why, lacking);
+}
+

@@ -31,8 +31,9 @@ QByteArray bytesOfText(QTextCodec *codec, const QString &text);
 // text typed has a character that codec lacks (then *lacking, when given,
 // is true), when no bytes that read back as edited keep every byte that is
 // no text and that the edits left alone (the bytes beside an edit named),
-// or when the edits are too many to tell apart and such bytes stand among
-// them (those bytes named).
+// when the edits could stand otherwise among stand-ins that repeat, so that
+// which of their bytes stay cannot be told, or when the edits are too many
+// to tell apart and such bytes stand among them (those bytes named).
 bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
                  QByteArray *out, QString *why, bool *lacking = nullptr, qsizetype changedFrom = -1);
 // As editedBytes, by the changes known to make edited of opened (see
@@ -40,9 +41,3 @@ bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &open
 bool editedBytes(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
                  const CTextChanges &changes, QByteArray *out, QString *why, bool *lacking = nullptr);
 
-// Where the edits told apart by comparing opened with edited (see
-// editedBytes) could stand otherwise among repeated stand-ins, so that
-// which of their bytes stay cannot be told: why no bytes are stored, those
-// bytes named. Empty where the comparison leaves no such choice.
-QString untoldStandIns(QTextCodec *codec, const QByteArray &bytes, const QString &opened, const QString &edited,
-                       qsizetype changedFrom = -1);

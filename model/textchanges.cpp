@@ -3,16 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-// The most characters removed and put in that the diff looks for; what it
-// keeps to trace them back grows as their square.
-const qsizetype kMostEdits = 2048;
-// Characters compared, beyond this many for each character of the texts.
-const qsizetype kSpareComparisons = qsizetype(1) << 24;
-const qsizetype kComparisonsPerCharacter = 64;
-
-// Whether at falls between the two halves of a character of text.
 bool splitsPair(QStringView text, qsizetype at)
 {
     return at > 0 && at < text.size() && text.at(at).isLowSurrogate() && text.at(at - 1).isHighSurrogate();
@@ -24,6 +14,15 @@ qsizetype commonStart(QStringView a, QStringView b)
     const qsizetype n = std::mismatch(a.begin(), a.begin() + most, b.begin()).first - a.begin();
     return splitsPair(a, n) || splitsPair(b, n) ? n - 1 : n;
 }
+
+namespace {
+
+// The most characters removed and put in that the diff looks for; what it
+// keeps to trace them back grows as their square.
+const qsizetype kMostEdits = 2048;
+// Characters compared, beyond this many for each character of the texts.
+const qsizetype kSpareComparisons = qsizetype(1) << 24;
+const qsizetype kComparisonsPerCharacter = 64;
 
 // The length of the end that a and b share after their first start
 // characters.

@@ -27,6 +27,11 @@ inline qsizetype lengthening(const CTextChange &change)
     return (change.newTo - change.newFrom) - (change.to - change.from);
 }
 
+// Whether at falls between the two halves of a character of text.
+bool splitsPair(QStringView text, qsizetype at);
+// How many characters a and b share at their start, in whole characters.
+qsizetype commonStart(QStringView a, QStringView b);
+
 // The changes from opened to edited, in order, with unchanged text between
 // them. Where the same characters repeat, an edit stands as early as it
 // may, and not before changedFrom when that is given (where the first

@@ -398,7 +398,8 @@ void TestEditedBytes::edits()
     edited.replace(position, removed, typed);
     QByteArray out;
     QString why;
-    const bool taken = editedBytes(textCodec, bytes, opened, edited, &out, &why);
+    // Where the edit began, as the editor knows it.
+    const bool taken = editedBytes(textCodec, bytes, opened, edited, &out, &why, nullptr, position);
     QCOMPARE(why, refusal);
     QCOMPARE(taken, refusal.isEmpty());
     QCOMPARE(out.toHex(' '), stored.toHex(' '));
@@ -686,14 +687,17 @@ void TestEditedBytes::untoldStandInsNamed_data()
 }
 
 // Where comparing the texts cannot tell which of stray bytes that show
-// alike an edit took, the bytes at stake are named; elsewhere nothing is.
+// alike an edit took, nothing is stored and the bytes at stake are named.
 void TestEditedBytes::untoldStandInsNamed()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, edited);
     QFETCH(QString, why);
     QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
-    QCOMPARE(untoldStandIns(utf8, bytes, textOfBytes(utf8, bytes), edited), why);
+    QByteArray stored;
+    QString refusal;
+    QCOMPARE(editedBytes(utf8, bytes, textOfBytes(utf8, bytes), edited, &stored, &refusal), why.isEmpty());
+    QCOMPARE(why.isEmpty() ? QString() : refusal, why);
 }
 
 // Edits of thousands of characters on both sides of a byte that is no text:

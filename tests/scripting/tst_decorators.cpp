@@ -353,6 +353,13 @@ void TestDecorators::plainTextKeepsBytes_data()
     QTest::newRow("two edits with bytes that are not text between them")
         << utf8 << encoded1251(QStringLiteral("Счёт 15 на сумму 100")) << "ed.X = ed.X.replace('15', '16').replace('100', '200')"
         << encoded1251(QStringLiteral("Счёт 16 на сумму 200")) << "";
+    QTest::newRow("two edits, one among stray bytes that show alike")
+        << utf8 << encoded1251(QStringLiteral("Счёт 15 на сумму 100"))
+        << "t = ed.X.replace('15', '16'); ed.X = t[:13] + 'Y' + t[14:]"
+        << encoded1251(QStringLiteral("Счёт 15 на сумму 100"))
+        << "X не изменён. Изменения нельзя сохранить вместе: среди одинаково показанных байтов, которые не являются "
+           "текстом в кодировке UTF-8, не различить, какие из них изменены: 3 байт (f1 f3 ec) в байтах 12–14 "
+           "документа; в тексте до изменения это строка 1, позиции 12–14. Сохраните изменения по одному.";
     const QByteArray undefined("\xd1\xf3\xec\xec\xe0 \x98");
     QTest::newRow("windows-1251, a character it lacks typed")
         << "windows-1251" << undefined << "ed.X = ed.X + 'Ω'" << undefined
