@@ -191,6 +191,63 @@ bool namesBytesTruly(QTextCodec *codec, const QByteArray &bytes, const QVector<C
            && beside && textOfBytes(codec, place).contains(QChar(0xfffd));
 }
 
+// Two to four spans of random text and bytes, each to be replaced by a
+// typing, in order, and the bytes they are cut from; none where the bytes
+// are too few.
+QVector<CSpanEdit> randomSpanEdits(QTextCodec *codec, QRandomGenerator *random, QByteArray *bytes)
+{
+    static const QStringList typings = {QString(), QStringLiteral("x"), QStringLiteral("Ж2"), QStringLiteral("字\n")};
+    const QVector<CSegment> segments = randomSegments(codec, random);
+    const QVector<CCut> cuts = cutsOf(codec, segments);
+    if (segments.isEmpty() || cuts.size() < 4)
+        return {};
+    bytes->clear();
+    for (const CSegment &segment : segments)
+        *bytes += segment.bytes;
+    QVector<int> ends;
+    for (int n = 2 * (2 + random->bounded(3)); n > 0; --n)
+        ends << random->bounded(cuts.size());
+    std::sort(ends.begin(), ends.end());
+    QVector<CSpanEdit> edits;
+    for (int i = 0; i < ends.size(); i += 2) {
+        const CCut from = cuts.at(ends.at(i));
+        const CCut to = cuts.at(ends.at(i + 1));
+        QString typed = typings.at(random->bounded(typings.size()));
+        if (typed.isEmpty() && from.character == to.character)
+            typed = QStringLiteral("x");
+        edits << CSpanEdit{from, to, typed};
+    }
+    return edits;
+}
+
+// What is wrong with the outcome of edits of bytes into edited: stored, out
+// reads back as edited and keeps every byte outside the edits; refused, why
+// names a character typed that codec lacks, or bytes truly. Empty when
+// nothing is.
+QString outcomeFault(QTextCodec *codec, const QByteArray &bytes, const QVector<CSpanEdit> &edits,
+                     const QString &edited, bool stored, const QByteArray &out, const QString &why)
+{
+    const QString where = bytes.toHex(' ') + " → " + edited.toUtf8().toHex(' ') + ": ";
+    if (stored) {
+        if (textOfBytes(codec, out) != edited)
+            return where + QStringLiteral("reads back otherwise: ") + out.toHex(' ');
+        QByteArray expected = bytes;
+        for (auto edit = edits.crbegin(); edit != edits.crend(); ++edit) {
+            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+            expected.replace(edit->from.byte, edit->to.byte - edit->from.byte, encodedText(codec, edit->typed, &state));
+        }
+        // A codec that switches modes may write what was typed in more
+        // than one way.
+        const bool kept = codec->name() == "ISO-2022-JP" ? keepsOutside(out, bytes, edits) : out == expected;
+        return kept ? QString() : where + out.toHex(' ') + " ≠ " + expected.toHex(' ');
+    }
+    const bool lacks = std::any_of(edits.begin(), edits.end(), [&](const CSpanEdit &edit) {
+        return !carries(codec, edit.typed) && why.startsWith(QStringLiteral("В кодировке"))
+               && edit.typed.contains(why.section(QStringLiteral("«"), 1).section(QStringLiteral("»"), 0, 0));
+    });
+    return lacks || namesBytesTruly(codec, bytes, edits, why) ? QString() : where + why;
+}
+
 } // namespace
 
 class TestEditedBytes : public QObject
@@ -516,31 +573,14 @@ void TestEditedBytes::severalEditsKeepEveryByte()
     QTextCodec *textCodec = QTextCodec::codecForName(codec.toLatin1());
     QVERIFY(textCodec);
     QRandomGenerator random(93);
-    const QStringList typings = {QString(), QStringLiteral("x"), QStringLiteral("Ж2"), QStringLiteral("字\n")};
     int taken = 0;
     int tried = 0;
     for (int round = 0; round < 3000 && tried < 400; ++round) {
-        const QVector<CSegment> segments = randomSegments(textCodec, &random);
-        const QVector<CCut> cuts = cutsOf(textCodec, segments);
-        if (segments.isEmpty() || cuts.size() < 4)
-            continue;
         QByteArray bytes;
-        for (const CSegment &segment : segments)
-            bytes += segment.bytes;
+        const QVector<CSpanEdit> edits = randomSpanEdits(textCodec, &random, &bytes);
+        if (edits.isEmpty())
+            continue;
         const QString opened = textOfBytes(textCodec, bytes);
-        QVector<int> ends;
-        for (int n = 2 * (2 + random.bounded(3)); n > 0; --n)
-            ends << random.bounded(cuts.size());
-        std::sort(ends.begin(), ends.end());
-        QVector<CSpanEdit> edits;
-        for (int i = 0; i < ends.size(); i += 2) {
-            const CCut from = cuts.at(ends.at(i));
-            const CCut to = cuts.at(ends.at(i + 1));
-            QString typed = typings.at(random.bounded(typings.size()));
-            if (typed.isEmpty() && from.character == to.character)
-                typed = QStringLiteral("x");
-            edits << CSpanEdit{from, to, typed};
-        }
         bool apart = true;
         for (int i = 0; i < edits.size(); ++i)
             apart = apart && !couldMove(opened, edits.at(i))
@@ -549,29 +589,14 @@ void TestEditedBytes::severalEditsKeepEveryByte()
             continue;
         ++tried;
         QString edited = opened;
-        QByteArray expected = bytes;
-        for (auto edit = edits.crbegin(); edit != edits.crend(); ++edit) {
+        for (auto edit = edits.crbegin(); edit != edits.crend(); ++edit)
             edited.replace(edit->from.character, edit->to.character - edit->from.character, edit->typed);
-            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-            expected.replace(edit->from.byte, edit->to.byte - edit->from.byte, encodedText(textCodec, edit->typed, &state));
-        }
         QByteArray out;
         QString why;
-        const QString where = bytes.toHex(' ') + " → " + edited.toUtf8().toHex(' ') + ": ";
-        if (editedBytes(textCodec, bytes, opened, edited, &out, &why)) {
-            QCOMPARE(textOfBytes(textCodec, out), edited);
-            // A codec that switches modes may write what was typed in
-            // more than one way.
-            const bool kept = codec == QLatin1String("ISO-2022-JP") ? keepsOutside(out, bytes, edits) : out == expected;
-            QVERIFY2(kept, qPrintable(where + out.toHex(' ') + " ≠ " + expected.toHex(' ')));
-            ++taken;
-            continue;
-        }
-        const bool lacks = std::any_of(edits.begin(), edits.end(), [&](const CSpanEdit &edit) {
-            return !carries(textCodec, edit.typed) && why.startsWith(QStringLiteral("В кодировке"))
-                   && edit.typed.contains(why.section(QStringLiteral("«"), 1).section(QStringLiteral("»"), 0, 0));
-        });
-        QVERIFY2(lacks || namesBytesTruly(textCodec, bytes, edits, why), qPrintable(where + why));
+        const bool stored = editedBytes(textCodec, bytes, opened, edited, &out, &why);
+        const QString fault = outcomeFault(textCodec, bytes, edits, edited, stored, out, why);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        taken += stored;
     }
     QVERIFY2(tried >= 400 && taken > tried / 3, qPrintable(QStringLiteral("%1 of %2").arg(taken).arg(tried)));
 }
@@ -590,29 +615,14 @@ void TestEditedBytes::knownEditsKeepEveryByte()
     QFETCH(QString, codec);
     QTextCodec *textCodec = QTextCodec::codecForName(codec.toLatin1());
     QRandomGenerator random(931);
-    const QStringList typings = {QString(), QStringLiteral("x"), QStringLiteral("Ж2"), QStringLiteral("字\n")};
     int taken = 0;
     int tried = 0;
     for (int round = 0; round < 3000 && tried < 400; ++round) {
-        const QVector<CSegment> segments = randomSegments(textCodec, &random);
-        const QVector<CCut> cuts = cutsOf(textCodec, segments);
-        if (segments.isEmpty() || cuts.size() < 4)
-            continue;
         QByteArray bytes;
-        for (const CSegment &segment : segments)
-            bytes += segment.bytes;
+        const QVector<CSpanEdit> edits = randomSpanEdits(textCodec, &random, &bytes);
+        if (edits.isEmpty())
+            continue;
         const QString opened = textOfBytes(textCodec, bytes);
-        QVector<int> ends;
-        for (int n = 2 * (2 + random.bounded(3)); n > 0; --n)
-            ends << random.bounded(cuts.size());
-        std::sort(ends.begin(), ends.end());
-        QVector<CSpanEdit> edits;
-        for (int i = 0; i < ends.size(); i += 2) {
-            QString typed = typings.at(random.bounded(typings.size()));
-            if (typed.isEmpty() && ends.at(i) == ends.at(i + 1))
-                typed = QStringLiteral("x");
-            edits << CSpanEdit{cuts.at(ends.at(i)), cuts.at(ends.at(i + 1)), typed};
-        }
         bool apart = true;
         for (int i = 1; i < edits.size(); ++i)
             apart = apart && edits.at(i - 1).to.character < edits.at(i).from.character;
@@ -636,26 +646,12 @@ void TestEditedBytes::knownEditsKeepEveryByte()
             edited.replace(at, edit.to.character - edit.from.character, edit.typed);
         }
         QCOMPARE(made.text(), edited);
-        QByteArray expected = bytes;
-        for (auto edit = edits.crbegin(); edit != edits.crend(); ++edit) {
-            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-            expected.replace(edit->from.byte, edit->to.byte - edit->from.byte, encodedText(textCodec, edit->typed, &state));
-        }
         QByteArray out;
         QString why;
-        const QString where = bytes.toHex(' ') + " → " + edited.toUtf8().toHex(' ') + ": ";
-        if (editedBytes(textCodec, bytes, opened, edited, made.changes(edited), &out, &why)) {
-            QCOMPARE(textOfBytes(textCodec, out), edited);
-            const bool kept = codec == QLatin1String("ISO-2022-JP") ? keepsOutside(out, bytes, edits) : out == expected;
-            QVERIFY2(kept, qPrintable(where + out.toHex(' ') + " ≠ " + expected.toHex(' ')));
-            ++taken;
-            continue;
-        }
-        const bool lacks = std::any_of(edits.begin(), edits.end(), [&](const CSpanEdit &edit) {
-            return !carries(textCodec, edit.typed) && why.startsWith(QStringLiteral("В кодировке"))
-                   && edit.typed.contains(why.section(QStringLiteral("«"), 1).section(QStringLiteral("»"), 0, 0));
-        });
-        QVERIFY2(lacks || namesBytesTruly(textCodec, bytes, edits, why), qPrintable(where + why));
+        const bool stored = editedBytes(textCodec, bytes, opened, edited, made.changes(edited), &out, &why);
+        const QString fault = outcomeFault(textCodec, bytes, edits, edited, stored, out, why);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        taken += stored;
     }
     QVERIFY2(tried >= 400 && taken > tried / 3, qPrintable(QStringLiteral("%1 of %2").arg(taken).arg(tried)));
 }
