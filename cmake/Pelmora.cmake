@@ -47,6 +47,18 @@ function(pelmora_folder_tests)
   endforeach()
 endfunction()
 
+# pelmora_x11_test(<test> <function>...)
+# Runs the named functions of the test <test> once more, on an X display of
+# their own (Xvfb through xvfb-run, which the set-up installs): the X11
+# selection and a drag between windows, which the offscreen platform lacks,
+# are there. The screen leaves room for a window beside an editor.
+function(pelmora_x11_test test)
+  add_test(NAME ${test}_x11
+    COMMAND xvfb-run -a -s "-screen 0 2560x1600x24" $<TARGET_FILE:${test}> ${ARGN})
+  set_tests_properties(${test}_x11 PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;LANG=C.UTF-8")
+endfunction()
+
 # Labels window tests asan, so that ./test.sh also runs them built with
 # AddressSanitizer, LeakSanitizer and UBSan; what Qt's offscreen platform
 # keeps until exit is not reported.

@@ -2,8 +2,8 @@
 
 #include "model/formatting.h"
 #include "model/limits.h"
-#include "shell/dayedit.h"
 #include "shell/dialogs.h"
+#include "shell/pastedday.h"
 #include "shell/plaintext.h"
 
 #include <QAction>
@@ -125,38 +125,13 @@ void pasteAmount(QLineEdit *edit)
         edit->insert(pasted);
 }
 
-// A date pasted in a form a clerk copies fills the field whole; any other
-// text is refused, saying so.
-void pasteDate(QLineEdit *edit)
-{
-    if (edit->isReadOnly())
-        return;
-    QString refusal;
-    const QString date = pastedDay(QGuiApplication::clipboard()->text(), &refusal);
-    if (date.isEmpty()) {
-        warningBox(edit->window()->windowTitle(), refusal);
-        return;
-    }
-    edit->selectAll();
-    edit->insert(date);
-}
-
-// A paste into a date field or an amount field.
-void pasteInto(QLineEdit *edit)
-{
-    if (isDateType(edit))
-        pasteDate(edit);
-    else
-        pasteAmount(edit);
-}
-
-// The field's own menu, its Paste going through pasteInto.
+// The amount field's own menu, its Paste going through pasteAmount.
 void showOwnMenu(QLineEdit *edit, const QPoint &at)
 {
     QMenu *menu = edit->createStandardContextMenu();
     for (QAction *action : menu->actions()) {
         if (QObject::disconnect(action, SIGNAL(triggered()), edit, SLOT(paste())))
-            QObject::connect(action, &QAction::triggered, edit, [edit] { pasteInto(edit); });
+            QObject::connect(action, &QAction::triggered, edit, [edit] { pasteAmount(edit); });
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(at);
@@ -353,8 +328,14 @@ void CFormBinding::watchEntry(QWidget *widget)
     if (watched.contains(widget))
         return;
     watched.append(widget);
-    if (isDateType(widget))
-        widget->installEventFilter(this);
+    // A date pasted, dropped or given at once fills the field whole.
+    if (isDateType(widget)) {
+        auto *edit = static_cast<QLineEdit *>(widget);
+        readPastedDays(edit, edit, [edit](const QString &date) {
+            edit->selectAll();
+            edit->insert(date);
+        });
+    }
     if (auto *combo = qobject_cast<QComboBox *>(widget))
         connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, combo] { noteEntry(combo); });
     else if (auto *edit = qobject_cast<QLineEdit *>(widget))
@@ -541,8 +522,6 @@ bool CFormBinding::eventFilter(QObject *watched, QEvent *event)
     auto *edit = qobject_cast<QLineEdit *>(watched);
     if (!edit)
         return QObject::eventFilter(watched, event);
-    if (isDateType(edit))
-        return dateEvent(edit, event);
     switch (event->type()) {
     case QEvent::FocusIn:
         unformatAmount(edit);
@@ -569,18 +548,4 @@ bool CFormBinding::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QObject::eventFilter(watched, event);
-}
-
-// A date field pastes by its keys and its menu through pasteDate.
-bool CFormBinding::dateEvent(QLineEdit *edit, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
-        pasteDate(edit);
-        return true;
-    }
-    if (event->type() == QEvent::ContextMenu) {
-        showOwnMenu(edit, static_cast<QContextMenuEvent *>(event)->globalPos());
-        return true;
-    }
-    return QObject::eventFilter(edit, event);
 }

@@ -131,7 +131,6 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool dateEvent(QLineEdit *edit, QEvent *event);
     // A date field changed to something that is neither empty nor a real
     // date, with what is wrong as a message taking the shown text; null
     // when there is none.

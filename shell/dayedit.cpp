@@ -1,13 +1,10 @@
 #include "shell/dayedit.h"
 
-#include "shell/dialogs.h"
+#include "shell/pastedday.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QRegularExpression>
 
 namespace {
@@ -76,36 +73,7 @@ bool yearShort(const QString &text)
     return year.match(text).hasMatch();
 }
 
-// The forms of a date pasted, blanks around it aside: d.M.yyyy (or yy),
-// d/M/yyyy, yyyy-MM-dd and ddMMyyyy; the day, month and year captured as
-// named.
-const QRegularExpression kPasted[] = {
-    QRegularExpression(QStringLiteral("^(?<d>[0-9]{1,2})\\.(?<m>[0-9]{1,2})\\.(?<y>[0-9]{4}|[0-9]{2})$")),
-    QRegularExpression(QStringLiteral("^(?<d>[0-9]{1,2})/(?<m>[0-9]{1,2})/(?<y>[0-9]{4})$")),
-    QRegularExpression(QStringLiteral("^(?<y>[0-9]{4})-(?<m>[0-9]{2})-(?<d>[0-9]{2})$")),
-    QRegularExpression(QStringLiteral("^(?<d>[0-9]{2})(?<m>[0-9]{2})(?<y>[0-9]{4})$")),
-};
-
 } // namespace
-
-QString pastedDay(const QString &pasted, QString *refusal)
-{
-    const QString text = pasted.trimmed();
-    for (const QRegularExpression &form : kPasted) {
-        const QRegularExpressionMatch match = form.match(text);
-        if (match.hasMatch()) {
-            const QString year = match.captured(QStringLiteral("y"));
-            return QStringLiteral("%1.%2.%3")
-                .arg(match.captured(QStringLiteral("d")).rightJustified(2, QLatin1Char('0')),
-                     match.captured(QStringLiteral("m")).rightJustified(2, QLatin1Char('0')),
-                     year.size() == 2 ? QStringLiteral("20") + year : year);
-        }
-    }
-    *refusal = QStringLiteral("Вставленный текст не дата: «%1».\nВставьте дату в виде 09.01.2027, 9.1.2027, "
-                              "2027-01-09 или 09/01/2027.")
-                   .arg(text.left(40));
-    return QString();
-}
 
 CDayEdit::CDayEdit(QWidget *parent)
     : QDateEdit(parent)
@@ -121,22 +89,12 @@ CDayEdit::CDayEdit(QWidget *parent)
             if (!holdsTyped())
                 QMetaObject::invokeMethod(this, "_q_editorCursorPositionChanged", Q_ARG(int, from), Q_ARG(int, to));
         });
-    edit->installEventFilter(this);
-}
-
-// The paste of the text's context menu, made as it opens, pastes as the
-// keys do.
-bool CDayEdit::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == lineEdit() && event->type() == QEvent::ChildPolished) {
-        if (auto *menu = qobject_cast<QMenu *>(static_cast<QChildEvent *>(event)->child())) {
-            for (QAction *action : menu->actions()) {
-                if (disconnect(action, SIGNAL(triggered()), lineEdit(), SLOT(paste())))
-                    connect(action, &QAction::triggered, this, [this] { paste(QGuiApplication::clipboard()->text()); });
-            }
-        }
-    }
-    return QDateEdit::eventFilter(watched, event);
+    // A date pasted takes the place of the whole text, whatever is selected.
+    readPastedDays(edit, this, [this](const QString &date) {
+        typedTo = -1;
+        filledTo = -1;
+        showTyped(date, date.size());
+    });
 }
 
 QString CDayEdit::dateFault() const
@@ -187,10 +145,6 @@ bool CDayEdit::takes(const QDate &date) const
 
 void CDayEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (!isReadOnly() && event->matches(QKeySequence::Paste)) {
-        paste(QGuiApplication::clipboard()->text());
-        return;
-    }
     // Nothing is deleted from the text for none: the day stays unset.
     if (showsNone(lineEdit()->displayText())
         && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete || event->matches(QKeySequence::Cut)))
@@ -225,19 +179,20 @@ void CDayEdit::keyPressEvent(QKeyEvent *event)
     QDateEdit::keyPressEvent(event);
 }
 
-// A date pasted takes the place of the whole text, whatever is selected;
-// a text that is no date is refused, saying so.
-void CDayEdit::paste(const QString &pasted)
+// A character an input method gives alone is typed as its key; Qt's spin
+// box takes the input method's texts before inputMethodEvent.
+bool CDayEdit::event(QEvent *event)
 {
-    QString refusal;
-    const QString date = pastedDay(pasted, &refusal);
-    if (date.isEmpty()) {
-        warningBox(window()->windowTitle(), refusal);
-        return;
-    }
-    typedTo = -1;
-    filledTo = -1;
-    showTyped(date, date.size());
+    if (event->type() != QEvent::InputMethod)
+        return QDateEdit::event(event);
+    auto *input = static_cast<QInputMethodEvent *>(event);
+    const QString text = input->commitString();
+    if (text.size() != 1 || !input->preeditString().isEmpty() || input->replacementLength() != 0)
+        return QDateEdit::event(event);
+    QKeyEvent key(QEvent::KeyPress, text.at(0).toUpper().unicode(), Qt::NoModifier, text);
+    QCoreApplication::sendEvent(this, &key);
+    input->accept();
+    return true;
 }
 
 // In place of the next digit shown from the cursor, or from the start of

@@ -10,10 +10,10 @@
 // it went; a point or Tab after one digit makes it the section's value
 // ("1." is "01."). A digit at the start of the year begins it anew, and a
 // year of two digits is one of this century ("27" is 2027), written whole
-// once the field is left, stepped or read. A date pasted in a form a clerk
-// copies (09.01.2027, 9.1.2027, 2027-01-09, 09/01/2027, 09012027) takes
-// the place of the whole text; any other text pasted is refused with a
-// box. The text for none takes no deletion.
+// once the field is left, stepped or read. A character an input method
+// gives alone is typed as its key. A date pasted, dropped or given at once
+// takes the place of the whole text (see pastedday.h). The text for none
+// takes no deletion.
 // Once a digit is deleted, the text is edited as any text and read as
 // written ("15.1.2026" is 15.01.2026). Text typed that is no date
 // ("31.11.2026", "15..2026") stays as typed, also when the focus leaves and
@@ -21,11 +21,6 @@
 // steps the date or picks one; dateFault says what is wrong with it.
 
 #include <QDateEdit>
-
-// The date a text pasted into a date field gives, as "dd.MM.yyyy" (a year
-// of two digits is one of this century); empty, with the words that refuse
-// it in refusal, for a text in no form a clerk copies a date in.
-QString pastedDay(const QString &pasted, QString *refusal);
 
 class CDayEdit : public QDateEdit
 {
@@ -42,7 +37,7 @@ public:
     void writeYearWhole();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -58,7 +53,6 @@ private:
     bool takes(const QDate &date) const;
     // Whether text is the text for none.
     bool showsNone(const QString &text) const;
-    void paste(const QString &pasted);
     void typeDigit(QChar digit);
     void typePoint();
     void finishSection();

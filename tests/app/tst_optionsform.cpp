@@ -3,6 +3,7 @@
 #include "model/settings.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/inifile.h"
+#include "tests/support/pasteroads.h"
 #include "tests/support/pipewatchdog.h"
 #include "tests/support/readonlyfile.h"
 #include "tests/support/typeddays.h"
@@ -152,6 +153,10 @@ private slots:
     void dayTyped();
     void dayPasted_data();
     void dayPasted();
+    void dayPastedOnX11_data();
+    void dayPastedOnX11();
+    void dayTypedByInputMethod_data();
+    void dayTypedByInputMethod();
     void dayTabbedInto_data();
     void dayTabbedInto();
     void unsetDayCleared_data();
@@ -185,6 +190,8 @@ private slots:
     void screenshot();
 
 private:
+    void checkDayPasted();
+
     QTemporaryDir m_dir;
 };
 
@@ -400,59 +407,107 @@ void TestOptionsForm::dayTyped()
 
 void TestOptionsForm::dayPasted_data()
 {
-    QTest::addColumn<QString>("road"); // Ctrl+V, Shift+Insert or the context menu
-    QTest::addColumn<QString>("pasted");
-    QTest::addColumn<QString>("stored"); // empty: refused, the day kept
-    for (const char *road : {"Ctrl+V", "Shift+Insert", "menu"}) {
-        QTest::addRow("%s, a date", road) << road << "2027-01-09" << "2027-01-09";
-        QTest::addRow("%s, words", road) << road << "9 января 2027" << "";
-    }
-    QTest::newRow("a date and a time") << "Ctrl+V" << "09.01.2027 10:00" << "";
-    QTest::newRow("year first with slashes") << "Ctrl+V" << "2027/01/09" << "";
-    QTest::newRow("nothing") << "Ctrl+V" << "" << "";
+    QTest::addColumn<PasteRoad>("road");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored"); // empty: refused with a box, or nothing pasted
+    forEachPaste({PasteRoad::CtrlV, PasteRoad::ShiftInsert, PasteRoad::Menu, PasteRoad::InputMethod,
+                  PasteRoad::OneKey},
+                 [](PasteRoad road, const CPastedDay &day) {
+                     QTest::addRow("%s, \"%s\"", roadName(road), qPrintable(day.text))
+                         << road << day.text << day.stored;
+                 });
 }
 
-// A date pasted by any road takes the place of the day selected as the
-// dialog opens; a text that is no date is refused with a box naming it,
-// and the day shown stays.
+// A date pasted or given at once, by any road, takes the place of the day
+// selected as the dialog opens; a text that is no date is refused with a
+// box naming it, and the day shown stays; nothing pasted changes nothing,
+// silently.
 void TestOptionsForm::dayPasted()
 {
-    QFETCH(QString, road);
-    QFETCH(QString, pasted);
+    checkDayPasted();
+}
+
+void TestOptionsForm::dayPastedOnX11_data()
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("needs an X display: the test tst_optionsform_x11 runs it under Xvfb");
+    QTest::addColumn<PasteRoad>("road");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    forEachPaste({PasteRoad::MiddleButton, PasteRoad::Drop}, [](PasteRoad road, const CPastedDay &day) {
+        // The day takes no drop: the text stays where it was.
+        QTest::addRow("%s, \"%s\"", roadName(road), qPrintable(day.text))
+            << road << day.text << (road == PasteRoad::Drop ? QString() : day.stored);
+    });
+}
+
+// The same by the X11 selection pasted with the middle button; a text
+// dragged onto the day is not taken.
+void TestOptionsForm::dayPastedOnX11()
+{
+    checkDayPasted();
+}
+
+void TestOptionsForm::dayTypedByInputMethod_data()
+{
+    QTest::addColumn<QString>("held"); // empty: none
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("30.11.2026, 09.01.2027") << "2026-11-30" << "09.01.2027" << "09.01.2027" << "2027-01-09";
+    QTest::newRow("30.11.2026, 4.5.2027") << "2026-11-30" << "4.5.2027" << "04.05.2027" << "2027-05-04";
+    QTest::newRow("30.11.2026, 9.1.27") << "2026-11-30" << "9.1.27" << "09.01.27" << "2027-01-09";
+    QTest::newRow("none, 4.5.2027") << "" << "4.5.2027" << "04.05.2027" << "2027-05-04";
+}
+
+// A character an input method gives alone is typed as its key: the day
+// typed so is taken as typed with the keys.
+void TestOptionsForm::dayTypedByInputMethod()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    writeIni(kFilled);
+    setIni({{"ED/EDDate", held.toLatin1().constData()}});
+    CScriptedDialogs answers;
+    Dialog dialog(1);
+    auto *date = dialog.field<QDateEdit>("dateEditEdDate");
+    for (const QChar c : typed) {
+        QInputMethodEvent event;
+        event.setCommitString(c);
+        QApplication::sendEvent(date, &event);
+    }
+    QCOMPARE(date->text(), shown);
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(!dialog.form.isVisible());
+    QCOMPARE(answers.messages.size(), 0);
+    QCOMPARE(readIni("ED/EDDate"), stored);
+    QCOMPARE(readIni("ED/EDAuthor"), QStringLiteral("4525225000"));
+}
+
+void TestOptionsForm::checkDayPasted()
+{
+    QFETCH(PasteRoad, road);
+    QFETCH(QString, text);
     QFETCH(QString, stored);
     writeIni(kFilled);
     setIni({{"ED/EDDate", "2026-11-30"}});
     CScriptedDialogs answers;
     Dialog dialog(1);
     auto *date = dialog.field<QDateEdit>("dateEditEdDate");
-    QGuiApplication::clipboard()->setText(pasted);
-    if (road == QLatin1String("menu")) {
-        QTimer::singleShot(0, [] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            QVERIFY(menu);
-            for (QAction *action : menu->actions()) {
-                if (action->text().startsWith(QLatin1String("&Paste")))
-                    menu->setActiveAction(action);
-            }
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(4, 4));
-        QApplication::sendEvent(date, &event);
-    } else {
-        const bool shift = road == QLatin1String("Shift+Insert");
-        QTest::keyClick(date, shift ? Qt::Key_Insert : Qt::Key_V, shift ? Qt::ShiftModifier : Qt::ControlModifier);
-    }
+    const QString left = pasteBy(road, date, text);
     QCOMPARE(date->text(), stored.isEmpty() ? QStringLiteral("30.11.2026") : fromXmlDate(stored));
-    QCOMPARE(answers.messages.size(), stored.isEmpty() ? 1 : 0);
-    if (stored.isEmpty())
-        QCOMPARE(answers.messages.first().text,
-                 QStringLiteral("Вставленный текст не дата: «%1».\nВставьте дату в виде 09.01.2027, 9.1.2027, "
-                                "2027-01-09 или 09/01/2027.")
-                     .arg(pasted));
+    const int boxes = stored.isEmpty() && !text.trimmed().isEmpty() && road != PasteRoad::Drop ? 1 : 0;
+    QTRY_COMPARE(answers.messages.size(), boxes);
+    if (boxes)
+        QVERIFY2(refusesPaste(answers.messages.first().text, text), qPrintable(answers.messages.first().text));
+    QCOMPARE(left, text);
     dialog.press(QDialogButtonBox::Ok);
     QVERIFY(!dialog.form.isVisible());
-    QCOMPARE(answers.messages.size(), stored.isEmpty() ? 1 : 0);
+    QCOMPARE(answers.messages.size(), boxes);
     QCOMPARE(readIni("ED/EDDate"), stored.isEmpty() ? QStringLiteral("2026-11-30") : stored);
+    QCOMPARE(readIni("ED/EDAuthor"), QStringLiteral("4525225000"));
 }
 
 void TestOptionsForm::dayTabbedInto_data()

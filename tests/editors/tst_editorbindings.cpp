@@ -12,6 +12,7 @@
 #include "model/fields.h"
 #include "model/formatting.h"
 #include "tests/editors/editortest.h"
+#include "tests/support/pasteroads.h"
 #include "tests/support/typeddays.h"
 
 #include <QAbstractButton>
@@ -256,21 +257,6 @@ Typed typedValue(QWidget *widget, const QString &held)
     return {};
 }
 
-// Pastes text through the field's own context menu.
-void pasteByMenu(QLineEdit *edit, const QString &text)
-{
-    QGuiApplication::clipboard()->setText(text);
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
-    QApplication::sendEvent(edit, &event);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    QVERIFY(menu);
-    for (QAction *action : menu->actions()) {
-        if (action->text().startsWith(QLatin1String("&Paste")))
-            action->trigger();
-    }
-    menu->close();
-}
-
 bool typeable(QWidget *widget)
 {
     if (!widget->isVisible() || !widget->isEnabled())
@@ -296,6 +282,53 @@ void enter(const CFormUser &user, QWidget *widget, const Typed &typed)
     }
 }
 
+// Each of the 12 date fields once, in the first message whose form lets
+// it be typed: visit(kind, fixture, widget name, code).
+template <class Visit>
+void forEachDateField(const Visit &visit)
+{
+    const struct
+    {
+        FormKind kind;
+        const char *fixture;
+    } editors[] = {
+        {FormKind::Payment, "ed101.xml"}, {FormKind::Payment, "ed103.xml"}, {FormKind::Payment, "ed104.xml"},
+        {FormKind::Payment, "ed105.xml"}, {FormKind::Payment, "ed108.xml"}, {FormKind::Transfer, "ed108.xml"},
+        {FormKind::BankOrder, "ed107.xml"},
+    };
+    QSet<QString> found;
+    for (const auto &editor : editors) {
+        OpenEditor open(editor.kind, QLatin1String(editor.fixture));
+        QVERIFY(open.ed);
+        for (QWidget *widget : bindingOf(open.form())->boundWidgets()) {
+            const QString name = QString::number(int(editor.kind)) + widget->objectName();
+            if (widget->property("type").toInt() != TypeDate || !typeable(widget) || found.contains(name))
+                continue;
+            found.insert(name);
+            visit(editor.kind, editor.fixture, widget->objectName().toLatin1(), codeOf(widget));
+        }
+    }
+    QCOMPARE(found.size(), 12);
+}
+
+// Rows of each date field with the paste table by each road.
+void addPastedRows(std::initializer_list<PasteRoad> roads)
+{
+    QTest::addColumn<FormKind>("kind");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("widget");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<PasteRoad>("road");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored"); // empty: refused with a box, or nothing pasted
+    forEachDateField([roads](FormKind kind, const char *fixture, const QByteArray &widget, int code) {
+        forEachPaste(roads, [&](PasteRoad road, const CPastedDay &day) {
+            QTest::addRow("%s %s, %s, \"%s\"", fixture, widget.constData(), roadName(road), qPrintable(day.text))
+                << kind << QString::fromLatin1(fixture) << widget << code << road << day.text << day.stored;
+        });
+    });
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(FormKind)
@@ -313,6 +346,13 @@ private slots:
     void typedAloneSavedAlone();
     void datesTypedWhole_data();
     void datesTypedWhole();
+    void datesPasted_data();
+    void datesPasted();
+    void datesPastedOnX11_data();
+    void datesPastedOnX11();
+
+private:
+    void checkPasted();
 };
 
 void TestEditorBindings::eachWidgetBoundOnce_data()
@@ -466,41 +506,17 @@ void TestEditorBindings::datesTypedWhole_data()
         const char *keys;
         const char *stored;
     } pastes[] = {{"menu:2027-01-09", "2027-01-09"}, {"^=9 января 2027", ""}, {"menu:09.01.2027 10:00", ""}};
-    // Each date field once, in the first message whose form lets it be typed.
-    const struct
-    {
-        FormKind kind;
-        const char *fixture;
-    } editors[] = {
-        {FormKind::Payment, "ed101.xml"}, {FormKind::Payment, "ed103.xml"}, {FormKind::Payment, "ed104.xml"},
-        {FormKind::Payment, "ed105.xml"}, {FormKind::Payment, "ed108.xml"}, {FormKind::Transfer, "ed108.xml"},
-        {FormKind::BankOrder, "ed107.xml"},
-    };
-    QSet<QString> found;
-    for (const auto &editor : editors) {
-        OpenEditor open(editor.kind, QLatin1String(editor.fixture));
-        QVERIFY(open.ed);
-        for (QWidget *widget : bindingOf(open.form())->boundWidgets()) {
-            const QString name = QString::number(int(editor.kind)) + widget->objectName();
-            if (widget->property("type").toInt() != TypeDate || !typeable(widget) || found.contains(name))
-                continue;
-            found.insert(name);
-            forEachTypedDay([&](const CTypedDay &day) {
-                QTest::addRow("%s %s, %s, %s", editor.fixture, qPrintable(widget->objectName()), day.heldName,
-                              qPrintable(day.keys))
-                    << editor.kind << QString::fromLatin1(editor.fixture) << widget->objectName().toLatin1()
-                    << codeOf(widget) << day.held << day.keys << day.stored;
-            });
-            for (const auto &paste : pastes) {
-                const QString keys = QString::fromUtf8(paste.keys);
-                QTest::addRow("%s %s, 30.11.2026, %s", editor.fixture, qPrintable(widget->objectName()),
-                              paste.keys)
-                    << editor.kind << QString::fromLatin1(editor.fixture) << widget->objectName().toLatin1()
-                    << codeOf(widget) << "2026-11-30" << keys << paste.stored;
-            }
+    forEachDateField([&pastes](FormKind kind, const char *fixture, const QByteArray &widget, int code) {
+        forEachTypedDay([&](const CTypedDay &day) {
+            QTest::addRow("%s %s, %s, %s", fixture, widget.constData(), day.heldName, qPrintable(day.keys))
+                << kind << QString::fromLatin1(fixture) << widget << code << day.held << day.keys << day.stored;
+        });
+        for (const auto &paste : pastes) {
+            QTest::addRow("%s %s, 30.11.2026, %s", fixture, widget.constData(), paste.keys)
+                << kind << QString::fromLatin1(fixture) << widget << code << "2026-11-30"
+                << QString::fromUtf8(paste.keys) << paste.stored;
         }
-    }
-    QCOMPARE(found.size(), 12);
+    });
 }
 
 // A date typed into a date field of an editor, into an empty one or over a
@@ -527,7 +543,7 @@ void TestEditorBindings::datesTypedWhole()
     user.focus(edit);
     const QString menu = QStringLiteral("menu:");
     if (keys.startsWith(menu))
-        pasteByMenu(edit, keys.mid(menu.size()));
+        pasteBy(PasteRoad::Menu, edit, keys.mid(menu.size()));
     else
         enterKeys(edit, keys);
     QCOMPARE(edit->text(), fromXmlDate(stored.isEmpty() ? held : stored));
@@ -536,6 +552,68 @@ void TestEditorBindings::datesTypedWhole()
     if (boxes)
         QVERIFY2(open.answers.messages.first().text.startsWith(QStringLiteral("Вставленный текст не дата: «")),
                  qPrintable(open.answers.messages.first().text));
+    open.save();
+    QCOMPARE(open.answers.messages.size(), boxes);
+    QVERIFY(!open.form()->isVisible());
+    QCOMPARE(QString::fromUtf8(saved(*open.ed)), QString::fromUtf8(saved(*expected)));
+}
+
+void TestEditorBindings::datesPasted_data()
+{
+    addPastedRows({PasteRoad::CtrlV, PasteRoad::ShiftInsert, PasteRoad::Menu, PasteRoad::InputMethod,
+                   PasteRoad::OneKey});
+}
+
+// A text pasted or given at once into a date field of an editor over a day
+// held, by any road, is read as a date and shown and saved as it reads;
+// any other text is refused with a box naming it, and the day held stays;
+// nothing pasted changes nothing, silently.
+void TestEditorBindings::datesPasted()
+{
+    checkPasted();
+}
+
+void TestEditorBindings::datesPastedOnX11_data()
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("needs an X display: the test tst_editorbindings_x11 runs it under Xvfb");
+    addPastedRows({PasteRoad::MiddleButton, PasteRoad::Drop});
+}
+
+// The same, by the X11 selection pasted with the middle button, and by a
+// text dragged from another window: a date taken is moved from it, a text
+// refused stays there.
+void TestEditorBindings::datesPastedOnX11()
+{
+    checkPasted();
+}
+
+void TestEditorBindings::checkPasted()
+{
+    QFETCH(FormKind, kind);
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, widget);
+    QFETCH(int, code);
+    QFETCH(PasteRoad, road);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    const QString held = QStringLiteral("2026-11-30");
+    OpenEditor open(kind, fixture, code, held);
+    QVERIFY(open.ed);
+    const std::unique_ptr<CED> expected(static_cast<CED *>(open.ed->clone()));
+    if (!stored.isEmpty())
+        open.field(expected.get(), code) = stored;
+    const CFormUser user(open.form());
+    QLineEdit *edit = user.find(widget.constData());
+    user.focus(edit);
+    const QString left = pasteBy(road, edit, text);
+    QCOMPARE(edit->text(), fromXmlDate(stored.isEmpty() ? held : stored));
+    const int boxes = stored.isEmpty() && !text.trimmed().isEmpty() ? 1 : 0;
+    QTRY_COMPARE(open.answers.messages.size(), boxes);
+    if (boxes)
+        QVERIFY2(refusesPaste(open.answers.messages.first().text, text),
+                 qPrintable(open.answers.messages.first().text));
+    QCOMPARE(left, road == PasteRoad::Drop && !stored.isEmpty() ? QString() : text);
     open.save();
     QCOMPARE(open.answers.messages.size(), boxes);
     QVERIFY(!open.form()->isVisible());
