@@ -91,6 +91,7 @@ CDayEdit::CDayEdit(QWidget *parent)
         });
     // A date pasted takes the place of the whole text, whatever is selected.
     readPastedDays(edit, this, [this](const QString &date) {
+        endRun();
         typedTo = -1;
         filledTo = -1;
         showTyped(date, date.size());
@@ -153,20 +154,13 @@ void CDayEdit::keyPressEvent(QKeyEvent *event)
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!isReadOnly() && plain && text.size() == 1) {
         const QChar c = text.at(0);
-        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
         // The point of the keypad is a comma in some layouts.
-        const bool point = c == kPoint || c == QLatin1Char(',');
-        if (digit || point) {
-            const QString shown = lineEdit()->displayText();
-            // A text a digit was deleted from takes what is typed as any text.
-            if (!dateShaped(shown) && !showsNone(shown)) {
-                lineEdit()->insert(digit ? text : QString(kPoint));
-                typedTo = -1;
-            } else if (digit) {
-                typeDigit(c);
-            } else {
-                typePoint();
-            }
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            typeInRun(c);
+            return;
+        }
+        if (c == kPoint || c == QLatin1Char(',')) {
+            typeInRun(kPoint);
             return;
         }
     }
@@ -195,14 +189,103 @@ bool CDayEdit::event(QEvent *event)
     return true;
 }
 
+void CDayEdit::typeInRun(QChar key)
+{
+    if (!runGoesOn()) {
+        const QString text = lineEdit()->displayText();
+        endRun();
+        run.before = text;
+        run.fromDay = showsNone(text) || typingAt() == 0;
+    }
+    if (run.tabHeld || (key == kPoint && yearOpen()))
+        relay();
+    run.keys += key;
+    typeKey(key);
+    const QString text = lineEdit()->displayText();
+    if (key != kPoint && text.count(kPoint) == kSections - 1
+        && lineEdit()->cursorPosition() > sectionStart(text, kSections - 1))
+        run.yearTyped = true;
+    markRun();
+}
+
+// A text a digit was deleted from takes what is typed as any text.
+void CDayEdit::typeKey(QChar key)
+{
+    const QString shown = lineEdit()->displayText();
+    if (!dateShaped(shown) && !showsNone(shown)) {
+        lineEdit()->insert(key);
+        typedTo = -1;
+    } else if (key == kPoint) {
+        typePoint();
+    } else {
+        typeDigit(key);
+    }
+}
+
+int CDayEdit::typingAt() const
+{
+    const QLineEdit *edit = lineEdit();
+    return edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+}
+
+bool CDayEdit::runGoesOn() const
+{
+    const QLineEdit *edit = lineEdit();
+    return run.cursor >= 0 && run.shown == edit->displayText() && run.cursor == edit->cursorPosition()
+           && run.selectionStart == edit->selectionStart();
+}
+
+void CDayEdit::markRun()
+{
+    run.shown = lineEdit()->displayText();
+    run.cursor = lineEdit()->cursorPosition();
+    run.selectionStart = lineEdit()->selectionStart();
+}
+
+void CDayEdit::endRun()
+{
+    run = Run();
+}
+
+bool CDayEdit::yearOpen() const
+{
+    const QString text = lineEdit()->displayText();
+    if (run.fromDay || !run.yearTyped || !dateShaped(run.before) || text.count(kPoint) != kSections - 1)
+        return false;
+    const int year = sectionStart(text, kSections - 1);
+    return typingAt() >= year && !(run.yearBegun && text.size() - year == 4);
+}
+
+// Typing that began elsewhere and went on past the year was a date typed
+// from its day.
+void CDayEdit::relay()
+{
+    const QString keys = run.keys;
+    const QString before = run.before;
+    typedTo = -1;
+    filledTo = -1;
+    showTyped(before, 0);
+    endRun();
+    run.before = before;
+    run.fromDay = true;
+    for (const QChar key : keys) {
+        run.keys += key;
+        if (key != QLatin1Char('\t')) {
+            typeKey(key);
+        } else if (!staysFilled()) {
+            finishSection();
+            selectSection(true);
+        }
+    }
+}
+
 // In place of the next digit shown from the cursor, or from the start of
 // the selection; the text for none is typed over the date held. A digit
-// at the start of the year begins it anew.
+// at the start or the end of the year begins it anew.
 void CDayEdit::typeDigit(QChar digit)
 {
-    QLineEdit *edit = lineEdit();
-    QString text = edit->displayText();
-    int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    QString text = lineEdit()->displayText();
+    int at = typingAt();
     if (showsNone(text)) {
         at = 0;
         text = textFromDateTime(dateTime());
@@ -210,7 +293,7 @@ void CDayEdit::typeDigit(QChar digit)
     while (at < text.size() && text.at(at) == kPoint)
         ++at;
     if (at >= text.size())
-        return;
+        at = sectionStart(text, kSections - 1);
     const int section = sectionOf(text, at);
     filledTo = -1;
     if (section < kSections - 1 && at == sectionStart(text, section) && digit > kHighestFirst[section]) {
@@ -220,6 +303,7 @@ void CDayEdit::typeDigit(QChar digit)
     } else if (section == kSections - 1 && at == sectionStart(text, section)) {
         text = text.left(at) + digit;
         typedTo = at + 1;
+        run.yearBegun = true;
     } else {
         text[at] = digit;
         typedTo = at + 1;
@@ -274,6 +358,7 @@ void CDayEdit::showTyped(const QString &text, int cursor, int selected)
 // goes or comes; the text typed stays.
 void CDayEdit::focusInEvent(QFocusEvent *event)
 {
+    endRun();
     if (holdsTyped())
         keepTyped(event);
     else
@@ -282,6 +367,7 @@ void CDayEdit::focusInEvent(QFocusEvent *event)
 
 void CDayEdit::focusOutEvent(QFocusEvent *event)
 {
+    endRun();
     writeYearWhole();
     if (holdsTyped())
         keepTyped(event);
@@ -299,21 +385,52 @@ void CDayEdit::keepTyped(QFocusEvent *event)
         QWidget::focusOutEvent(event);
 }
 
-// Tab goes from section to section of a text typed as over a date; right
-// after a section filled itself, it stays in the one the cursor went on to.
+// After digits put into the year by typing that did not begin at the day,
+// a Tab waits for the next key; a second one leaves.
 bool CDayEdit::focusNextPrevChild(bool next)
 {
-    if (next && !lineEdit()->hasSelectedText() && filledTo == lineEdit()->cursorPosition()) {
-        filledTo = -1;
+    const bool typing = next && runGoesOn() && !run.tabHeld;
+    if (!typing) {
+        endRun();
+    } else if (yearOpen()) {
+        run.keys += QLatin1Char('\t');
+        run.tabHeld = true;
         return true;
+    } else {
+        run.keys += QLatin1Char('\t');
     }
+    const bool taken = stepSection(next);
+    if (typing && hasFocus())
+        markRun();
+    return taken;
+}
+
+// Tab goes from section to section of a text typed as over a date; right
+// after a section filled itself, it stays in the one the cursor went on to.
+bool CDayEdit::stepSection(bool next)
+{
+    if (next && staysFilled())
+        return true;
     finishSection();
     if (!holdsTyped())
         return QDateEdit::focusNextPrevChild(next);
+    return selectSection(next) || QWidget::focusNextPrevChild(next);
+}
+
+bool CDayEdit::staysFilled()
+{
+    if (lineEdit()->hasSelectedText() || filledTo != lineEdit()->cursorPosition())
+        return false;
+    filledTo = -1;
+    return true;
+}
+
+bool CDayEdit::selectSection(bool next)
+{
     const QString text = lineEdit()->displayText();
     const int section = sectionOf(text, lineEdit()->cursorPosition()) + (next ? 1 : -1);
     if (text.count(kPoint) != kSections - 1 || section < 0 || section >= kSections)
-        return QWidget::focusNextPrevChild(next);
+        return false;
     const int start = sectionStart(text, section);
     const int end = section == kSections - 1 ? text.size() : text.indexOf(kPoint, start);
     showTyped(text, start, end - start);

@@ -138,6 +138,48 @@ QString keysNamed(QString keys)
         .replace(QLatin1Char('\x1c'), QStringLiteral(" Escape, reopened from the menu, "));
 }
 
+// The dialog opened on the day, the day selected, as "ОД:" opens it.
+const QString kOpened = QStringLiteral("ОД:");
+const QStringList kEntries = {QStringLiteral("click in the blank part"), QStringLiteral("click on the month"),
+                              QStringLiteral("click on the year"), QStringLiteral("click on the year's last digit"),
+                              QStringLiteral("Shift+Tab")};
+
+// How the day field is entered after the dialog opened on it, the day
+// selected ("ОД:"): by a click in the blank part right of the text, a
+// click at a place of the text (between the digits of the day, the month
+// or the year, or before the year's last digit), or by Shift+Tab from the
+// field after it. The cursor or the selection it leaves.
+void enterDay(const Dialog &dialog, const QString &entry)
+{
+    auto *date = dialog.field<QDateEdit>("dateEditEdDate");
+    QLineEdit *text = textOf(date);
+    const QHash<QString, int> places = {{QStringLiteral("click on the day"), 1},
+                                        {QStringLiteral("click at the month's start"), 3},
+                                        {QStringLiteral("click on the month"), 4},
+                                        {QStringLiteral("click on the year"), 8},
+                                        {QStringLiteral("click on the year's last digit"), 9}};
+    if (entry == QLatin1String("Shift+Tab")) {
+        QLineEdit *author = dialog.field("lineEditEdAuthor");
+        author->setFocus();
+        QTest::keyClick(author, Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), date);
+        if (date->date() != date->minimumDate())
+            QCOMPARE(text->selectedText(), text->text().mid(6));
+    } else if (entry == QLatin1String("click in the blank part")) {
+        dialog.field("lineEditEdNo")->setFocus();
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->width() - 3, text->height() / 2));
+        QCOMPARE(text->cursorPosition(), text->text().size());
+    } else if (places.contains(entry)) {
+        const int place = places.value(entry);
+        dialog.field("lineEditEdNo")->setFocus();
+        text->setCursorPosition(place);
+        const QPoint at = text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QTest::mouseClick(text, Qt::LeftButton, {}, at);
+        QCOMPARE(text->cursorPosition(), place);
+    }
+    QCOMPARE(QApplication::focusWidget(), date);
+}
+
 } // namespace
 
 class TestOptionsForm : public QObject
@@ -151,6 +193,8 @@ private slots:
     void dayThatIsNoDate();
     void dayTyped_data();
     void dayTyped();
+    void dayLeftByTab_data();
+    void dayLeftByTab();
     void dayPasted_data();
     void dayPasted();
     void dayPastedOnX11_data();
@@ -274,32 +318,33 @@ void TestOptionsForm::dayTyped_data()
     QTest::addColumn<QString>("keys"); // as enterKeys takes them
     QTest::addColumn<QString>("shown"); // before OK
     QTest::addColumn<QString>("stored"); // empty: refused
+    QTest::addColumn<QString>("entry"); // how the field is entered once the dialog opened on it
     forEachTypedDay([](const CTypedDay &day) {
         QTest::addRow("%s, %s", day.heldName, qPrintable(day.keys))
-            << day.held << day.keys << fromXmlDate(day.stored) << day.stored;
+            << day.held << day.keys << fromXmlDate(day.stored) << day.stored << kOpened;
     });
-    QTest::newRow("sections by points and Tab") << "2026-11-30" << "9.1\t2027" << "09.01.2027" << "2027-01-09";
-    QTest::newRow("keypad commas") << "2026-11-30" << "31,12,2026" << "31.12.2026" << "2026-12-31";
-    QTest::newRow("day alone, Tab, the rest") << "2026-11-30" << "31\t12\t2026" << "31.12.2026" << "2026-12-31";
-    QTest::newRow("one digit of the month, Tab") << "2026-11-30" << "31\t1\t2027" << "31.01.2027" << "2027-01-31";
-    QTest::newRow("digits that begin no day or month") << "2026-12-29" << "4.5.2027" << "04.05.2027" << "2027-05-04";
-    QTest::newRow("one digit, then OK") << "2026-12-29" << "3" << "39.12.2026" << "";
-    QTest::newRow("31 February refused") << "2026-11-30" << "31.02.2027" << "31.02.2027" << "";
-    QTest::newRow("29 February 2027 refused") << "" << "29.02.2027" << "29.02.2027" << "";
-    QTest::newRow("31 over November refused") << "2026-11-30" << "31" << "31.11.2026" << "";
-    QTest::newRow("year 0 refused") << "2026-12-29" << "^01010000" << "01.01.0000" << "";
-    QTest::newRow("30 February pasted, refused") << "2026-12-29" << "^=30.02.2027" << "30.02.2027" << "";
-    QTest::newRow("a digit deleted, read as shown") << "2026-12-15" << "15.12\b" << "15.1.2026" << "2026-01-15";
-    QTest::newRow("a digit of the month deleted, retyped") << "2026-12-15" << "15.12\b1" << "15.11.2026" << "2026-11-15";
-    QTest::newRow("day deleted, retyped") << "2026-12-15" << "15\b\b2" << "2.12.2026" << "2026-12-02";
-    QTest::newRow("all deleted, retyped with points") << "2026-12-15" << "^\x7f" "9.1.2027" << "09.01.2027" << "2027-01-09";
-    QTest::newRow("all deleted, retyped in digits") << "2026-12-15" << "^\x7f" "09012027" << "09.01.2027" << "2027-01-09";
-    QTest::newRow("month deleted, refused") << "2026-12-15" << "15.12\b\b" << "15..2026" << "";
-    QTest::newRow("month deleted, Tab, refused") << "2026-12-15" << "15.12\b\b\t" << "15..2026" << "";
-    QTest::newRow("day deleted, refused") << "2026-12-15" << "15\b\b" << ".12.2026" << "";
-    QTest::newRow("a digit of the year deleted, refused") << "2026-12-15" << "15.12.2026\b" << "15.12.202" << "";
-    QTest::newRow("all deleted, refused") << "2026-12-15" << "^\x7f" << "" << "";
-    QTest::newRow("31 February left by a deletion, refused") << "2026-12-31" << "31.1\b" << "31.2.2026" << "";
+    QTest::newRow("sections by points and Tab") << "2026-11-30" << "9.1\t2027" << "09.01.2027" << "2027-01-09" << kOpened;
+    QTest::newRow("keypad commas") << "2026-11-30" << "31,12,2026" << "31.12.2026" << "2026-12-31" << kOpened;
+    QTest::newRow("day alone, Tab, the rest") << "2026-11-30" << "31\t12\t2026" << "31.12.2026" << "2026-12-31" << kOpened;
+    QTest::newRow("one digit of the month, Tab") << "2026-11-30" << "31\t1\t2027" << "31.01.2027" << "2027-01-31" << kOpened;
+    QTest::newRow("digits that begin no day or month") << "2026-12-29" << "4.5.2027" << "04.05.2027" << "2027-05-04" << kOpened;
+    QTest::newRow("one digit, then OK") << "2026-12-29" << "3" << "39.12.2026" << "" << kOpened;
+    QTest::newRow("31 February refused") << "2026-11-30" << "31.02.2027" << "31.02.2027" << "" << kOpened;
+    QTest::newRow("29 February 2027 refused") << "" << "29.02.2027" << "29.02.2027" << "" << kOpened;
+    QTest::newRow("31 over November refused") << "2026-11-30" << "31" << "31.11.2026" << "" << kOpened;
+    QTest::newRow("year 0 refused") << "2026-12-29" << "^01010000" << "01.01.0000" << "" << kOpened;
+    QTest::newRow("30 February pasted, refused") << "2026-12-29" << "^=30.02.2027" << "30.02.2027" << "" << kOpened;
+    QTest::newRow("a digit deleted, read as shown") << "2026-12-15" << "15.12\b" << "15.1.2026" << "2026-01-15" << kOpened;
+    QTest::newRow("a digit of the month deleted, retyped") << "2026-12-15" << "15.12\b1" << "15.11.2026" << "2026-11-15" << kOpened;
+    QTest::newRow("day deleted, retyped") << "2026-12-15" << "15\b\b2" << "2.12.2026" << "2026-12-02" << kOpened;
+    QTest::newRow("all deleted, retyped with points") << "2026-12-15" << "^\x7f" "9.1.2027" << "09.01.2027" << "2027-01-09" << kOpened;
+    QTest::newRow("all deleted, retyped in digits") << "2026-12-15" << "^\x7f" "09012027" << "09.01.2027" << "2027-01-09" << kOpened;
+    QTest::newRow("month deleted, refused") << "2026-12-15" << "15.12\b\b" << "15..2026" << "" << kOpened;
+    QTest::newRow("month deleted, Tab, refused") << "2026-12-15" << "15.12\b\b\t" << "15..2026" << "" << kOpened;
+    QTest::newRow("day deleted, refused") << "2026-12-15" << "15\b\b" << ".12.2026" << "" << kOpened;
+    QTest::newRow("a digit of the year deleted, refused") << "2026-12-15" << "15.12.2026\b" << "15.12.202" << "" << kOpened;
+    QTest::newRow("all deleted, refused") << "2026-12-15" << "^\x7f" << "" << "" << kOpened;
+    QTest::newRow("31 February left by a deletion, refused") << "2026-12-31" << "31.1\b" << "31.2.2026" << "" << kOpened;
 
     // Each rhythm over no day, the end of November and the first of March;
     // a paste alone goes over the day section, selected at the opening.
@@ -337,11 +382,47 @@ void TestOptionsForm::dayTyped_data()
     for (const auto &held : helds) {
         for (const auto &keys : typed) {
             QTest::addRow("%s, %s", held.name, qPrintable(keysNamed(QString::fromLatin1(keys.keys))))
-                << QString::fromLatin1(held.held) << QString::fromLatin1(keys.keys) << keys.shown << keys.stored;
+                << QString::fromLatin1(held.held) << QString::fromLatin1(keys.keys) << keys.shown << keys.stored
+                << kOpened;
         }
     }
-    QTest::newRow("a year of three digits refused") << "2026-11-30" << "9.1.202" << "09.01.202" << "";
-    QTest::newRow("a year of one digit refused") << "2027-03-01" << "9\t1\t2" << "09.01.2" << "";
+    QTest::newRow("a year of three digits refused") << "2026-11-30" << "9.1.202" << "09.01.202" << "" << kOpened;
+    QTest::newRow("a year of one digit refused") << "2027-03-01" << "9\t1\t2" << "09.01.2" << "" << kOpened;
+
+    // Each rhythm typed however the field is entered: typing that did not
+    // begin at the day is laid from it once it goes past the year. Over no
+    // day, only the blank part and Shift+Tab are there to enter by.
+    const struct
+    {
+        const char *keys;
+        const char *shown;
+        const char *stored;
+    } rhythms[] = {{"5\t6\t2027", "05.06.2027", "2027-06-05"}, {"09.01.2027", "09.01.2027", "2027-01-09"},
+                   {"15.03.27", "15.03.27", "2027-03-15"},     {"15\t3\t2027", "15.03.2027", "2027-03-15"},
+                   {"15\t03\t2027", "15.03.2027", "2027-03-15"}, {"9\t1\t2027", "09.01.2027", "2027-01-09"}};
+    for (const QString &entry : kEntries) {
+        for (const auto &held : helds) {
+            if (!*held.held && entry != QLatin1String("click in the blank part") && entry != QLatin1String("Shift+Tab"))
+                continue;
+            for (const auto &rhythm : rhythms) {
+                QTest::addRow("%s, %s, %s", qPrintable(entry), held.name,
+                              qPrintable(keysNamed(QString::fromLatin1(rhythm.keys))))
+                    << QString::fromLatin1(held.held) << QString::fromLatin1(rhythm.keys) << rhythm.shown
+                    << rhythm.stored << entry;
+            }
+        }
+    }
+    // From the middle of the day a digit goes in place: over 30.11.2026,
+    // "5" makes the day 35 and "9" 39, refused with the typing kept.
+    for (const auto &rhythm : rhythms) {
+        const QString keys = QString::fromLatin1(rhythm.keys);
+        const char *const refused = keys.startsWith(QLatin1String("5\t")) ? "35.06.2027"
+                                    : keys.startsWith(QLatin1String("9\t")) ? "39.01.2027"
+                                                                            : nullptr;
+        QTest::addRow("click on the day, 30.11.2026, %s", qPrintable(keysNamed(keys)))
+            << "2026-11-30" << keys << (refused ? refused : rhythm.shown) << (refused ? "" : rhythm.stored)
+            << "click on the day";
+    }
 }
 
 // A day typed, with points, Tab or digits only, or pasted, into the unset
@@ -349,13 +430,15 @@ void TestOptionsForm::dayTyped_data()
 // field showed, and nothing typed reaches the next field; one that is no
 // date is shown as typed and refused by OK, naming it. Keys after an
 // Escape are typed once the dialog is opened again, as "ОД:" opens it
-// (\x1b) or as the menu does (\x1c).
+// (\x1b) or as the menu does (\x1c). The field is entered as the row says
+// before the keys are typed, the dialog open on the day.
 void TestOptionsForm::dayTyped()
 {
     QFETCH(QString, held);
     QFETCH(QString, keys);
     QFETCH(QString, shown);
     QFETCH(QString, stored);
+    QFETCH(QString, entry);
     writeIni(kFilled);
     setIni({{"ED/EDDate", held.toLatin1().constData()}});
     const QByteArray heldLine = "EDDate=" + held.toLatin1();
@@ -373,6 +456,7 @@ void TestOptionsForm::dayTyped()
         QApplication::setActiveWindow(&dialog.form);
         QCOMPARE(dialog.form.focusWidget(), date);
     }
+    enterDay(dialog, entry);
     typeAtFocus(keys.mid(escape + 1));
     QCOMPARE(date->text(), shown);
     QCOMPARE(dialog.text("lineEditEdAuthor"), QStringLiteral("4525225000"));
@@ -403,6 +487,57 @@ void TestOptionsForm::dayTyped()
     dialog.press(QDialogButtonBox::Ok);
     QVERIFY(!dialog.form.isVisible());
     QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2027-02-28"));
+}
+
+void TestOptionsForm::dayLeftByTab_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("keys"); // as enterKeys takes them
+    QTest::addColumn<bool>("leaves");
+    QTest::addColumn<QString>("shown"); // once the keys are typed
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("Shift+Tab, the year whole, Tab") << "Shift+Tab" << "2027\t" << true << "30.11.2027" << "2027-11-30";
+    QTest::newRow("Shift+Tab, two digits, Tab, Tab") << "Shift+Tab" << "27\t\t" << true << "30.11.2027" << "2027-11-30";
+    QTest::newRow("Shift+Tab, two digits, Tab") << "Shift+Tab" << "27\t" << false << "30.11.27" << "2027-11-30";
+    QTest::newRow("Shift+Tab, Tab") << "Shift+Tab" << "\t" << true << "30.11.2026" << "2026-11-30";
+    QTest::newRow("the year's last digit, Tab, Tab")
+        << "click on the year's last digit" << "7\t\t" << true << "30.11.2027" << "2027-11-30";
+    QTest::newRow("the year's last digit, Tab")
+        << "click on the year's last digit" << "7\t" << false << "30.11.2027" << "2027-11-30";
+    QTest::newRow("the month, Tab, Tab") << "click at the month's start" << "03\t\t" << true << "30.03.2026"
+                                         << "2026-03-30";
+    QTest::newRow("the month and the year, Tab") << "click at the month's start" << "03\t2027\t" << true
+                                                 << "30.03.2027" << "2027-03-30";
+    QTest::newRow("the blank part, the year whole, Tab") << "click in the blank part" << "2027\t" << true
+                                                         << "30.11.2027" << "2027-11-30";
+    QTest::newRow("ОД:, a year of two digits, Tab") << kOpened << "9\t1\t27\t" << true << "09.01.2027" << "2027-01-09";
+    QTest::newRow("ОД:, a date, Tab") << kOpened << "15.03.2027\t" << true << "15.03.2027" << "2027-03-15";
+}
+
+// A Tab leaves the day, the date shown as typed, once typing began at the
+// day, or typed the year whole, or put nothing into the year; after other
+// digits put into the year it waits in the field, and a second Tab leaves.
+void TestOptionsForm::dayLeftByTab()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, keys);
+    QFETCH(bool, leaves);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    writeIni(kFilled);
+    setIni({{"ED/EDDate", "2026-11-30"}});
+    CScriptedDialogs answers;
+    Dialog dialog(1);
+    auto *date = dialog.field<QDateEdit>("dateEditEdDate");
+    enterDay(dialog, entry);
+    typeAtFocus(keys);
+    QCOMPARE(QApplication::focusWidget(), leaves ? dialog.field("lineEditEdAuthor") : static_cast<QWidget *>(date));
+    QCOMPARE(date->text(), shown);
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(!dialog.form.isVisible());
+    QCOMPARE(answers.messages.size(), 0);
+    QCOMPARE(readIni("ED/EDDate"), stored);
+    QCOMPARE(readIni("ED/EDAuthor"), QStringLiteral("4525225000"));
 }
 
 void TestOptionsForm::dayPasted_data()
