@@ -180,6 +180,18 @@ void enterDay(const Dialog &dialog, const QString &entry)
     QCOMPARE(QApplication::focusWidget(), date);
 }
 
+// OK closes the dialog, storing the day (yyyy-MM-dd) and the author as the
+// file held it; no box beyond those shown before.
+void okStoresDay(Dialog &dialog, const CScriptedDialogs &answers, const QString &day)
+{
+    const int boxes = answers.messages.size();
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(!dialog.form.isVisible());
+    QCOMPARE(answers.messages.size(), boxes);
+    QCOMPARE(readIni("ED/EDDate"), day);
+    QCOMPARE(readIni("ED/EDAuthor"), QStringLiteral("4525225000"));
+}
+
 } // namespace
 
 class TestOptionsForm : public QObject
@@ -533,11 +545,8 @@ void TestOptionsForm::dayLeftByTab()
     typeAtFocus(keys);
     QCOMPARE(QApplication::focusWidget(), leaves ? dialog.field("lineEditEdAuthor") : static_cast<QWidget *>(date));
     QCOMPARE(date->text(), shown);
-    dialog.press(QDialogButtonBox::Ok);
-    QVERIFY(!dialog.form.isVisible());
     QCOMPARE(answers.messages.size(), 0);
-    QCOMPARE(readIni("ED/EDDate"), stored);
-    QCOMPARE(readIni("ED/EDAuthor"), QStringLiteral("4525225000"));
+    okStoresDay(dialog, answers, stored);
 }
 
 void TestOptionsForm::dayPasted_data()
@@ -614,11 +623,8 @@ void TestOptionsForm::dayTypedByInputMethod()
         QApplication::sendEvent(date, &event);
     }
     QCOMPARE(date->text(), shown);
-    dialog.press(QDialogButtonBox::Ok);
-    QVERIFY(!dialog.form.isVisible());
     QCOMPARE(answers.messages.size(), 0);
-    QCOMPARE(readIni("ED/EDDate"), stored);
-    QCOMPARE(readIni("ED/EDAuthor"), QStringLiteral("4525225000"));
+    okStoresDay(dialog, answers, stored);
 }
 
 void TestOptionsForm::checkDayPasted()
@@ -638,11 +644,7 @@ void TestOptionsForm::checkDayPasted()
     if (boxes)
         QVERIFY2(refusesPaste(answers.messages.first().text, text), qPrintable(answers.messages.first().text));
     QCOMPARE(left, text);
-    dialog.press(QDialogButtonBox::Ok);
-    QVERIFY(!dialog.form.isVisible());
-    QCOMPARE(answers.messages.size(), boxes);
-    QCOMPARE(readIni("ED/EDDate"), stored.isEmpty() ? QStringLiteral("2026-11-30") : stored);
-    QCOMPARE(readIni("ED/EDAuthor"), QStringLiteral("4525225000"));
+    okStoresDay(dialog, answers, stored.isEmpty() ? QStringLiteral("2026-11-30") : stored);
 }
 
 void TestOptionsForm::dayTabbedInto_data()
