@@ -3,7 +3,7 @@
 # builds Pelmora in build/. Sourced by run.sh and test.sh.
 set -e
 
-PACKAGES="g++ cmake ninja-build qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libsqlite3-dev libpython3-dev pybind11-dev python3 zlib1g-dev fonts-liberation2 qttranslations5-l10n xvfb xauth"
+PACKAGES="g++ cmake ninja-build qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libsqlite3-dev libpython3-dev pybind11-dev libcups2-dev python3 zlib1g-dev fonts-liberation2 qttranslations5-l10n xvfb xauth"
 
 missing=""
 for p in $PACKAGES; do

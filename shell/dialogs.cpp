@@ -102,15 +102,17 @@ QStringList listedNames(const QString &text)
 
 // The names a typed text holds, where no file has it as its name: where
 // several files are opened, a text of quoted names alone is a list of
-// them; a text that is one quoted name is that name; any other text is
-// one name, quotes included.
+// them; a text in outer quotes is the name inside them, quotes it holds
+// included; any other text is one name, quotes included.
 QStringList namesIn(const QString &text, bool several)
 {
-    static const QRegularExpression one(QStringLiteral("^\\s*\"([^\"]*)\"\\s*$"));
     if (several && quotedList(text))
         return listedNames(text);
-    const QRegularExpressionMatch quoted = one.match(text);
-    return QStringList{quoted.hasMatch() ? quoted.captured(1) : text};
+    const QString trimmed = text.trimmed();
+    const QLatin1Char quote('"');
+    if (trimmed.size() > 1 && trimmed.startsWith(quote) && trimmed.endsWith(quote))
+        return QStringList{trimmed.mid(1, trimmed.size() - 2)};
+    return QStringList{text};
 }
 
 // "~" at the start of a name is the home folder, "~user" that user's, as
@@ -126,6 +128,35 @@ QString homeExpanded(const QString &name)
     return user ? QFile::decodeName(user->pw_dir) + name.mid(end) : name;
 }
 
+// A name in folder, or from home (homeExpanded) where folder has no file
+// of that name.
+QString pathIn(const QDir &folder, const QString &name)
+{
+    const QString path = folder.absoluteFilePath(name);
+    return fileNameTaken(path) ? path : folder.absoluteFilePath(homeExpanded(name));
+}
+
+// The paths a text typed as a name gives in folder: the text as it stands
+// where a file or folder there has it; else each name it holds (namesIn).
+QStringList typedPaths(const QString &text, const QDir &folder, bool several)
+{
+    if (text.isEmpty())
+        return {};
+    const QStringList names =
+        fileNameTaken(folder.absoluteFilePath(text)) ? QStringList{text} : namesIn(text, several);
+    QStringList paths;
+    for (const QString &name : names)
+        paths << pathIn(folder, name);
+    return paths;
+}
+
+// The one file a text typed as a name gives in folder; folder itself for
+// no text.
+QString typedPath(const QString &text, const QDir &folder)
+{
+    return typedPaths(text, folder, false).value(0, folder.absolutePath());
+}
+
 // Qt's dialog reads a typed name with a double quote as a list of names
 // and keeps the first (`ООО "Ромашка" 1.xml` would be "Ромашка"), adds
 // the default suffix to a folder's name unless the program's working
@@ -133,13 +164,16 @@ QString homeExpanded(const QString &name)
 // typed names only over its own model (behind the proxy above it drifts).
 // Here the name field's text is read once, the same way for the button,
 // for Return and for the button's press, and names typed since the list
-// was last used are taken as typed.
+// was last used are taken as typed. The dialog is always this one, never
+// the desktop's own (GTK's under GNOME), where none of this would run.
 class CFileDialog : public QFileDialog
 {
 public:
     CFileDialog(QWidget *parent, const QString &caption, const QString &path, const QString &filter)
         : QFileDialog(parent, caption, path, filter)
     {
+        // Before anything else: it makes the dialog's own widgets.
+        setOption(DontUseNativeDialog);
         setProxyModel(new CLocalFiles(this));
         nameField = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         list = findChild<QListView *>(QStringLiteral("listView"));
@@ -160,10 +194,11 @@ public:
     // one to save is refused or asked about.
     void accept() override
     {
+        const bool inList = chosenInList();
         const QStringList paths = namedPaths();
         for (const QString &path : paths) {
             if (QFileInfo(path).isDir()) {
-                enter(path);
+                enter(path, inList);
                 return;
             }
             if (acceptMode() == AcceptOpen && !found(path))
@@ -176,42 +211,24 @@ public:
     }
 
 private:
+    // Whether what the list shows chosen is what the user chose, rather
+    // than the name field.
+    bool chosenInList() const { return !nameField || (!typed && list->selectionModel()->hasSelection()); }
+
     // The files chosen in the list, or else those the name field names.
-    QStringList namedPaths() const
-    {
-        if (!nameField || (!typed && list->selectionModel()->hasSelection()))
-            return selectedFiles();
-        return typedPaths();
-    }
+    QStringList namedPaths() const { return chosenInList() ? selectedFiles() : typedNamePaths(); }
 
-    // The name field's text as one name where a file or folder has it in
-    // the dialog's folder; else the names it holds (namesIn).
-    QStringList typedPaths() const
+    // The paths the name field's text gives in the dialog's folder
+    // (typedPaths); a file's name without suffix gets the default one.
+    QStringList typedNamePaths() const
     {
-        const QString text = nameField->text();
-        if (text.isEmpty())
-            return {};
-        const QStringList names = fileNameTaken(directory().absoluteFilePath(text))
-                                      ? QStringList{text}
-                                      : namesIn(text, fileMode() == ExistingFiles);
-        QStringList paths;
-        for (const QString &name : names)
-            paths << pathOf(name);
+        QStringList paths = typedPaths(nameField->text(), directory(), fileMode() == ExistingFiles);
+        for (QString &path : paths) {
+            const QFileInfo info(path);
+            if (!defaultSuffix().isEmpty() && !info.isDir() && !info.fileName().contains(QLatin1Char('.')))
+                path += QLatin1Char('.') + defaultSuffix();
+        }
         return paths;
-    }
-
-    // A name in the dialog's folder, or from home (homeExpanded) where the
-    // folder has no file of that name; a file's name without suffix gets
-    // the default one.
-    QString pathOf(const QString &name) const
-    {
-        QString path = directory().absoluteFilePath(name);
-        if (!fileNameTaken(path))
-            path = directory().absoluteFilePath(homeExpanded(name));
-        const QFileInfo info(path);
-        if (!defaultSuffix().isEmpty() && !info.isDir() && !info.fileName().contains(QLatin1Char('.')))
-            path += QLatin1Char('.') + defaultSuffix();
-        return path;
     }
 
     // Qt's button follows its own reading of the name: for a typed name it
@@ -225,7 +242,7 @@ private:
                                   : nullptr;
         if (!ok || (!typed && list->selectionModel()->hasSelection()))
             return;
-        const QStringList paths = typedPaths();
+        const QStringList paths = typedNamePaths();
         ok->setEnabled(!paths.isEmpty()
                        && (acceptMode() == AcceptSave
                            || std::all_of(paths.begin(), paths.end(),
@@ -235,10 +252,18 @@ private:
                                                                                 : QFileDialog::tr("&Save"));
     }
 
-    void enter(const QString &folder)
+    // A folder typed in the name field opens, and the field is cleared; one
+    // chosen in the list opens keeping the name there, as a double click
+    // on it does.
+    void enter(const QString &folder, bool chosenInList)
     {
         setDirectory(QDir::cleanPath(folder));
-        nameField->clear();
+        if (!nameField)
+            return;
+        if (chosenInList)
+            enableForTypedName();
+        else
+            nameField->clear();
     }
 
     // A file to open that is not there is refused, named, with the
@@ -286,7 +311,7 @@ QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &
                         const QString &defaultSuffix = QString(), QFileDialog::Options options = {})
 {
     CFileDialog dialog(parent, caption, path, filter);
-    dialog.setOptions(options);
+    dialog.setOptions(dialog.options() | options);
     dialog.setFileMode(mode);
     dialog.setDefaultSuffix(defaultSuffix);
     if (mode == QFileDialog::AnyFile)
@@ -328,7 +353,7 @@ private:
     // to a file; Print asks whether to replace one that is there.
     void chooseFile()
     {
-        const QString chosen = chooseFiles(this, QPrintDialog::tr("Print To File ..."), fileName->text(), QString(),
+        const QString chosen = chooseFiles(this, QPrintDialog::tr("Print To File ..."), typedName(), QString(),
                                            QFileDialog::AnyFile, nullptr, QString(),
                                            QFileDialog::DontConfirmOverwrite)
                                    .value(0);
@@ -347,9 +372,7 @@ private:
                 accept();
             return;
         }
-        // Qt takes a relative name in the home folder.
-        const QString name = fileName->text();
-        const QString path = QDir::isRelativePath(name) ? QDir::homePath() + QDir::separator() + name : name;
+        const QString path = typedName();
         const QString refusal = fileWriteRefusal(path);
         if (!refusal.isEmpty()) {
             criticalBox(QStringLiteral("Печать"), QStringLiteral("Печать не начата: «%1»: %2.").arg(path, refusal));
@@ -357,8 +380,14 @@ private:
         }
         if (fileNameTaken(path) && !confirmReplace(windowTitle(), path))
             return;
+        // Qt prints to the name the field shows.
+        fileName->setText(path);
         accept();
     }
+
+    // The file the name field names, read as a file dialog reads a typed
+    // name (typedPath), a relative one in the home folder, as Qt has it.
+    QString typedName() const { return typedPath(fileName->text(), QDir::home()); }
 
     QLineEdit *fileName = nullptr;
 };

@@ -58,12 +58,14 @@ public:
     virtual QString inputText(QWidget *parent, const QString &title, const QString &label,
                               const QString &text, bool *ok);
 
-    // Empty (or an empty list) when cancelled. A typed name is one name,
+    // Empty (or an empty list) when cancelled. The dialog is the
+    // program's own on every desktop. A typed name is one name,
     // quotes included, where a file or folder has it; else, where several files may
     // be opened, a text of quoted names alone is a list of them, and a text
-    // that is one quoted name is the name inside the quotes. A relative
-    // name is in the dialog's folder, "~" is home; a folder named opens.
-    // A name the system cannot take is refused with the reason.
+    // in outer quotes is the name inside them, quotes it holds included. A
+    // relative name is in the dialog's folder, "~" is home; a folder named
+    // opens, typed (the name field then emptied) or chosen in the list (the
+    // name kept). A name the system cannot take is refused with the reason.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter);
     virtual QStringList openFileNames(QWidget *parent, const QString &caption, const QString &dir,
@@ -102,9 +104,10 @@ void setDialogs(CDialogs *answers);
 // that is missing or not writable, is refused with the program's box and
 // the dialog stays; a file or a link there is asked about, and "Да" prints
 // in place of the file (the one a link names). Qt's own look then runs
-// only for a printer. Its chooser of the file is the program's save
-// chooser, which reads typed names as saveFileName does, without the
-// question Print asks.
+// only for a printer. The name in its field is read as the file choosers
+// read a typed one, a relative name in the home folder. Its chooser of the
+// file is the program's save chooser, which reads typed names as
+// saveFileName does, without the question Print asks.
 std::unique_ptr<QPrintDialog> newPrintDialog(QPrinter *printer, QWidget *parent);
 // Qt's print preview, whose print button asks through dialogs().
 std::unique_ptr<QPrintPreviewDialog> newPrintPreview(QPrinter *printer,

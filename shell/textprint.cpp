@@ -2,8 +2,10 @@
 
 #include "model/memoryfile.h"
 #include "model/savefile.h"
+#include "shell/printqueue.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextBlock>
+#include <QTemporaryFile>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -203,11 +206,17 @@ void CTextPrint::chooseFont(const QStringList &lines)
 // in memory, and the pages reach the file through the device of the new
 // file, which says when the disk took less; only without a memory file
 // does the engine write the hidden file itself. The preview writes no file.
+// A print to a printer goes to its queue (printToQueue).
 bool CTextPrint::print(QString *error) const
 {
-    const QString file = printer->outputFileName();
-    if (file.isEmpty() || printer->paintEngine()->type() == QPaintEngine::Picture)
+    if (printer->paintEngine()->type() == QPaintEngine::Picture)
         return printPages(printerName(), error);
+    const QString file = printer->outputFileName();
+    return file.isEmpty() ? printToQueue(error) : printToFile(file, error);
+}
+
+bool CTextPrint::printToFile(const QString &file, QString *error) const
+{
     CNewFile output(file, CNewFile::Replace);
     if (!output.device()) {
         *error = QStringLiteral("Печать не начата: «%1»: %2.").arg(file, output.errorString());
@@ -227,6 +236,44 @@ bool CTextPrint::print(QString *error) const
     *error = QStringLiteral("Печать не завершена: «%1» не записан: %2.")
                  .arg(file, reason.isEmpty() ? output.errorString() : reason);
     return false;
+}
+
+// The pages are made in memory as for a file, then handed to the queue as
+// a job whose every step is checked (submitJob): the printer's engine
+// would hand them over from a temporary file it checks no write of, and
+// drop the queue's answer. Without a memory file they are written to a
+// temporary file, where only the limit of a file's size can be seen to
+// cut them short. The engine keeps the queue and what the dialog chose.
+bool CTextPrint::printToQueue(QString *error) const
+{
+    const CPrintJob job = printJob(printer);
+    if (job.queue.isEmpty()) {
+        *error = QStringLiteral("Печать не начата: принтер не выбран.");
+        return false;
+    }
+    const CMemoryFile memory;
+    // No ".pdf" at its end: Qt would take the printer's engine for a PDF one.
+    QTemporaryFile temporary(QDir::temp().filePath(QStringLiteral("pelmora-print-XXXXXX")));
+    QString pages = memory.name();
+    if (pages.isEmpty() && temporary.open())
+        pages = temporary.fileName();
+    QFile document(pages);
+    if (pages.isEmpty() || !document.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("Печать не начата: для «%1» нет временного файла: %2.")
+                     .arg(job.printer, pages.isEmpty() ? temporary.errorString() : document.errorString());
+        return false;
+    }
+    printer->setOutputFileName(pages);
+    const bool printed = printPages(job.printer, error);
+    printer->setOutputFileName(QString());
+    if (!printed)
+        return false;
+    const QString cut = sizeLimitRefusal(document.handle());
+    if (!cut.isEmpty()) {
+        *error = QStringLiteral("Печать не начата: страницы для «%1» записаны не целиком: %2.").arg(job.printer, cut);
+        return false;
+    }
+    return submitJob(job, &document, error);
 }
 
 // The pages of the printer's range, numbered as in the whole text; every

@@ -35,10 +35,15 @@ public:
     // false, with *error saying why, when the printer did not take them
     // all. A file printed to follows the rules of a saved file: one the
     // disk did not take whole is refused, and what it would replace stays.
+    // A print to a printer is refused when its queue did not take the job
+    // whole.
     bool print(QString *error) const;
 
 private:
     struct Part;
+
+    bool printToFile(const QString &file, QString *error) const;
+    bool printToQueue(QString *error) const;
 
     bool printPages(const QString &name, QString *error) const;
     void chooseFont(const QStringList &lines);

@@ -87,12 +87,10 @@ QString chosenForPrint(const QString &folder)
     return name->text() == before ? QString() : name->text();
 }
 
-// The name chosen in the chooser, typed into its name field: the dialog
-// opens on folder. What the dialog showed goes to seen.
-QString chooseTyped(Chooser chooser, const QString &folder, const QString &typed, CFileDialogSeen *seen = nullptr)
+// The name chosen in the chooser, which opens on folder.
+QString openChooser(Chooser chooser, const QString &folder)
 {
     const QString units = QStringLiteral("Файл УФЭБС (*.dat *.xml);;Все файлы (*.*)");
-    typeIntoFileDialog(typed, seen);
     switch (chooser) {
     case Chooser::Save: {
         QString filter;
@@ -112,6 +110,14 @@ QString chooseTyped(Chooser chooser, const QString &folder, const QString &typed
         return chosenForPrint(folder);
     }
     return QString();
+}
+
+// The name chosen in the chooser, typed into its name field: the dialog
+// opens on folder. What the dialog showed goes to seen.
+QString chooseTyped(Chooser chooser, const QString &folder, const QString &typed, CFileDialogSeen *seen = nullptr)
+{
+    typeIntoFileDialog(typed, seen);
+    return openChooser(chooser, folder);
 }
 
 // HOME names folder while it lives.
@@ -162,6 +168,10 @@ private slots:
     void namesThatAreThereTakenAsTheyStand();
     void folderChosenInListOpens_data();
     void folderChosenInListOpens();
+    void printFieldReadAsChoosersRead_data();
+    void printFieldReadAsChoosersRead();
+    void choosersAreTheProgramsOwn_data();
+    void choosersAreTheProgramsOwn();
 };
 
 void TestDialogs::sizesAndDatesRussian()
@@ -573,6 +583,10 @@ void TestDialogs::typedPathsTaken_data()
         {"an absolute path in quotes", QStringLiteral("\"<root>/other/statement.xml\""), "",
          "other/statement.xml", ""},
         {"~ and quotes inside", QStringLiteral("~/x \"y\".xml"), "", "home/x \"y\".xml", ""},
+        {"a path in outer quotes, quotes inside", QStringLiteral("\"<root>/other/выписка \"ЦБ\" 1.xml\""), "",
+         "other/выписка \"ЦБ\" 1.xml", ""},
+        {"~ in outer quotes, quotes inside", QStringLiteral("\"~/выписка \"ЦБ\" 1.xml\""), "",
+         "home/выписка \"ЦБ\" 1.xml", ""},
         {"a name of 256 bytes", tooLong, "work", "", "слишком длинное имя файла"},
         {"a name of 256 bytes in Cyrillic", tooLongInCyrillic, "work", "", "слишком длинное имя файла"},
     };
@@ -611,7 +625,8 @@ void TestDialogs::typedPathsTaken()
         QVERIFY(root.mkpath(QString::fromUtf8(made)));
     // Files to open are there; names to save to are free.
     if (chooser == Chooser::Add || chooser == Chooser::Statement) {
-        for (const char *const made : {"work/report.xml", "other/statement.xml", "home/x \"y\".xml"})
+        for (const char *const made : {"work/report.xml", "other/statement.xml", "home/x \"y\".xml",
+                                       "other/выписка \"ЦБ\" 1.xml", "home/выписка \"ЦБ\" 1.xml"})
             QVERIFY(writeFile(root.filePath(QString::fromUtf8(made)), 10, QDateTime::currentDateTime()));
     }
     const CHomeAt home(root.filePath(QStringLiteral("home")));
@@ -685,37 +700,139 @@ void TestDialogs::namesThatAreThereTakenAsTheyStand()
 void TestDialogs::folderChosenInListOpens_data()
 {
     QTest::addColumn<Chooser>("chooser");
-    QTest::newRow("save") << Chooser::Save;
-    QTest::newRow("print chooser") << Chooser::PrintTo;
+    QTest::addColumn<QString>("typed"); // into the name field first, if given
+    QTest::addColumn<QString>("name"); // the name the field keeps
+    QTest::addColumn<QString>("file"); // the file then chosen, in the folder
+    QTest::newRow("save, the name proposed") << Chooser::Save << QString() << "ED.xml" << "ED.xml";
+    QTest::newRow("save, a name typed") << Chooser::Save << "выписка 5" << "выписка 5" << "выписка 5.xml";
+    QTest::newRow("print chooser, the name proposed") << Chooser::PrintTo << QString() << "print.pdf" << "print.pdf";
+    QTest::newRow("print chooser, a name typed")
+        << Chooser::PrintTo << "отчёт \"ЦБ\".pdf" << "отчёт \"ЦБ\".pdf" << "отчёт \"ЦБ\".pdf";
 }
 
-// A folder clicked in the list of a chooser of a file to save, then its
-// button: the folder opens, as a double click opens it.
+// A folder clicked once in the list of a chooser of a file to save, then
+// its button: the folder opens, as a double click opens it, and the name
+// proposed or typed stays, for the button to save there.
 void TestDialogs::folderChosenInListOpens()
 {
     QFETCH(Chooser, chooser);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(QString, file);
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     CBoxesSeen boxes;
     QString folderShown;
-    onFileDialog(1, false, [&folderShown](QFileDialog *dialog) {
+    QString nameShown;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            QFAIL("no file dialog");
+        showFiles(dialog, 1);
+        QApplication::setActiveWindow(dialog);
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!typed.isEmpty()) {
+            field->setFocus();
+            QVERIFY(QTest::qWaitFor([field] { return field->hasFocus(); }));
+            field->selectAll();
+            typeText(field, typed);
+        }
         auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
         const QModelIndex sub = view->model()->index(0, 0, view->rootIndex());
         QCOMPARE(sub.data().toString(), QStringLiteral("sub"));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(sub).center());
-        auto *buttons = dialog->findChild<QDialogButtonBox *>();
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
-        QVERIFY(dialog->isVisible());
-        folderShown = dialog->directory().absolutePath();
+        QPushButton *save = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save);
+        QTest::mouseClick(save, Qt::LeftButton);
+        folderShown = dialog->isVisible() ? dialog->directory().absolutePath() : QString();
+        nameShown = field->text();
+        QTest::mouseClick(save, Qt::LeftButton);
+        if (dialog->isVisible())
+            dialog->reject();
     });
     QCOMPARE(chooser == Chooser::PrintTo ? chosenForPrint(dir.path())
                                          : dialogs().saveFileName(nullptr, QStringLiteral("Сохранить ЭС в файл"),
                                                                   dir.filePath(QStringLiteral("ED.xml")),
                                                                   QStringLiteral("Отдельные ЭС (*.xml)"), nullptr,
                                                                   QStringLiteral("xml")),
-             QString());
+             dir.filePath(QStringLiteral("sub/") + file));
     QCOMPARE(folderShown, dir.filePath(QStringLiteral("sub")));
+    QCOMPARE(nameShown, name);
     QCOMPARE(boxes.texts, QStringList());
+}
+
+void TestDialogs::printFieldReadAsChoosersRead_data()
+{
+    QTest::addColumn<QString>("typed"); // "<home>": the home folder
+    QTest::addColumn<QString>("file"); // in the home folder: the file printed to
+    QTest::newRow("a relative name") << "p.pdf" << "p.pdf";
+    QTest::newRow("one name in quotes") << "\"p.pdf\"" << "p.pdf";
+    QTest::newRow("~ at the start") << "~/work/p.pdf" << "work/p.pdf";
+    QTest::newRow("~ and quotes inside") << "~/work/x \"y\".pdf" << "work/x \"y\".pdf";
+    QTest::newRow("a path in outer quotes, quotes inside")
+        << "\"<home>/work/выписка \"ЦБ\" 1.pdf\"" << "work/выписка \"ЦБ\" 1.pdf";
+}
+
+// A name typed into the print dialog's own file name field is read as the
+// choosers read a typed name, a relative one in the home folder: the print
+// goes to that file, and nothing is refused.
+void TestDialogs::printFieldReadAsChoosersRead()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const QDir home(dir.filePath(QStringLiteral("home")));
+    QVERIFY(home.mkpath(QStringLiteral("work")));
+    const CHomeAt homeAt(home.path());
+    CBoxesSeen boxes;
+    QPrinter printer;
+    const std::unique_ptr<QPrintDialog> dialog = newPrintDialog(&printer, nullptr);
+    dialog->show();
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    QVERIFY(name && buttons);
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    typeText(name, typed.replace(QStringLiteral("<home>"), home.path()));
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    QCOMPARE(boxes.texts, QStringList());
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    const QString path = home.filePath(file);
+    QCOMPARE(printer.outputFileName(), path);
+    {
+        QPainter painter(&printer);
+        painter.drawText(100, 100, typed);
+    }
+    QFile printed(path);
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    QCOMPARE(printed.read(4), QByteArray("%PDF"));
+}
+
+void TestDialogs::choosersAreTheProgramsOwn_data()
+{
+    QTest::addColumn<Chooser>("chooser");
+    QTest::newRow("save") << Chooser::Save;
+    QTest::newRow("open") << Chooser::Open;
+    QTest::newRow("add") << Chooser::Add;
+    QTest::newRow("statement chooser") << Chooser::Statement;
+    QTest::newRow("print chooser") << Chooser::PrintTo;
+}
+
+// Every chooser is the program's own dialog, with its name field, also on a
+// desktop whose own dialogs Qt would show in its place (GTK's under GNOME):
+// none of the program's reading of names would run there, and a name that
+// is there would be asked about twice.
+void TestDialogs::choosersAreTheProgramsOwn()
+{
+    QFETCH(Chooser, chooser);
+    QTemporaryDir dir;
+    bool own = false;
+    bool nameField = false;
+    onFileDialog(0, false, [&](QFileDialog *dialog) {
+        own = dialog->testOption(QFileDialog::DontUseNativeDialog);
+        nameField = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    });
+    openChooser(chooser, dir.path());
+    QVERIFY(own);
+    QVERIFY(nameField);
 }
 
 QTEST_MAIN(TestDialogs)

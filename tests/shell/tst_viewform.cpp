@@ -1,6 +1,7 @@
 #include "messages/service/ed501.h"
 #include "model/formatting.h"
 #include "model/qttranslation.h"
+#include "shell/printqueue.h"
 #include "shell/textprint.h"
 #include "shell/viewform.h"
 #include "shell/workdata.h"
@@ -23,7 +24,9 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageLayout>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -53,6 +56,10 @@ Q_DECLARE_METATYPE(Leaving)
 // What follows a window closed with its text as shown.
 enum class Reopening { SameEdit, AnotherEdit, Report, ProgramClose };
 Q_DECLARE_METATYPE(Reopening)
+
+// The step of a print job at which its queue refuses it.
+enum class JobStep { None, Create, Start, Write, Finish };
+Q_DECLARE_METATYPE(JobStep)
 
 namespace {
 
@@ -381,6 +388,92 @@ void printAfterRefusal(Window &window, CTypedPrintDialog &answers, const QString
     }
 }
 
+// The print dialog and the preview answered with a printer chosen, as Qt's
+// print dialog leaves the printer: without an output file. The preview's
+// print is its painting.
+class CQueueChosen : public CScriptedDialogs
+{
+public:
+    bool printDialog(QPrinter *printer, QWidget *) override
+    {
+        ++printDialogs;
+        aimAtQueue(printer);
+        return true;
+    }
+    void printPreview(QPrinter *printer, const std::function<void(QPrinter *)> &paint) override
+    {
+        ++previews;
+        aimAtQueue(printer);
+        paint(printer);
+    }
+
+    QString printer = QStringLiteral("Бухгалтерия");
+    int copies = 1;
+    bool landscape = false;
+
+private:
+    // Without CUPS here the printer's engine is the PDF one, given the
+    // printer's name as CUPS's engine holds it.
+    void aimAtQueue(QPrinter *target) const
+    {
+        target->setOutputFormat(QPrinter::PdfFormat);
+        target->printEngine()->setProperty(QPrintEngine::PPK_PrinterName, printer);
+        target->setPageSize(QPageSize(QPageSize::A5));
+        target->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        target->setCopyCount(copies);
+        target->setCollateCopies(true);
+        target->setFromTo(pageRange.first, pageRange.second);
+    }
+};
+
+// A printer's queue that answers each step of a job as CUPS answers for it
+// in some state, and keeps what it was handed; installed for its lifetime.
+class CQueueAnswers : public CPrintQueue
+{
+public:
+    CQueueAnswers() { setPrintQueue(this); }
+    ~CQueueAnswers() override { setPrintQueue(nullptr); }
+
+    int createJob(const char *queue, const char *, int count, cups_option_t *given) override
+    {
+        steps << QStringLiteral("create %1").arg(QString::fromLocal8Bit(queue));
+        for (int i = 0; i < count; ++i)
+            options << QStringLiteral("%1=%2").arg(QString::fromLocal8Bit(given[i].name),
+                                                   QString::fromLocal8Bit(given[i].value));
+        return refusedAt == JobStep::Create ? 0 : kJob;
+    }
+    http_status_t startDocument(const char *, int job, const char *) override
+    {
+        steps << QStringLiteral("start %1").arg(job);
+        return refusedAt == JobStep::Start ? HTTP_STATUS_ERROR : HTTP_STATUS_CONTINUE;
+    }
+    http_status_t writeDocument(const char *data, size_t size) override
+    {
+        document.append(data, int(size));
+        return refusedAt == JobStep::Write ? HTTP_STATUS_ERROR : HTTP_STATUS_CONTINUE;
+    }
+    ipp_status_t finishDocument(const char *) override
+    {
+        steps << QStringLiteral("finish");
+        return finished;
+    }
+    void cancelJob(const char *, int job) override { steps << QStringLiteral("cancel %1").arg(job); }
+    QString lastError() override { return reason; }
+    bool hasQueue(const char *) override { return there; }
+
+    static constexpr int kJob = 7;
+    JobStep refusedAt = JobStep::None;
+    // The answer to the document's end.
+    ipp_status_t finished = IPP_STATUS_OK;
+    QString reason;
+    bool there = true;
+
+    QStringList steps;
+    // name=value
+    QStringList options;
+    QByteArray document;
+};
+
 // Numbered lines: "строка 0001", …
 QString numberedLines(int count)
 {
@@ -477,6 +570,13 @@ private slots:
     void printHoldsEveryLine_data();
     void printHoldsEveryLine();
     void printBreaksOnlyRunsWiderThanPage();
+    void printToQueueTold_data();
+    void printToQueueTold();
+    void printToQueueMadeInMemory_data();
+    void printToQueueMadeInMemory();
+    void printToQueueCarriesChoices_data();
+    void printToQueueCarriesChoices();
+    void printToNoPrinterRefused();
     void screenshots();
 
 private:
@@ -2289,6 +2389,186 @@ void TestViewForm::printBreaksOnlyRunsWiderThanPage()
     for (; i < printed.size(); ++i)
         printedWords += printed.at(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QCOMPARE(printedWords, words.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
+void TestViewForm::printToQueueTold_data()
+{
+    QTest::addColumn<JobStep>("refusedAt");
+    QTest::addColumn<int>("finished"); // the queue's answer to the document's end
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("there"); // whether CUPS has the queue
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<QString>("box"); // none: printed
+    QTest::addColumn<QStringList>("steps");
+
+    // CUPS's own words for each case.
+    const QString rejecting = QStringLiteral("Destination \"Бухгалтерия\" is not accepting jobs.");
+    const QString missed = QStringLiteral("No such file or directory");
+    const QString spool = QStringLiteral("Request Entity Too Large");
+    const QString cutOff = QStringLiteral("Broken pipe");
+    const QString notStarted = QStringLiteral("Печать не начата: очередь «Бухгалтерия» не приняла задание: %1.");
+    const QString gone = QStringLiteral("Печать не начата: очереди «Бухгалтерия» больше нет.");
+    const QString notFinished =
+        QStringLiteral("Печать не завершена: очередь «Бухгалтерия» не приняла документ: %1. Задание 7 отменено.");
+    const QStringList created{"create Бухгалтерия"};
+    const QStringList cancelled{"create Бухгалтерия", "start 7", "finish", "cancel 7"};
+    const QStringList taken{"create Бухгалтерия", "start 7", "finish"};
+    const int ok = IPP_STATUS_OK;
+    for (const bool preview : {false, true}) {
+        const char *const from = preview ? ", from the preview" : "";
+        QTest::addRow("rejecting jobs%s", from)
+            << JobStep::Create << ok << rejecting << true << preview << notStarted.arg(rejecting.chopped(1)) << created;
+        QTest::addRow("removed while the dialog was open%s", from)
+            << JobStep::Create << ok << missed << false << preview << gone << created;
+        QTest::addRow("its spool short of space%s", from) << JobStep::Finish << int(IPP_STATUS_ERROR_REQUEST_ENTITY)
+                                                           << spool << true << preview << notFinished.arg(spool)
+                                                           << cancelled;
+        QTest::addRow("paused, holding the job%s", from)
+            << JobStep::None << ok << QString() << true << preview << QString() << taken;
+    }
+    QTest::newRow("the document cut off while sent")
+        << JobStep::Write << ok << cutOff << true << false << notFinished.arg(cutOff)
+        << QStringList{"create Бухгалтерия", "start 7", "cancel 7"};
+    QTest::newRow("the document not let in")
+        << JobStep::Start << ok << spool << true << false << notFinished.arg(spool)
+        << QStringList{"create Бухгалтерия", "start 7", "cancel 7"};
+    QTest::newRow("taken with an option ignored") << JobStep::None << int(IPP_STATUS_OK_IGNORED_OR_SUBSTITUTED)
+                                                  << QString() << true << false << QString() << taken;
+}
+
+// A print to a printer whose queue does not take the job, by Ctrl+P or from
+// the preview, is refused in a box naming the printer and the queue's
+// reason, or that the queue is gone, and nothing says it printed; a job the queue made without its
+// document is cancelled, and no document is finished in part. A paused
+// queue that holds the job has taken it, the pages whole.
+void TestViewForm::printToQueueTold()
+{
+    QFETCH(JobStep, refusedAt);
+    QFETCH(int, finished);
+    QFETCH(QString, reason);
+    QFETCH(bool, there);
+    QFETCH(bool, preview);
+    QFETCH(QString, box);
+    QFETCH(QStringList, steps);
+    CQueueChosen answers;
+    CQueueAnswers queue;
+    queue.refusedAt = refusedAt;
+    queue.finished = ipp_status_t(finished);
+    queue.reason = reason;
+    queue.there = there;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    window.print(preview);
+    QCOMPARE(printBoxes(answers), box.isEmpty() ? QStringList() : QStringList{box});
+    QCOMPARE(queue.steps, steps);
+    if (box.isEmpty()) {
+        QVERIFY(queue.document.endsWith("%%EOF\n"));
+        QVERIFY(pdftext::pageLines(queue.document).value(0).join(QLatin1Char('\n')).contains(
+            QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
+    }
+}
+
+void TestViewForm::printToQueueMadeInMemory_data()
+{
+    QTest::addColumn<bool>("sizeLimit");
+    QTest::addColumn<bool>("memoryFile"); // else the pages go to a temporary file
+    QTest::addColumn<bool>("temporaryFolder"); // whether one can be made there
+    QTest::addColumn<QString>("box"); // none: printed
+    const QString cut =
+        QStringLiteral("Печать не начата: страницы для «Бухгалтерия» записаны не целиком: файл слишком велик.");
+    QTest::newRow("the temporary folder takes no file") << false << true << false << QString();
+    QTest::newRow("without memory files, in a temporary file") << false << false << true << QString();
+    QTest::newRow("past the size a file may have") << true << true << true << cut;
+    QTest::newRow("past that size, without memory files") << true << false << true << cut;
+}
+
+// The pages for a printer's queue are made in memory, whatever room the
+// temporary folder has, or in a temporary file where there are no memory
+// files, which is left nowhere. Pages cut short (past the size a file may
+// have) are refused before the queue is asked for a job.
+void TestViewForm::printToQueueMadeInMemory()
+{
+    QFETCH(bool, sizeLimit);
+    QFETCH(bool, memoryFile);
+    QFETCH(bool, temporaryFolder);
+    QFETCH(QString, box);
+    QTemporaryDir temporary;
+    const QByteArray keptTemporary = qgetenv("TMPDIR");
+    const auto restored = qScopeGuard([&keptTemporary] {
+        qputenv("TMPDIR", keptTemporary);
+        CNewFile::descriptorFolder = QByteArrayLiteral("/proc/self/fd");
+    });
+    qputenv("TMPDIR", QFile::encodeName(temporaryFolder ? temporary.path() : temporary.filePath("none")));
+    if (!memoryFile)
+        CNewFile::descriptorFolder = QByteArrayLiteral("/nonexistent/fd");
+    CQueueChosen answers;
+    CQueueAnswers queue;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    {
+        std::optional<CFullFileSystem> limit;
+        if (sizeLimit)
+            limit.emplace(4096);
+        window.print(false);
+    }
+    QCOMPARE(printBoxes(answers), box.isEmpty() ? QStringList() : QStringList{box});
+    QCOMPARE(queue.steps, box.isEmpty() ? QStringList({"create Бухгалтерия", "start 7", "finish"}) : QStringList());
+    if (box.isEmpty())
+        QVERIFY(queue.document.endsWith("%%EOF\n"));
+    QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void TestViewForm::printToQueueCarriesChoices_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("print") << false;
+    QTest::newRow("from the preview") << true;
+}
+
+// What the print dialog chose goes with the job: the queue of the printer
+// (without its instance), the paper, copies and their collation, the
+// sides and the orientation; the pages of the range chosen are those of the
+// whole text, numbered as there.
+void TestViewForm::printToQueueCarriesChoices()
+{
+    QFETCH(bool, preview);
+    CQueueChosen answers;
+    answers.printer = QStringLiteral("Бухгалтерия/черновик");
+    answers.copies = 3;
+    answers.landscape = true;
+    CQueueAnswers queue;
+    Window window;
+    window.view.showText(numberedLines(200), QString());
+    window.print(preview);
+    const QVector<QStringList> whole = pdftext::pageLines(queue.document);
+    QVERIFY(whole.size() >= 4);
+    queue.steps.clear();
+    queue.options.clear();
+    queue.document.clear();
+    answers.pageRange = {2, 3};
+    window.print(preview);
+    QCOMPARE(answers.messages.size(), 0);
+    QCOMPARE(queue.steps, QStringList({"create Бухгалтерия", "start 7", "finish"}));
+    QCOMPARE(queue.options,
+             QStringList({"media=A5", "copies=3", "Collate=True", "sides=one-sided", "landscape="}));
+    QCOMPARE(pdftext::pageLines(queue.document), whole.mid(1, 2));
+}
+
+// A print to a printer that names none is refused, not dropped.
+void TestViewForm::printToNoPrinterRefused()
+{
+    CQueueChosen answers;
+    answers.printer.clear();
+    CQueueAnswers queue;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    window.print(false);
+    QCOMPARE(printBoxes(answers), QStringList{"Печать не начата: принтер не выбран."});
+    QCOMPARE(queue.steps, QStringList());
 }
 
 void TestViewForm::screenshots()
