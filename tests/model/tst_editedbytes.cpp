@@ -269,6 +269,7 @@ private slots:
     void severalEditsKeepEveryByte();
     void knownEditsKeepEveryByte_data();
     void knownEditsKeepEveryByte();
+    void undoneEditsKeepEveryByte();
     void untoldStandInsNamed_data();
     void untoldStandInsNamed();
     void editsTooManyToTellApart();
@@ -654,6 +655,88 @@ void TestEditedBytes::knownEditsKeepEveryByte()
         taken += stored;
     }
     QVERIFY2(tried >= 400 && taken > tried / 3, qPrintable(QStringLiteral("%1 of %2").arg(taken).arg(tried)));
+}
+
+namespace {
+
+// A text and the bytes of each of its characters.
+struct CUnits
+{
+    QString text;
+    QVector<QByteArray> bytes;
+
+    QByteArray joined() const { return std::accumulate(bytes.begin(), bytes.end(), QByteArray()); }
+    void replace(int at, int removed, const QString &typed)
+    {
+        text.replace(at, removed, typed);
+        bytes.remove(at, removed);
+        for (int i = 0; i < typed.size(); ++i)
+            bytes.insert(at + i, typed.mid(i, 1).toLatin1());
+    }
+};
+
+} // namespace
+
+// Letters typed, characters deleted and typed over among stray bytes that
+// show alike, in undo steps of one edit or several, some steps skipped (a
+// character typed over takes two); then steps taken back and made again
+// at random, and edits made after them: the text is the one each step
+// left, and the bytes stored keep every stray byte the steps left where
+// they left it.
+void TestEditedBytes::undoneEditsKeepEveryByte()
+{
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    // Each byte of windows-1251 letters is a stand-in of UTF-8 of its own:
+    // none of them continues a sequence.
+    const QByteArray document = QTextCodec::codecForName("windows-1251")->fromUnicode(
+        QStringLiteral("Счет 15 на сумму 100 руб.\nОплата по счету 17"));
+    CUnits opened{textOfBytes(utf8, document), {}};
+    for (const char byte : document)
+        opened.bytes << QByteArray(1, byte);
+    QCOMPARE(opened.text.size(), document.size());
+    // The steps made, each with the text it left; then those taken back.
+    QVector<QPair<int, CUnits>> steps{{0, opened}};
+    int done = 0;
+    CTextEdits made(opened.text);
+    QRandomGenerator random(100);
+    for (int round = 0; round < 3000; ++round) {
+        const int choice = random.bounded(10);
+        if (choice < 2 && done > 0) {
+            done = random.bounded(done);
+            QVERIFY(made.toStep(steps.at(done).first));
+        } else if (choice < 3 && done + 1 < steps.size()) {
+            done += 1 + random.bounded(steps.size() - done - 1);
+            QVERIFY(made.toStep(steps.at(done).first));
+        } else {
+            CUnits units = steps.at(done).second;
+            const int at = random.bounded(units.text.size() + 1);
+            const int removed = random.bounded(qMin(2, units.text.size() - at) + 1);
+            const QString typed = random.bounded(3) ? QString(QChar(ushort('a' + random.bounded(26)))) : QString();
+            units.replace(at, removed, typed);
+            // Joined to the step before, or a step of its own, one skipped.
+            const int step = steps.at(done).first + (done > 0 && random.bounded(3) == 0 ? 0 : 1 + random.bounded(2));
+            QVERIFY(made.replace(at, removed, typed, step));
+            steps.resize(done + 1);
+            if (step == steps.last().first)
+                steps.last().second = units;
+            else
+                steps << qMakePair(step, units);
+            done = steps.size() - 1;
+        }
+        const CUnits &now = steps.at(done).second;
+        QCOMPARE(made.text(), now.text);
+        if (round % 100 == 0 || round == 2999) {
+            QByteArray out;
+            QString why;
+            QVERIFY2(editedBytes(utf8, document, opened.text, now.text, made.changes(now.text), &out, &why),
+                     qPrintable(why));
+            QCOMPARE(out.toHex(' '), now.joined().toHex(' '));
+        }
+    }
+    // A step none was made in is not reached.
+    const int last = steps.last().first;
+    QVERIFY(made.replace(0, 0, QStringLiteral("x"), last + 2));
+    QVERIFY(!made.toStep(last + 1));
 }
 
 void TestEditedBytes::untoldStandInsNamed_data()
