@@ -1227,6 +1227,15 @@ void TestEdTreeForm::documentReadsBackAsShown_data()
     QByteArray afterSession;
     const CTypedEdits sessionEdits = longSession(strayLines, 2000, 100, &afterSession);
     addEditsRow(session, "2,000 edits apart, with undos and redos", sessionEdits, afterSession);
+    // Back to ASCII at the end of each line, which stays.
+    const QByteArray jisLines = "ab" + toKanji + "4A" + toAscii + "\n" + toKanji + ";z" + toAscii;
+    const CDocumentCase jisClosed{"ISO-2022-JP, back to ASCII at the end", kHarnessED501, "ISO-2022-JP", jisLines,
+                                  QStringLiteral("ab漢\n字")};
+    addDocumentRow(jisClosed, "two letters typed at the start", 0, 0, "xy", "xy" + jisLines);
+    addEditsRow(jisClosed, "a kanji typed in the first line, taken back and made again",
+                {{3, 3, QStringLiteral("字")}, {0, 0, QString(), QStringLiteral("Ctrl+Z")},
+                 {0, 0, QString(), QStringLiteral("Ctrl+Shift+Z")}},
+                "ab" + toKanji + "4A;z" + toAscii + "\n" + toKanji + ";z" + toAscii);
     for (const char *codec : {"UTF-16", "UTF-32"}) {
         const CDocumentCase empty{QStringLiteral("%1, empty").arg(codec), kHarnessED501, codec, QByteArray(), QString()};
         addEditsRow(empty, "typed and deleted", {{0, 0, "x"}, {0, 1, ""}}, QByteArray());

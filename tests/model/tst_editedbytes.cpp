@@ -270,6 +270,8 @@ private slots:
     void knownEditsKeepEveryByte_data();
     void knownEditsKeepEveryByte();
     void undoneEditsKeepEveryByte();
+    void modesSwitchedKeepTheEnd_data();
+    void modesSwitchedKeepTheEnd();
     void untoldStandInsNamed_data();
     void untoldStandInsNamed();
     void editsTooManyToTellApart();
@@ -430,10 +432,10 @@ void TestEditedBytes::edits_data()
         QTest::addRow("an empty %s document left empty keeps its bytes", codec)
             << codec << QByteArray() << 0 << 0 << "" << QByteArray() << "";
     }
-    // As another program writes it, back to ASCII at the end; the program
-    // writes it anew whole.
+    // As another program writes it, back to ASCII at the end, which stays.
     QTest::newRow("ISO-2022-JP, back to ASCII at the end")
-        << "ISO-2022-JP" << QByteArray("ab\x1b$B4A;z\x1b(B") << 0 << 0 << "x" << QByteArray("xab\x1b$B4A;z") << "";
+        << "ISO-2022-JP" << QByteArray("ab\x1b$B4A;z\x1b(B") << 0 << 0 << "x" << QByteArray("xab\x1b$B4A;z\x1b(B")
+        << "";
 }
 
 // The text typed is encoded, and in the place of bytes that are no text of
@@ -737,6 +739,69 @@ void TestEditedBytes::undoneEditsKeepEveryByte()
     const int last = steps.last().first;
     QVERIFY(made.replace(0, 0, QStringLiteral("x"), last + 2));
     QVERIFY(!made.toStep(last + 1));
+}
+
+void TestEditedBytes::modesSwitchedKeepTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // The edit: at this character of the text opened, so many removed and
+    // this typed.
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("stored");
+
+    const QByteArray toKanji("\x1b$B");
+    const QByteArray toAscii("\x1b(B");
+    // "ab漢字", back to ASCII at the end.
+    const QByteArray line = "ab" + toKanji + "4A;z" + toAscii;
+    QTest::newRow("two letters typed at the start") << line << 0 << 0 << "xy" << "xy" + line;
+    QTest::newRow("a letter typed between the kanji")
+        << line << 3 << 0 << "x" << "ab" + toKanji + "4A" + toAscii + "x" + toKanji + ";z" + toAscii;
+    QTest::newRow("the first kanji deleted") << line << 2 << 1 << "" << "ab" + toKanji + ";z" + toAscii;
+    QTest::newRow("a kanji typed at the end") << line << 4 << 0 << "漢" << "ab" + toKanji + "4A;z4A" + toAscii;
+    // "ab漢" and "字" on two lines, each back to ASCII.
+    const QByteArray lines = "ab" + toKanji + "4A" + toAscii + "\n" + toKanji + ";z" + toAscii;
+    QTest::newRow("two lines, two letters typed at the start") << lines << 0 << 0 << "xy" << "xy" + lines;
+    QTest::newRow("two lines, a kanji typed at the end of the first")
+        << lines << 3 << 0 << "字" << "ab" + toKanji + "4A;z" + toAscii + "\n" + toKanji + ";z" + toAscii;
+    QTest::newRow("two lines, the first deleted with its break") << lines << 0 << 4 << "" << toKanji + ";z" + toAscii;
+    // The second line as older programs write it, JIS C 6226-1978: the
+    // bytes after the edit stay as they are.
+    const QByteArray older = "ab\n\x1b$@4A" + toAscii;
+    QTest::newRow("an older escape in the second line") << older << 1 << 0 << "x" << "axb\n\x1b$@4A" + toAscii;
+    // 80 is no text of it.
+    const QByteArray stray = "ab" + toKanji + "4A" + toAscii + "c\x80\n" + toKanji + ";z" + toAscii;
+    QTest::newRow("a stray byte in the first line") << stray << 1 << 1 << "x" << "ax" + stray.mid(2);
+}
+
+// An edit of a document in an encoding that switches modes keeps the bytes
+// after it as they were, the escape back to ASCII that ends it included,
+// whether the edit is told apart by comparing the texts or followed.
+void TestEditedBytes::modesSwitchedKeepTheEnd()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, position);
+    QFETCH(int, removed);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, stored);
+
+    QTextCodec *jis = QTextCodec::codecForName("ISO-2022-JP");
+    const QString opened = textOfBytes(jis, bytes);
+    QString edited = opened;
+    edited.replace(position, removed, typed);
+    CTextEdits made(opened);
+    QVERIFY(made.replace(position, removed, typed));
+    for (const bool followed : {false, true}) {
+        QByteArray out;
+        QString why;
+        const bool taken = followed ? editedBytes(jis, bytes, opened, edited, made.changes(edited), &out, &why)
+                                    : editedBytes(jis, bytes, opened, edited, &out, &why, nullptr, position);
+        QVERIFY2(taken, qPrintable(why));
+        QCOMPARE(out.toHex(' '), stored.toHex(' '));
+        QCOMPARE(out.right(3).toHex(' '), QByteArray("1b 28 42"));
+        QCOMPARE(textOfBytes(jis, out), edited);
+    }
 }
 
 void TestEditedBytes::untoldStandInsNamed_data()
