@@ -385,10 +385,17 @@ bool CTextEdits::replace(qsizetype at, qsizetype removed, QStringView inserted, 
     replacements.erase(replacements.begin() + std::ptrdiff_t(done), replacements.end());
     CPieces taken = takeOut(at, removed);
     type(at, inserted);
-    if (step > 0) {
-        replacements.push_back(CReplacement{step, at, inserted.size(), std::move(taken)});
-        done = replacements.size();
+    if (step == 0)
+        return true;
+    // Typed right after what the last replacement of the step put in: one
+    // replacement.
+    CReplacement *last = done > 0 ? &replacements[done - 1] : nullptr;
+    if (last && last->step == step && taken.empty() && last->at + last->length == at) {
+        last->length += inserted.size();
+        return true;
     }
+    replacements.push_back(CReplacement{step, at, inserted.size(), std::move(taken)});
+    done = replacements.size();
     return true;
 }
 

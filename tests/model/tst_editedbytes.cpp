@@ -699,6 +699,7 @@ void TestEditedBytes::undoneEditsKeepEveryByte()
     // The steps made, each with the text it left; then those taken back.
     QVector<QPair<int, CUnits>> steps{{0, opened}};
     int done = 0;
+    int typedTo = 0;
     CTextEdits made(opened.text);
     QRandomGenerator random(100);
     for (int round = 0; round < 3000; ++round) {
@@ -711,10 +712,13 @@ void TestEditedBytes::undoneEditsKeepEveryByte()
             QVERIFY(made.toStep(steps.at(done).first));
         } else {
             CUnits units = steps.at(done).second;
-            const int at = random.bounded(units.text.size() + 1);
+            // Often right after the edit before, as typing goes on.
+            const int at = random.bounded(4) == 0 ? qMin(typedTo, units.text.size())
+                                                  : random.bounded(units.text.size() + 1);
             const int removed = random.bounded(qMin(2, units.text.size() - at) + 1);
             const QString typed = random.bounded(3) ? QString(QChar(ushort('a' + random.bounded(26)))) : QString();
             units.replace(at, removed, typed);
+            typedTo = at + typed.size();
             // Joined to the step before, or a step of its own, one skipped.
             const int step = steps.at(done).first + (done > 0 && random.bounded(3) == 0 ? 0 : 1 + random.bounded(2));
             QVERIFY(made.replace(at, removed, typed, step));
