@@ -1,7 +1,9 @@
 // Times one character typed into a large ED501 document of bytes that are
-// mostly no text, in the tree editor, as a user does it.
+// mostly no text, in the tree editor, as a user does it; and measures the
+// memory a long session of edits in one document cell takes.
 //
 //   documentedit_bench [stored|refused] [charset ...]
+//   documentedit_bench session [count ...]
 //
 // For each charset (default UTF-8, Shift_JIS and ISO-2022-JP) the document
 // is 4 MiB of random bytes (no escape byte, so that ISO-2022-JP stays in
@@ -15,6 +17,17 @@
 // letter still in its editor, is as it should be. Under valgrind,
 // `--tool=callgrind --collect-atstart=no --toggle-collect='*typedAnd*'`
 // counts only that.
+//
+// Session: for each count (default 1,000 and 4,000) a UTF-8 document of
+// 4 KiB of random bytes in short lines, each line shown once, then count
+// letters typed into it, each at another place and so each an undo step
+// of its own, shown after each as between a user's keys; then another cell
+// chosen, which stores it. It prints the heap the letters took and their
+// time, and whether the document stored is the one typed; then the heap of
+// the last count against that of the first, which must grow no faster
+// than the count: at most 1.1 times as fast (4.4 for 4,000 against 1,000),
+// else the bench fails. Under valgrind, `--toggle-collect='*typedApart*'`
+// counts the letters alone, for one count at a time.
 
 #include "bench/bench.h"
 #include "bench/windowbench.h"
@@ -28,10 +41,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCodec>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextStream>
 #include <QTreeView>
 
+#include <algorithm>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -192,6 +208,98 @@ bool runRefused(const QString &charset, QTextStream &out)
     return kept;
 }
 
+// The session's document and its lines; how far apart the letters typed
+// into it go; and how much faster than the count its heap may grow.
+const int kSessionBytes = 4 * 1024;
+const int kSessionLine = 64;
+const qsizetype kSessionStride = 2749;
+const double kMostGrowth = 1.1;
+
+// The bytes the heap holds now.
+qint64 heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
+
+// Where the letter typed after count others goes in a document of size
+// characters: each far from the one before.
+int sessionPlace(int count, int size)
+{
+    return int((count * kSessionStride) % (size + count + 1));
+}
+
+// count letters typed into editor, each at its place.
+__attribute__((noinline)) void typedApart(QPlainTextEdit *editor, int count)
+{
+    const int size = editor->document()->characterCount() - 1;
+    for (int i = 0; i < count; ++i) {
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(sessionPlace(i, size));
+        editor->setTextCursor(cursor);
+        QKeyEvent letter(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, QStringLiteral("Z"));
+        QApplication::sendEvent(editor, &letter);
+        // Shown, as between the keys of a user.
+        QCoreApplication::processEvents();
+    }
+}
+
+// A session of count letters: the heap they took, and whether the
+// document stored is the one typed.
+struct CSession
+{
+    qint64 heap;
+    bool ok;
+};
+
+CSession runSession(int count, QTextStream &out)
+{
+    // Lines of lead bytes of UTF-8 without their trail: each a stand-in of
+    // its own, as the letters typed between them keep it, and a character
+    // of the editor, as the lines are short.
+    QByteArray document = randomBytes(kSessionBytes, 100);
+    for (int i = 0; i < document.size(); ++i)
+        document[i] = i % kSessionLine == kSessionLine - 1 ? '\n' : char(document.at(i) | 0xc0);
+    COpenDocument open(QStringLiteral("UTF-8"), document);
+    if (!open.isOpen())
+        return {0, false};
+    const int size = open.editor->document()->characterCount() - 1;
+    // Every line shown once, as the letters show them.
+    for (QTextBlock line = open.editor->document()->begin(); line.isValid(); line = line.next()) {
+        QTextCursor cursor = open.editor->textCursor();
+        cursor.setPosition(line.position());
+        open.editor->setTextCursor(cursor);
+        QCoreApplication::processEvents();
+    }
+    const qint64 heapBefore = heapBytes();
+    const qint64 ns = timed([&] { typedApart(open.editor, count); });
+    const qint64 heap = heapBytes() - heapBefore;
+    open.view->setCurrentIndex(open.view->model()->index(0, 0));
+    QCoreApplication::processEvents();
+    QByteArray typed = document;
+    for (int i = 0; i < count; ++i)
+        typed.insert(sessionPlace(i, size), 'Z');
+    const bool ok = size == document.size()
+                    && open.cell.data(Qt::EditRole).toString() == QString::fromLatin1(typed.toBase64());
+    out << count << " letters apart, each an undo step, in a document of " << kSessionBytes / 1024 << " KiB: heap "
+        << QString::number(heap / 1048576.0, 'f', 2) << " MiB, " << QString::number(milliseconds(ns), 'f', 0) << " ms"
+        << (ok ? "" : ", NOT AS TYPED") << "\n";
+    out.flush();
+    return {heap, ok};
+}
+
+bool runSessions(const QList<int> &counts, QTextStream &out)
+{
+    QList<CSession> sessions;
+    for (const int count : counts)
+        sessions << runSession(count, out);
+    const double growth = double(sessions.last().heap) / double(qMax(qint64(1), sessions.first().heap));
+    const double most = kMostGrowth * counts.last() / counts.first();
+    out << "heap after " << counts.last() << " letters against " << counts.first() << ": "
+        << QString::number(growth, 'f', 2) << " (at most " << QString::number(most, 'f', 2) << ")\n";
+    return growth <= most && std::all_of(sessions.begin(), sessions.end(), [](const CSession &s) { return s.ok; });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -199,23 +307,32 @@ int main(int argc, char **argv)
     chooseBenchPlatform();
     QApplication app(argc, argv);
     startLikeProgram(&app);
-    QStringList charsets = app.arguments().mid(1);
-    const QString phase = charsets.value(0);
-    const bool stored = phase != QLatin1String("refused");
-    const bool refused = phase != QLatin1String("stored");
-    if (phase == QLatin1String("stored") || phase == QLatin1String("refused"))
-        charsets.removeFirst();
-    if (charsets.isEmpty())
-        charsets = QStringList{QStringLiteral("UTF-8"), QStringLiteral("Shift_JIS"), QStringLiteral("ISO-2022-JP")};
+    const QStringList arguments = app.arguments().mid(1);
+    const QString phase = arguments.value(0);
     CPrintedBoxes boxes;
     setDialogs(&boxes);
     QTextStream out(stdout);
     bool ok = true;
-    for (const QString &charset : charsets) {
-        if (stored)
-            ok = runStored(charset, out) && ok;
-        if (refused)
-            ok = runRefused(charset, out) && ok;
+    if (phase == QLatin1String("session")) {
+        // The counts after the phase.
+        const QList<int> counts = benchSizes(arguments, {1000, 4000}, 1000000);
+        if (counts.isEmpty())
+            out << "usage: documentedit_bench session [count ...]\n";
+        ok = !counts.isEmpty() && runSessions(counts, out);
+    } else {
+        const bool stored = phase != QLatin1String("refused");
+        const bool refused = phase != QLatin1String("stored");
+        QStringList charsets = arguments;
+        if (phase == QLatin1String("stored") || phase == QLatin1String("refused"))
+            charsets.removeFirst();
+        if (charsets.isEmpty())
+            charsets = QStringList{QStringLiteral("UTF-8"), QStringLiteral("Shift_JIS"), QStringLiteral("ISO-2022-JP")};
+        for (const QString &charset : charsets) {
+            if (stored)
+                ok = runStored(charset, out) && ok;
+            if (refused)
+                ok = runRefused(charset, out) && ok;
+        }
     }
     setDialogs(nullptr);
     return ok ? 0 : 1;

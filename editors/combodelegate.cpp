@@ -135,7 +135,6 @@ public:
         }
         setProperty(kShownText, text);
         edits = CTextEdits(text);
-        steps = {edits};
         undoSteps = document()->availableUndoSteps();
         openedSteps = undoSteps;
         stepAdded = false;
@@ -163,29 +162,25 @@ private:
         connect(document(), &QTextDocument::undoCommandAdded, this, [this] { stepAdded = true; });
     }
 
-    // An undo or a redo puts back the edits as they were at that step;
-    // anything else is an edit, in the text held. The document tells of a
-    // step it adds before it tells of the change.
+    // An undo or a redo takes back or makes again the edits of the steps
+    // it passes; anything else is an edit, in the text held, of the step
+    // the document is at. The document tells of a step it adds before it
+    // tells of the change.
     void follow(int position, int, int added)
     {
         const int undo = document()->availableUndoSteps();
         const int step = undo - openedSteps;
-        if (document()->isUndoRedoEnabled() && !std::exchange(stepAdded, false) && undo != undoSteps) {
-            lost = lost || step < 0 || step >= steps.size();
-            if (!lost)
-                edits = steps.at(step);
-        } else {
-            edit(position, added);
-            lost = lost || step < 0;
-            if (!lost) {
-                steps.resize(step + 1);
-                steps.last() = edits;
-            }
-        }
+        const bool undone = document()->isUndoRedoEnabled() && !std::exchange(stepAdded, false) && undo != undoSteps;
         undoSteps = undo;
+        if (lost || step < 0)
+            lost = true;
+        else if (undone)
+            lost = !edits.toStep(step);
+        else
+            edit(position, added, step);
     }
 
-    void edit(int position, int added)
+    void edit(int position, int added, int step)
     {
         const int last = document()->characterCount() - 1;
         const int start = qMin(position, last);
@@ -193,13 +188,12 @@ private:
         const int at = heldLength(this, start);
         const QString inserted = heldText(this, start, end);
         const qsizetype removed = inserted.size() - (heldLength(this, last) - edits.length());
-        lost = lost || !edits.replace(at, removed, inserted);
+        lost = !edits.replace(at, removed, inserted, step);
     }
 
+    // The edits made since the editor opened, with the document's undo
+    // steps from when it opened.
     CTextEdits edits;
-    // The edits as each undo step left them, from the document's undo
-    // steps when it opened.
-    QVector<CTextEdits> steps;
     int openedSteps = 0;
     int undoSteps = 0;
     // The document has just added an undo step.

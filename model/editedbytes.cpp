@@ -21,6 +21,16 @@ const qsizetype kLongestSequence = 4;
 const qsizetype kLongestRun = 65536;
 // The bytes a refusal shows.
 const int kShownBytes = 16;
+// Where the codec switches modes: bytes read at once on the way to the
+// end of the last change; how far past it a place to keep the bytes from
+// is looked for, byte by byte; the bytes read alone to see whether a place
+// may be one, and how many such places are read to the end; and the most
+// bytes that end a document giving no text (an escape back to ASCII).
+const qsizetype kReadAtOnce = 4096;
+const qsizetype kFurthestRestart = 16384;
+const qsizetype kRestartProbe = 16;
+const int kRestartReads = 4;
+const qsizetype kLongestClosing = 8;
 const QChar kStandIn = QChar::ReplacementCharacter;
 const QChar kByteOrderMark = QChar::ByteOrderMark;
 
@@ -186,6 +196,101 @@ QByteArray writtenApart(QTextCodec *codec, QStringView text)
     if (bytes.endsWith('\n'))
         bytes.chop(1);
     return bytes;
+}
+
+// A place between the characters of a text and between its bytes; none
+// where character is -1.
+struct CPlace
+{
+    qsizetype character;
+    qsizetype byte;
+};
+
+const CPlace kNowhere{-1, -1};
+
+// Whether the bytes of body from place on, read alone, give the text from
+// there on; with probe, whether their first few start it.
+bool readsAlone(QTextCodec *codec, const QByteArray &body, QStringView text, CPlace place, bool probe)
+{
+    const qsizetype size = probe ? qMin(kRestartProbe, body.size() - place.byte) : body.size() - place.byte;
+    const bool atEnd = place.byte + size == body.size();
+    QString read = textOf(codec, body.constData() + place.byte, size, atEnd);
+    if (!atEnd)
+        read.chop(1);
+    return atEnd ? read == text.mid(place.character) : text.mid(place.character).startsWith(read);
+}
+
+// The bytes at the end of body that give no text read alone (an escape
+// back to ASCII): where they start, after the last character of text.
+CPlace closingOf(QTextCodec *codec, const QByteArray &body, QStringView text)
+{
+    qsizetype at = qMax(qsizetype(0), body.size() - kLongestClosing);
+    while (at < body.size() && !textOf(codec, body.constData() + at, body.size() - at, true).isEmpty())
+        ++at;
+    return CPlace{text.size(), at};
+}
+
+// For a codec that switches modes: the first place at or after the
+// character from of text, the text of body, from which the bytes read
+// alone give the rest of the text, so that they may stay after text
+// written anew; looked for a little way past from, then at the bytes that
+// end the document giving no text.
+CPlace restartAfter(QTextCodec *codec, const QByteArray &body, QStringView text, qsizetype from)
+{
+    if (from >= text.size())
+        return closingOf(codec, body, text);
+    QTextCodec::ConverterState ahead(QTextCodec::IgnoreHeader);
+    qsizetype start = 0;
+    qsizetype chars = 0;
+    for (; start < body.size(); start += kReadAtOnce) {
+        const int size = int(qMin(kReadAtOnce, body.size() - start));
+        const qsizetype made = codec->toUnicode(body.constData() + start, size, &ahead).size();
+        if (chars + made >= from)
+            break;
+        chars += made;
+    }
+    start = qMin(start, qsizetype(body.size()));
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    codec->toUnicode(body.constData(), int(start), &state);
+    qsizetype reached = -1;
+    int reads = 0;
+    for (qsizetype at = start; at <= body.size() && reads < kRestartReads; ++at) {
+        if (at > start)
+            chars += codec->toUnicode(body.constData() + at - 1, 1, &state).size();
+        if (chars < from)
+            continue;
+        if (reached < 0)
+            reached = at;
+        if (at - reached > kFurthestRestart)
+            break;
+        const CPlace place{chars, at};
+        if (!readsAlone(codec, body, text, place, true))
+            continue;
+        ++reads;
+        if (readsAlone(codec, body, text, place, false))
+            return place;
+    }
+    return closingOf(codec, body, text);
+}
+
+// The bytes of text written anew, followed by kept, bytes kept that read
+// alone as rest: text ends in the mode it leaves where kept reads so after
+// it, else in the mode it starts in. Bytes kept that give no text after an
+// edit at the end stay only where text needs them to end in that mode.
+QByteArray writtenBefore(QTextCodec *codec, QStringView text, const QByteArray &kept, QStringView rest, bool editAtEnd)
+{
+    if (text.isEmpty())
+        return kept;
+    const QByteArray written = bytesOf(codec, text);
+    // The mode text ends in is that of its last character.
+    const QStringView last = text.right(splitsPair(text, text.size() - 1) ? 2 : 1);
+    const QByteArray lastBytes = bytesOf(codec, last);
+    const QByteArray backToStart = writtenApart(codec, last).mid(lastBytes.size());
+    if (backToStart.isEmpty())
+        return rest.isEmpty() && editAtEnd ? written : written + kept;
+    if (textOf(codec, lastBytes + kept) == last.toString() + rest.toString())
+        return written + kept;
+    return written + backToStart + kept;
 }
 
 // Whether bytes hold text alone: written anew it gives them back, or, where
@@ -444,9 +549,10 @@ Place placeOf(const CPiece &piece, const CTextChange &change)
 
 // The bytes of edited as spliced has them, the text between the pieces
 // written anew: the pieces outside every change keep their bytes, those
-// inside one go. False when a piece is only partly inside.
+// inside one go; with end, a place after the last change, the bytes from
+// there on stay. False when a piece is only partly inside, or across end.
 bool rebuilt(const CDocument &document, const CPieces &pieces, const QString &edited, const CTextChanges &changes,
-             QByteArray *out)
+             CPlace end, QByteArray *out)
 {
     QTextCodec *codec = document.reading.codec;
     QByteArray built = document.reading.mark;
@@ -454,6 +560,11 @@ bool rebuilt(const CDocument &document, const CPieces &pieces, const QString &ed
     qsizetype next = 0;
     qsizetype shift = 0;
     for (const CPiece &piece : pieces) {
+        if (end.character >= 0 && piece.byteTo > end.byte) {
+            if (piece.byteFrom < end.byte)
+                return false;
+            break;
+        }
         for (; next < changes.size() && placeOf(piece, changes.at(next)) == Place::After; ++next)
             shift += lengthening(changes.at(next));
         const Place place = next < changes.size() ? placeOf(piece, changes.at(next)) : Place::Before;
@@ -466,7 +577,14 @@ bool rebuilt(const CDocument &document, const CPieces &pieces, const QString &ed
         built += document.body.mid(int(piece.byteFrom), int(piece.byteTo - piece.byteFrom));
         from = at + piece.charTo - piece.charFrom;
     }
-    *out = built + bytesOf(codec, QStringView(edited).mid(from));
+    if (end.character < 0) {
+        *out = built + bytesOf(codec, QStringView(edited).mid(from));
+        return true;
+    }
+    const qsizetype to = end.character + edited.size() - document.text.size();
+    const bool editAtEnd = changes.last().to == document.text.size();
+    *out = built + writtenBefore(codec, QStringView(edited).mid(from, to - from), document.body.mid(int(end.byte)),
+                                 QStringView(edited).mid(to), editAtEnd);
     return true;
 }
 
@@ -656,17 +774,28 @@ bool storedAs(QTextCodec *codec, const QByteArray &bytes, const QString &opened,
             readBack = textOfBytes(codec, stored);
         return built && readBack == edited;
     };
+    const bool modes = switchesModes(reading.codec);
+    // Where the codec switches modes, the bytes after the last change stay
+    // from the first place they read alone as the text there, if there is
+    // one; else that text is written anew too.
+    const auto rebuiltReadsBack = [&](const CPieces &pieces) {
+        const CPlace end = modes ? restartAfter(reading.codec, document.body, opened, changes.last().to) : kNowhere;
+        return (end.character >= 0 && readsBack(rebuilt(document, pieces, edited, changes, end, &stored)))
+               || readsBack(rebuilt(document, pieces, edited, changes, kNowhere, &stored));
+    };
     bool taken = false;
-    if (whole) {
+    if (whole && !modes) {
         stored = writtenAs(reading, edited);
         taken = readsBack(true);
+    } else if (whole) {
+        taken = rebuiltReadsBack(CPieces());
     } else {
         const bool spanned = spliced(document, edited, changes, &stored);
         taken = readsBack(spanned);
         // A codec that switches modes may need the text around the edit
         // written anew.
-        if (!taken && (!spanned || switchesModes(reading.codec)))
-            taken = readsBack(rebuilt(document, readPieces(reading.codec, document.body), edited, changes, &stored));
+        if (!taken && (!spanned || modes))
+            taken = rebuiltReadsBack(readPieces(reading.codec, document.body));
     }
     if (taken) {
         *out = stored;

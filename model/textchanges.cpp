@@ -23,6 +23,9 @@ const qsizetype kMostEdits = 2048;
 // Characters compared, beyond this many for each character of the texts.
 const qsizetype kSpareComparisons = qsizetype(1) << 24;
 const qsizetype kComparisonsPerCharacter = 64;
+// The pieces of a run of CTextEdits, and the most before it is cut.
+const size_t kRunPieces = 32;
+const size_t kLongestRun = 2 * kRunPieces;
 
 // The length of the end that a and b share after their first start
 // characters.
@@ -204,59 +207,172 @@ CTextEdits::CTextEdits(const QString &opened)
     , size(opened.size())
 {
     if (size > 0)
-        pieces << CPiece{0, size, QString()};
+        runs.push_back(CRun{size, {CPiece{0, size, false}}});
 }
 
 QStringView CTextEdits::textOf(const CPiece &piece) const
 {
-    return piece.from < 0 ? QStringView(piece.typed) : QStringView(opened).mid(piece.from, piece.length);
+    return QStringView(piece.typed ? typed : opened).mid(piece.from, piece.length);
 }
 
 QString CTextEdits::text() const
 {
     QString text;
     text.reserve(size);
-    for (const CPiece &piece : pieces)
-        text += textOf(piece);
+    for (const CRun &run : runs) {
+        for (const CPiece &piece : run.pieces)
+            text += textOf(piece);
+    }
     return text;
+}
+
+CTextEdits::CAt CTextEdits::find(qsizetype at, qsizetype *start) const
+{
+    *start = 0;
+    for (size_t run = 0; run < runs.size(); ++run) {
+        if (*start + runs[run].length <= at) {
+            *start += runs[run].length;
+            continue;
+        }
+        for (size_t index = 0;; ++index) {
+            const qsizetype length = runs[run].pieces[index].length;
+            if (*start + length > at)
+                return CAt{run, index};
+            *start += length;
+        }
+    }
+    return CAt{runs.size(), 0};
 }
 
 QString CTextEdits::mid(qsizetype at, qsizetype count) const
 {
     QString text;
     qsizetype start = 0;
-    for (const CPiece &piece : pieces) {
-        const qsizetype from = qMax(at, start);
-        const qsizetype to = qMin(at + count, start + piece.length);
-        if (from < to)
-            text += textOf(piece).mid(from - start, to - from);
-        start += piece.length;
+    CAt place = find(at, &start);
+    for (; place.run < runs.size() && start < at + count; place = CAt{place.run + 1, 0}) {
+        const CPieces &pieces = runs[place.run].pieces;
+        for (; place.index < pieces.size() && start < at + count; ++place.index) {
+            const CPiece &piece = pieces[place.index];
+            const qsizetype from = qMax(at, start);
+            text += textOf(piece).mid(from - start, qMin(at + count, start + piece.length) - from);
+            start += piece.length;
+        }
     }
     return text;
 }
 
-int CTextEdits::splitAt(qsizetype at)
+void CTextEdits::splitAt(qsizetype at)
 {
     qsizetype start = 0;
-    int index = 0;
-    for (; index < pieces.size() && start + pieces.at(index).length <= at; ++index)
-        start += pieces.at(index).length;
-    if (index == pieces.size() || start == at)
-        return index;
-    CPiece &piece = pieces[index];
+    const CAt place = find(at, &start);
+    if (place.run == runs.size() || start == at)
+        return;
+    CPieces &pieces = runs[place.run].pieces;
+    CPiece &piece = pieces[place.index];
     const qsizetype head = at - start;
-    CPiece tail = piece.from < 0 ? CPiece{-1, piece.length - head, piece.typed.mid(head)}
-                                 : CPiece{piece.from + head, piece.length - head, QString()};
+    const CPiece tail{piece.from + head, piece.length - head, piece.typed};
     piece.length = head;
-    if (piece.from < 0)
-        piece.typed.truncate(head);
-    pieces.insert(index + 1, tail);
-    return index + 1;
+    pieces.insert(pieces.begin() + std::ptrdiff_t(place.index) + 1, tail);
+    cutRun(place.run);
 }
 
-bool CTextEdits::replace(qsizetype at, qsizetype removed, QStringView inserted)
+void CTextEdits::cutRun(size_t run)
 {
-    if (at < 0 || removed < 0 || at + removed > size)
+    if (runs[run].pieces.size() <= kLongestRun)
+        return;
+    CPieces whole = std::move(runs[run].pieces);
+    std::vector<CRun> cut;
+    for (size_t from = 0; from < whole.size(); from += kRunPieces) {
+        CRun part{0, CPieces(whole.begin() + std::ptrdiff_t(from),
+                             whole.begin() + std::ptrdiff_t(qMin(from + kRunPieces, whole.size())))};
+        for (const CPiece &piece : part.pieces)
+            part.length += piece.length;
+        cut.push_back(std::move(part));
+    }
+    runs.erase(runs.begin() + std::ptrdiff_t(run));
+    runs.insert(runs.begin() + std::ptrdiff_t(run), std::make_move_iterator(cut.begin()),
+                std::make_move_iterator(cut.end()));
+}
+
+CTextEdits::CPieces CTextEdits::takeOut(qsizetype at, qsizetype count)
+{
+    CPieces taken;
+    splitAt(at);
+    if (count == 0)
+        return taken;
+    splitAt(at + count);
+    qsizetype start = 0;
+    CAt place = find(at, &start);
+    for (qsizetype left = count; left > 0;) {
+        CRun &run = runs[place.run];
+        size_t end = place.index;
+        for (; end < run.pieces.size() && left > 0; ++end) {
+            left -= run.pieces[end].length;
+            run.length -= run.pieces[end].length;
+        }
+        const auto first = run.pieces.begin() + std::ptrdiff_t(place.index);
+        const auto last = run.pieces.begin() + std::ptrdiff_t(end);
+        taken.insert(taken.end(), first, last);
+        run.pieces.erase(first, last);
+        if (run.pieces.empty())
+            runs.erase(runs.begin() + std::ptrdiff_t(place.run));
+        else
+            ++place.run;
+        place.index = 0;
+    }
+    size -= count;
+    return taken;
+}
+
+void CTextEdits::putIn(qsizetype at, const CPieces &put)
+{
+    if (put.empty())
+        return;
+    qsizetype start = 0;
+    CAt place = find(at, &start);
+    if (place.run == runs.size() && !runs.empty())
+        place = CAt{runs.size() - 1, runs.back().pieces.size()};
+    else if (runs.empty())
+        runs.push_back(CRun{0, {}});
+    CRun &run = runs[place.run];
+    run.pieces.insert(run.pieces.begin() + std::ptrdiff_t(place.index), put.begin(), put.end());
+    for (const CPiece &piece : put) {
+        run.length += piece.length;
+        size += piece.length;
+    }
+    cutRun(place.run);
+}
+
+void CTextEdits::type(qsizetype at, QStringView inserted)
+{
+    if (inserted.isEmpty())
+        return;
+    qsizetype start = 0;
+    const CAt before = at > 0 ? find(at - 1, &start) : CAt{runs.size(), 0};
+    CPiece *last = before.run < runs.size() ? &runs[before.run].pieces[before.index] : nullptr;
+    if (last && last->typed && last->from + last->length == typed.size()) {
+        last->length += inserted.size();
+        runs[before.run].length += inserted.size();
+        size += inserted.size();
+    } else {
+        putIn(at, {CPiece{typed.size(), inserted.size(), true}});
+    }
+    typed += inserted;
+}
+
+void CTextEdits::exchange(CReplacement *replacement)
+{
+    CPieces taken = takeOut(replacement->at, replacement->length);
+    putIn(replacement->at, replacement->pieces);
+    replacement->length = 0;
+    for (const CPiece &piece : replacement->pieces)
+        replacement->length += piece.length;
+    replacement->pieces = std::move(taken);
+}
+
+bool CTextEdits::replace(qsizetype at, qsizetype removed, QStringView inserted, int step)
+{
+    if (at < 0 || removed < 0 || at + removed > size || step < lastStep())
         return false;
     const QString gone = mid(at, removed);
     const qsizetype head = commonStart(gone, inserted);
@@ -264,15 +380,32 @@ bool CTextEdits::replace(qsizetype at, qsizetype removed, QStringView inserted)
     at += head;
     removed -= head + tail;
     inserted = inserted.mid(head, inserted.size() - head - tail);
-    if (removed == 0 && inserted.isEmpty())
+    if (removed == 0 && inserted.isEmpty() && step == lastStep())
         return true;
-    const int first = splitAt(at);
-    const int last = splitAt(at + removed);
-    pieces.erase(pieces.begin() + first, pieces.begin() + last);
-    if (!inserted.isEmpty())
-        pieces.insert(first, CPiece{-1, inserted.size(), inserted.toString()});
-    size += inserted.size() - removed;
+    replacements.erase(replacements.begin() + std::ptrdiff_t(done), replacements.end());
+    CPieces taken = takeOut(at, removed);
+    type(at, inserted);
+    if (step == 0)
+        return true;
+    // Typed right after what the last replacement of the step put in: one
+    // replacement.
+    CReplacement *last = done > 0 ? &replacements[done - 1] : nullptr;
+    if (last && last->step == step && taken.empty() && last->at + last->length == at) {
+        last->length += inserted.size();
+        return true;
+    }
+    replacements.push_back(CReplacement{step, at, inserted.size(), std::move(taken)});
+    done = replacements.size();
     return true;
+}
+
+bool CTextEdits::toStep(int step)
+{
+    while (done > 0 && replacements[done - 1].step > step)
+        exchange(&replacements[--done]);
+    while (done < replacements.size() && replacements[done].step <= step)
+        exchange(&replacements[done++]);
+    return lastStep() == step;
 }
 
 CTextChanges CTextEdits::changes(QStringView edited) const
@@ -286,15 +419,17 @@ CTextChanges CTextEdits::changes(QStringView edited) const
             changes << CTextChange{from, to, typedFrom >= 0 ? typedFrom : at, at};
         typedFrom = -1;
     };
-    for (const CPiece &piece : pieces) {
-        if (piece.from < 0) {
-            if (typedFrom < 0)
-                typedFrom = at;
-        } else {
-            changeTo(piece.from);
-            from = piece.from + piece.length;
+    for (const CRun &run : runs) {
+        for (const CPiece &piece : run.pieces) {
+            if (piece.typed) {
+                if (typedFrom < 0)
+                    typedFrom = at;
+            } else {
+                changeTo(piece.from);
+                from = piece.from + piece.length;
+            }
+            at += piece.length;
         }
-        at += piece.length;
     }
     changeTo(opened.size());
     return wholeCharacters(changes, opened, edited);

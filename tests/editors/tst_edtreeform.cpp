@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTextCodec>
 #include <QTableView>
@@ -959,6 +960,61 @@ void addRefusedRows(const CDocumentCase &c, const char *edit, int from, int to, 
         addDocumentRow(c, edit, from, to, typed, QByteArray(), refusal, end);
 }
 
+// A session of count edits of document, a UTF-8 document each of whose
+// bytes is a character of its own, and undos and redos among them: each
+// edit a letter typed, a character deleted or one typed over, away from
+// the edit before it, so that each is an undo step of its own. The bytes
+// the session leaves go to *stored.
+CTypedEdits longSession(const QByteArray &document, int count, quint32 seed, QByteArray *stored)
+{
+    // The bytes of each character after each step, with where its edit
+    // was; then the steps undone.
+    struct CStep
+    {
+        QVector<QByteArray> units;
+        int at;
+    };
+    QVector<CStep> steps{{{}, -10}};
+    for (const char byte : document)
+        steps.first().units << QByteArray(1, byte);
+    int done = 0;
+    int lastAt = -10;
+    CTypedEdits edits;
+    QRandomGenerator random(seed);
+    for (int made = 0; made < count;) {
+        const int choice = random.bounded(20);
+        if (choice < 2 && done > 0) {
+            edits << CTypedEdit{0, 0, QString(), QStringLiteral("Ctrl+Z")};
+            --done;
+            continue;
+        }
+        if (choice < 3 && done + 1 < steps.size()) {
+            edits << CTypedEdit{0, 0, QString(), QStringLiteral("Ctrl+Shift+Z")};
+            ++done;
+            continue;
+        }
+        QVector<QByteArray> units = steps.at(done).units;
+        const int at = random.bounded(units.size() + 1);
+        if (qAbs(at - lastAt) < 3 || qAbs(at - steps.at(done).at) < 3)
+            continue;
+        const QString letter(QChar(ushort('a' + made % 26)));
+        const int removed = at < units.size() ? random.bounded(2) : 0;
+        const QString typed = removed == 0 || random.bounded(2) ? letter : QString();
+        units.remove(at, removed);
+        if (!typed.isEmpty())
+            units.insert(at, typed.toLatin1());
+        edits << CTypedEdit{at, at + removed, typed};
+        steps.resize(++done);
+        steps << CStep{units, at};
+        lastAt = at;
+        ++made;
+    }
+    stored->clear();
+    for (const QByteArray &unit : steps.at(done).units)
+        *stored += unit;
+    return edits;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(CTypedEdits)
@@ -1163,6 +1219,23 @@ void TestEdTreeForm::documentReadsBackAsShown_data()
                    "a character beyond the BMP typed", 1, 1, "😀",
                    utf32Mark + QByteArray("\x00\x00\x00\x41\x00\x01\xf6\x00\x00\x00\x00\x42", 12));
     addEditsRow(jisStray, "typed at the start and at the end", {{0, 0, "x"}, {-1, -1, "y"}}, "x" + strayJis + "y");
+    // Each byte of windows-1251 letters is a stand-in of UTF-8 of its own.
+    const QByteArray strayLines =
+        encoded("windows-1251", QStringLiteral("Счет 15 на сумму 100 руб.\nОплата 17\n").repeated(8));
+    const CDocumentCase session{"windows-1251 in UTF-8", kHarnessED501, "UTF-8", strayLines,
+                                textOfBytes(QTextCodec::codecForName("UTF-8"), strayLines)};
+    QByteArray afterSession;
+    const CTypedEdits sessionEdits = longSession(strayLines, 2000, 100, &afterSession);
+    addEditsRow(session, "2,000 edits apart, with undos and redos", sessionEdits, afterSession);
+    // Back to ASCII at the end of each line, which stays.
+    const QByteArray jisLines = "ab" + toKanji + "4A" + toAscii + "\n" + toKanji + ";z" + toAscii;
+    const CDocumentCase jisClosed{"ISO-2022-JP, back to ASCII at the end", kHarnessED501, "ISO-2022-JP", jisLines,
+                                  QStringLiteral("ab漢\n字")};
+    addDocumentRow(jisClosed, "two letters typed at the start", 0, 0, "xy", "xy" + jisLines);
+    addEditsRow(jisClosed, "a kanji typed in the first line, taken back and made again",
+                {{3, 3, QStringLiteral("字")}, {0, 0, QString(), QStringLiteral("Ctrl+Z")},
+                 {0, 0, QString(), QStringLiteral("Ctrl+Shift+Z")}},
+                "ab" + toKanji + "4A;z" + toAscii + "\n" + toKanji + ";z" + toAscii);
     for (const char *codec : {"UTF-16", "UTF-32"}) {
         const CDocumentCase empty{QStringLiteral("%1, empty").arg(codec), kHarnessED501, codec, QByteArray(), QString()};
         addEditsRow(empty, "typed and deleted", {{0, 0, "x"}, {0, 1, ""}}, QByteArray());

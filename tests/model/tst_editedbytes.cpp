@@ -269,6 +269,9 @@ private slots:
     void severalEditsKeepEveryByte();
     void knownEditsKeepEveryByte_data();
     void knownEditsKeepEveryByte();
+    void undoneEditsKeepEveryByte();
+    void modesSwitchedKeepTheEnd_data();
+    void modesSwitchedKeepTheEnd();
     void untoldStandInsNamed_data();
     void untoldStandInsNamed();
     void editsTooManyToTellApart();
@@ -429,10 +432,10 @@ void TestEditedBytes::edits_data()
         QTest::addRow("an empty %s document left empty keeps its bytes", codec)
             << codec << QByteArray() << 0 << 0 << "" << QByteArray() << "";
     }
-    // As another program writes it, back to ASCII at the end; the program
-    // writes it anew whole.
+    // As another program writes it, back to ASCII at the end, which stays.
     QTest::newRow("ISO-2022-JP, back to ASCII at the end")
-        << "ISO-2022-JP" << QByteArray("ab\x1b$B4A;z\x1b(B") << 0 << 0 << "x" << QByteArray("xab\x1b$B4A;z") << "";
+        << "ISO-2022-JP" << QByteArray("ab\x1b$B4A;z\x1b(B") << 0 << 0 << "x" << QByteArray("xab\x1b$B4A;z\x1b(B")
+        << "";
 }
 
 // The text typed is encoded, and in the place of bytes that are no text of
@@ -654,6 +657,155 @@ void TestEditedBytes::knownEditsKeepEveryByte()
         taken += stored;
     }
     QVERIFY2(tried >= 400 && taken > tried / 3, qPrintable(QStringLiteral("%1 of %2").arg(taken).arg(tried)));
+}
+
+namespace {
+
+// A text and the bytes of each of its characters.
+struct CUnits
+{
+    QString text;
+    QVector<QByteArray> bytes;
+
+    QByteArray joined() const { return std::accumulate(bytes.begin(), bytes.end(), QByteArray()); }
+    void replace(int at, int removed, const QString &typed)
+    {
+        text.replace(at, removed, typed);
+        bytes.remove(at, removed);
+        for (int i = 0; i < typed.size(); ++i)
+            bytes.insert(at + i, typed.mid(i, 1).toLatin1());
+    }
+};
+
+} // namespace
+
+// Letters typed, characters deleted and typed over among stray bytes that
+// show alike, in undo steps of one edit or several, some steps skipped (a
+// character typed over takes two); then steps taken back and made again
+// at random, and edits made after them: the text is the one each step
+// left, and the bytes stored keep every stray byte the steps left where
+// they left it.
+void TestEditedBytes::undoneEditsKeepEveryByte()
+{
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    // Each byte of windows-1251 letters is a stand-in of UTF-8 of its own:
+    // none of them continues a sequence.
+    const QByteArray document = QTextCodec::codecForName("windows-1251")->fromUnicode(
+        QStringLiteral("Счет 15 на сумму 100 руб.\nОплата по счету 17"));
+    CUnits opened{textOfBytes(utf8, document), {}};
+    for (const char byte : document)
+        opened.bytes << QByteArray(1, byte);
+    QCOMPARE(opened.text.size(), document.size());
+    // The steps made, each with the text it left; then those taken back.
+    QVector<QPair<int, CUnits>> steps{{0, opened}};
+    int done = 0;
+    int typedTo = 0;
+    CTextEdits made(opened.text);
+    QRandomGenerator random(100);
+    for (int round = 0; round < 3000; ++round) {
+        const int choice = random.bounded(10);
+        if (choice < 2 && done > 0) {
+            done = random.bounded(done);
+            QVERIFY(made.toStep(steps.at(done).first));
+        } else if (choice < 3 && done + 1 < steps.size()) {
+            done += 1 + random.bounded(steps.size() - done - 1);
+            QVERIFY(made.toStep(steps.at(done).first));
+        } else {
+            CUnits units = steps.at(done).second;
+            // Often right after the edit before, as typing goes on.
+            const int at = random.bounded(4) == 0 ? qMin(typedTo, units.text.size())
+                                                  : random.bounded(units.text.size() + 1);
+            const int removed = random.bounded(qMin(2, units.text.size() - at) + 1);
+            const QString typed = random.bounded(3) ? QString(QChar(ushort('a' + random.bounded(26)))) : QString();
+            units.replace(at, removed, typed);
+            typedTo = at + typed.size();
+            // Joined to the step before, or a step of its own, one skipped.
+            const int step = steps.at(done).first + (done > 0 && random.bounded(3) == 0 ? 0 : 1 + random.bounded(2));
+            QVERIFY(made.replace(at, removed, typed, step));
+            steps.resize(done + 1);
+            if (step == steps.last().first)
+                steps.last().second = units;
+            else
+                steps << qMakePair(step, units);
+            done = steps.size() - 1;
+        }
+        const CUnits &now = steps.at(done).second;
+        QCOMPARE(made.text(), now.text);
+        if (round % 100 == 0 || round == 2999) {
+            QByteArray out;
+            QString why;
+            QVERIFY2(editedBytes(utf8, document, opened.text, now.text, made.changes(now.text), &out, &why),
+                     qPrintable(why));
+            QCOMPARE(out.toHex(' '), now.joined().toHex(' '));
+        }
+    }
+    // A step none was made in is not reached.
+    const int last = steps.last().first;
+    QVERIFY(made.replace(0, 0, QStringLiteral("x"), last + 2));
+    QVERIFY(!made.toStep(last + 1));
+}
+
+void TestEditedBytes::modesSwitchedKeepTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // The edit: at this character of the text opened, so many removed and
+    // this typed.
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("stored");
+
+    const QByteArray toKanji("\x1b$B");
+    const QByteArray toAscii("\x1b(B");
+    // "ab漢字", back to ASCII at the end.
+    const QByteArray line = "ab" + toKanji + "4A;z" + toAscii;
+    QTest::newRow("two letters typed at the start") << line << 0 << 0 << "xy" << "xy" + line;
+    QTest::newRow("a letter typed between the kanji")
+        << line << 3 << 0 << "x" << "ab" + toKanji + "4A" + toAscii + "x" + toKanji + ";z" + toAscii;
+    QTest::newRow("the first kanji deleted") << line << 2 << 1 << "" << "ab" + toKanji + ";z" + toAscii;
+    QTest::newRow("a kanji typed at the end") << line << 4 << 0 << "漢" << "ab" + toKanji + "4A;z4A" + toAscii;
+    // "ab漢" and "字" on two lines, each back to ASCII.
+    const QByteArray lines = "ab" + toKanji + "4A" + toAscii + "\n" + toKanji + ";z" + toAscii;
+    QTest::newRow("two lines, two letters typed at the start") << lines << 0 << 0 << "xy" << "xy" + lines;
+    QTest::newRow("two lines, a kanji typed at the end of the first")
+        << lines << 3 << 0 << "字" << "ab" + toKanji + "4A;z" + toAscii + "\n" + toKanji + ";z" + toAscii;
+    QTest::newRow("two lines, the first deleted with its break") << lines << 0 << 4 << "" << toKanji + ";z" + toAscii;
+    // The second line as older programs write it, JIS C 6226-1978: the
+    // bytes after the edit stay as they are.
+    const QByteArray older = "ab\n\x1b$@4A" + toAscii;
+    QTest::newRow("an older escape in the second line") << older << 1 << 0 << "x" << "axb\n\x1b$@4A" + toAscii;
+    // 80 is no text of it.
+    const QByteArray stray = "ab" + toKanji + "4A" + toAscii + "c\x80\n" + toKanji + ";z" + toAscii;
+    QTest::newRow("a stray byte in the first line") << stray << 1 << 1 << "x" << "ax" + stray.mid(2);
+}
+
+// An edit of a document in an encoding that switches modes keeps the bytes
+// after it as they were, the escape back to ASCII that ends it included,
+// whether the edit is told apart by comparing the texts or followed.
+void TestEditedBytes::modesSwitchedKeepTheEnd()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, position);
+    QFETCH(int, removed);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, stored);
+
+    QTextCodec *jis = QTextCodec::codecForName("ISO-2022-JP");
+    const QString opened = textOfBytes(jis, bytes);
+    QString edited = opened;
+    edited.replace(position, removed, typed);
+    CTextEdits made(opened);
+    QVERIFY(made.replace(position, removed, typed));
+    for (const bool followed : {false, true}) {
+        QByteArray out;
+        QString why;
+        const bool taken = followed ? editedBytes(jis, bytes, opened, edited, made.changes(edited), &out, &why)
+                                    : editedBytes(jis, bytes, opened, edited, &out, &why, nullptr, position);
+        QVERIFY2(taken, qPrintable(why));
+        QCOMPARE(out.toHex(' '), stored.toHex(' '));
+        QCOMPARE(out.right(3).toHex(' '), QByteArray("1b 28 42"));
+        QCOMPARE(textOfBytes(jis, out), edited);
+    }
 }
 
 void TestEditedBytes::untoldStandInsNamed_data()

@@ -360,6 +360,11 @@ void TestDecorators::plainTextKeepsBytes_data()
         << "X не изменён. Изменения нельзя сохранить вместе: среди одинаково показанных байтов, которые не являются "
            "текстом в кодировке UTF-8, не различить, какие из них изменены: 3 байт (f1 f3 ec) в байтах 12–14 "
            "документа; в тексте до изменения это строка 1, позиции 12–14. Сохраните изменения по одному.";
+    // "ab漢" and "字" on two lines, each back to ASCII at its end, which
+    // stays.
+    const QByteArray jis("ab\x1b$B4A\x1b(B\n\x1b$B;z\x1b(B");
+    QTest::newRow("ISO-2022-JP, two letters put in the first line")
+        << "ISO-2022-JP" << jis << "ed.X = 'xy' + ed.X" << "xy" + jis << "";
     const QByteArray undefined("\xd1\xf3\xec\xec\xe0 \x98");
     QTest::newRow("windows-1251, a character it lacks typed")
         << "windows-1251" << undefined << "ed.X = ed.X + 'Ω'" << undefined
