@@ -13,8 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
-#include <ctime>
+#include <functional>
 #include <vector>
 
 #include <dirent.h>
@@ -118,15 +117,30 @@ QString groupName(gid_t group)
     return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(group);
 }
 
-bool isHiddenName(const char *name)
+// Removes the regular files of the folder open at dir whose names left
+// takes and that no write has changed for kLeftOverSeconds before now, a
+// time of the folder's own file system: another computer's writer keeps
+// its file younger than that by the same clock, whatever this computer's
+// says.
+void removeOlder(DIR *dir, const std::function<bool(const QByteArray &name)> &left, const timespec &now)
 {
-    const QByteArray text = QByteArray::fromRawData(name, int(std::strlen(name)));
-    return text.size() == kHiddenPrefix.size() + kHiddenRandom + kHiddenSuffix.size()
-           && text.startsWith(kHiddenPrefix) && text.endsWith(kHiddenSuffix);
+    while (const dirent *entry = ::readdir(dir)) {
+        struct stat status;
+        if (left(QByteArray(entry->d_name)) && ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(status.st_mode) && status.st_mtim.tv_sec < now.tv_sec - kLeftOverSeconds)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
 }
 
-// The hidden files in folder that writers killed meanwhile left there.
-void removeLeftOvers(const QByteArray &folder)
+bool isHiddenName(const QByteArray &name)
+{
+    return name.size() == kHiddenPrefix.size() + kHiddenRandom + kHiddenSuffix.size() && name.startsWith(kHiddenPrefix)
+           && name.endsWith(kHiddenSuffix);
+}
+
+// The hidden files in folder that writers killed meanwhile left there;
+// made: the file just made there, whose time is the file system's now.
+void removeLeftOvers(const QByteArray &folder, int made)
 {
     static QHash<QByteArray, qint64> swept;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -134,16 +148,11 @@ void removeLeftOvers(const QByteArray &folder)
     if (last != swept.constEnd() && now - last.value() < kSweepMs)
         return;
     swept.insert(folder, now);
-    DIR *dir = ::opendir(folder.constData());
+    struct stat fresh;
+    DIR *dir = ::fstat(made, &fresh) == 0 ? ::opendir(folder.constData()) : nullptr;
     if (!dir)
         return;
-    const time_t before = std::time(nullptr) - kLeftOverSeconds;
-    while (const dirent *entry = ::readdir(dir)) {
-        struct stat status;
-        if (isHiddenName(entry->d_name) && ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(status.st_mode) && status.st_mtime < before)
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-    }
+    removeOlder(dir, isHiddenName, fresh.st_mtim);
     ::closedir(dir);
 }
 
@@ -423,7 +432,6 @@ bool CNewFile::openUnnamed()
 void CNewFile::openHidden()
 {
     const QByteArray folder = QFile::encodeName(folderOf(target));
-    removeLeftOvers(folder);
     for (;;) {
         const QByteArray name = folder + '/' + kHiddenPrefix + randomText() + kHiddenSuffix;
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -439,6 +447,7 @@ void CNewFile::openHidden()
             hiddenInode = status.st_ino;
         }
         hidden = name;
+        removeLeftOvers(folder, fd);
         adopt(fd);
         return;
     }

@@ -53,7 +53,8 @@ extern std::function<int(const QString &path, bool folder)> writeAccess;
 // under a hidden name beside its own (".pelmora-XXXXXXXXXX.tmp": a leading
 // dot, and no ".xml" at the end), and only then given its name. A process
 // killed meanwhile leaves at most such a hidden file; a write into the
-// folder removes those left there for longer than ten minutes.
+// folder removes those that no write has changed for ten minutes by the
+// file system's own clock, whatever this computer's clock says.
 class CNewFile
 {
 public:
