@@ -569,6 +569,36 @@ QByteArray CNewFile::descriptorName(int fd)
                : QByteArray();
 }
 
+void removeLeftFiles(const QString &folder, const std::function<bool(const QByteArray &name)> &left)
+{
+    const QByteArray where = QFile::encodeName(folder);
+    DIR *dir = ::opendir(where.constData());
+    if (!dir)
+        return;
+    bool any = false;
+    while (const dirent *entry = ::readdir(dir))
+        any = any || left(QByteArray(entry->d_name));
+    // The file system's time now: a fresh file's, unnamed where it may be.
+    QByteArray probe;
+    int made = CNewFile::bestNaming == CNewFile::LinkUnnamed && any
+                   ? ::open(where.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                   : -1;
+    if (any && made < 0) {
+        probe = where + '/' + kHiddenPrefix + randomText() + kHiddenSuffix;
+        made = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    }
+    struct stat fresh;
+    if (made >= 0 && ::fstat(made, &fresh) == 0) {
+        ::rewinddir(dir);
+        removeOlder(dir, left, fresh.st_mtim);
+    }
+    if (made >= 0)
+        ::close(made);
+    if (!probe.isEmpty())
+        ::unlink(probe.constData());
+    ::closedir(dir);
+}
+
 QString roomRefusal(const QString &folder, qint64 size)
 {
     CNewFile probe(under(folder, QStringLiteral(".pelmora-room")));

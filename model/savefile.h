@@ -48,13 +48,19 @@ QString userName(uid_t user);
 // root and may write anything, answers in its place.
 extern std::function<int(const QString &path, bool folder)> writeAccess;
 
+// Removes the files of folder whose names left takes that no write has
+// changed for ten minutes by the file system's own clock (the time a file
+// made there now takes), whatever this computer's clock says: a writer
+// killed meanwhile left them, and a younger one may be another's at work.
+void removeLeftFiles(const QString &folder, const std::function<bool(const QByteArray &name)> &left);
+
 // A file that no name shows until it is written whole and synced. It is
 // written without a name where the file system has unnamed files, else
 // under a hidden name beside its own (".pelmora-XXXXXXXXXX.tmp": a leading
 // dot, and no ".xml" at the end), and only then given its name. A process
 // killed meanwhile leaves at most such a hidden file; a write into the
-// folder removes those that no write has changed for ten minutes by the
-// file system's own clock, whatever this computer's clock says.
+// folder removes those left there for longer than ten minutes, as
+// removeLeftFiles judges them.
 class CNewFile
 {
 public:

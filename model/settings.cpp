@@ -515,20 +515,21 @@ QString draftName(const QString &file)
     return file + kDraftMark + QStringLiteral("XXXXXX");
 }
 
-// Drafts are made only under the update lock, so those there while it is
-// held were left by a draw that was killed: they go, with the files made
-// beside them (QSettings' lock, a read-back copy). Only the holder of
-// lock removes them, while it still holds it.
+// Drafts are made only under the update lock, and their writer changes
+// them until it is done: one that no write has changed for ten minutes by
+// the file system's clock was left by a draw that was killed, and goes,
+// with the files made beside it (QSettings' lock, a read-back copy). A
+// younger one may be a live copy's, which this one may not be able to
+// tell from a killed one's (a copy that keeps out none, or whose lock file
+// a hand took away). Only the holder of lock removes them, while it still
+// holds it.
 void removeLeftDrafts(const QString &file, const CFileLock &lock)
 {
     if (!lock.isHeld())
         return;
     const QFileInfo ini(file);
-    QDir dir = ini.absoluteDir();
-    const QStringList names = dir.entryList({ini.fileName() + kDraftMark + QLatin1Char('*')},
-                                            QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names)
-        dir.remove(name);
+    const QByteArray drafts = QFile::encodeName(ini.fileName() + kDraftMark);
+    removeLeftFiles(ini.absolutePath(), [&drafts](const QByteArray &name) { return name.startsWith(drafts); });
 }
 
 // A draft holding text, closed; false, with the reason, when it cannot be
