@@ -474,15 +474,16 @@ bool CNewFile::adopt(int fd)
     return false;
 }
 
-bool CNewFile::commit(const std::function<bool()> &stillWanted)
+bool CNewFile::commit(const std::function<bool()> &stillWanted, const Expected *expected)
 {
+    checked = false;
     if (!file || !flushed(file.get(), &error) || !keepOwnership())
         return false;
     if (::fdatasync(file->handle()) != 0)
         return fail(errno);
     if (beforeNaming)
         beforeNaming(path);
-    const bool named = mode == Replace ? replaceName(stillWanted) : takeName();
+    const bool named = mode == Replace ? replaceName(stillWanted, expected) : takeName();
     if (named)
         hidden.clear();
     return named;
@@ -537,8 +538,12 @@ bool CNewFile::takeName()
 
 // The file's name is looked at again: a node put there meanwhile that is
 // no regular file or link stays. stillWanted has the last look, and
-// nothing but the rename comes after it.
-bool CNewFile::replaceName(const std::function<bool()> &stillWanted)
+// nothing but the rename comes after it. Where the file expected is to
+// give way, the two swap names in one step, and what gave way is looked
+// at; where none is, the file takes the name only while nothing has it.
+// Else, where the file system does neither, the file is renamed onto the
+// name.
+bool CNewFile::replaceName(const std::function<bool()> &stillWanted, const Expected *expected)
 {
     const QByteArray name = QFile::encodeName(target);
     struct stat status;
@@ -548,7 +553,34 @@ bool CNewFile::replaceName(const std::function<bool()> &stillWanted)
     }
     if (stillWanted && !stillWanted())
         return false;
+    if (expected) {
+        const unsigned flags = expected->exists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+        if (::renameat2(AT_FDCWD, hidden.constData(), AT_FDCWD, name.constData(), flags) == 0)
+            return expected->exists ? swappedExpected(name, *expected) : (checked = true);
+        const int code = errno;
+        if (code == EEXIST || code == ENOENT)
+            return false;
+        if (!renameUnsupported(code))
+            return fail(code);
+    }
     return ::rename(hidden.constData(), name.constData()) == 0 || fail(errno);
+}
+
+// The file that gave way to the one written now has the hidden name: it
+// goes when it is the one expected; else it is another writer's, and the
+// two swap names back.
+bool CNewFile::swappedExpected(const QByteArray &name, const Expected &expected)
+{
+    struct stat replaced;
+    if (::lstat(hidden.constData(), &replaced) == 0 && replaced.st_dev == expected.device
+        && replaced.st_ino == expected.inode) {
+        ::unlink(hidden.constData());
+        checked = true;
+        return true;
+    }
+    if (::renameat2(AT_FDCWD, hidden.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE) != 0)
+        return fail(errno);
+    return false;
 }
 
 bool CNewFile::fail(int code)

@@ -90,11 +90,25 @@ public:
     // The name the file is written under until commit, for a writer that
     // opens it by name; empty when it has none (New without a hidden name).
     QString writtenName() const;
+    // The file a Replace is to take the place of: the one of that identity,
+    // or none at all (exists false).
+    struct Expected
+    {
+        bool exists;
+        dev_t device;
+        ino_t inode;
+    };
     // Gives the file written its name; false when that fails. With
     // Replace, stillWanted, when given, is asked once the file is on disk,
     // right before it takes the name: false leaves what the name shows as
-    // it was, and commit returns false with no error.
-    bool commit(const std::function<bool()> &stillWanted = nullptr);
+    // it was, and commit returns false with no error. So does expected,
+    // when given, where the file system swaps two names in one step (or
+    // names a file only where none is): a file at the name other than the
+    // one expected, put there since the last look, gets it back.
+    bool commit(const std::function<bool()> &stillWanted = nullptr, const Expected *expected = nullptr);
+    // Whether the last commit saw the file it replaced to be the one
+    // expected.
+    bool replacedExpected() const { return checked; }
     // Not named because something had the name (New only).
     bool isTaken() const { return taken; }
     QString errorString() const { return error; }
@@ -122,7 +136,8 @@ private:
     void openHidden();
     bool adopt(int fd);
     bool takeName();
-    bool replaceName(const std::function<bool()> &stillWanted);
+    bool replaceName(const std::function<bool()> &stillWanted, const Expected *expected);
+    bool swappedExpected(const QByteArray &name, const Expected &expected);
     bool fail(int code);
 
     QString path;
@@ -141,6 +156,7 @@ private:
     uid_t keptOwner = 0;
     gid_t keptGroup = 0;
     bool taken = false;
+    bool checked = false;
     QString error;
 };
 

@@ -645,10 +645,13 @@ bool stillAsRead(const QString &file, const std::optional<Stamp> &stamp, const Q
 
 // Puts text in place of file while lock is held and the file is as it
 // was read, and says whether it did (replaced). The text is on disk
-// before the last look, and only the rename comes after it. False when the
-// text cannot be written, and when the lock file had been taken away by
-// the time the file was replaced: another copy may have taken the lock
-// meanwhile, read the file as this one did and written it too.
+// before the last look, and only the rename comes after it; where the
+// file system swaps two files in one step, the file that gave way is
+// checked to be the one read, and given its name back if not, as if the
+// last look had found it. False when the text cannot be written, and when
+// the lock file had been taken away by the time the file was replaced
+// without that check: another copy may have taken the lock meanwhile,
+// read the file as this one did and written it too.
 bool replaceAsRead(const QString &file, const QByteArray &text, const std::optional<Stamp> &stamp,
                    const QByteArray &read, const CFileLock &lock, bool *replaced, QString *error)
 {
@@ -660,9 +663,10 @@ bool replaceAsRead(const QString &file, const QByteArray &text, const std::optio
         looked = true;
         return lock.isHeld() && stillAsRead(file, stamp, read);
     };
+    const CNewFile::Expected expected = {stamp && stamp->exists, stamp ? stamp->device : 0, stamp ? stamp->inode : 0};
     QFileDevice *device = written.device();
-    *replaced = device && device->write(text) == text.size() && written.commit(stillWanted);
-    if (*replaced && !lock.isHeld()) {
+    *replaced = device && device->write(text) == text.size() && written.commit(stillWanted, &expected);
+    if (*replaced && !written.replacedExpected() && !lock.isHeld()) {
         setError(error, writeError(QStringLiteral("пока он записывался, файл блокировки %1 убрали, и другая копия "
                                                   "программы могла записать его в то же время; запись не "
                                                   "засчитана, повторите её")

@@ -85,6 +85,27 @@ extern "C" int rename(const char *from, const char *to)
 
 namespace {
 
+// Where set, a rename with flags is refused, as by a file system that
+// swaps no two files in one step.
+bool swapsRefused = false;
+
+} // namespace
+
+extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
+{
+    static const auto real =
+        reinterpret_cast<int (*)(int, const char *, int, const char *, unsigned int)>(::dlsym(RTLD_NEXT, "renameat2"));
+    if (beforeRename)
+        beforeRename(QByteArray(to));
+    if (flags && swapsRefused) {
+        errno = EINVAL;
+        return -1;
+    }
+    return real(fromFolder, from, toFolder, to, flags);
+}
+
+namespace {
+
 QString counterError(const char *key, const QString &stored)
 {
     return QStringLiteral("Счётчик %1 в файле настроек %2 должен быть положительным целым числом, "
@@ -743,7 +764,8 @@ private slots:
     void firstStartAsOnNfs_data();
     void firstStartAsOnNfs();
     void stoppedInGateWaitedOnce();
-    void lockTakenAwayAtRenameRefusesNumber();
+    void lockTakenAwayAtRenameGivesNoNumberTwice_data();
+    void lockTakenAwayAtRenameGivesNoNumberTwice();
     void liveDraftsOfAnotherHolderKept();
     void lockReasonsInWords_data();
     void lockReasonsInWords();
@@ -2928,12 +2950,29 @@ void TestSettings::stoppedInGateWaitedOnce()
     QCOMPARE(settingsNames(m_dir.path()), kFileAndLock);
 }
 
+void TestSettings::lockTakenAwayAtRenameGivesNoNumberTwice_data()
+{
+    QTest::addColumn<bool>("swaps");    // the file system swaps two files in one step
+    QTest::addColumn<int>("others");    // the numbers the other copy draws meanwhile
+    QTest::addColumn<QString>("drawn"); // here; empty when refused
+    QTest::newRow("swapped, the other drawing one") << true << 1 << "6";
+    QTest::newRow("swapped, the other drawing three") << true << 3 << "8";
+    QTest::newRow("renamed, the other drawing one") << false << 1 << "";
+}
+
 // Another hand removes the lock file after a copy's last look, just before
 // it puts its text in place; another copy takes the lock meanwhile and
-// draws from the file as it was. The number both drew stands for the
-// other only: the first copy's draw is refused, saying why.
-void TestSettings::lockTakenAwayAtRenameRefusesNumber()
+// draws from the file as it was. Where the file system swaps two files in
+// one step, the first copy sees that the file it replaced is not the one
+// it read, gives it back its name, and draws after the other. Where it
+// does not, the number both drew stands for the other only: the first
+// copy's draw is refused, saying why (a window the README names remains
+// there, should the other draw more than one).
+void TestSettings::lockTakenAwayAtRenameGivesNoNumberTwice()
 {
+    QFETCH(bool, swaps);
+    QFETCH(int, others);
+    QFETCH(QString, drawn);
     writeIni({{"ED/EDNo", "5"}, {"ED/EDDate", "2026-01-30"}, {"File/fileNum", "7"}});
     const QByteArray text = fileBytes(Settings::iniPath);
     const QString lock = Settings::iniPath + QStringLiteral(".lck");
@@ -2944,23 +2983,32 @@ void TestSettings::lockTakenAwayAtRenameRefusesNumber()
         QVERIFY(QFile::remove(lock));
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-                    {QLatin1String(kTakeNumbers), m_dir.path(), QStringLiteral("1"), QStringLiteral("30000")});
+                    {QLatin1String(kTakeNumbers), m_dir.path(), QString::number(others), QStringLiteral("30000")});
         QVERIFY(child.waitForReadyRead(30000) && child.readLine() == "ready\n");
         child.write("go\n");
         other = printed(child);
     };
-    const auto end = qScopeGuard([] { beforeRename = nullptr; });
+    swapsRefused = !swaps;
+    const auto end = qScopeGuard([] {
+        beforeRename = nullptr;
+        swapsRefused = false;
+    });
     QString error;
-    QCOMPARE(Settings::nextEdNo(&error), QString());
-    QCOMPARE(other, QStringList{QStringLiteral("5")});
-    QCOMPARE(error, QStringLiteral("Не удалось записать файл настроек %1: пока он записывался, файл блокировки %2 "
-                                   "убрали, и другая копия программы могла записать его в то же время; запись не "
-                                   "засчитана, повторите её")
-                        .arg(Settings::iniPath, lock));
-    QCOMPARE(fileBytes(Settings::iniPath), QByteArray(text).replace("EDNo=5", "EDNo=6"));
+    QCOMPARE(Settings::nextEdNo(&error), drawn);
+    QStringList theirs;
+    for (int number = 5; number < 5 + others; ++number)
+        theirs << QString::number(number);
+    QCOMPARE(other, theirs);
+    const QString refusal = QStringLiteral("Не удалось записать файл настроек %1: пока он записывался, файл блокировки %2 "
+                                           "убрали, и другая копия программы могла записать его в то же время; запись "
+                                           "не засчитана, повторите её")
+                                .arg(Settings::iniPath, lock);
+    QCOMPARE(error, drawn.isEmpty() ? refusal : QString());
+    const int next = 5 + others + (drawn.isEmpty() ? 0 : 1);
+    QCOMPARE(fileBytes(Settings::iniPath), QByteArray(text).replace("EDNo=5", "EDNo=" + QByteArray::number(next)));
     QCOMPARE(settingsNames(m_dir.path()), kFileAndLock);
     beforeRename = nullptr;
-    QCOMPARE(Settings::nextEdNo(), QStringLiteral("6"));
+    QCOMPARE(Settings::nextEdNo(), QString::number(next));
 }
 
 // Two copies hold the lock at once, its file removed by hand while the
