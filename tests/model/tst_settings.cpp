@@ -2,6 +2,7 @@
 #include "model/settings.h"
 #include "model/savefile.h"
 #include "model/systemerror.h"
+#include "tests/support/bindmount.h"
 #include "tests/support/children.h"
 #include "tests/support/clockahead.h"
 #include "tests/support/filebytes.h"
@@ -213,6 +214,101 @@ int drawRounds(const QString &directory, int count)
             printDrawn(number, error);
         }
         QTextStream(stdout) << "done" << Qt::endl;
+    }
+    return 0;
+}
+
+const char kOldClerkTakes[] = "--old-clerk-takes";
+
+// Whether the file open at fd has the name lock.
+bool namedAs(int fd, const QByteArray &lock)
+{
+    struct stat held;
+    struct stat named;
+    return ::fstat(fd, &held) == 0 && ::lstat(lock.constData(), &named) == 0 && held.st_dev == named.st_dev
+           && held.st_ino == named.st_ino;
+}
+
+// The lock of the program's previous version on a folder of this
+// computer's, guarding file: a lock file made unnamed, given the settings
+// file's group and permissions, locked by flock alone and only then
+// linked to the name; a waiter blocks in flock on the file at the name and
+// holds it while it still has the name. The file held; -1 when none can be
+// had.
+int takeOldLock(const QByteArray &lock, const QByteArray &file)
+{
+    for (;;) {
+        int held = ::open(lock.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (held >= 0) {
+            if (::flock(held, LOCK_EX) == 0 && namedAs(held, lock))
+                return held;
+            ::close(held);
+            continue;
+        }
+        if (errno != ENOENT)
+            return -1;
+        const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
+        struct stat model;
+        held = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (held < 0 || ::stat(file.constData(), &model) != 0)
+            return -1;
+        if (::fchown(held, uid_t(-1), model.st_gid) != 0 || ::fchmod(held, model.st_mode & 0666) != 0)
+            return -1;
+        const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(held);
+        if (::flock(held, LOCK_EX | LOCK_NB) == 0
+            && ::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, lock.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return held;
+        ::close(held);
+    }
+}
+
+// Child process: draws count message numbers from the settings file in
+// directory as the program's previous version did, after a line on its
+// input, and prints each ("!" and why for a failure). Holding its lock it
+// removes every draft it finds, as left by a killed draw, reads the file,
+// and renames a draft of it with the next number onto it while the lock
+// file still has its name; at its unlock it removes the lock file.
+int drawLikeOld(const QString &directory, int count)
+{
+    const QByteArray file = QFile::encodeName(directory + QLatin1Char('/') + Settings::kIniFileName);
+    const QByteArray lock = file + ".lck";
+    const QRegularExpression counter(QStringLiteral("EDNo=(\\d+)"));
+    waitForGo();
+    QTextStream out(stdout);
+    for (int i = 0; i < count; ++i) {
+        QString drawn;
+        while (drawn.isEmpty()) {
+            const int held = takeOldLock(lock, file);
+            if (held < 0) {
+                drawn = QStringLiteral("!no lock");
+                break;
+            }
+            QDir folder(directory);
+            for (const QString &name : folder.entryList({Settings::kIniFileName + QStringLiteral(".draft-*")}, QDir::Files))
+                folder.remove(name);
+            QByteArray text = fileBytes(QFile::decodeName(file));
+            const QString number = counter.match(QString::fromLatin1(text)).captured(1);
+            text.replace("EDNo=" + number.toLatin1(), "EDNo=" + QByteArray::number(number.toLongLong() + 1));
+            QByteArray draft = file + ".draft-XXXXXX";
+            const int written = ::mkostemp(draft.data(), O_CLOEXEC);
+            struct stat model;
+            const bool whole = written >= 0 && ::stat(file.constData(), &model) == 0
+                               && ::write(written, text.constData(), size_t(text.size())) == text.size()
+                               && ::fchown(written, uid_t(-1), model.st_gid) == 0
+                               && ::fchmod(written, model.st_mode & 07777) == 0 && ::fsync(written) == 0;
+            if (written >= 0)
+                ::close(written);
+            if (number.isEmpty())
+                drawn = QStringLiteral("!no number");
+            else if (whole && namedAs(held, lock) && ::rename(draft.constData(), file.constData()) == 0)
+                drawn = number;
+            if (drawn != number)
+                ::unlink(draft.constData());
+            if (namedAs(held, lock))
+                ::unlink(lock.constData());
+            ::close(held);
+        }
+        out << drawn << '\n';
     }
     return 0;
 }
@@ -590,13 +686,14 @@ bool shareFolder(const QString &folder)
 }
 
 // The environment of a copy that draws from a shared folder, as a row
-// names it: "local", on the computer that holds the folder; else a client
-// of NFS as the library makes it: "nfs", "nfs posix" (flock refused), "nfs
-// no links" (a share that links no files) or "nfs stale" (a lock on a file
-// that has lost its name refused).
+// names it: "local", on the computer that holds the folder, and "old", the
+// program's previous version there (drawLikeOld); else a client of NFS as
+// the library makes it: "nfs", "nfs posix" (flock refused), "nfs no links"
+// (a share that links no files) or "nfs stale" (a lock on a file that has
+// lost its name refused).
 QProcessEnvironment environmentOf(const QString &kind)
 {
-    if (kind == QLatin1String("local"))
+    if (kind == QLatin1String("local") || kind == QLatin1String("old"))
         return QProcessEnvironment::systemEnvironment();
     QProcessEnvironment environment = onNfs(kind == QLatin1String("nfs posix") ? QStringLiteral("posix") : QString());
     if (kind == QLatin1String("nfs no links"))
@@ -645,7 +742,8 @@ void drawTogether(const QString &folder, const QStringList &kinds, int perCopy)
     std::vector<std::unique_ptr<QProcess>> children;
     for (int i = 0; i < kinds.size(); ++i) {
         children.push_back(std::make_unique<QProcess>());
-        startClerk(children.back().get(), kinds.at(i), i, QLatin1String(kClerkTakes), folder,
+        const bool old = kinds.at(i) == QLatin1String("old");
+        startClerk(children.back().get(), kinds.at(i), i, QLatin1String(old ? kOldClerkTakes : kClerkTakes), folder,
                    {QString::number(perCopy)});
     }
     for (const auto &child : children)
@@ -666,7 +764,11 @@ void drawTogether(const QString &folder, const QStringList &kinds, int perCopy)
         return;
     const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
     QCOMPARE(fileBytes(file), QByteArray(kSharedText).replace("EDNo=1", "EDNo=" + QByteArray::number(numbers.size() + 1)));
-    QCOMPARE(settingsNames(folder), kFileAndLock);
+    // The previous version's last unlock may have taken the lock file away.
+    QStringList left = settingsNames(folder);
+    if (kinds.contains(QStringLiteral("old")) && left == QStringList{Settings::kIniFileName})
+        left = kFileAndLock;
+    QCOMPARE(left, kFileAndLock);
 }
 
 } // namespace
@@ -759,6 +861,8 @@ private slots:
     void leftDraftsRemovedWhenOld();
     void drawsAsOnNfs_data();
     void drawsAsOnNfs();
+    void drawsOnSharedFolders_data();
+    void drawsOnSharedFolders();
     void lockFileRemovedByHandMadeAgain_data();
     void lockFileRemovedByHandMadeAgain();
     void firstStartAsOnNfs_data();
@@ -2822,6 +2926,36 @@ void TestSettings::drawsAsOnNfs()
     drawTogether(folder, kinds, 300);
 }
 
+void TestSettings::drawsOnSharedFolders_data()
+{
+    QTest::addColumn<bool>("mounted"); // the folder reached through a FUSE mount (bindfs)
+    QTest::addColumn<QStringList>("kinds");
+    QTest::newRow("two clerks on a FUSE share") << true << QStringList{"local", "local"};
+    QTest::newRow("three clerks on a FUSE share") << true << QStringList{"local", "local", "local"};
+    QTest::newRow("a clerk beside a copy of the previous version") << false << QStringList{"old", "local"};
+}
+
+// As drawsAsOnNfs, on a folder that the clerks reach through a file system
+// in user space, which locks the node a name was opened by, or on a folder
+// of this computer where a copy of the program's previous version draws
+// too.
+void TestSettings::drawsOnSharedFolders()
+{
+    QFETCH(bool, mounted);
+    QFETCH(QStringList, kinds);
+    QTemporaryDir top;
+    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+    const QString folder = top.filePath(QStringLiteral("shared"));
+    QVERIFY(shareFolder(folder));
+    std::unique_ptr<CBindMount> mount;
+    if (mounted) {
+        mount = std::make_unique<CBindMount>(folder);
+        if (mount->path().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no FUSE share here: ") + mount->whyNot()));
+    }
+    drawTogether(mounted ? mount->path() : folder, kinds, 300);
+}
+
 void TestSettings::lockFileRemovedByHandMadeAgain_data()
 {
     QTest::addColumn<QString>("kind"); // of the copies (environmentOf)
@@ -3060,7 +3194,9 @@ int main(int argc, char *argv[])
 {
     if ((argc == 4 || argc == 5) && qstrcmp(argv[1], kAsClerk) == 0 && !becomeClerk(argv[2]))
         return 2;
-    const bool clerk = argc == 5 && (qstrcmp(argv[1], kClerkTakes) == 0 || qstrcmp(argv[1], kClerkRounds) == 0);
+    const bool clerk = argc == 5
+                       && (qstrcmp(argv[1], kClerkTakes) == 0 || qstrcmp(argv[1], kOldClerkTakes) == 0
+                           || qstrcmp(argv[1], kClerkRounds) == 0);
     if (clerk) {
         if (::geteuid() == 0 && !becomeClerk("4242", uid_t(QByteArray(argv[2]).toUInt())))
             return 2;
@@ -3085,6 +3221,8 @@ int main(int argc, char *argv[])
         return start(QString::fromLocal8Bit(argv[2]));
     if (argc == 5 && qstrcmp(argv[1], kClerkTakes) == 0)
         return takeNumbers(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt(), 30000);
+    if (argc == 5 && qstrcmp(argv[1], kOldClerkTakes) == 0)
+        return drawLikeOld(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
     if (argc == 5 && qstrcmp(argv[1], kClerkRounds) == 0)
         return drawRounds(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
     if (argc == 5 && qstrcmp(argv[1], kTakeNumbers) == 0)
