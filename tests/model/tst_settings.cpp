@@ -431,6 +431,8 @@ int drawStoppingInDraft(const QString &directory)
 }
 
 const char kStart[] = "--start";
+// The same, run by root as the clerk whose user number is given.
+const char kClerkStart[] = "--clerk-start";
 
 // Child process: starts as the program does on the settings file in
 // directory, then prints every setting, the reason the load failed (or an
@@ -867,6 +869,7 @@ private slots:
     void lockFileRemovedByHandMadeAgain();
     void firstStartAsOnNfs_data();
     void firstStartAsOnNfs();
+    void startWhereNoLockFileCanBeMadeSaysSo();
     void stoppedInGateWaitedOnce();
     void lockTakenAwayAtRenameGivesNoNumberTwice_data();
     void lockTakenAwayAtRenameGivesNoNumberTwice();
@@ -3052,6 +3055,37 @@ void TestSettings::firstStartAsOnNfs()
         QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("ED/EDNo")).toString(), QStringLiteral("2"));
 }
 
+// A clerk's start in a program folder that takes no lock file from the
+// clerk, beside a settings file the clerk may write, tells the clerk so at
+// once, naming the folder, as where no file can be locked; no number is
+// drawn, and nothing is left there.
+void TestSettings::startWhereNoLockFileCanBeMadeSaysSo()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root runs a copy as another user");
+    QTemporaryDir top;
+    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+    const QString folder = top.filePath(QStringLiteral("program"));
+    const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
+    const QByteArray text("[ED]\nEDNo=5\nEDDate=2014-02-03\n[File]\nfileNum=7\n");
+    QVERIFY(QDir().mkdir(folder) && writeBytes(file, text));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0666) == 0);
+    QProcess clerk;
+    clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kClerkStart), QString::number(kNobody), folder});
+    QVERIFY(clerk.waitForFinished(30000));
+    QCOMPARE(clerk.exitCode(), 0);
+    // The settings and the load's reason, then the draws and the warning.
+    const QStringList lines = QString::fromUtf8(clerk.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QString refusal = QStringLiteral("Не удалось заблокировать файл настроек %1: не удалось создать файл "
+                                           "блокировки %1.lck: нет прав на запись в каталог «%2»")
+                                .arg(file, folder);
+    QCOMPARE(lines.value(1), QStringLiteral("2014-02-03"));
+    QCOMPARE(lines.mid(15, 4), (QStringList{"", QLatin1Char('!') + refusal, QLatin1Char('!') + refusal, refusal}));
+    QCOMPARE(fileBytes(file), text);
+    QCOMPARE(settingsNames(folder), QStringList{Settings::kIniFileName});
+}
+
 // A copy stopped inside the folder's gate, waiting for the lock, costs
 // another copy one wait at the gate, not one a draw; the lock file removed
 // by hand meanwhile is made anew at once. The stopped copy, let go on,
@@ -3194,9 +3228,10 @@ int main(int argc, char *argv[])
 {
     if ((argc == 4 || argc == 5) && qstrcmp(argv[1], kAsClerk) == 0 && !becomeClerk(argv[2]))
         return 2;
-    const bool clerk = argc == 5
-                       && (qstrcmp(argv[1], kClerkTakes) == 0 || qstrcmp(argv[1], kOldClerkTakes) == 0
-                           || qstrcmp(argv[1], kClerkRounds) == 0);
+    const bool clerk = (argc == 5
+                        && (qstrcmp(argv[1], kClerkTakes) == 0 || qstrcmp(argv[1], kOldClerkTakes) == 0
+                            || qstrcmp(argv[1], kClerkRounds) == 0))
+                       || (argc == 4 && qstrcmp(argv[1], kClerkStart) == 0);
     if (clerk) {
         if (::geteuid() == 0 && !becomeClerk("4242", uid_t(QByteArray(argv[2]).toUInt())))
             return 2;
@@ -3219,6 +3254,8 @@ int main(int argc, char *argv[])
         return drawStoppingInDraft(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], kStart) == 0)
         return start(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && qstrcmp(argv[1], kClerkStart) == 0)
+        return start(QString::fromLocal8Bit(argv[3]));
     if (argc == 5 && qstrcmp(argv[1], kClerkTakes) == 0)
         return takeNumbers(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt(), 30000);
     if (argc == 5 && qstrcmp(argv[1], kOldClerkTakes) == 0)
