@@ -670,21 +670,24 @@ const QStringList kFileAndLock{QStringLiteral("Tavrik.ini"), QStringLiteral("Tav
 const QByteArray kSharedText("[ED]\nEDNo=1\nEDDate=2026-01-30\nEDAuthor=4525225000\nSystemCode=01\n"
                              "[Uarm]\nSndDir=/home/operator/uarm/sent\n[File]\nfileNum=7\n[Mode]\ntimeout=1000\n");
 
-// Makes folder, shared by the clerks, with the settings file holding
-// kSharedText: where the test runs as root, both of the clerks' group,
-// which may write them, and new files in the folder take that group.
-bool shareFolder(const QString &folder)
+// Makes a folder in top, shared by the clerks, with the settings file
+// holding kSharedText: where the test runs as root, both of the clerks'
+// group, which may write them, and new files in the folder take that
+// group; top lets every user through. The folder; empty on a failure.
+QString shareFolder(const QTemporaryDir &top)
 {
-    if (!QDir().mkdir(folder) || !writeBytes(folder + QLatin1Char('/') + Settings::kIniFileName, kSharedText))
-        return false;
+    const QString folder = top.filePath(QStringLiteral("shared"));
+    if (::chmod(QFile::encodeName(top.path()).constData(), 0755) != 0 || !QDir().mkdir(folder)
+        || !writeBytes(folder + QLatin1Char('/') + Settings::kIniFileName, kSharedText))
+        return QString();
     if (::geteuid() != 0)
-        return true;
+        return folder;
     for (const auto &[path, mode] : {std::pair(folder, 02775), std::pair(folder + QStringLiteral("/Tavrik.ini"), 0664)}) {
         const QByteArray name = QFile::encodeName(path);
         if (::chown(name.constData(), 0, 4242) != 0 || ::chmod(name.constData(), mode_t(mode)) != 0)
-            return false;
+            return QString();
     }
-    return true;
+    return folder;
 }
 
 // The environment of a copy that draws from a shared folder, as a row
@@ -2923,9 +2926,8 @@ void TestSettings::drawsAsOnNfs()
 {
     QFETCH(QStringList, kinds);
     QTemporaryDir top;
-    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
-    const QString folder = top.filePath(QStringLiteral("shared"));
-    QVERIFY(shareFolder(folder));
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
     drawTogether(folder, kinds, 300);
 }
 
@@ -2947,9 +2949,8 @@ void TestSettings::drawsOnSharedFolders()
     QFETCH(bool, mounted);
     QFETCH(QStringList, kinds);
     QTemporaryDir top;
-    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
-    const QString folder = top.filePath(QStringLiteral("shared"));
-    QVERIFY(shareFolder(folder));
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
     std::unique_ptr<CBindMount> mount;
     if (mounted) {
         mount = std::make_unique<CBindMount>(folder);
@@ -2974,9 +2975,8 @@ void TestSettings::lockFileRemovedByHandMadeAgain()
     QFETCH(QString, kind);
     const int perRound = 50;
     QTemporaryDir top;
-    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
-    const QString folder = top.filePath(QStringLiteral("shared"));
-    QVERIFY(shareFolder(folder));
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
     const QString lock = folder + QStringLiteral("/Tavrik.ini.lck");
     QProcess children[2];
     for (int i = 0; i < int(std::size(children)); ++i)
@@ -3055,7 +3055,7 @@ void TestSettings::firstStartAsOnNfs()
         QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("ED/EDNo")).toString(), QStringLiteral("2"));
 }
 
-// A clerk's start in a program folder that takes no lock file from the
+// A clerk's start in a shared folder that takes no lock file from the
 // clerk, beside a settings file the clerk may write, tells the clerk so at
 // once, naming the folder, as where no file can be locked; no number is
 // drawn, and nothing is left there.
@@ -3064,13 +3064,9 @@ void TestSettings::startWhereNoLockFileCanBeMadeSaysSo()
     if (::geteuid() != 0)
         QSKIP("only root runs a copy as another user");
     QTemporaryDir top;
-    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
-    const QString folder = top.filePath(QStringLiteral("program"));
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty() && ::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
     const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
-    const QByteArray text("[ED]\nEDNo=5\nEDDate=2014-02-03\n[File]\nfileNum=7\n");
-    QVERIFY(QDir().mkdir(folder) && writeBytes(file, text));
-    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
-    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0666) == 0);
     QProcess clerk;
     clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kClerkStart), QString::number(kNobody), folder});
     QVERIFY(clerk.waitForFinished(30000));
@@ -3080,9 +3076,9 @@ void TestSettings::startWhereNoLockFileCanBeMadeSaysSo()
     const QString refusal = QStringLiteral("Не удалось заблокировать файл настроек %1: не удалось создать файл "
                                            "блокировки %1.lck: нет прав на запись в каталог «%2»")
                                 .arg(file, folder);
-    QCOMPARE(lines.value(1), QStringLiteral("2014-02-03"));
+    QCOMPARE(lines.value(1), QStringLiteral("2026-01-30"));
     QCOMPARE(lines.mid(15, 4), (QStringList{"", QLatin1Char('!') + refusal, QLatin1Char('!') + refusal, refusal}));
-    QCOMPARE(fileBytes(file), text);
+    QCOMPARE(fileBytes(file), kSharedText);
     QCOMPARE(settingsNames(folder), QStringList{Settings::kIniFileName});
 }
 
