@@ -3,7 +3,7 @@
 # with AddressSanitizer, LeakSanitizer and UBSan, in build-asan.
 set -e
 cd "$(dirname "$0")"
-./scripts/setup.sh
+./scripts/setup.sh tests
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=None -DPELMORA_BENCH=OFF \
   "-DCMAKE_CXX_FLAGS=-g1 -fsanitize=address,undefined -fno-omit-frame-pointer" \

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -28,12 +29,11 @@
 
 namespace {
 
-// Looks made at once when what has the lock file's name goes or changes
-// just as it is looked at or locked.
+// Looks made at once, one after another, when what has the lock file's
+// name goes or changes just as it is looked at or locked, before a pause.
 const int kRetries = 100;
-// How often what keeps the lock from being had without a holder's file to
-// wait on (another copy setting a node aside, a lock file that cannot be
-// opened for a time) is looked at again.
+// How often a lock file that cannot be had yet without a holder to wait on
+// (one the user cannot open yet, or lock) is looked at again.
 const int kPollMs = 10;
 // How long a copy waits at the folder's gate before it goes to the lock
 // file past it: far longer than the turns of copies that draw, and short
@@ -41,36 +41,56 @@ const int kPollMs = 10;
 // for long.
 const int kGatePatienceMs = 1000;
 
-// The codes with which a file system refuses flock where a lock on the
-// whole file by fcntl may still be had: Linux's NFS client emulates flock
-// with such locks, and an exclusive one wants a file open for writing.
+// The codes with which a file system refuses flock where a lock of fcntl
+// may still be had: Linux's NFS client emulates flock with such locks, and
+// an exclusive one wants a file open for writing.
 bool flockRefused(int code)
 {
     return code == EBADF || code == ENOLCK || code == EOPNOTSUPP || code == EINVAL || code == ENOSYS;
 }
 
-// Locks the file open at fd for its open file alone, waiting (wait) until
-// another holder lets go, or not: 0 once it is locked, EWOULDBLOCK while
-// another holds it, else errno's code. flock where the file system takes
-// it; else a lock of fcntl on the whole file, held by the open file as
-// flock's is and let go with it.
+// The codes with which a file system refuses a lock of fcntl held by the
+// open file where flock is had: a lock that it does not give.
+bool fcntlRefused(int code)
+{
+    return code == ENOLCK || code == EOPNOTSUPP || code == EINVAL || code == ENOSYS;
+}
+
+// Locks the file open at fd for its open file alone, by flock and then by
+// a lock of fcntl on the whole file, waiting (wait) until other holders let
+// go, or not: 0 once both are held, or the one of them the file system
+// gives; EWOULDBLOCK while another holds either; else errno's code. The
+// first is let go again should the second be refused. A file open only to
+// read takes a shared lock of fcntl, which keeps out holders of exclusive
+// ones and not other readers: it counts only beside flock.
 int lockExclusive(int fd, bool wait)
 {
-    if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0)
-        return 0;
-    const int code = errno;
-    if (!flockRefused(code))
+    const int code = ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0 ? 0 : errno;
+    if (code && !flockRefused(code))
         return code;
+    const bool writable = (::fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY;
     struct flock whole = {};
-    whole.l_type = F_WRLCK;
+    whole.l_type = writable ? F_WRLCK : F_RDLCK;
     whole.l_whence = SEEK_SET;
     if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &whole) == 0)
+        return code && !writable ? code : 0;
+    const int refused = errno == EAGAIN || errno == EACCES ? EWOULDBLOCK : errno;
+    if (code)
+        return fcntlRefused(refused) ? code : refused;
+    if (fcntlRefused(refused))
         return 0;
-    const int fallback = errno;
-    if (fallback == EAGAIN || fallback == EACCES)
-        return EWOULDBLOCK;
-    return fallback == EINVAL ? code : fallback;
+    ::flock(fd, LOCK_UN);
+    return refused;
 }
+
+// Locks the folder open at fd, the gate, by flock: 0 once it is locked,
+// else errno's code.
+int lockFolder(int fd, bool wait)
+{
+    return ::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0 ? 0 : errno;
+}
+
+using Take = int (*)(int fd, bool wait);
 
 // The folders whose gate this process last passed by, a wait there having
 // run out: a copy is stopped inside it. A closed gate of those is passed
@@ -97,6 +117,19 @@ void setGateHeldUp(const QByteArray &folder, bool heldUp)
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
+}
+
+// What tells one state of the file at path from the next: its identity,
+// size and times; empty when there is none.
+QByteArray fileState(const QByteArray &path)
+{
+    struct stat status;
+    if (::stat(path.constData(), &status) != 0)
+        return QByteArray();
+    return QByteArray::number(quint64(status.st_dev)) + ':' + QByteArray::number(quint64(status.st_ino)) + ':'
+           + QByteArray::number(qint64(status.st_size)) + ':' + QByteArray::number(qint64(status.st_mtim.tv_sec))
+           + '.' + QByteArray::number(qint64(status.st_mtim.tv_nsec)) + ':'
+           + QByteArray::number(qint64(status.st_ctim.tv_sec)) + '.' + QByteArray::number(qint64(status.st_ctim.tv_nsec));
 }
 
 // Whether a process of this computer holds a lock on the file (node), as
@@ -138,16 +171,16 @@ QString removalRefusal(int code, const QString &folder)
 std::atomic<int> leftWaits{0};
 
 // Takes the lock of the file open at fd by looking again and again until
-// the deadline: where no thread can be had to wait in, or one is left
-// waiting already, so that the threads and files left behind stay one
-// however many waits run out. As waitForLock.
-int pollForLock(int fd, const QDeadlineTimer &deadline)
+// the deadline, which renewed may set anew: where no thread can be had to
+// wait in, or one is left waiting already, so that the threads and files
+// left behind stay one however many waits run out. As waitForLock.
+int pollForLock(int fd, Take take, const QDeadlineTimer &deadline, const std::function<bool()> &renewed)
 {
     for (;;) {
-        const int code = lockExclusive(fd, false);
+        const int code = take(fd, false);
         if (code != EWOULDBLOCK)
             return code;
-        if (deadline.hasExpired()) {
+        if (deadline.hasExpired() && !renewed()) {
             ::close(fd);
             return ETIMEDOUT;
         }
@@ -155,15 +188,16 @@ int pollForLock(int fd, const QDeadlineTimer &deadline)
     }
 }
 
-// Waits until the deadline for the lock of the file open at fd, blocked in
-// a thread of its own, which the system wakes as soon as the holder lets
-// go: 0 once it is taken, else errno's code. When the time is up
-// (ETIMEDOUT) the file goes with the wait, which closes it, and so lets
-// the lock go at once, should it come later.
-int waitForLock(int fd, const QDeadlineTimer &deadline)
+// Waits until the deadline, which renewed may set anew once it has come,
+// for the lock of the file open at fd, blocked in a thread of its own,
+// which the system wakes as soon as the holder lets go: 0 once it is
+// taken, else errno's code. When the time is up (ETIMEDOUT) the file goes
+// with the wait, which closes it, and so lets the lock go at once, should
+// it come later.
+int waitForLock(int fd, Take take, const QDeadlineTimer &deadline, const std::function<bool()> &renewed)
 {
     if (leftWaits > 0)
-        return pollForLock(fd, deadline);
+        return pollForLock(fd, take, deadline, renewed);
     struct Wait
     {
         std::mutex mutex;
@@ -174,13 +208,13 @@ int waitForLock(int fd, const QDeadlineTimer &deadline)
     };
     const auto wait = std::make_shared<Wait>();
     try {
-        std::thread([wait, fd] {
+        std::thread([wait, fd, take] {
             sigset_t all;
             sigfillset(&all);
             pthread_sigmask(SIG_BLOCK, &all, nullptr);
             int code = 0;
             do
-                code = lockExclusive(fd, true);
+                code = take(fd, true);
             while (code == EINTR);
             const std::lock_guard<std::mutex> guard(wait->mutex);
             if (wait->left) {
@@ -193,27 +227,31 @@ int waitForLock(int fd, const QDeadlineTimer &deadline)
             wait->ended.notify_one();
         }).detach();
     } catch (const std::system_error &) {
-        return pollForLock(fd, deadline);
+        return pollForLock(fd, take, deadline, renewed);
     }
     std::unique_lock<std::mutex> guard(wait->mutex);
-    if (wait->ended.wait_for(guard, std::chrono::nanoseconds(deadline.remainingTimeNSecs()),
-                             [&wait] { return wait->over; }))
-        return wait->code;
-    wait->left = true;
-    ++leftWaits;
-    return ETIMEDOUT;
+    const auto over = [&wait] { return wait->over; };
+    while (!wait->ended.wait_for(guard, std::chrono::nanoseconds(deadline.remainingTimeNSecs()), over)) {
+        if (!renewed()) {
+            wait->left = true;
+            ++leftWaits;
+            return ETIMEDOUT;
+        }
+    }
+    return wait->code;
 }
 
-// Locks the file open at fd, waiting until the deadline should another
-// hold it: 0 once it is locked, else errno's code; ETIMEDOUT when the time
-// is up, the file then closed or going with the wait.
-int lockWithin(int fd, const QDeadlineTimer &deadline)
+// Locks the file open at fd, waiting until the deadline, which renewed may
+// set anew, should another hold it: 0 once it is locked, else errno's
+// code; ETIMEDOUT when the time is up, the file then closed or going with
+// the wait.
+int lockWithin(int fd, Take take, const QDeadlineTimer &deadline, const std::function<bool()> &renewed)
 {
-    const int code = lockExclusive(fd, false);
+    const int code = take(fd, false);
     if (code != EWOULDBLOCK)
         return code;
-    if (!deadline.hasExpired())
-        return waitForLock(fd, deadline);
+    if (!deadline.hasExpired() || renewed())
+        return waitForLock(fd, take, deadline, renewed);
     ::close(fd);
     return ETIMEDOUT;
 }
@@ -259,13 +297,14 @@ CFileLock::Attempt CFileLock::lock(int waitMs, QString *reason)
 // through it again. False when the time is up.
 bool CFileLock::enterGate(const QDeadlineTimer &deadline, int *gate) const
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(name()).absolutePath());
+    const QByteArray folder = QFile::encodeName(this->folder());
     *gate = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (*gate < 0)
         return true;
     const bool heldUp = gateHeldUp(folder);
-    const int code =
-        heldUp ? lockExclusive(*gate, false) : lockWithin(*gate, std::min(deadline, QDeadlineTimer(kGatePatienceMs)));
+    const int code = heldUp ? lockFolder(*gate, false)
+                            : lockWithin(*gate, lockFolder, std::min(deadline, QDeadlineTimer(kGatePatienceMs)),
+                                         [] { return false; });
     if (code == 0) {
         if (heldUp)
             setGateHeldUp(folder, false);
@@ -281,60 +320,56 @@ bool CFileLock::enterGate(const QDeadlineTimer &deadline, int *gate) const
     return !deadline.hasExpired();
 }
 
-// Takes the lock at the lock file's name, waiting for its holders: each
-// new holder starts the wait anew.
+// Takes the lock at the lock file's name, waiting for its holders: the
+// wait starts anew whenever the guarded file has changed since it began,
+// a holder having had its turn.
 CFileLock::Attempt CFileLock::lockAtName(int waitMs, QDeadlineTimer *deadline, QString *reason)
 {
-    QByteArray seen = holder();
-    for (int looks = 0;; ++looks) {
+    const QByteArray guardedName = QFile::encodeName(guarded);
+    QByteArray seen = fileState(guardedName);
+    const std::function<bool()> renewed = [&] {
+        QByteArray now = fileState(guardedName);
+        if (now == seen)
+            return false;
+        seen = std::move(now);
+        deadline->setRemainingTime(waitMs);
+        return true;
+    };
+    for (int looks = 1;; ++looks) {
         int lockFile = -1;
-        Attempt over = Busy;
+        Attempt attempt = Busy;
         reason->clear();
-        Look look = looks < kRetries ? lookAtName(&lockFile, reason, &over) : Over;
+        Look look = lookAtName(&lockFile, reason, &attempt);
         if (look == Open)
-            look = lockOpened(lockFile, deadline, waitMs, reason, &over);
+            look = lockOpened(lockFile, *deadline, renewed, reason, &attempt);
         if (look == Open)
             return Taken;
-        if (look == Again)
-            continue;
-        if (over != Busy || deadline->hasExpired())
-            return over;
-        QThread::msleep(kPollMs);
-        const QByteArray now = holder();
-        if (now != seen) {
-            seen = now;
-            deadline->setRemainingTime(waitMs);
-        }
-        looks = 0;
+        if (look == Over)
+            return attempt;
+        if (deadline->hasExpired() && !renewed())
+            return Busy;
+        if (look == Later || looks % kRetries == 0)
+            QThread::msleep(kPollMs);
     }
 }
 
-// Locks the lock file open at lockFile, waiting until the deadline for its
-// holder to let it go: Open once it is locked while it still has the name
-// (fd then holds it); Again when the holder let it go having removed it,
-// the deadline then set anew for the next holder; else Over, Busy when the
-// time is up and Failed when it cannot be locked.
-CFileLock::Look CFileLock::lockOpened(int lockFile, QDeadlineTimer *deadline, int waitMs, QString *reason,
-                                      Attempt *attempt)
+// Locks the lock file open at lockFile, waiting until the deadline, which
+// renewed may set anew, for its holder to let it go: Open once it is locked
+// while it still has the name (fd then holds it); Again when it has lost
+// the name meanwhile; else as lockRefused, or Over and Busy when the time
+// is up.
+CFileLock::Look CFileLock::lockOpened(int lockFile, const QDeadlineTimer &deadline,
+                                      const std::function<bool()> &renewed, QString *reason, Attempt *attempt)
 {
-    const int code = lockWithin(lockFile, *deadline);
+    const int code = lockWithin(lockFile, lockExclusive, deadline, renewed);
     if (code == ETIMEDOUT) {
         *attempt = Busy;
         return Over;
     }
-    if (code) {
-        // A file open only to read, where flock is emulated (NFS), cannot
-        // be locked at all.
-        struct stat node;
-        const bool readOnly = code == EBADF && (::fcntl(lockFile, F_GETFL) & O_ACCMODE) == O_RDONLY
-                              && ::fstat(lockFile, &node) == 0;
-        ::close(lockFile);
-        return readOnly ? foreignLock(node, QStringLiteral("на запись в него"), reason, attempt)
-                        : unlockable(code, reason, attempt);
-    }
+    if (code)
+        return lockRefused(lockFile, code, reason, attempt);
     if (!isNamed(lockFile)) {
         ::close(lockFile);
-        deadline->setRemainingTime(waitMs);
         return Again;
     }
     fd = lockFile;
@@ -342,15 +377,62 @@ CFileLock::Look CFileLock::lockOpened(int lockFile, QDeadlineTimer *deadline, in
     return Open;
 }
 
+// The lock file open at lockFile could not be locked (code). One that lost
+// its name or went stale meanwhile is looked at anew. One open only to
+// read, where an exclusive lock wants a file open for writing (NFS), is
+// one the user may not lock yet. Else, where a fresh file of the copy's own
+// cannot be locked either, the folder's file system locks no file;
+// otherwise the lock file is looked at again while the wait lasts.
+CFileLock::Look CFileLock::lockRefused(int lockFile, int code, QString *reason, Attempt *attempt) const
+{
+    struct stat node;
+    const bool named = isNamed(lockFile) && ::fstat(lockFile, &node) == 0;
+    const bool readOnly = (::fcntl(lockFile, F_GETFL) & O_ACCMODE) == O_RDONLY;
+    ::close(lockFile);
+    if (!named)
+        return Again;
+    if (readOnly && code == EBADF)
+        return notOpenable(node, QStringLiteral("на запись в него"), reason);
+    if (const int here = lockRefusedHere())
+        return unlockable(here, reason, attempt);
+    *reason = QStringLiteral("файл блокировки %1 не заблокировать: %2").arg(name(), systemErrorText(code));
+    return Later;
+}
+
 // The attempt fails: the file system of the folder locks no file (code:
-// why the lock was refused).
+// why a lock was refused).
 CFileLock::Look CFileLock::unlockable(int code, QString *reason, Attempt *attempt) const
 {
     *reason = QStringLiteral("в каталоге «%1» файлы не блокируются (%2), и номера из файла настроек там брать "
                              "нельзя: другие копии программы могут взять те же")
-                  .arg(QFileInfo(name()).absolutePath(), systemErrorText(code));
+                  .arg(folder(), systemErrorText(code));
     *attempt = Unlockable;
     return Over;
+}
+
+// 0 when a fresh file of the copy's own in the folder can be locked, else
+// why not: the folder's file system locks no file. One that cannot be made
+// there counts as locked: the lock file's making then says why. Unnamed
+// where the file system has such files, else under a draft name of the
+// guarded file, so that one a copy killed meanwhile leaves goes with the
+// drafts.
+int CFileLock::lockRefusedHere() const
+{
+    QByteArray made;
+    int probe = CNewFile::bestNaming == CNewFile::LinkUnnamed
+                    ? ::open(QFile::encodeName(folder()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)
+                    : -1;
+    if (probe < 0) {
+        made = QFile::encodeName(guarded) + ".draft-XXXXXX";
+        probe = ::mkostemp(made.data(), O_CLOEXEC);
+        if (probe < 0)
+            return 0;
+    }
+    const int code = lockExclusive(probe, false);
+    ::close(probe);
+    if (!made.isEmpty())
+        ::unlink(made.constData());
+    return code;
 }
 
 QString CFileLock::name() const
@@ -358,17 +440,23 @@ QString CFileLock::name() const
     return QFile::decodeName(path);
 }
 
+QString CFileLock::folder() const
+{
+    return QFileInfo(name()).absolutePath();
+}
+
 // The lock file when it is there, made when it is missing; what no copy
-// made is set aside.
+// can hold there ends the attempt.
 CFileLock::Look CFileLock::lookAtName(int *lockFile, QString *reason, Attempt *attempt)
 {
     struct stat node;
     if (::lstat(path.constData(), &node) == 0)
-        return S_ISREG(node.st_mode) ? openNamed(node, lockFile, reason, attempt)
-                                     : setAside(node, notLockFileText(node.st_mode), reason, attempt);
+        return S_ISREG(node.st_mode) ? openNamed(node, lockFile, reason, attempt) : notLockFile(node, reason, attempt);
     const int code = errno;
     if (code == ENOENT)
         return makeLockFile(lockFile, reason, attempt);
+    if (code == ESTALE)
+        return Again;
     *reason = QStringLiteral("файл блокировки %1 не открыть: %2").arg(name(), systemErrorText(code));
     *attempt = Failed;
     return Over;
@@ -377,9 +465,9 @@ CFileLock::Look CFileLock::lookAtName(int *lockFile, QString *reason, Attempt *a
 // The regular file found at the name (node), opened to read and write, as
 // every file system's locks allow, else to read, which flock needs where it
 // is no emulation; without blocking should a pipe have taken its place. It
-// may be a holder's, whoever made it: one that the user may not open is
-// another user's (foreignLock).
-CFileLock::Look CFileLock::openNamed(const struct stat &node, int *lockFile, QString *reason, Attempt *attempt)
+// may be a holder's, whoever made it; one that the user may not open yet
+// is looked at again (notOpenable).
+CFileLock::Look CFileLock::openNamed(const struct stat &node, int *lockFile, QString *reason, Attempt *attempt) const
 {
     *lockFile = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
     if (*lockFile < 0 && errno == EACCES)
@@ -392,77 +480,92 @@ CFileLock::Look CFileLock::openNamed(const struct stat &node, int *lockFile, QSt
         return Again;
     }
     const int code = errno;
-    if (code == ENOENT || code == ELOOP || code == ENXIO)
+    if (code == ENOENT || code == ELOOP || code == ENXIO || code == ESTALE)
         return Again;
     if (code == EACCES)
-        return foreignLock(node, QStringLiteral("на его чтение"), reason, attempt);
+        return notOpenable(node, QStringLiteral("на его чтение"), reason);
     *reason = QStringLiteral("файл блокировки %1 не открыть: %2").arg(name(), systemErrorText(code));
     *attempt = Busy;
     return Over;
 }
 
-// A lock file of another user's (node) that the user lacks the right to
-// lock: waited for while a process is seen to hold it, else refused at
-// once, naming its owner; it stays.
-CFileLock::Look CFileLock::foreignLock(const struct stat &node, const QString &right, QString *reason,
-                                       Attempt *attempt) const
+// A lock file of another user's (node) that the user may not open as a
+// lock wants it (right): its maker gives it the guarded file's group and
+// permissions at once, its owner at each lock, and a Nested one goes with
+// its holder; so it is looked at again while the wait lasts. Should the
+// wait run out, the reason names a holder where this computer shows one,
+// else the file's owner and the right that is missing.
+CFileLock::Look CFileLock::notOpenable(const struct stat &node, const QString &right, QString *reason) const
 {
     if (lockedByAnyone(node)) {
-        *attempt = Busy;
-        return Over;
+        reason->clear();
+        return Later;
     }
     const QString owner = userName(node.st_uid);
-    *reason = QStringLiteral("файл блокировки %1 принадлежит пользователю «%2», а прав %3 нет: не узнать, не "
-                             "держит ли его программа этого пользователя. Повторите позже; программа пользователя "
-                             "«%2» уберёт этот файл, когда возьмёт номер или запишет настройки, а если она не "
-                             "запущена, файл можно удалить")
+    *reason = (turns == Queued ? QStringLiteral("файл блокировки %1 принадлежит пользователю «%2», а прав %3 нет; "
+                                                "права файла настроек ему даст программа этого пользователя, когда "
+                                                "возьмёт номер или запишет настройки. Повторите позже")
+                               : QStringLiteral("файл блокировки %1 принадлежит пользователю «%2», а прав %3 нет; "
+                                                "программа этого пользователя уберёт его, когда возьмёт номер или "
+                                                "запишет настройки. Повторите позже"))
                   .arg(name(), owner, right);
-    *attempt = Failed;
+    return Later;
+}
+
+// What has the name (node) is no file a copy can hold. An empty folder is
+// removed, which nothing else can be; anything else stays as it is, and no
+// lock can be had.
+CFileLock::Look CFileLock::notLockFile(const struct stat &node, QString *reason, Attempt *attempt) const
+{
+    int code = 0;
+    if (S_ISDIR(node.st_mode)) {
+        if (::rmdir(path.constData()) == 0)
+            return Again;
+        code = errno;
+        if (code == ENOENT || code == ENOTDIR)
+            return Again;
+    }
+    *reason = QStringLiteral("файл блокировки %1 не годится: %2").arg(name(), notLockFileText(node.st_mode));
+    if (code)
+        *reason += QStringLiteral("; убрать его не удалось: ") + removalRefusal(code, folder());
+    *attempt = Unlockable;
     return Over;
 }
 
-// Makes the lock file, with the guarded file's group and permissions,
-// locked before it has the name. Again when another has just made one.
+// Makes the lock file, with the guarded file's group and permissions:
+// whole where the file system has unnamed files, else at its name, given
+// them at once. Again when another has just made one. A Queued one, which
+// stays, is made only where a fresh file can be locked.
 CFileLock::Look CFileLock::makeLockFile(int *lockFile, QString *reason, Attempt *attempt)
 {
+    if (turns == Queued) {
+        if (const int code = lockRefusedHere())
+            return unlockable(code, reason, attempt);
+    }
     if (makeUnnamed(lockFile))
         return *lockFile >= 0 ? Open : Again;
-    QByteArray made = privateName();
-    *lockFile = ::mkostemp(made.data(), O_CLOEXEC);
+    *lockFile = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (*lockFile < 0)
-        return refusedMaking(errno, reason, attempt);
+        return errno == EEXIST ? Again : refusedMaking(errno, reason, attempt);
     takeGuardedMode(*lockFile);
-    const int code = lockExclusive(*lockFile, false);
-    const int linked = code ? code : ::link(made.constData(), path.constData()) == 0 ? 0 : errno;
-    ::unlink(made.constData());
-    if (!linked)
-        return Open;
-    ::close(*lockFile);
-    *lockFile = -1;
-    if (code == EWOULDBLOCK || (!code && (linked == EEXIST || linked == ENOENT)))
-        return Again;
-    if (code)
-        return unlockable(code, reason, attempt);
-    return linked == EPERM || linked == EOPNOTSUPP || linked == ENOSYS ? makeAtName(lockFile, reason, attempt)
-                                                                        : refusedMaking(linked, reason, attempt);
+    return Open;
 }
 
 // Where the file system has unnamed files, the lock file is made as one,
-// given its group and permissions and locked, and only then linked to the
-// name: no other ever sees it otherwise. lockFile: the file, or -1 when
-// another had just taken the name. False where it cannot be made so, or
-// fails to: the file is then made otherwise.
-bool CFileLock::makeUnnamed(int *lockFile)
+// given its group and permissions, and only then linked to the name: no
+// other ever sees it otherwise. lockFile: the file, or -1 when another had
+// just taken the name. False where it cannot be made so, or fails to: the
+// file is then made otherwise.
+bool CFileLock::makeUnnamed(int *lockFile) const
 {
     if (CNewFile::bestNaming != CNewFile::LinkUnnamed)
         return false;
-    const QByteArray folder = QFile::encodeName(QFileInfo(name()).absolutePath());
-    const int made = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    const int made = ::open(QFile::encodeName(folder()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (made < 0)
         return false;
     takeGuardedMode(made);
     const QByteArray named = CNewFile::descriptorName(made);
-    if (!named.isEmpty() && lockExclusive(made, false) == 0
+    if (!named.isEmpty()
         && ::linkat(AT_FDCWD, named.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0) {
         *lockFile = made;
         return true;
@@ -473,104 +576,29 @@ bool CFileLock::makeUnnamed(int *lockFile)
     return code == EEXIST;
 }
 
-// Where the folder's file system links no files: the lock file is made at
-// its name, and locked at once.
-CFileLock::Look CFileLock::makeAtName(int *lockFile, QString *reason, Attempt *attempt)
-{
-    *lockFile = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (*lockFile < 0)
-        return errno == EEXIST ? Again : refusedMaking(errno, reason, attempt);
-    takeGuardedMode(*lockFile);
-    const int code = lockExclusive(*lockFile, false);
-    if (!code)
-        return Open;
-    ::unlink(path.constData());
-    ::close(*lockFile);
-    *lockFile = -1;
-    return code == EWOULDBLOCK ? Again : unlockable(code, reason, attempt);
-}
-
+// The folder takes no lock file (code: why the making failed): no lock can
+// be had there.
 CFileLock::Look CFileLock::refusedMaking(int code, QString *reason, Attempt *attempt) const
 {
-    const QString folder = folderWriteRefusal(QFileInfo(name()).absolutePath());
+    const QString refusal = folderWriteRefusal(folder());
     *reason = QStringLiteral("не удалось создать файл блокировки %1: %2")
-                  .arg(name(), folder.isEmpty() ? systemErrorText(code) : folder);
-    *attempt = Failed;
+                  .arg(name(), refusal.isEmpty() ? systemErrorText(code) : refusal);
+    *attempt = Unlockable;
     return Over;
-}
-
-// A name of the guarded file's drafts, for mkstemp: a file made under it
-// and left by a copy killed meanwhile goes with the drafts.
-QByteArray CFileLock::privateName() const
-{
-    return QFile::encodeName(guarded) + ".draft-XXXXXX";
-}
-
-// Removes the node found at the name (node), which no copy made and none
-// can hold, for why; none waits for another to do so. An empty folder is
-// removed, which nothing else can be; anything else is first moved to a
-// private name, which takes what has the name at that moment: a lock file
-// another copy has just made there is given its name back. Again once it
-// is gone; the attempt fails when the folder does not let the user remove
-// it.
-CFileLock::Look CFileLock::setAside(const struct stat &node, const QString &why, QString *reason, Attempt *attempt)
-{
-    const int code = S_ISDIR(node.st_mode) ? removeFolder() : moveAside(node);
-    if (!code)
-        return Again;
-    const QString folder = QFileInfo(name()).absolutePath();
-    *reason = QStringLiteral("файл блокировки %1 не годится: %2; убрать его не удалось: %3")
-                  .arg(name(), why, removalRefusal(code, folder));
-    *attempt = Failed;
-    return Over;
-}
-
-// 0 once the empty folder at the name has gone, else errno's code.
-int CFileLock::removeFolder() const
-{
-    if (::rmdir(path.constData()) == 0)
-        return 0;
-    const int code = errno;
-    return code == ENOENT || code == ENOTDIR ? 0 : code;
-}
-
-// 0 once the node at the name has been moved aside and removed, else
-// errno's code.
-int CFileLock::moveAside(const struct stat &node) const
-{
-    QByteArray aside = privateName();
-    const int reserved = ::mkostemp(aside.data(), O_CLOEXEC);
-    if (reserved < 0)
-        return errno;
-    ::close(reserved);
-    if (::rename(path.constData(), aside.constData()) != 0) {
-        const int code = errno;
-        ::unlink(aside.constData());
-        return code == ENOENT ? 0 : code;
-    }
-    struct stat moved;
-    const bool found = ::lstat(aside.constData(), &moved) == 0;
-    if (found && S_ISREG(moved.st_mode) && !sameFile(moved, node))
-        ::link(aside.constData(), path.constData());
-    if (found && S_ISDIR(moved.st_mode))
-        ::rmdir(aside.constData());
-    else
-        ::unlink(aside.constData());
-    return 0;
 }
 
 // Gives a lock file of the user's the guarded file's group, where the user
 // may, and its permissions, whatever the umask took away: any member of
-// the group may then open it to wait for it. Root gives it the guarded
-// file's owner too, so that one that root's copy leaves behind never keeps
-// that owner out.
+// the group who may write the guarded file may then open it to lock it.
+// Root gives any the guarded file's owner too, so that one that root's
+// copy makes or takes never keeps that owner out.
 void CFileLock::takeGuardedMode(int lockFile) const
 {
     struct stat model;
     struct stat own;
     const uid_t user = ::geteuid();
     if (::stat(QFile::encodeName(guarded).constData(), &model) != 0 || ::fstat(lockFile, &own) != 0
-        || own.st_uid != user)
+        || (own.st_uid != user && user != 0))
         return;
     const uid_t owner = user == 0 ? model.st_uid : user;
     if ((own.st_uid != owner || own.st_gid != model.st_gid) && ::fchown(lockFile, owner, model.st_gid) != 0
@@ -594,22 +622,14 @@ bool CFileLock::isHeld() const
     return fd >= 0 && isNamed(fd);
 }
 
+// A Queued lock file stays; a Nested one goes with its holder, as
+// QLockFile's does.
 void CFileLock::unlock()
 {
     if (fd < 0)
         return;
-    if (isNamed(fd))
+    if (turns == Nested && isNamed(fd))
         ::unlink(path.constData());
     ::close(fd);
     fd = -1;
-}
-
-// Tells one holder from the next: the identity of the file at the name.
-QByteArray CFileLock::holder() const
-{
-    struct stat status;
-    if (::lstat(path.constData(), &status) != 0)
-        return QByteArray();
-    return QByteArray::number(quint64(status.st_dev)) + ':' + QByteArray::number(quint64(status.st_ino)) + ':'
-           + QByteArray::number(qint64(status.st_ctim.tv_sec)) + '.' + QByteArray::number(qint64(status.st_ctim.tv_nsec));
 }

@@ -13,8 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
-#include <ctime>
+#include <functional>
 #include <vector>
 
 #include <dirent.h>
@@ -118,15 +117,30 @@ QString groupName(gid_t group)
     return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(group);
 }
 
-bool isHiddenName(const char *name)
+// Removes the regular files of the folder open at dir whose names left
+// takes and that no write has changed for kLeftOverSeconds before now, a
+// time of the folder's own file system: another computer's writer keeps
+// its file younger than that by the same clock, whatever this computer's
+// says.
+void removeOlder(DIR *dir, const std::function<bool(const QByteArray &name)> &left, const timespec &now)
 {
-    const QByteArray text = QByteArray::fromRawData(name, int(std::strlen(name)));
-    return text.size() == kHiddenPrefix.size() + kHiddenRandom + kHiddenSuffix.size()
-           && text.startsWith(kHiddenPrefix) && text.endsWith(kHiddenSuffix);
+    while (const dirent *entry = ::readdir(dir)) {
+        struct stat status;
+        if (left(QByteArray(entry->d_name)) && ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(status.st_mode) && status.st_mtim.tv_sec < now.tv_sec - kLeftOverSeconds)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
 }
 
-// The hidden files in folder that writers killed meanwhile left there.
-void removeLeftOvers(const QByteArray &folder)
+bool isHiddenName(const QByteArray &name)
+{
+    return name.size() == kHiddenPrefix.size() + kHiddenRandom + kHiddenSuffix.size() && name.startsWith(kHiddenPrefix)
+           && name.endsWith(kHiddenSuffix);
+}
+
+// The hidden files in folder that writers killed meanwhile left there;
+// made: the file just made there, whose time is the file system's now.
+void removeLeftOvers(const QByteArray &folder, int made)
 {
     static QHash<QByteArray, qint64> swept;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -134,16 +148,11 @@ void removeLeftOvers(const QByteArray &folder)
     if (last != swept.constEnd() && now - last.value() < kSweepMs)
         return;
     swept.insert(folder, now);
-    DIR *dir = ::opendir(folder.constData());
+    struct stat fresh;
+    DIR *dir = ::fstat(made, &fresh) == 0 ? ::opendir(folder.constData()) : nullptr;
     if (!dir)
         return;
-    const time_t before = std::time(nullptr) - kLeftOverSeconds;
-    while (const dirent *entry = ::readdir(dir)) {
-        struct stat status;
-        if (isHiddenName(entry->d_name) && ::fstatat(::dirfd(dir), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0
-            && S_ISREG(status.st_mode) && status.st_mtime < before)
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-    }
+    removeOlder(dir, isHiddenName, fresh.st_mtim);
     ::closedir(dir);
 }
 
@@ -423,7 +432,6 @@ bool CNewFile::openUnnamed()
 void CNewFile::openHidden()
 {
     const QByteArray folder = QFile::encodeName(folderOf(target));
-    removeLeftOvers(folder);
     for (;;) {
         const QByteArray name = folder + '/' + kHiddenPrefix + randomText() + kHiddenSuffix;
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -439,6 +447,7 @@ void CNewFile::openHidden()
             hiddenInode = status.st_ino;
         }
         hidden = name;
+        removeLeftOvers(folder, fd);
         adopt(fd);
         return;
     }
@@ -465,15 +474,16 @@ bool CNewFile::adopt(int fd)
     return false;
 }
 
-bool CNewFile::commit(const std::function<bool()> &stillWanted)
+bool CNewFile::commit(const std::function<bool()> &stillWanted, const Expected *expected)
 {
+    checked = false;
     if (!file || !flushed(file.get(), &error) || !keepOwnership())
         return false;
     if (::fdatasync(file->handle()) != 0)
         return fail(errno);
     if (beforeNaming)
         beforeNaming(path);
-    const bool named = mode == Replace ? replaceName(stillWanted) : takeName();
+    const bool named = mode == Replace ? replaceName(stillWanted, expected) : takeName();
     if (named)
         hidden.clear();
     return named;
@@ -528,8 +538,12 @@ bool CNewFile::takeName()
 
 // The file's name is looked at again: a node put there meanwhile that is
 // no regular file or link stays. stillWanted has the last look, and
-// nothing but the rename comes after it.
-bool CNewFile::replaceName(const std::function<bool()> &stillWanted)
+// nothing but the rename comes after it. Where the file expected is to
+// give way, the two swap names in one step, and what gave way is looked
+// at; where none is, the file takes the name only while nothing has it.
+// Else, where the file system does neither, the file is renamed onto the
+// name.
+bool CNewFile::replaceName(const std::function<bool()> &stillWanted, const Expected *expected)
 {
     const QByteArray name = QFile::encodeName(target);
     struct stat status;
@@ -539,7 +553,34 @@ bool CNewFile::replaceName(const std::function<bool()> &stillWanted)
     }
     if (stillWanted && !stillWanted())
         return false;
+    if (expected) {
+        const unsigned flags = expected->exists ? RENAME_EXCHANGE : RENAME_NOREPLACE;
+        if (::renameat2(AT_FDCWD, hidden.constData(), AT_FDCWD, name.constData(), flags) == 0)
+            return expected->exists ? swappedExpected(name, *expected) : (checked = true);
+        const int code = errno;
+        if (code == EEXIST || code == ENOENT)
+            return false;
+        if (!renameUnsupported(code))
+            return fail(code);
+    }
     return ::rename(hidden.constData(), name.constData()) == 0 || fail(errno);
+}
+
+// The file that gave way to the one written now has the hidden name: it
+// goes when it is the one expected; else it is another writer's, and the
+// two swap names back.
+bool CNewFile::swappedExpected(const QByteArray &name, const Expected &expected)
+{
+    struct stat replaced;
+    if (::lstat(hidden.constData(), &replaced) == 0 && replaced.st_dev == expected.device
+        && replaced.st_ino == expected.inode) {
+        ::unlink(hidden.constData());
+        checked = true;
+        return true;
+    }
+    if (::renameat2(AT_FDCWD, hidden.constData(), AT_FDCWD, name.constData(), RENAME_EXCHANGE) != 0)
+        return fail(errno);
+    return false;
 }
 
 bool CNewFile::fail(int code)
@@ -558,6 +599,36 @@ QByteArray CNewFile::descriptorName(int fd)
                    && opened.st_ino == named.st_ino
                ? name
                : QByteArray();
+}
+
+void removeLeftFiles(const QString &folder, const std::function<bool(const QByteArray &name)> &left)
+{
+    const QByteArray where = QFile::encodeName(folder);
+    DIR *dir = ::opendir(where.constData());
+    if (!dir)
+        return;
+    bool any = false;
+    while (const dirent *entry = ::readdir(dir))
+        any = any || left(QByteArray(entry->d_name));
+    // The file system's time now: a fresh file's, unnamed where it may be.
+    QByteArray probe;
+    int made = CNewFile::bestNaming == CNewFile::LinkUnnamed && any
+                   ? ::open(where.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                   : -1;
+    if (any && made < 0) {
+        probe = where + '/' + kHiddenPrefix + randomText() + kHiddenSuffix;
+        made = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    }
+    struct stat fresh;
+    if (made >= 0 && ::fstat(made, &fresh) == 0) {
+        ::rewinddir(dir);
+        removeOlder(dir, left, fresh.st_mtim);
+    }
+    if (made >= 0)
+        ::close(made);
+    if (!probe.isEmpty())
+        ::unlink(probe.constData());
+    ::closedir(dir);
 }
 
 QString roomRefusal(const QString &folder, qint64 size)

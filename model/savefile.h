@@ -48,12 +48,19 @@ QString userName(uid_t user);
 // root and may write anything, answers in its place.
 extern std::function<int(const QString &path, bool folder)> writeAccess;
 
+// Removes the files of folder whose names left takes that no write has
+// changed for ten minutes by the file system's own clock (the time a file
+// made there now takes), whatever this computer's clock says: a writer
+// killed meanwhile left them, and a younger one may be another's at work.
+void removeLeftFiles(const QString &folder, const std::function<bool(const QByteArray &name)> &left);
+
 // A file that no name shows until it is written whole and synced. It is
 // written without a name where the file system has unnamed files, else
 // under a hidden name beside its own (".pelmora-XXXXXXXXXX.tmp": a leading
 // dot, and no ".xml" at the end), and only then given its name. A process
 // killed meanwhile leaves at most such a hidden file; a write into the
-// folder removes those left there for longer than ten minutes.
+// folder removes those left there for longer than ten minutes, as
+// removeLeftFiles judges them.
 class CNewFile
 {
 public:
@@ -83,11 +90,25 @@ public:
     // The name the file is written under until commit, for a writer that
     // opens it by name; empty when it has none (New without a hidden name).
     QString writtenName() const;
+    // The file a Replace is to take the place of: the one of that identity,
+    // or none at all (exists false).
+    struct Expected
+    {
+        bool exists;
+        dev_t device;
+        ino_t inode;
+    };
     // Gives the file written its name; false when that fails. With
     // Replace, stillWanted, when given, is asked once the file is on disk,
     // right before it takes the name: false leaves what the name shows as
-    // it was, and commit returns false with no error.
-    bool commit(const std::function<bool()> &stillWanted = nullptr);
+    // it was, and commit returns false with no error. So does expected,
+    // when given, where the file system swaps two names in one step (or
+    // names a file only where none is): a file at the name other than the
+    // one expected, put there since the last look, gets it back.
+    bool commit(const std::function<bool()> &stillWanted = nullptr, const Expected *expected = nullptr);
+    // Whether the last commit saw the file it replaced to be the one
+    // expected.
+    bool replacedExpected() const { return checked; }
     // Not named because something had the name (New only).
     bool isTaken() const { return taken; }
     QString errorString() const { return error; }
@@ -115,7 +136,8 @@ private:
     void openHidden();
     bool adopt(int fd);
     bool takeName();
-    bool replaceName(const std::function<bool()> &stillWanted);
+    bool replaceName(const std::function<bool()> &stillWanted, const Expected *expected);
+    bool swappedExpected(const QByteArray &name, const Expected &expected);
     bool fail(int code);
 
     QString path;
@@ -134,6 +156,7 @@ private:
     uid_t keptOwner = 0;
     gid_t keptGroup = 0;
     bool taken = false;
+    bool checked = false;
     QString error;
 };
 

@@ -515,20 +515,21 @@ QString draftName(const QString &file)
     return file + kDraftMark + QStringLiteral("XXXXXX");
 }
 
-// Drafts are made only under the update lock, so those there while it is
-// held were left by a draw that was killed: they go, with the files made
-// beside them (QSettings' lock, a read-back copy). Only the holder of
-// lock removes them, while it still holds it.
+// Drafts are made only under the update lock, and their writer changes
+// them until it is done: one that no write has changed for ten minutes by
+// the file system's clock was left by a draw that was killed, and goes,
+// with the files made beside it (QSettings' lock, a read-back copy). A
+// younger one may be a live copy's, which this one may not be able to
+// tell from a killed one's (a copy that keeps out none, or whose lock file
+// a hand took away). Only the holder of lock removes them, while it still
+// holds it.
 void removeLeftDrafts(const QString &file, const CFileLock &lock)
 {
     if (!lock.isHeld())
         return;
     const QFileInfo ini(file);
-    QDir dir = ini.absoluteDir();
-    const QStringList names = dir.entryList({ini.fileName() + kDraftMark + QLatin1Char('*')},
-                                            QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : names)
-        dir.remove(name);
+    const QByteArray drafts = QFile::encodeName(ini.fileName() + kDraftMark);
+    removeLeftFiles(ini.absolutePath(), [&drafts](const QByteArray &name) { return name.startsWith(drafts); });
 }
 
 // A draft holding text, closed; false, with the reason, when it cannot be
@@ -644,10 +645,13 @@ bool stillAsRead(const QString &file, const std::optional<Stamp> &stamp, const Q
 
 // Puts text in place of file while lock is held and the file is as it
 // was read, and says whether it did (replaced). The text is on disk
-// before the last look, and only the rename comes after it. False when the
-// text cannot be written, and when the lock file had been taken away by
-// the time the file was replaced: another copy may have taken the lock
-// meanwhile, read the file as this one did and written it too.
+// before the last look, and only the rename comes after it; where the
+// file system swaps two files in one step, the file that gave way is
+// checked to be the one read, and given its name back if not, as if the
+// last look had found it. False when the text cannot be written, and when
+// the lock file had been taken away by the time the file was replaced
+// without that check: another copy may have taken the lock meanwhile,
+// read the file as this one did and written it too.
 bool replaceAsRead(const QString &file, const QByteArray &text, const std::optional<Stamp> &stamp,
                    const QByteArray &read, const CFileLock &lock, bool *replaced, QString *error)
 {
@@ -659,9 +663,10 @@ bool replaceAsRead(const QString &file, const QByteArray &text, const std::optio
         looked = true;
         return lock.isHeld() && stillAsRead(file, stamp, read);
     };
+    const CNewFile::Expected expected = {stamp && stamp->exists, stamp ? stamp->device : 0, stamp ? stamp->inode : 0};
     QFileDevice *device = written.device();
-    *replaced = device && device->write(text) == text.size() && written.commit(stillWanted);
-    if (*replaced && !lock.isHeld()) {
+    *replaced = device && device->write(text) == text.size() && written.commit(stillWanted, &expected);
+    if (*replaced && !written.replacedExpected() && !lock.isHeld()) {
         setError(error, writeError(QStringLiteral("пока он записывался, файл блокировки %1 убрали, и другая копия "
                                                   "программы могла записать его в то же время; запись не "
                                                   "засчитана, повторите её")

@@ -4,11 +4,12 @@
 // directory, held process-wide. EDNo and fileNum are counters that live in
 // the file: each use reads, advances and rewrites them there, under a lock,
 // through a draft beside the file; the drafts of a process killed meanwhile
-// go with the next write. Where Tavrik.ini is a link, the file it names is
-// the one written, and the lock and drafts are beside that file, so that
-// copies reaching one file by links of their own take turns. The lock is
-// one the system releases with its holder (CFileLock), and the file keeps
-// its group and permissions through every write. A write changes only the
+// go with a write ten minutes later. Where Tavrik.ini is a link, the file
+// it names is the one written, and the lock and drafts are beside that
+// file, so that copies reaching one file by links of their own take turns.
+// The lock is one the system releases with its holder (CFileLock), on a
+// lock file that stays, and the file keeps its group and permissions
+// through every write. A write changes only the
 // lines of the values it changes, and puts a new value after the last
 // line of its group: every other byte of the file stays, a UTF-8 byte
 // order mark included (when the file so changed would not read back with
@@ -68,8 +69,8 @@ void init();
 void init(const QString &directory);
 void initCounters();
 // Why no number can be drawn at all, found by init: the folder of the
-// settings file locks no file. Empty otherwise; any other failure shows at
-// the first draw.
+// settings file locks no file, or takes no lock file. Empty otherwise; any
+// other failure shows at the first draw.
 QString startWarning();
 
 // False, with the values left as they were, when the file cannot be read.

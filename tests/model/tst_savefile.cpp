@@ -4,6 +4,7 @@
 #include "model/savefile.h"
 #include "model/settings.h"
 #include "tests/support/children.h"
+#include "tests/support/clockahead.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/fullfilesystem.h"
 #include "tests/support/inifile.h"
@@ -275,6 +276,7 @@ private slots:
     void nameFreeUntilWritten();
     void killedSaveLeavesNoFile_data();
     void killedSaveLeavesNoFile();
+    void leftOversRemovedWhenOld_data();
     void leftOversRemovedWhenOld();
     void withoutDescriptorFolder();
     void nodesThatAreNoFilesKept_data();
@@ -428,16 +430,27 @@ void TestSaveFile::killedSaveLeavesNoFile()
                  qPrintable(name));
 }
 
+void TestSaveFile::leftOversRemovedWhenOld_data()
+{
+    QTest::addColumn<int>("ahead"); // seconds this computer's clock runs ahead of the file system's
+    QTest::newRow("clocks alike") << 0;
+    QTest::newRow("this computer's clock eleven minutes ahead") << 11 * 60;
+}
+
 // Hidden files that killed writes left go with the next write into the
-// folder once they are ten minutes old; younger ones, and other names,
-// stay: another writer may still be at work.
+// folder once they are ten minutes old by the file system's clock;
+// younger ones, and other names, stay: another writer, maybe on another
+// computer whose clock runs behind this one's, may still be at work.
 void TestSaveFile::leftOversRemovedWhenOld()
 {
+    QFETCH(int, ahead);
     const CNaming set(CNewFile::RenameNoReplace);
     QTemporaryDir dir;
     const QStringList names = {".pelmora-0123456789.tmp", ".pelmora-abcdefghij.tmp", ".pelmora-abc.tmp",
                                "pelmora-0123456789.tmp", ".pelmora-klmnopqrst.xml"};
-    const timespec old[2] = {{std::time(nullptr) - 11 * 60, 0}, {std::time(nullptr) - 11 * 60, 0}};
+    const time_t now = QFileInfo(dir.path()).lastModified().toSecsSinceEpoch();
+    const timespec old[2] = {{now - 11 * 60, 0}, {now - 11 * 60, 0}};
+    const CClockAhead clock(ahead);
     for (const QString &name : names) {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("left") == 4);

@@ -2,7 +2,9 @@
 #include "model/settings.h"
 #include "model/savefile.h"
 #include "model/systemerror.h"
+#include "tests/support/bindmount.h"
 #include "tests/support/children.h"
+#include "tests/support/clockahead.h"
 #include "tests/support/filebytes.h"
 #include "tests/support/folderevents.h"
 #include "tests/support/fullfilesystem.h"
@@ -84,6 +86,27 @@ extern "C" int rename(const char *from, const char *to)
 
 namespace {
 
+// Where set, a rename with flags is refused, as by a file system that
+// swaps no two files in one step.
+bool swapsRefused = false;
+
+} // namespace
+
+extern "C" int renameat2(int fromFolder, const char *from, int toFolder, const char *to, unsigned int flags)
+{
+    static const auto real =
+        reinterpret_cast<int (*)(int, const char *, int, const char *, unsigned int)>(::dlsym(RTLD_NEXT, "renameat2"));
+    if (beforeRename)
+        beforeRename(QByteArray(to));
+    if (flags && swapsRefused) {
+        errno = EINVAL;
+        return -1;
+    }
+    return real(fromFolder, from, toFolder, to, flags);
+}
+
+namespace {
+
 QString counterError(const char *key, const QString &stored)
 {
     return QStringLiteral("Счётчик %1 в файле настроек %2 должен быть положительным целым числом, "
@@ -126,15 +149,17 @@ QProcessEnvironment onNfs(const QString &locks)
 
 const char kDrawOnGo[] = "--draw-on-go";
 
-// Child process: draws a message number from the settings file in
-// directory for each line on its input, waiting for no holder of the lock,
-// and prints it ("!" and the reason for a failure).
+// Child process: says it is ready once it has started, then draws a
+// message number from the settings file in directory for each line on its
+// input, waiting for no holder of the lock, and prints it ("!" and the
+// reason for a failure).
 int drawOnGo(const QString &directory)
 {
     Settings::init(directory);
     Settings::lockWaitMs = 0;
     QTextStream in(stdin);
     QTextStream out(stdout);
+    out << "ready" << Qt::endl;
     while (!in.readLine().isNull()) {
         QString error;
         const QString number = Settings::nextEdNo(&error);
@@ -171,6 +196,123 @@ int drawAsClerk(const QString &directory, int wait)
     return 0;
 }
 
+const char kClerkRounds[] = "--clerk-rounds";
+
+// Child process: draws count message numbers from the settings file in
+// directory for each line on its input, waiting for a holder of the lock
+// as long as a test may take, prints each ("!" and the reason for a
+// failure), and says "done" after each round.
+int drawRounds(const QString &directory, int count)
+{
+    Settings::init(directory);
+    Settings::lockWaitMs = 30000;
+    QTextStream in(stdin);
+    while (!in.readLine().isNull()) {
+        for (int i = 0; i < count; ++i) {
+            QString error;
+            const QString number = Settings::nextEdNo(&error);
+            printDrawn(number, error);
+        }
+        QTextStream(stdout) << "done" << Qt::endl;
+    }
+    return 0;
+}
+
+const char kOldClerkTakes[] = "--old-clerk-takes";
+
+// Whether the file open at fd has the name lock.
+bool namedAs(int fd, const QByteArray &lock)
+{
+    struct stat held;
+    struct stat named;
+    return ::fstat(fd, &held) == 0 && ::lstat(lock.constData(), &named) == 0 && held.st_dev == named.st_dev
+           && held.st_ino == named.st_ino;
+}
+
+// The lock of the program's previous version on a folder of this
+// computer's, guarding file: a lock file made unnamed, given the settings
+// file's group and permissions, locked by flock alone and only then
+// linked to the name; a waiter blocks in flock on the file at the name and
+// holds it while it still has the name. The file held; -1 when none can be
+// had.
+int takeOldLock(const QByteArray &lock, const QByteArray &file)
+{
+    for (;;) {
+        int held = ::open(lock.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (held >= 0) {
+            if (::flock(held, LOCK_EX) == 0 && namedAs(held, lock))
+                return held;
+            ::close(held);
+            continue;
+        }
+        if (errno != ENOENT)
+            return -1;
+        const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
+        struct stat model;
+        held = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (held < 0 || ::stat(file.constData(), &model) != 0)
+            return -1;
+        if (::fchown(held, uid_t(-1), model.st_gid) != 0 || ::fchmod(held, model.st_mode & 0666) != 0)
+            return -1;
+        const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(held);
+        if (::flock(held, LOCK_EX | LOCK_NB) == 0
+            && ::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, lock.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return held;
+        ::close(held);
+    }
+}
+
+// Child process: draws count message numbers from the settings file in
+// directory as the program's previous version did, after a line on its
+// input, and prints each ("!" and why for a failure). Holding its lock it
+// removes every draft it finds, as left by a killed draw, reads the file,
+// and renames a draft of it with the next number onto it while the lock
+// file still has its name; at its unlock it removes the lock file.
+int drawLikeOld(const QString &directory, int count)
+{
+    const QByteArray file = QFile::encodeName(directory + QLatin1Char('/') + Settings::kIniFileName);
+    const QByteArray lock = file + ".lck";
+    const QRegularExpression counter(QStringLiteral("EDNo=(\\d+)"));
+    waitForGo();
+    QTextStream out(stdout);
+    for (int i = 0; i < count; ++i) {
+        QString drawn;
+        while (drawn.isEmpty()) {
+            const int held = takeOldLock(lock, file);
+            if (held < 0) {
+                drawn = QStringLiteral("!no lock");
+                break;
+            }
+            QDir folder(directory);
+            for (const QString &name : folder.entryList({Settings::kIniFileName + QStringLiteral(".draft-*")}, QDir::Files))
+                folder.remove(name);
+            QByteArray text = fileBytes(QFile::decodeName(file));
+            const QString number = counter.match(QString::fromLatin1(text)).captured(1);
+            text.replace("EDNo=" + number.toLatin1(), "EDNo=" + QByteArray::number(number.toLongLong() + 1));
+            QByteArray draft = file + ".draft-XXXXXX";
+            const int written = ::mkostemp(draft.data(), O_CLOEXEC);
+            struct stat model;
+            const bool whole = written >= 0 && ::stat(file.constData(), &model) == 0
+                               && ::write(written, text.constData(), size_t(text.size())) == text.size()
+                               && ::fchown(written, uid_t(-1), model.st_gid) == 0
+                               && ::fchmod(written, model.st_mode & 07777) == 0 && ::fsync(written) == 0;
+            if (written >= 0)
+                ::close(written);
+            if (number.isEmpty())
+                drawn = QStringLiteral("!no number");
+            else if (whole && namedAs(held, lock) && ::rename(draft.constData(), file.constData()) == 0)
+                drawn = number;
+            if (drawn != number)
+                ::unlink(draft.constData());
+            if (namedAs(held, lock))
+                ::unlink(lock.constData());
+            ::close(held);
+        }
+        out << drawn << '\n';
+    }
+    return 0;
+}
+
 const char kOwnLock[] = "--own-lock";
 const uid_t kOwner = 4244;
 
@@ -185,9 +327,7 @@ const uid_t kOwner = 4244;
 int ownLock(const QString &directory, const QString &suffix, const QString &how)
 {
     ::umask(077);
-    Settings::init(directory);
-    Settings::lockWaitMs = 30000;
-    const QString lock = Settings::iniPath + suffix;
+    const QString lock = directory + QLatin1Char('/') + Settings::kIniFileName + suffix;
     if (how == QLatin1String("QSettings")) {
         QLockFile held(lock);
         if (!held.lock())
@@ -203,6 +343,8 @@ int ownLock(const QString &directory, const QString &suffix, const QString &how)
     }
     if (how == QLatin1String("leaves"))
         return 0;
+    Settings::init(directory);
+    Settings::lockWaitMs = 30000;
     bool stopped = false;
     const auto stopOnce = [&stopped] {
         if (!stopped)
@@ -265,7 +407,32 @@ int drawStopping(const QString &directory, int count)
     return 0;
 }
 
+const char kDrawStoppingInDraft[] = "--draw-stopping-in-draft";
+
+// Child process: draws a message number from the settings file in
+// directory, stopping itself once its draft is first synced to disk, after
+// saying "stopped", until it is let go on (SIGCONT); prints the number
+// ("!" and the reason for a failure).
+int drawStoppingInDraft(const QString &directory)
+{
+    Settings::init(directory);
+    afterSync = [] {
+        const char said[] = "stopped\n";
+        static bool stopped = false;
+        if (!stopped && ::write(STDOUT_FILENO, said, sizeof said - 1) > 0)
+            std::raise(SIGSTOP);
+        stopped = true;
+    };
+    QString error;
+    const QString number = Settings::nextEdNo(&error);
+    afterSync = nullptr;
+    printDrawn(number, error);
+    return 0;
+}
+
 const char kStart[] = "--start";
+// The same, run by root as the clerk whose user number is given.
+const char kClerkStart[] = "--clerk-start";
 
 // Child process: starts as the program does on the settings file in
 // directory, then prints every setting, the reason the load failed (or an
@@ -355,6 +522,13 @@ bool setModificationTime(const QString &path, const timespec &time)
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
+// The time the file system of folder gives a file made there now.
+timespec fileSystemNow(const QString &folder)
+{
+    QTemporaryFile made(folder + QStringLiteral("/now-XXXXXX"));
+    return made.open() ? modificationTime(made.fileName()) : timespec{};
+}
+
 // Writes text in place of the file at path as an editor would: "in place",
 // or "renamed", a new file renamed onto it; either way the file keeps its
 // modification time.
@@ -375,16 +549,44 @@ QString formatError(const QString &path, int line)
     return QStringLiteral("Не удалось прочитать файл настроек %1: нарушен формат ini-файла: строка %2").arg(path).arg(line);
 }
 
-// The refusal of a draw from the settings file at path, whose lock file
-// at lock is owner's and may not be opened.
+// The refusal of a draw from the settings file at path, once its wait has
+// run out, whose lock file at lock (the program's own, or QSettings' at
+// ".lock") is owner's, may not be opened and is held by none.
 QString foreignLockRefusal(const QString &path, const QString &lock, const QString &owner)
 {
+    const QString then = lock.endsWith(QLatin1String(".lock"))
+                             ? QStringLiteral("программа этого пользователя уберёт его")
+                             : QStringLiteral("права файла настроек ему даст программа этого пользователя");
     return QStringLiteral("!Не удалось заблокировать файл настроек %1: файл блокировки %2 принадлежит пользователю "
-                          "«%3», а прав на его чтение нет: не узнать, не держит ли его программа этого пользователя. "
-                          "Повторите позже; программа пользователя «%3» уберёт этот файл, когда возьмёт номер или "
-                          "запишет настройки, а если она не запущена, файл можно удалить")
-        .arg(path, lock, owner);
+                          "«%3», а прав на его чтение нет; %4, когда возьмёт номер или запишет настройки. "
+                          "Повторите позже")
+        .arg(path, lock, owner, then);
 }
+
+// Holds the lock of the lock file at path as the program's previous
+// version did: by flock alone, on the file at the name, made when missing.
+class CFlockHolder
+{
+public:
+    explicit CFlockHolder(const QString &path)
+        : fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666))
+    {
+    }
+    ~CFlockHolder() { unlock(); }
+    CFlockHolder(const CFlockHolder &) = delete;
+    CFlockHolder &operator=(const CFlockHolder &) = delete;
+
+    bool tryLock() { return fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+    void unlock()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+
+private:
+    int fd;
+};
 
 // Whether another process holds the lock of the file at path, as a copy
 // asks it: the file opened without blocking, and locked without waiting.
@@ -458,6 +660,120 @@ QStringList printed(QProcess &child)
     QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     lines.removeAll(QStringLiteral("ready"));
     return lines;
+}
+
+// The settings file and its lock file, which stays once made.
+const QStringList kFileAndLock{QStringLiteral("Tavrik.ini"), QStringLiteral("Tavrik.ini.lck")};
+
+// The text of the settings file that the clerks share in the tests of
+// shared folders.
+const QByteArray kSharedText("[ED]\nEDNo=1\nEDDate=2026-01-30\nEDAuthor=4525225000\nSystemCode=01\n"
+                             "[Uarm]\nSndDir=/home/operator/uarm/sent\n[File]\nfileNum=7\n[Mode]\ntimeout=1000\n");
+
+// Makes a folder in top, shared by the clerks, with the settings file
+// holding kSharedText: where the test runs as root, both of the clerks'
+// group, which may write them, and new files in the folder take that
+// group; top lets every user through. The folder; empty on a failure.
+QString shareFolder(const QTemporaryDir &top)
+{
+    const QString folder = top.filePath(QStringLiteral("shared"));
+    if (::chmod(QFile::encodeName(top.path()).constData(), 0755) != 0 || !QDir().mkdir(folder)
+        || !writeBytes(folder + QLatin1Char('/') + Settings::kIniFileName, kSharedText))
+        return QString();
+    if (::geteuid() != 0)
+        return folder;
+    for (const auto &[path, mode] : {std::pair(folder, 02775), std::pair(folder + QStringLiteral("/Tavrik.ini"), 0664)}) {
+        const QByteArray name = QFile::encodeName(path);
+        if (::chown(name.constData(), 0, 4242) != 0 || ::chmod(name.constData(), mode_t(mode)) != 0)
+            return QString();
+    }
+    return folder;
+}
+
+// The environment of a copy that draws from a shared folder, as a row
+// names it: "local", on the computer that holds the folder, and "old", the
+// program's previous version there (drawLikeOld); else a client of NFS as
+// the library makes it: "nfs", "nfs posix" (flock refused), "nfs no links"
+// (a share that links no files) or "nfs stale" (a lock on a file that has
+// lost its name refused).
+QProcessEnvironment environmentOf(const QString &kind)
+{
+    if (kind == QLatin1String("local") || kind == QLatin1String("old"))
+        return QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = onNfs(kind == QLatin1String("nfs posix") ? QStringLiteral("posix") : QString());
+    if (kind == QLatin1String("nfs no links"))
+        environment.insert(QStringLiteral("NFS_CLIENT_LINKS"), QStringLiteral("none"));
+    if (kind == QLatin1String("nfs stale"))
+        environment.insert(QStringLiteral("NFS_CLIENT_STALE"), QStringLiteral("1"));
+    return environment;
+}
+
+// The clerks who draw from a shared folder, each another user where the
+// test runs as root.
+const uid_t kClerks[] = {kNobody, kOwner, kOwner + 1};
+
+// Starts a clerk's copy of a kind (environmentOf) on the shared folder,
+// the i-th clerk, with the arguments its mode takes after the folder.
+void startClerk(QProcess *child, const QString &kind, int i, const QString &mode, const QString &folder,
+                const QStringList &arguments)
+{
+    child->setProcessEnvironment(environmentOf(kind));
+    child->start(QCoreApplication::applicationFilePath(),
+                 QStringList{mode, QString::number(kClerks[i]), folder} + arguments);
+}
+
+// Whether numbers are the numbers from 1 on, each once, and none of them
+// a refusal; a failure ends the test.
+void checkDrawnOnce(const QStringList &numbers, int total)
+{
+    QCOMPARE(numbers.size(), total);
+    const QStringList refused = numbers.filter(QRegularExpression(QStringLiteral("^!")));
+    QVERIFY2(refused.isEmpty(), qPrintable(QStringLiteral("%1 refused: %2").arg(refused.size()).arg(refused.value(0))));
+    const QSet<QString> distinct(numbers.begin(), numbers.end());
+    QCOMPARE(distinct.size(), total);
+    for (int n = 1; n <= total; ++n)
+        QVERIFY2(distinct.contains(QString::number(n)), qPrintable(QString::number(n)));
+}
+
+// Clerks draw perCopy numbers each, back to back, from the settings file
+// in a shared folder (shareFolder), each copy of the kind named
+// (environmentOf) and as another user under the umask 077 where the test
+// runs as root: none is refused while another makes or holds the lock,
+// every number is drawn once, every key of the file is kept, nothing but
+// the lock file is left beside it, and none says on its standard error
+// that a lock file went wrong. A failure ends the test.
+void drawTogether(const QString &folder, const QStringList &kinds, int perCopy)
+{
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < kinds.size(); ++i) {
+        children.push_back(std::make_unique<QProcess>());
+        const bool old = kinds.at(i) == QLatin1String("old");
+        startClerk(children.back().get(), kinds.at(i), i, QLatin1String(old ? kOldClerkTakes : kClerkTakes), folder,
+                   {QString::number(perCopy)});
+    }
+    for (const auto &child : children)
+        QVERIFY(child->waitForReadyRead(30000) && child->readLine() == "ready\n");
+    for (const auto &child : children)
+        QVERIFY(child->write("go\n") == 3 && child->waitForBytesWritten(30000));
+    QStringList numbers;
+    QByteArray said;
+    for (const auto &child : children) {
+        QVERIFY(child->waitForFinished(300000));
+        QCOMPARE(child->exitCode(), 0);
+        numbers << QString::fromUtf8(child->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        said += child->readAllStandardError();
+    }
+    QVERIFY2(!said.contains("lock file"), said.constData());
+    checkDrawnOnce(numbers, kinds.size() * perCopy);
+    if (QTest::currentTestFailed())
+        return;
+    const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
+    QCOMPARE(fileBytes(file), QByteArray(kSharedText).replace("EDNo=1", "EDNo=" + QByteArray::number(numbers.size() + 1)));
+    // The previous version's last unlock may have taken the lock file away.
+    QStringList left = settingsNames(folder);
+    if (kinds.contains(QStringLiteral("old")) && left == QStringList{Settings::kIniFileName})
+        left = kFileAndLock;
+    QCOMPARE(left, kFileAndLock);
 }
 
 } // namespace
@@ -546,12 +862,21 @@ private slots:
     void timedOutWaitsLeaveOneWaiter();
     void writeStampsOnlyMoveForward();
     void killedDrawLeavesNothingBehind();
+    void leftDraftsRemovedWhenOld_data();
+    void leftDraftsRemovedWhenOld();
     void drawsAsOnNfs_data();
     void drawsAsOnNfs();
+    void drawsOnSharedFolders_data();
+    void drawsOnSharedFolders();
+    void lockFileRemovedByHandMadeAgain_data();
+    void lockFileRemovedByHandMadeAgain();
     void firstStartAsOnNfs_data();
     void firstStartAsOnNfs();
+    void startWhereNoLockFileCanBeMadeSaysSo();
     void stoppedInGateWaitedOnce();
-    void lockTakenAwayAtRenameRefusesNumber();
+    void lockTakenAwayAtRenameGivesNoNumberTwice_data();
+    void lockTakenAwayAtRenameGivesNoNumberTwice();
+    void liveDraftsOfAnotherHolderKept();
     void lockReasonsInWords_data();
     void lockReasonsInWords();
 
@@ -785,7 +1110,7 @@ void TestSettings::fullDiskHandsOutNothing()
     QCOMPARE(file.readAll(), before);
     file.close();
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("Tavrik.ini*")}, QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("Tavrik.ini")});
+             kFileAndLock);
 
     QCOMPARE(Settings::nextEdNo(), QStringLiteral("99"));
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
@@ -826,7 +1151,7 @@ void TestSettings::refusedWritesSayWhy()
     QCOMPARE(saveError, failed);
     QCOMPARE(fileBytes(Settings::iniPath), text);
     QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("Tavrik.ini*")}, QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("Tavrik.ini")});
+             kFileAndLock);
 }
 
 void TestSettings::rootsDrawKeepsClerksFile_data()
@@ -874,7 +1199,7 @@ void TestSettings::rootsDrawKeepsClerksFile()
     QCOMPARE(uint(status.st_gid), fileGroup);
     QCOMPARE(uint(status.st_mode & 07777), fileMode);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{Settings::kIniFileName});
+             kFileAndLock);
 
     QProcess clerk;
     clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kAsClerk), QStringLiteral("4242"), folder});
@@ -894,8 +1219,9 @@ void TestSettings::garbledLockDoesNotStall_data()
 
 void TestSettings::garbledLockDoesNotStall()
 {
-    // A lock file left behind carries no process to ask: it goes stale within
-    // a second or so, not half a minute.
+    // A lock file left behind carries no process to ask, and its bytes say
+    // nothing: with no holder it is taken at once, not after half a minute.
+    // QSettings' goes with its holder; the program's own stays.
     QFETCH(QString, suffix);
     QFETCH(QByteArray, content);
     writeIni({{"ED/EDNo", "5"}});
@@ -909,7 +1235,7 @@ void TestSettings::garbledLockDoesNotStall()
     QCOMPARE(Settings::nextEdNo(&error), QStringLiteral("5"));
     QVERIFY2(timer.elapsed() < 10000, "the draw waited for the stale time of a left-over lock");
     QVERIFY(error.isEmpty());
-    QVERIFY(!lock.exists());
+    QCOMPARE(lock.exists(), suffix == QLatin1String(".lck"));
 }
 
 void TestSettings::lockNoCopyMadeNeverWaited_data()
@@ -918,20 +1244,29 @@ void TestSettings::lockNoCopyMadeNeverWaited_data()
     QTest::addColumn<QString>("node"); // plantNode's kind
     // The number, or "!" and the reason; %1: the lock file, %2: the settings file.
     QTest::addColumn<QString>("drawn");
+    const QString refusal =
+        QStringLiteral("!Не удалось заблокировать файл настроек %2: файл блокировки %1 не годится: ");
+    const std::pair<const char *, const char *> nodes[] = {
+        {"pipe", "именованный канал — не обычный файл"},
+        {"socket", "сокет — не обычный файл"},
+        {"link", "символическая ссылка, а не файл"},
+        {"dangling link", "символическая ссылка, а не файл"},
+    };
     for (const char *suffix : {".lck", ".lock"}) {
-        for (const char *node : {"pipe", "socket", "link", "dangling link", "folder"})
-            QTest::addRow("%s at %s", node, suffix) << suffix << node << "5";
+        for (const auto &[node, why] : nodes)
+            QTest::addRow("%s at %s", node, suffix) << suffix << node << refusal + QString::fromUtf8(why);
+        QTest::addRow("folder at %s", suffix) << suffix << "folder" << "5";
     }
     QTest::newRow("folder holding a file at .lck")
-        << ".lck" << "full folder"
-        << "!Не удалось заблокировать файл настроек %2: файл блокировки %1 не годится: это каталог, а не файл; "
-           "убрать его не удалось: каталог не пуст";
+        << ".lck" << "full folder" << refusal + QStringLiteral("это каталог, а не файл; убрать его не удалось: каталог не пуст");
 }
 
 // A node at a lock file's name that no copy made, and that none could
 // hold, is never waited on: a pipe is not opened to wait for a writer, a
-// link is not taken for a holder. It is removed and the lock made anew
-// (a link's file is kept), or the draw is refused at once, saying why.
+// link is not taken for a holder. An empty folder is removed and the lock
+// made; anything else stays as it is (it might have become a lock file
+// another copy holds by the time it were removed), and the draw is refused
+// at once, saying why.
 void TestSettings::lockNoCopyMadeNeverWaited()
 {
     QFETCH(QString, suffix);
@@ -940,6 +1275,7 @@ void TestSettings::lockNoCopyMadeNeverWaited()
     writeIni({{"ED/EDNo", "5"}});
     const QString lock = Settings::iniPath + suffix;
     const QString target = m_dir.filePath(QStringLiteral("elsewhere"));
+    QFile::remove(Settings::iniPath + QStringLiteral(".lck"));
     QVERIFY(plantNode(lock, node, target));
     const auto remove = qScopeGuard([&] {
         QDir(lock).removeRecursively();
@@ -956,10 +1292,12 @@ void TestSettings::lockNoCopyMadeNeverWaited()
     QCOMPARE(number.isEmpty() ? QLatin1Char('!') + error : number,
              drawn.startsWith(QLatin1Char('!')) ? drawn.arg(lock, Settings::iniPath) : drawn);
     QCOMPARE(readIni("ED/EDNo"), number.isEmpty() ? QStringLiteral("5") : QStringLiteral("6"));
-    QStringList left{Settings::kIniFileName};
-    if (number.isEmpty())
+    QStringList left = kFileAndLock;
+    if (number.isEmpty() && suffix != QLatin1String(".lck"))
         left << QFileInfo(lock).fileName();
     QCOMPARE(settingsNames(m_dir.path()), left);
+    struct stat after = {};
+    QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &after) == 0 && !S_ISREG(after.st_mode), number.isEmpty());
     QCOMPARE(QFileInfo::exists(target), node == QLatin1String("link"));
     if (node == QLatin1String("link"))
         QCOMPARE(fileBytes(target), QByteArray("kept"));
@@ -973,7 +1311,8 @@ void TestSettings::startPastPipedLock_data()
 }
 
 // A copy started while a pipe has a lock file's name starts as ever: it
-// reads its settings and draws.
+// reads its settings, waiting on no pipe. It draws nothing there, and its
+// start says why, naming the pipe, which stays.
 void TestSettings::startPastPipedLock()
 {
     QFETCH(QString, suffix);
@@ -988,10 +1327,16 @@ void TestSettings::startPastPipedLock()
     QCOMPARE(child.exitCode(), 0);
     QVERIFY(!watchdog.fired());
     const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
-    // The day, then the load's reason and the draws.
+    // The day, then the load's reason, the draws and the start's warning.
     QCOMPARE(lines.value(1), QStringLiteral("2014-02-03"));
-    QCOMPARE(lines.mid(15, 3), (QStringList{"", "5", "ED_20140203_000007"}));
-    QCOMPARE(settingsNames(dir.path()), QStringList{Settings::kIniFileName});
+    const QString refusal = QStringLiteral("Не удалось заблокировать файл настроек %1: файл блокировки %1%2 не годится: "
+                                           "именованный канал — не обычный файл")
+                                .arg(path, suffix);
+    QCOMPARE(lines.mid(15, 4), (QStringList{"", QLatin1Char('!') + refusal, QLatin1Char('!') + refusal, refusal}));
+    QStringList left = kFileAndLock;
+    if (suffix != QLatin1String(".lck"))
+        left << QFileInfo(path + suffix).fileName();
+    QCOMPARE(settingsNames(dir.path()), left);
 }
 
 // A settings file that has other names (hard links) is never written: a
@@ -1392,7 +1737,7 @@ void TestSettings::writeChangesOnlyItsLines()
     QTEST(handed, "handed");
     QCOMPARE(fileBytes(Settings::iniPath), after);
     const QStringList left = QDir(m_dir.path()).entryList({QStringLiteral("Tavrik.ini*")}, QDir::Files | QDir::Hidden);
-    QCOMPARE(left, QStringList{QStringLiteral("Tavrik.ini")});
+    QCOMPARE(left, kFileAndLock);
 }
 
 void TestSettings::unreadableFileKeepsDefaults_data()
@@ -1823,11 +2168,9 @@ void TestSettings::processesNeverShareNumber()
     // Each process draws back to back while the others wait for the lock.
     // The wait is generous: a loaded machine may keep one holder (writing
     // and syncing the file) for seconds, and no draw may fail for that.
-    // Pipes put at the lock's name meanwhile are removed while the others
-    // may be removing them too, and none may take away a lock file made in
-    // a pipe's place. A pipe put there between a copy's look at the name
-    // and its open is opened for an instant, without waiting: the watchdog
-    // here only keeps the run from hanging should a copy wait on one.
+    // Pipes put at the lock's name meanwhile find it taken: the lock file
+    // keeps it between draws, and none takes it away. The watchdog here
+    // only keeps the run from hanging should a copy wait on one.
     QFETCH(bool, linked);
     QFETCH(bool, piped);
     const int perProcess = 100;
@@ -1891,6 +2234,7 @@ void TestSettings::linksToOneFileTakeOneLock()
         child.closeWriteChannel();
         child.waitForFinished(30000);
     });
+    QVERIFY(child.waitForReadyRead(30000) && child.readLine() == "ready\n");
     const auto drawn = [&child] {
         child.write("go\n");
         while (!child.canReadLine() && child.waitForReadyRead(30000))
@@ -1921,7 +2265,7 @@ void TestSettings::linksToOneFileTakeOneLock()
                  QStringList{Settings::kIniFileName});
     }
     QCOMPARE(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{Settings::kIniFileName});
+             kFileAndLock);
 }
 
 // A program folder reached through a link, its Tavrik.ini a link that
@@ -1993,8 +2337,9 @@ void TestSettings::anotherClerksFiles_data()
 // file keeps its group where the group may do more with it than others,
 // and its permissions; a link another user may have put in the clerk's way
 // is not followed; what cannot be done says why, at once. A lock file of
-// root's that the clerk may not open may be root's live lock: it is kept,
-// and the draw refused at once, naming its owner.
+// root's that the clerk may not open may be root's live lock, or one root's
+// copy is making: it is kept, and the draw refused once the wait has run
+// out, naming its owner and never telling to remove it.
 void TestSettings::anotherClerksFiles()
 {
     QFETCH(QString, scene);
@@ -2061,6 +2406,7 @@ void TestSettings::anotherClerksFiles()
     const QString lock = file + QStringLiteral(".lck");
     if (set.lockMode)
         QVERIFY(writeBytes(lock, QByteArray()) && own(lock, 0, 0, set.lockMode));
+    QStringList drafts;
     if (scene == QLatin1String("killed")) {
         QProcess killed;
         killed.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDrawUntilStopped), folder});
@@ -2069,9 +2415,12 @@ void TestSettings::anotherClerksFiles()
         QCOMPARE(::kill(pid_t(killed.processId()), SIGKILL), 0);
         QVERIFY(killed.waitForFinished(30000));
         QVERIFY(QFileInfo::exists(lock));
+        // Young, as a live copy's might be: they stay.
+        drafts = QDir(folder).entryList({Settings::kIniFileName + QStringLiteral(".draft-*")}, QDir::Files);
     }
     QProcess clerk;
-    clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kAsClerk), QStringLiteral("4242"), folder});
+    clerk.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(kAsClerk), QStringLiteral("4242"), folder, QStringLiteral("1000")});
     QVERIFY(clerk.waitForFinished(30000));
     QCOMPARE(clerk.exitCode(), 0);
     const bool refused = drawn.startsWith(QLatin1Char('!'));
@@ -2082,10 +2431,14 @@ void TestSettings::anotherClerksFiles()
     QCOMPARE(status.st_gid, refused ? set.fileGroup : set.writtenGroup);
     QCOMPARE(status.st_mode & 07777, set.fileMode);
     QCOMPARE(fileBytes(file), refused ? text : QByteArray(text).replace("99", "100"));
+    // The lock file stays beside the file, unless the clerk may make none
+    // there, or a link not followed refuses the write before the lock.
+    const bool lockLeft = scene != QLatin1String("folder") && scene != QLatin1String("planted link");
     for (const QString &each : {folder, fileFolder}) {
         QStringList left{Settings::kIniFileName};
-        if (refused && set.lockMode)
-            left << QFileInfo(lock).fileName();
+        if (each == fileFolder && lockLeft)
+            left << QFileInfo(lock).fileName() << drafts;
+        left.sort();
         QCOMPARE(QDir(each).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), left);
     }
 }
@@ -2095,7 +2448,7 @@ void TestSettings::lockOfAnotherUserNeverRemoved_data()
     QTest::addColumn<QString>("suffix"); // of the lock file's name
     QTest::addColumn<QString>("how");    // what its owner does: ownLock's
     QTest::addColumn<int>("mode");       // the lock file's while its owner has done so
-    QTest::addColumn<bool>("refused");   // the clerk's draw meanwhile, at once
+    QTest::addColumn<bool>("refused");   // the clerk's draw meanwhile, once its wait has run out
     QTest::newRow("the owner's copy stopped before its rename") << ".lck" << "before its rename" << 0664 << false;
     QTest::newRow("the owner's copy stopped inside its draft") << ".lck" << "inside its draft" << 0664 << false;
     QTest::newRow("left behind by its owner") << ".lck" << "leaves" << 0600 << true;
@@ -2106,9 +2459,11 @@ void TestSettings::lockOfAnotherUserNeverRemoved_data()
 // clerk's live lock: it is never removed. A copy of the owner's that takes
 // it gives it the settings file's group and permissions, so that a clerk
 // waits for it and draws after it; one the clerk still may not open
-// refuses the draw at once, naming its owner, and the lock file, the
-// holder's drafts and the settings file stay as they are. The owner's next
-// draw takes it away. Each number is drawn once; every key is kept.
+// refuses the draw once the wait has run out, naming its owner and never
+// telling to remove it, and the lock file, the holder's drafts and the
+// settings file stay as they are. The owner's next draw gives the
+// program's own lock file the settings file's group and permissions, and
+// takes QSettings' away. Each number is drawn once; every key is kept.
 void TestSettings::lockOfAnotherUserNeverRemoved()
 {
     QFETCH(QString, suffix);
@@ -2130,9 +2485,10 @@ void TestSettings::lockOfAnotherUserNeverRemoved()
         return ::chown(name.constData(), 0, 4242) == 0 && ::chmod(name.constData(), mode) == 0;
     };
     QVERIFY(own(folder, 02775) && own(file, 0664));
-    const auto start = [&folder, &suffix](QProcess &child, const QString &how) {
+    const QString wait = QString::number(refused ? 1000 : 30000);
+    const auto start = [&folder, &suffix, &wait](QProcess &child, const QString &how) {
         child.start(QCoreApplication::applicationFilePath(),
-                    how.isEmpty() ? QStringList{QLatin1String(kAsClerk), QStringLiteral("4242"), folder}
+                    how.isEmpty() ? QStringList{QLatin1String(kAsClerk), QStringLiteral("4242"), folder, wait}
                                   : QStringList{QLatin1String(kOwnLock), QStringLiteral("4242"), folder, suffix, how});
     };
     QProcess owner;
@@ -2163,7 +2519,12 @@ void TestSettings::lockOfAnotherUserNeverRemoved()
     QCOMPARE(after.st_uid, kOwner);
     QCOMPARE(int(after.st_mode & 07777), mode);
     QCOMPARE(lockHeld(lock), !left);
-    QCOMPARE(settingsNames(folder), names);
+    QStringList kept = names;
+    if (!kept.contains(kFileAndLock.last())) {
+        kept << kFileAndLock.last(); // the clerk's own, made to take QSettings' after it
+        kept.sort();
+    }
+    QCOMPARE(settingsNames(folder), kept);
     QCOMPARE(fileBytes(file), text);
 
     if (left)
@@ -2179,7 +2540,7 @@ void TestSettings::lockOfAnotherUserNeverRemoved()
         numbers << QString::number(number);
     QCOMPARE(drawn, numbers);
     QCOMPARE(fileBytes(file), QByteArray(text).replace("EDNo=99", "EDNo=" + QByteArray::number(99 + drawn.size())));
-    QCOMPARE(settingsNames(folder), QStringList{Settings::kIniFileName});
+    QCOMPARE(settingsNames(folder), kFileAndLock);
 }
 
 void TestSettings::liveLockOfAnotherUserWaitedFor_data()
@@ -2232,26 +2593,31 @@ void TestSettings::liveLockOfAnotherUserWaitedFor()
     owner.write("go\n");
     QVERIFY(owner.waitForFinished(30000) && owner.exitCode() == 0);
     QCOMPARE(draw(QStringLiteral("30000")), QStringList{QStringLiteral("99")});
-    QCOMPARE(settingsNames(folder), QStringList{Settings::kIniFileName});
+    QCOMPARE(settingsNames(folder), kFileAndLock);
 }
 
 void TestSettings::lockFileTakesSettingsMode_data()
 {
     QTest::addColumn<int>("naming"); // the best way CNewFile may take
-    QTest::addColumn<bool>("left");  // a private lock file of the user's there before
-    QTest::newRow("made where the file system has unnamed files") << int(CNewFile::LinkUnnamed) << false;
-    QTest::newRow("made at its name") << int(CNewFile::CheckedRename) << false;
-    QTest::newRow("the user's own left private") << int(CNewFile::LinkUnnamed) << true;
+    QTest::addColumn<bool>("left");  // a private lock file there before
+    QTest::addColumn<bool>("others"); // that private lock file another user's
+    QTest::newRow("made where the file system has unnamed files") << int(CNewFile::LinkUnnamed) << false << false;
+    QTest::newRow("made at its name") << int(CNewFile::CheckedRename) << false << false;
+    QTest::newRow("the user's own left private") << int(CNewFile::LinkUnnamed) << true << false;
+    QTest::newRow("another user's left private, taken by root") << int(CNewFile::LinkUnnamed) << true << true;
 }
 
 // The lock file, made or taken by its owner, has the settings file's
 // group and permissions while it is held, whatever the umask: every clerk
-// who may read the settings file may open it and wait for it. Root's has
-// the settings file's owner too.
+// who may write the settings file may open it and wait for it. Root's, and
+// any that root's copy takes, has the settings file's owner too.
 void TestSettings::lockFileTakesSettingsMode()
 {
     QFETCH(int, naming);
     QFETCH(bool, left);
+    QFETCH(bool, others);
+    if (others && ::geteuid() != 0)
+        QSKIP("only root takes another user's file");
     writeIni({{"ED/EDNo", "5"}});
     const QByteArray ini = QFile::encodeName(Settings::iniPath);
     const bool root = ::geteuid() == 0;
@@ -2259,8 +2625,11 @@ void TestSettings::lockFileTakesSettingsMode()
     const gid_t group = root ? 4242 : ::getegid();
     QVERIFY(::chown(ini.constData(), owner, group) == 0 && ::chmod(ini.constData(), 0664) == 0);
     const QByteArray lock = ini + ".lck";
+    QFile::remove(QFile::decodeName(lock));
     if (left)
         QVERIFY(writeBytes(QFile::decodeName(lock), QByteArray()) && ::chmod(lock.constData(), 0600) == 0);
+    if (others)
+        QVERIFY(::chown(lock.constData(), kOwner, kOwner) == 0);
     struct stat held = {};
     bool heldThen = false;
     Settings::beforeReplace = [&] {
@@ -2280,7 +2649,7 @@ void TestSettings::lockFileTakesSettingsMode()
     QCOMPARE(held.st_mode & 07777, mode_t(0664));
     QCOMPARE(held.st_uid, owner);
     QCOMPARE(held.st_gid, group);
-    QCOMPARE(settingsNames(m_dir.path()), QStringList{Settings::kIniFileName});
+    QCOMPARE(settingsNames(m_dir.path()), kFileAndLock);
 }
 
 // Another hand removes the lock file while a copy draws, and another copy
@@ -2325,7 +2694,7 @@ void TestSettings::lockFileTakenAwayTakenAnew()
     QCOMPARE(printed(other), QStringList{QStringLiteral("5")});
     QCOMPARE(number, QStringLiteral("6"));
     QCOMPARE(fileBytes(Settings::iniPath), QByteArray(text).replace("EDNo=5", "EDNo=7"));
-    QCOMPARE(settingsNames(m_dir.path()), QStringList{Settings::kIniFileName});
+    QCOMPARE(settingsNames(m_dir.path()), kFileAndLock);
 }
 
 void TestSettings::waiterTakesLockInTurn_data()
@@ -2373,7 +2742,7 @@ void TestSettings::holderKeepingLockFailsDraw()
     // A live holder is never taken for a left-over one, however long it
     // keeps the lock (here in this process: the lock is no less exclusive).
     writeIni({{"ED/EDNo", "5"}});
-    QLockFile holder(Settings::iniPath + ".lck");
+    CFlockHolder holder(Settings::iniPath + ".lck");
     QVERIFY(holder.tryLock());
     Settings::lockWaitMs = 1200;
     QString error;
@@ -2405,7 +2774,7 @@ void TestSettings::timedOutWaitsLeaveOneWaiter()
     writeIni({{"ED/EDNo", "5"}});
     QProcess waiting;
     QProcess holding;
-    QLockFile holder(Settings::iniPath + ".lck");
+    CFlockHolder holder(Settings::iniPath + ".lck");
     const auto end = qScopeGuard([&] {
         for (QProcess *child : {&holding, &waiting})
             goOn(*child);
@@ -2451,8 +2820,11 @@ void TestSettings::writeStampsOnlyMoveForward()
     QVERIFY(QFileInfo(Settings::iniPath).lastModified() > ahead);
 }
 
-// A draw killed halfway leaves its draft beside the settings file; the
-// next draw removes it, but never while its process lives.
+// A draw killed halfway leaves its drafts beside the settings file. They
+// stay while no copy can tell them from another live copy's: until no
+// write has changed them for ten minutes by the file system's clock; the
+// next draw then removes them. QSettings' lock of the killed draw goes at
+// once, the program's own lock file stays.
 void TestSettings::killedDrawLeavesNothingBehind()
 {
     writeIni({{"ED/EDNo", "99"},
@@ -2467,7 +2839,8 @@ void TestSettings::killedDrawLeavesNothingBehind()
     QVERIFY(child.waitForReadyRead(30000));
     QCOMPARE(child.readLine(), QByteArray("stopped\n"));
     const QStringList left = dir.entryList(settingsFiles, filters);
-    QVERIFY2(left.size() > 2, qPrintable(left.join(' '))); // the file, the update lock, a draft
+    const QStringList drafts = left.filter(QStringLiteral(".draft-"));
+    QVERIFY2(!drafts.isEmpty(), qPrintable(left.join(' ')));
 
     Settings::lockWaitMs = 1200;
     QString error;
@@ -2479,69 +2852,171 @@ void TestSettings::killedDrawLeavesNothingBehind()
     QCOMPARE(dir.entryList(settingsFiles, filters), left);
     QCOMPARE(Settings::nextEdNo(&error), QStringLiteral("99"));
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("100"));
-    QCOMPARE(dir.entryList(settingsFiles, filters), QStringList{QStringLiteral("Tavrik.ini")});
+    QStringList young = kFileAndLock + drafts;
+    young.sort();
+    QCOMPARE(dir.entryList(settingsFiles, filters), young);
+
+    const timespec past = {fileSystemNow(m_dir.path()).tv_sec - 11 * 60, 0};
+    for (const QString &draft : drafts)
+        QVERIFY(setModificationTime(dir.filePath(draft), past));
+    QCOMPARE(Settings::nextEdNo(&error), QStringLiteral("100"));
+    QCOMPARE(dir.entryList(settingsFiles, filters), kFileAndLock);
+}
+
+void TestSettings::leftDraftsRemovedWhenOld_data()
+{
+    QTest::addColumn<int>("ahead"); // seconds this computer's clock runs ahead of the file system's
+    QTest::newRow("clocks alike") << 0;
+    QTest::newRow("this computer's clock an hour ahead") << 3600;
+}
+
+// The drafts that a holder finds beside the settings file go only once no
+// write has changed them for ten minutes by the file system's clock, with
+// the files made beside them; a younger one, which may be a live copy's,
+// stays, however far ahead this computer's own clock runs.
+void TestSettings::leftDraftsRemovedWhenOld()
+{
+    QFETCH(int, ahead);
+    writeIni({{"ED/EDNo", "5"}});
+    const QDir dir(m_dir.path());
+    const QStringList old{QStringLiteral("Tavrik.ini.draft-dead01"), QStringLiteral("Tavrik.ini.draft-dead01.lock"),
+                          QStringLiteral("Tavrik.ini.draft-dead01~")};
+    const QString live = QStringLiteral("Tavrik.ini.draft-live01");
+    for (const QString &name : old + QStringList{live})
+        QVERIFY(writeBytes(dir.filePath(name), "[ED]\nEDNo=5\n"));
+    const timespec past = {fileSystemNow(m_dir.path()).tv_sec - 11 * 60, 0};
+    for (const QString &name : old)
+        QVERIFY(setModificationTime(dir.filePath(name), past));
+    const auto remove = qScopeGuard([&] { QFile::remove(dir.filePath(live)); });
+    {
+        const CClockAhead clock(ahead);
+        QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
+    }
+    QStringList left = kFileAndLock;
+    left << live;
+    left.sort();
+    QCOMPARE(settingsNames(m_dir.path()), left);
 }
 
 void TestSettings::drawsAsOnNfs_data()
 {
-    QTest::addColumn<int>("copies");
-    QTest::addColumn<QString>("locks"); // as the library takes them: NFS's own, or fcntl's alone
-    QTest::newRow("two clerks") << 2 << "";
-    QTest::newRow("three clerks") << 3 << "";
-    QTest::newRow("three clerks where flock is refused") << 3 << "posix";
+    QTest::addColumn<QStringList>("kinds"); // of the copies that draw (environmentOf)
+    QTest::newRow("two clerks") << QStringList{"nfs", "nfs"};
+    QTest::newRow("three clerks") << QStringList{"nfs", "nfs", "nfs"};
+    QTest::newRow("three clerks where flock is refused") << QStringList{"nfs posix", "nfs posix", "nfs posix"};
+    QTest::newRow("a clerk on the server and one on a client") << QStringList{"local", "nfs"};
+    QTest::newRow("a clerk on the server and two on clients where flock is refused")
+        << QStringList{"local", "nfs posix", "nfs posix"};
+    QTest::newRow("a clerk on the server and one on a client where flock is refused")
+        << QStringList{"local", "nfs posix"};
+    QTest::newRow("two clerks on a share that links no files") << QStringList{"nfs no links", "nfs no links"};
+    QTest::newRow("three clerks on a share that links no files")
+        << QStringList{"nfs no links", "nfs no links", "nfs no links"};
+    QTest::newRow("two clerks whose locks on a file gone go stale") << QStringList{"nfs stale", "nfs stale"};
+    QTest::newRow("three clerks whose locks on a file gone go stale")
+        << QStringList{"nfs stale", "nfs stale", "nfs stale"};
 }
 
 // Clerks draw back to back from one settings file in a shared folder on a
-// network file system, each under the umask 077 (as other users than root
-// where the test runs as root): none is refused while another makes or
-// holds its lock file, every number is drawn once, and every key is kept.
+// network file system, some of them maybe on the computer that serves it,
+// each under the umask 077 (as other users than root where the test runs
+// as root): none is refused while another makes or holds its lock file,
+// every number is drawn once, and every key is kept (drawTogether).
 void TestSettings::drawsAsOnNfs()
 {
-    QFETCH(int, copies);
-    QFETCH(QString, locks);
-    const int perCopy = 300;
+    QFETCH(QStringList, kinds);
     QTemporaryDir top;
-    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
-    const QString folder = top.filePath(QStringLiteral("shared"));
-    const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
-    const QByteArray text("[ED]\nEDNo=1\nEDDate=2026-01-30\nEDAuthor=4525225000\nSystemCode=01\n"
-                          "[Uarm]\nSndDir=/home/operator/uarm/sent\n[File]\nfileNum=7\n[Mode]\ntimeout=1000\n");
-    QVERIFY(QDir().mkdir(folder) && writeBytes(file, text));
-    if (::geteuid() == 0) {
-        for (const auto &[path, mode] : {std::pair(folder, 02775), std::pair(file, 0664)}) {
-            const QByteArray name = QFile::encodeName(path);
-            QVERIFY(::chown(name.constData(), 0, 4242) == 0 && ::chmod(name.constData(), mode_t(mode)) == 0);
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
+    drawTogether(folder, kinds, 300);
+}
+
+void TestSettings::drawsOnSharedFolders_data()
+{
+    QTest::addColumn<bool>("mounted"); // the folder reached through a FUSE mount (bindfs)
+    QTest::addColumn<QStringList>("kinds");
+    QTest::newRow("two clerks on a FUSE share") << true << QStringList{"local", "local"};
+    QTest::newRow("three clerks on a FUSE share") << true << QStringList{"local", "local", "local"};
+    QTest::newRow("a clerk beside a copy of the previous version") << false << QStringList{"old", "local"};
+}
+
+// As drawsAsOnNfs, on a folder that the clerks reach through a file system
+// in user space, which locks the node a name was opened by, or on a folder
+// of this computer where a copy of the program's previous version draws
+// too.
+void TestSettings::drawsOnSharedFolders()
+{
+    QFETCH(bool, mounted);
+    QFETCH(QStringList, kinds);
+    QTemporaryDir top;
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
+    std::unique_ptr<CBindMount> mount;
+    if (mounted) {
+        mount = std::make_unique<CBindMount>(folder);
+        if (mount->path().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no FUSE share here: ") + mount->whyNot()));
+    }
+    drawTogether(mounted ? mount->path() : folder, kinds, 300);
+}
+
+void TestSettings::lockFileRemovedByHandMadeAgain_data()
+{
+    QTest::addColumn<QString>("kind"); // of the copies (environmentOf)
+    QTest::newRow("on this computer") << "local";
+    QTest::newRow("on NFS") << "nfs";
+}
+
+// The lock file, removed by hand between draws while no copy holds it, is
+// made again by the next draw, whole, with the settings file's group and
+// permissions, and stays there; each number is drawn once.
+void TestSettings::lockFileRemovedByHandMadeAgain()
+{
+    QFETCH(QString, kind);
+    const int perRound = 50;
+    QTemporaryDir top;
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
+    const QString lock = folder + QStringLiteral("/Tavrik.ini.lck");
+    QProcess children[2];
+    for (int i = 0; i < int(std::size(children)); ++i)
+        startClerk(&children[i], kind, i, QLatin1String(kClerkRounds), folder, {QString::number(perRound)});
+    const auto end = qScopeGuard([&children] {
+        for (QProcess &child : children) {
+            child.closeWriteChannel();
+            child.waitForFinished(30000);
+        }
+    });
+    QStringList numbers;
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) {
+            struct stat made = {};
+            struct stat file = {};
+            QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &made), 0);
+            QCOMPARE(::stat(QFile::encodeName(folder + QStringLiteral("/Tavrik.ini")).constData(), &file), 0);
+            QCOMPARE(made.st_mode & 07777, file.st_mode & 0666);
+            QCOMPARE(made.st_gid, file.st_gid);
+            QVERIFY(QFile::remove(lock));
+        }
+        for (QProcess &child : children)
+            QVERIFY(child.write("go\n") == 3 && child.waitForBytesWritten(30000));
+        for (QProcess &child : children) {
+            for (;;) {
+                while (!child.canReadLine())
+                    QVERIFY(child.waitForReadyRead(60000));
+                const QByteArray line = child.readLine();
+                if (line == "done\n")
+                    break;
+                numbers << QString::fromUtf8(line).trimmed();
+            }
         }
     }
-    const uid_t clerks[] = {kNobody, kOwner, kOwner + 1};
-    std::vector<std::unique_ptr<QProcess>> children;
-    for (int i = 0; i < copies; ++i) {
-        children.push_back(std::make_unique<QProcess>());
-        children.back()->setProcessEnvironment(onNfs(locks));
-        children.back()->start(QCoreApplication::applicationFilePath(),
-                               {QLatin1String(kClerkTakes), QString::number(clerks[i]), folder,
-                                QString::number(perCopy)});
-    }
-    for (const auto &child : children)
-        QVERIFY(child->waitForReadyRead(30000) && child->readLine() == "ready\n");
-    for (const auto &child : children)
-        QVERIFY(child->write("go\n") == 3 && child->waitForBytesWritten(30000));
-    QStringList numbers;
-    for (const auto &child : children) {
-        QVERIFY(child->waitForFinished(120000));
-        QCOMPARE(child->exitCode(), 0);
-        numbers << QString::fromUtf8(child->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    }
-    const int total = copies * perCopy;
-    QCOMPARE(numbers.size(), total);
-    const QStringList refused = numbers.filter(QRegularExpression(QStringLiteral("^!")));
-    QVERIFY2(refused.isEmpty(), qPrintable(QStringLiteral("%1 refused: %2").arg(refused.size()).arg(refused.value(0))));
-    const QSet<QString> distinct(numbers.begin(), numbers.end());
-    QCOMPARE(distinct.size(), total);
-    for (int n = 1; n <= total; ++n)
-        QVERIFY2(distinct.contains(QString::number(n)), qPrintable(QString::number(n)));
-    QCOMPARE(fileBytes(file), QByteArray(text).replace("EDNo=1", "EDNo=" + QByteArray::number(total + 1)));
-    QCOMPARE(settingsNames(folder), QStringList{Settings::kIniFileName});
+    checkDrawnOnce(numbers, int(std::size(children)) * 3 * perRound);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(fileBytes(folder + QStringLiteral("/Tavrik.ini")),
+             QByteArray(kSharedText).replace("EDNo=1", "EDNo=" + QByteArray::number(numbers.size() + 1)));
+    QCOMPARE(settingsNames(folder), kFileAndLock);
 }
 
 void TestSettings::firstStartAsOnNfs_data()
@@ -2575,15 +3050,42 @@ void TestSettings::firstStartAsOnNfs()
                                 .arg(file, dir.path());
     QCOMPARE(lines.value(16), locked ? QStringLiteral("1") : QLatin1Char('!') + refusal);
     QCOMPARE(lines.value(18), locked ? QString() : refusal);
-    QCOMPARE(settingsNames(dir.path()), locked ? QStringList{Settings::kIniFileName} : QStringList());
+    QCOMPARE(settingsNames(dir.path()), locked ? kFileAndLock : QStringList());
     if (locked)
         QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("ED/EDNo")).toString(), QStringLiteral("2"));
 }
 
+// A clerk's start in a shared folder that takes no lock file from the
+// clerk, beside a settings file the clerk may write, tells the clerk so at
+// once, naming the folder, as where no file can be locked; no number is
+// drawn, and nothing is left there.
+void TestSettings::startWhereNoLockFileCanBeMadeSaysSo()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root runs a copy as another user");
+    QTemporaryDir top;
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty() && ::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
+    QProcess clerk;
+    clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kClerkStart), QString::number(kNobody), folder});
+    QVERIFY(clerk.waitForFinished(30000));
+    QCOMPARE(clerk.exitCode(), 0);
+    // The settings and the load's reason, then the draws and the warning.
+    const QStringList lines = QString::fromUtf8(clerk.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QString refusal = QStringLiteral("Не удалось заблокировать файл настроек %1: не удалось создать файл "
+                                           "блокировки %1.lck: нет прав на запись в каталог «%2»")
+                                .arg(file, folder);
+    QCOMPARE(lines.value(1), QStringLiteral("2026-01-30"));
+    QCOMPARE(lines.mid(15, 4), (QStringList{"", QLatin1Char('!') + refusal, QLatin1Char('!') + refusal, refusal}));
+    QCOMPARE(fileBytes(file), kSharedText);
+    QCOMPARE(settingsNames(folder), QStringList{Settings::kIniFileName});
+}
+
 // A copy stopped inside the folder's gate, waiting for the lock, costs
-// another copy one wait at the gate, not one a draw; a pipe planted at
-// the lock's name meanwhile is set aside at once. The stopped copy, let go
-// on, draws after them.
+// another copy one wait at the gate, not one a draw; the lock file removed
+// by hand meanwhile is made anew at once. The stopped copy, let go on,
+// finds the file it waited on gone, and draws after them.
 void TestSettings::stoppedInGateWaitedOnce()
 {
     writeIni({{"ED/EDNo", "5"}});
@@ -2601,25 +3103,40 @@ void TestSettings::stoppedInGateWaitedOnce()
     for (int number = 6; number < 26; ++number)
         QCOMPARE(Settings::nextEdNo(), QString::number(number));
     QCOMPARE(CFileLock::gateWaitsGivenUp(), givenUp + 1);
-    const QString lock = Settings::iniPath + QStringLiteral(".lck");
-    QVERIFY(plantNode(lock, QStringLiteral("pipe"), QString()));
-    CPipeWatchdog watchdog(lock);
+    QVERIFY(QFile::remove(Settings::iniPath + QStringLiteral(".lck")));
     QString error;
     QCOMPARE(Settings::nextEdNo(&error), QStringLiteral("26"));
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QVERIFY(!watchdog.fired());
+    QCOMPARE(CFileLock::gateWaitsGivenUp(), givenUp + 1);
     QVERIFY(goOn(waiting));
     QCOMPARE(printed(waiting), QStringList{QStringLiteral("27")});
     QCOMPARE(readIni("ED/EDNo"), QStringLiteral("28"));
-    QCOMPARE(settingsNames(m_dir.path()), QStringList{Settings::kIniFileName});
+    QCOMPARE(settingsNames(m_dir.path()), kFileAndLock);
+}
+
+void TestSettings::lockTakenAwayAtRenameGivesNoNumberTwice_data()
+{
+    QTest::addColumn<bool>("swaps");    // the file system swaps two files in one step
+    QTest::addColumn<int>("others");    // the numbers the other copy draws meanwhile
+    QTest::addColumn<QString>("drawn"); // here; empty when refused
+    QTest::newRow("swapped, the other drawing one") << true << 1 << "6";
+    QTest::newRow("swapped, the other drawing three") << true << 3 << "8";
+    QTest::newRow("renamed, the other drawing one") << false << 1 << "";
 }
 
 // Another hand removes the lock file after a copy's last look, just before
 // it puts its text in place; another copy takes the lock meanwhile and
-// draws from the file as it was. The number both drew stands for the
-// other only: the first copy's draw is refused, saying why.
-void TestSettings::lockTakenAwayAtRenameRefusesNumber()
+// draws from the file as it was. Where the file system swaps two files in
+// one step, the first copy sees that the file it replaced is not the one
+// it read, gives it back its name, and draws after the other. Where it
+// does not, the number both drew stands for the other only: the first
+// copy's draw is refused, saying why (a window the README names remains
+// there, should the other draw more than one).
+void TestSettings::lockTakenAwayAtRenameGivesNoNumberTwice()
 {
+    QFETCH(bool, swaps);
+    QFETCH(int, others);
+    QFETCH(QString, drawn);
     writeIni({{"ED/EDNo", "5"}, {"ED/EDDate", "2026-01-30"}, {"File/fileNum", "7"}});
     const QByteArray text = fileBytes(Settings::iniPath);
     const QString lock = Settings::iniPath + QStringLiteral(".lck");
@@ -2630,23 +3147,59 @@ void TestSettings::lockTakenAwayAtRenameRefusesNumber()
         QVERIFY(QFile::remove(lock));
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(),
-                    {QLatin1String(kTakeNumbers), m_dir.path(), QStringLiteral("1"), QStringLiteral("30000")});
+                    {QLatin1String(kTakeNumbers), m_dir.path(), QString::number(others), QStringLiteral("30000")});
         QVERIFY(child.waitForReadyRead(30000) && child.readLine() == "ready\n");
         child.write("go\n");
         other = printed(child);
     };
-    const auto end = qScopeGuard([] { beforeRename = nullptr; });
+    swapsRefused = !swaps;
+    const auto end = qScopeGuard([] {
+        beforeRename = nullptr;
+        swapsRefused = false;
+    });
     QString error;
-    QCOMPARE(Settings::nextEdNo(&error), QString());
-    QCOMPARE(other, QStringList{QStringLiteral("5")});
-    QCOMPARE(error, QStringLiteral("Не удалось записать файл настроек %1: пока он записывался, файл блокировки %2 "
-                                   "убрали, и другая копия программы могла записать его в то же время; запись не "
-                                   "засчитана, повторите её")
-                        .arg(Settings::iniPath, lock));
-    QCOMPARE(fileBytes(Settings::iniPath), QByteArray(text).replace("EDNo=5", "EDNo=6"));
-    QCOMPARE(settingsNames(m_dir.path()), QStringList{Settings::kIniFileName});
+    QCOMPARE(Settings::nextEdNo(&error), drawn);
+    QStringList theirs;
+    for (int number = 5; number < 5 + others; ++number)
+        theirs << QString::number(number);
+    QCOMPARE(other, theirs);
+    const QString refusal = QStringLiteral("Не удалось записать файл настроек %1: пока он записывался, файл блокировки %2 "
+                                           "убрали, и другая копия программы могла записать его в то же время; запись "
+                                           "не засчитана, повторите её")
+                                .arg(Settings::iniPath, lock);
+    QCOMPARE(error, drawn.isEmpty() ? refusal : QString());
+    const int next = 5 + others + (drawn.isEmpty() ? 0 : 1);
+    QCOMPARE(fileBytes(Settings::iniPath), QByteArray(text).replace("EDNo=5", "EDNo=" + QByteArray::number(next)));
+    QCOMPARE(settingsNames(m_dir.path()), kFileAndLock);
     beforeRename = nullptr;
-    QCOMPARE(Settings::nextEdNo(), QStringLiteral("6"));
+    QCOMPARE(Settings::nextEdNo(), QString::number(next));
+}
+
+// Two copies hold the lock at once, its file removed by hand while the
+// first writes its draft: the second's sweep of the drafts that killed
+// draws left keeps the first's, which are young. The first, let go on,
+// finds its lock file gone, takes the lock anew and draws after the
+// second. Each number is drawn once, and every key is kept.
+void TestSettings::liveDraftsOfAnotherHolderKept()
+{
+    writeIni({{"ED/EDNo", "5"}, {"ED/EDDate", "2026-01-30"}, {"File/fileNum", "7"}});
+    const QByteArray text = fileBytes(Settings::iniPath);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDrawStoppingInDraft), m_dir.path()});
+    const auto end = qScopeGuard([&child] { goOn(child); });
+    QVERIFY(child.waitForReadyRead(30000));
+    QCOMPARE(child.readLine(), QByteArray("stopped\n"));
+    const QStringList drafts = settingsNames(m_dir.path()).filter(QStringLiteral(".draft-"));
+    QVERIFY(!drafts.isEmpty());
+    QVERIFY(QFile::remove(Settings::iniPath + QStringLiteral(".lck")));
+    QString error;
+    QCOMPARE(Settings::nextEdNo(&error), QStringLiteral("5"));
+    for (const QString &draft : drafts)
+        QVERIFY2(QFileInfo::exists(m_dir.filePath(draft)), qPrintable(draft));
+    QVERIFY(goOn(child));
+    QCOMPARE(printed(child), QStringList{QStringLiteral("6")});
+    QCOMPARE(fileBytes(Settings::iniPath), QByteArray(text).replace("EDNo=5", "EDNo=7"));
+    QCOMPARE(settingsNames(m_dir.path()), kFileAndLock);
 }
 
 void TestSettings::lockReasonsInWords_data()
@@ -2671,7 +3224,11 @@ int main(int argc, char *argv[])
 {
     if ((argc == 4 || argc == 5) && qstrcmp(argv[1], kAsClerk) == 0 && !becomeClerk(argv[2]))
         return 2;
-    if (argc == 5 && qstrcmp(argv[1], kClerkTakes) == 0) {
+    const bool clerk = (argc == 5
+                        && (qstrcmp(argv[1], kClerkTakes) == 0 || qstrcmp(argv[1], kOldClerkTakes) == 0
+                            || qstrcmp(argv[1], kClerkRounds) == 0))
+                       || (argc == 4 && qstrcmp(argv[1], kClerkStart) == 0);
+    if (clerk) {
         if (::geteuid() == 0 && !becomeClerk("4242", uid_t(QByteArray(argv[2]).toUInt())))
             return 2;
         ::umask(077);
@@ -2689,10 +3246,18 @@ int main(int argc, char *argv[])
         return drawUntilStopped(QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && qstrcmp(argv[1], kDrawStopping) == 0)
         return drawStopping(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc == 3 && qstrcmp(argv[1], kDrawStoppingInDraft) == 0)
+        return drawStoppingInDraft(QString::fromLocal8Bit(argv[2]));
     if (argc == 3 && qstrcmp(argv[1], kStart) == 0)
         return start(QString::fromLocal8Bit(argv[2]));
+    if (argc == 4 && qstrcmp(argv[1], kClerkStart) == 0)
+        return start(QString::fromLocal8Bit(argv[3]));
     if (argc == 5 && qstrcmp(argv[1], kClerkTakes) == 0)
         return takeNumbers(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt(), 30000);
+    if (argc == 5 && qstrcmp(argv[1], kOldClerkTakes) == 0)
+        return drawLikeOld(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
+    if (argc == 5 && qstrcmp(argv[1], kClerkRounds) == 0)
+        return drawRounds(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
     if (argc == 5 && qstrcmp(argv[1], kTakeNumbers) == 0)
         return takeNumbers(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
                            QByteArray(argv[4]).toInt());
