@@ -122,12 +122,14 @@ QString pastedKopecks(const QString &text, bool whole, int room)
 }
 
 // A text into a field that shows kopecks, in place of its selection;
-// whether taken.
+// whether taken. The words for no amount are replaced only whole.
 bool pasteAmount(QLineEdit *edit, const QString &text)
 {
-    const QString selected = edit->selectedText();
-    const int room = edit->maxLength() - (edit->text().size() - selected.size());
-    const QString digits = pastedKopecks(text, selected == edit->text(), room);
+    QString kept = edit->text();
+    if (edit->hasSelectedText())
+        kept.remove(edit->selectionStart(), edit->selectedText().size());
+    const QString digits = isDigits(kept) ? pastedKopecks(text, kept.isEmpty(), edit->maxLength() - kept.size())
+                                          : QString();
     if (digits.isEmpty())
         return false;
     edit->insert(digits);
@@ -234,8 +236,12 @@ QString kopecksToAmount(const QString &text)
 
 // CSumValidator
 
+// The words shown for a value that is no amount are not yet one: an edit
+// that leaves anything but digits is undone, so that they go only whole.
 QValidator::State CSumValidator::validate(QString &input, int &) const
 {
+    if (input == notAmountWords())
+        return Intermediate;
     return isDigits(input) ? Acceptable : Invalid;
 }
 

@@ -59,7 +59,8 @@ QString amountToKopecks(QString text);
 QString kopecksToAmount(const QString &text);
 
 // Kopecks, as the amount fields show them while edited: digits only; the
-// field's length limits their number.
+// field's length limits their number. The words shown for no amount are
+// replaced whole or not at all.
 class CSumValidator : public QValidator
 {
     Q_OBJECT
