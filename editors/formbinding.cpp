@@ -4,17 +4,14 @@
 #include "model/limits.h"
 #include "shell/dialogs.h"
 #include "shell/pastedday.h"
+#include "shell/pastedtext.h"
 #include "shell/plaintext.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDate>
-#include <QGuiApplication>
-#include <QKeyEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 
@@ -107,34 +104,58 @@ bool isDigits(const QString &text)
                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
-// The clipboard into a field that shows kopecks, whole or not at all:
-// digits as if typed; roubles with a point ("12.5") as their kopecks, and
-// only in place of the field's whole text. Nothing is cut to fit.
-void pasteAmount(QLineEdit *edit)
+// The digits a text pasted into an amount field that shows kopecks puts
+// in place of its selection, whole or not at all: digits as if typed;
+// roubles with a point ("12.5") as their kopecks, and only in place of the
+// field's whole text. Nothing is cut to fit room; empty for a text the
+// field takes not.
+QString pastedKopecks(const QString &text, bool whole, int room)
 {
     static const QRegularExpression roubles(QStringLiteral("^\\d*\\.\\d{1,2}$"));
-    QString pasted = QGuiApplication::clipboard()->text().trimmed();
-    const bool whole = edit->selectedText() == edit->text();
+    QString pasted = text.trimmed();
     if (pasted.contains(kPoint)) {
         if (!whole || !roubles.match(pasted).hasMatch())
-            return;
+            return QString();
         pasted = amountToKopecks(pasted);
     }
-    const int kept = edit->text().size() - edit->selectedText().size();
-    if (!edit->isReadOnly() && isDigits(pasted) && kept + pasted.size() <= edit->maxLength())
-        edit->insert(pasted);
+    return isDigits(pasted) && pasted.size() <= room ? pasted : QString();
 }
 
-// The amount field's own menu, its Paste going through pasteAmount.
-void showOwnMenu(QLineEdit *edit, const QPoint &at)
+// A text into a field that shows kopecks, in place of its selection;
+// whether taken. The words for no amount are replaced only whole.
+bool pasteAmount(QLineEdit *edit, const QString &text)
 {
-    QMenu *menu = edit->createStandardContextMenu();
-    for (QAction *action : menu->actions()) {
-        if (QObject::disconnect(action, SIGNAL(triggered()), edit, SLOT(paste())))
-            QObject::connect(action, &QAction::triggered, edit, [edit] { pasteAmount(edit); });
+    QString kept = edit->text();
+    if (edit->hasSelectedText())
+        kept.remove(edit->selectionStart(), edit->selectedText().size());
+    const QString digits = isDigits(kept) ? pastedKopecks(text, kept.isEmpty(), edit->maxLength() - kept.size())
+                                          : QString();
+    if (digits.isEmpty())
+        return false;
+    edit->insert(digits);
+    return true;
+}
+
+// Every text that comes into an amount field at once is pasted: a drop
+// onto the field with the focus where Qt puts it, at the drop point; one
+// onto the field without it, which shows roubles then, over the whole
+// amount.
+bool readAmount(QLineEdit *edit, const CPastedText &pasted)
+{
+    if (!pasted.droppedAt)
+        return pasteAmount(edit, pasted.text);
+    if (edit->hasFocus()) {
+        edit->setCursorPosition(edit->cursorPositionAt(*pasted.droppedAt));
+        return pasteAmount(edit, pasted.text);
     }
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(at);
+    const QString digits = pastedKopecks(pasted.text, true, kAmountDigits);
+    if (digits.isEmpty())
+        return false;
+    CFormBinding::unformatAmount(edit);
+    edit->selectAll();
+    edit->insert(digits);
+    CFormBinding::formatAmount(edit);
+    return true;
 }
 
 // The value an item stands for, as storing it gives it; empty for no item.
@@ -215,8 +236,12 @@ QString kopecksToAmount(const QString &text)
 
 // CSumValidator
 
+// The words shown for a value that is no amount are not yet one: an edit
+// that leaves anything but digits is undone, so that they go only whole.
 QValidator::State CSumValidator::validate(QString &input, int &) const
 {
+    if (input == notAmountWords())
+        return Intermediate;
     return isDigits(input) ? Acceptable : Invalid;
 }
 
@@ -233,6 +258,7 @@ void CFormBinding::addAmountField(QLineEdit *edit)
 {
     edit->setValidator(validator);
     edit->installEventFilter(this);
+    readPastedTexts(edit, edit, [edit](const CPastedText &pasted) { return readAmount(edit, pasted); });
     amountFields.append(edit);
 }
 
@@ -513,7 +539,7 @@ void CFormBinding::unformatAmount(QObject *lineEdit)
         edit->setMaxLength(kAmountDigits);
 }
 
-// The field shows kopecks from the focus in to the focus out, its own menu
+// The field shows kopecks from the focus in to the focus out, its menu
 // open included. Behind a dialog or another window it shows roubles, and
 // its selection and cursor are there again when the focus comes back. A
 // field being destroyed is no line edit any more.
@@ -535,15 +561,6 @@ bool CFormBinding::eventFilter(QObject *watched, QEvent *event)
             keepSelection(edit);
         formatAmount(edit);
         break;
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
-            pasteAmount(edit);
-            return true;
-        }
-        break;
-    case QEvent::ContextMenu:
-        showOwnMenu(edit, static_cast<QContextMenuEvent *>(event)->globalPos());
-        return true;
     default:
         break;
     }

@@ -59,7 +59,8 @@ QString amountToKopecks(QString text);
 QString kopecksToAmount(const QString &text);
 
 // Kopecks, as the amount fields show them while edited: digits only; the
-// field's length limits their number.
+// field's length limits their number. The words shown for no amount are
+// replaced whole or not at all.
 class CSumValidator : public QValidator
 {
     Q_OBJECT
@@ -82,8 +83,9 @@ public:
     explicit CFormBinding(QWidget *form);
 
     // Gives the field the amount validator, kopecks (at most 18 digits to
-    // type) while it has the focus and roubles otherwise; an amount in
-    // roubles pasted into it goes in as its kopecks.
+    // type) while it has the focus and roubles otherwise; a text pasted,
+    // dropped or given at once goes in whole or not at all, an amount in
+    // roubles as its kopecks.
     void addAmountField(QLineEdit *edit);
     // The amount field, named so in a refusal, takes no zero and, typed
     // into, no empty amount: at least a kopeck. One the form fills while it

@@ -1,17 +1,10 @@
 #include "shell/pastedday.h"
 
 #include "shell/dialogs.h"
+#include "shell/pastedtext.h"
 
-#include <QClipboard>
-#include <QDropEvent>
-#include <QGuiApplication>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMimeData>
 #include <QRegularExpression>
-#include <QSet>
 
 namespace {
 
@@ -30,113 +23,6 @@ const QRegularExpression kPasted[] = {
 const int kFirstYear = 1900;
 
 const QString kForms = QStringLiteral("\nВставьте дату в виде 09.01.2027, 9.1.2027, 2027-01-09 или 09/01/2027.");
-
-// The roads into one date field: an event filter of its text and of the
-// widget its keys go to.
-class CPastedDays : public QObject
-{
-public:
-    CPastedDays(QLineEdit *edit, const std::function<void(const QString &)> &take)
-        : QObject(edit)
-        , edit(edit)
-        , take(take)
-    {
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    bool keyPressed(const QKeyEvent *key);
-    void menuMade(QMenu *menu);
-    // Whether text gave a date, taken. A drop's refusal is shown once the
-    // drop is over: its source waits for the answer, holding the mouse.
-    bool read(const QString &text, bool dropped = false);
-
-    QLineEdit *edit;
-    std::function<void(const QString &)> take;
-};
-
-// Only the events a text comes by are looked at: the field's focus goes
-// while it is destroyed, when it is no line edit any more.
-bool CPastedDays::eventFilter(QObject *watched, QEvent *event)
-{
-    static const QSet<QEvent::Type> roads = {QEvent::KeyPress, QEvent::InputMethod, QEvent::ChildPolished,
-                                             QEvent::MouseButtonRelease, QEvent::Drop};
-    if (!roads.contains(event->type()) || edit->isReadOnly())
-        return QObject::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        return keyPressed(static_cast<QKeyEvent *>(event));
-    case QEvent::InputMethod: {
-        const QString text = static_cast<QInputMethodEvent *>(event)->commitString();
-        if (text.size() < 2)
-            break;
-        read(text);
-        return true;
-    }
-    case QEvent::ChildPolished:
-        if (auto *menu = qobject_cast<QMenu *>(static_cast<QChildEvent *>(event)->child()))
-            menuMade(menu);
-        break;
-    case QEvent::MouseButtonRelease:
-        if (static_cast<QMouseEvent *>(event)->button() != Qt::MiddleButton
-            || !QGuiApplication::clipboard()->supportsSelection())
-            break;
-        read(QGuiApplication::clipboard()->text(QClipboard::Selection));
-        return true;
-    case QEvent::Drop: {
-        auto *drop = static_cast<QDropEvent *>(event);
-        if (read(drop->mimeData()->text(), true))
-            drop->acceptProposedAction();
-        else
-            drop->ignore();
-        return true;
-    }
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-// The paste keys, and a key that gives several characters at once.
-bool CPastedDays::keyPressed(const QKeyEvent *key)
-{
-    if (key->matches(QKeySequence::Paste)) {
-        read(QGuiApplication::clipboard()->text());
-        return true;
-    }
-    if (key->text().size() < 2 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-        return false;
-    read(key->text());
-    return true;
-}
-
-// The field's menu is made as it opens; its paste pastes as the keys do.
-void CPastedDays::menuMade(QMenu *menu)
-{
-    for (QAction *action : menu->actions()) {
-        if (disconnect(action, SIGNAL(triggered()), edit, SLOT(paste())))
-            connect(action, &QAction::triggered, this, [this] { read(QGuiApplication::clipboard()->text()); });
-    }
-}
-
-bool CPastedDays::read(const QString &text, bool dropped)
-{
-    if (text.trimmed().isEmpty())
-        return false;
-    QString refusal;
-    const QString date = pastedDay(text, &refusal);
-    if (!date.isEmpty()) {
-        take(date);
-        return true;
-    }
-    const QString title = edit->window()->windowTitle();
-    if (dropped)
-        QMetaObject::invokeMethod(this, [title, refusal] { warningBox(title, refusal); }, Qt::QueuedConnection);
-    else
-        warningBox(title, refusal);
-    return false;
-}
 
 } // namespace
 
@@ -171,8 +57,20 @@ QString pastedDay(const QString &pasted, QString *refusal)
 
 void readPastedDays(QLineEdit *edit, QWidget *keys, const std::function<void(const QString &)> &take)
 {
-    auto *roads = new CPastedDays(edit, take);
-    edit->installEventFilter(roads);
-    if (keys != edit)
-        keys->installEventFilter(roads);
+    readPastedTexts(edit, keys, [edit, take](const CPastedText &pasted) {
+        QString refusal;
+        const QString date = pastedDay(pasted.text, &refusal);
+        if (!date.isEmpty()) {
+            take(date);
+            return true;
+        }
+        // A drop's refusal is shown once the drop is over: its source waits
+        // for the answer, holding the mouse.
+        const QString title = edit->window()->windowTitle();
+        if (pasted.droppedAt)
+            QMetaObject::invokeMethod(edit, [title, refusal] { warningBox(title, refusal); }, Qt::QueuedConnection);
+        else
+            warningBox(title, refusal);
+        return false;
+    });
 }

@@ -155,6 +155,8 @@ inline void addAmountRows(const char *field, const char *attribute)
          "150000"},
         {"keys: all selected, digits pasted", AmountInput::ReplacedByKeys, "150000", "1250", "1250"},
         {"keys: all selected, roubles pasted", AmountInput::ReplacedByKeys, "150000", "12.50", "1250"},
+        {"keys: all selected, nothing pasted", AmountInput::ReplacedByKeys, "150000", "", "150000"},
+        {"menu: all selected, blanks pasted", AmountInput::ReplacedFromMenu, "150000", "  ", "150000"},
         {"typed 19 digits", AmountInput::Typed, "", "1234567890123456789", "123456789012345678"},
         {"pasted past 18 digits", AmountInput::Pasted, "5", "123456789012345678", "5"},
     };

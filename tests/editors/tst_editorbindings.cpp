@@ -329,6 +329,67 @@ void addPastedRows(std::initializer_list<PasteRoad> roads)
     });
 }
 
+// Rows of each amount field with texts given by each road: over the field
+// emptied, digits, roubles and the most digits it takes; over the amount
+// held, more digits than it takes and words, both refused. A drop onto the
+// field that has not the focus, and so shows roubles, is read over the
+// whole amount: there also digits over the amount held.
+void addAmountPastedRows(std::initializer_list<PasteRoad> roads)
+{
+    QTest::addColumn<FormKind>("kind");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("widget");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<PasteRoad>("road");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("emptied");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kopecks"); // empty: refused, the amount held kept
+    const struct
+    {
+        FormKind kind;
+        const char *fixture;
+        const char *widget;
+        int code;
+    } fields[] = {
+        {FormKind::Payment, "ed101.xml", "lineEdit_Sum", Field::Sum},
+        {FormKind::Payment, "ed105.xml", "lineEdit_PartialPayt_SumResidualPayt", Field::SumResidualPayt},
+        {FormKind::Transfer, "ed108.xml", "lineEdit_TransactionSum", Field::TransactionSum},
+        {FormKind::BankOrder, "ed107.xml", "lineEdit_Sum", Field::Sum},
+    };
+    const struct
+    {
+        bool emptied;
+        bool focusedOnly;
+        const char *text;
+        const char *kopecks;
+    } texts[] = {
+        {true, false, "705", "705"},
+        {true, false, "12.5", "1250"},
+        {true, false, "123456789012345678", "123456789012345678"},
+        {false, false, "12345678901234567890", ""},
+        {false, false, "сто рублей", ""},
+        {false, true, "705", "705"},
+    };
+    for (const auto &field : fields) {
+        for (const PasteRoad road : roads) {
+            for (const bool focused : {true, false}) {
+                if (!focused && road != PasteRoad::Drop)
+                    continue;
+                for (const auto &text : texts) {
+                    if (text.focusedOnly && focused)
+                        continue;
+                    QTest::addRow("%s %s, %s%s, %s\"%s\"", field.fixture, field.widget, roadName(road),
+                                  focused ? "" : " unfocused", text.emptied ? "emptied, " : "", text.text)
+                        << field.kind << QString::fromLatin1(field.fixture) << QByteArray(field.widget)
+                        << field.code << road << focused << text.emptied << QString::fromUtf8(text.text)
+                        << QString::fromLatin1(text.kopecks);
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(FormKind)
@@ -350,9 +411,14 @@ private slots:
     void datesPasted();
     void datesPastedOnX11_data();
     void datesPastedOnX11();
+    void amountsPasted_data();
+    void amountsPasted();
+    void amountsPastedOnX11_data();
+    void amountsPastedOnX11();
 
 private:
     void checkPasted();
+    void checkAmountPasted();
 };
 
 void TestEditorBindings::eachWidgetBoundOnce_data()
@@ -616,6 +682,78 @@ void TestEditorBindings::checkPasted()
     QCOMPARE(left, road == PasteRoad::Drop && !stored.isEmpty() ? QString() : text);
     open.save();
     QCOMPARE(open.answers.messages.size(), boxes);
+    QVERIFY(!open.form()->isVisible());
+    QCOMPARE(QString::fromUtf8(saved(*open.ed)), QString::fromUtf8(saved(*expected)));
+}
+
+void TestEditorBindings::amountsPasted_data()
+{
+    addAmountPastedRows({PasteRoad::CtrlV, PasteRoad::ShiftInsert, PasteRoad::Menu, PasteRoad::InputMethod,
+                         PasteRoad::OneKey});
+}
+
+// A text pasted or given at once into an amount field of an editor, by any
+// road, is read as a paste: digits as typed, roubles with a point as their
+// kopecks in place of the whole text, and nothing cut to fit; a text the
+// field takes not changes nothing, silently.
+void TestEditorBindings::amountsPasted()
+{
+    checkAmountPasted();
+}
+
+void TestEditorBindings::amountsPastedOnX11_data()
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("needs an X display: the test tst_editorbindings_x11 runs it under Xvfb");
+    addAmountPastedRows({PasteRoad::MiddleButton, PasteRoad::Drop});
+}
+
+// The same, by the X11 selection pasted with the middle button, and by a
+// text dragged from another window onto the field, with the focus or
+// without: a text taken is moved from its source, one refused stays there.
+void TestEditorBindings::amountsPastedOnX11()
+{
+    checkAmountPasted();
+}
+
+void TestEditorBindings::checkAmountPasted()
+{
+    QFETCH(FormKind, kind);
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, widget);
+    QFETCH(int, code);
+    QFETCH(PasteRoad, road);
+    QFETCH(bool, focused);
+    QFETCH(bool, emptied);
+    QFETCH(QString, text);
+    QFETCH(QString, kopecks);
+    OpenEditor open(kind, fixture);
+    QVERIFY(open.ed);
+    const std::unique_ptr<CED> expected(static_cast<CED *>(open.ed->clone()));
+    const QString held = open.field(open.ed, code);
+    const QString stored = kopecks.isEmpty() ? (emptied ? QString() : held) : kopecks;
+    open.field(expected.get(), code) = stored;
+    if (kind == FormKind::Transfer)
+        expected->updateTotals();
+    const CFormUser user(open.form());
+    QLineEdit *edit = user.find(widget.constData());
+    user.focus(edit);
+    if (emptied) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+    }
+    if (!focused)
+        user.focus(user.find<QWidget>("pushButtonSave"));
+    QCOMPARE(edit->text(), focused ? (emptied ? QString() : held) : kopecksToAmount(emptied ? QString() : held));
+    const QString left = pasteBy(road, edit, text);
+    QCOMPARE(edit->text(), focused ? stored : kopecksToAmount(stored));
+    QCOMPARE(left, road == PasteRoad::Drop && !kopecks.isEmpty() ? QString() : text);
+    if (!focused && !emptied && !kopecks.isEmpty())
+        QVERIFY(saveScreenshot(open.form(), QStringLiteral("amount_dropped_%1_%2").arg(fixture.section('.', 0, 0),
+                                                                                    QString::fromLatin1(widget))));
+    QCOMPARE(open.answers.messages.size(), 0);
+    open.save();
+    QCOMPARE(open.answers.messages.size(), 0);
     QVERIFY(!open.form()->isVisible());
     QCOMPARE(QString::fromUtf8(saved(*open.ed)), QString::fromUtf8(saved(*expected)));
 }

@@ -94,6 +94,8 @@ private slots:
     void amountFollowsFocus();
     void amountNeverChangesOnLeaving_data();
     void amountNeverChangesOnLeaving();
+    void amountNoneReplacedWhole_data();
+    void amountNoneReplacedWhole();
     void focusBackKeepsSelection_data();
     void focusBackKeepsSelection();
     void accountKey_data();
@@ -460,6 +462,39 @@ void TestFormBinding::amountNeverChangesOnLeaving()
         QCOMPARE(amount->text(), shown);
     }
     QCOMPARE(form.stored().value(Amount), kopecks);
+}
+
+void TestFormBinding::amountNoneReplacedWhole_data()
+{
+    QTest::addColumn<QString>("keys"); // as enterKeys takes them
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    const QString none = QStringLiteral("не сумма");
+    QTest::newRow("digit typed after it") << "5" << none << "12.50";
+    QTest::newRow("Backspace") << "\b" << none << "12.50";
+    QTest::newRow("digits pasted after it") << "=77" << none << "12.50";
+    QTest::newRow("digit typed over it") << "^5" << "5" << "5";
+    QTest::newRow("roubles pasted over it") << "^=7.05" << "705" << "705";
+    QTest::newRow("deleted") << "^\x7f" << "" << "";
+}
+
+// The words that show in place of a value that is no amount are no text to
+// edit: only what replaces them whole goes in, and until then the value
+// loaded is kept.
+void TestFormBinding::amountNoneReplacedWhole()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    Form form;
+    form.fields[Amount] = QStringLiteral("12.50");
+    form.load();
+    QLineEdit *amount = form.find("amount");
+    form.focus(amount);
+    QCOMPARE(amount->text(), notAmountWords());
+    enterKeys(amount, keys);
+    QCOMPARE(amount->text(), shown);
+    QCOMPARE(form.stored().value(Amount), stored);
 }
 
 void TestFormBinding::focusBackKeepsSelection_data()

@@ -105,7 +105,10 @@ inline bool pasteByMenu(QWidget *field)
     // A spin box's menu runs its own loop.
     QTimer::singleShot(0, field, [&pasted] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
+        // The platform's request to activate the menu, once shown, is
+        // dropped while it is open; after it closed, it would take the
+        // field's window from the field.
+        if (!menu || !QTest::qWaitForWindowExposed(menu))
             return;
         for (QAction *action : menu->actions()) {
             if (action->text().startsWith(QLatin1String("&Paste")))

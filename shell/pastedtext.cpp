@@ -1,0 +1,121 @@
+#include "shell/pastedtext.h"
+
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QSet>
+
+namespace {
+
+// The roads into one field: an event filter of its text and of the widget
+// its keys go to.
+class CPastedTexts : public QObject
+{
+public:
+    CPastedTexts(QLineEdit *edit, const PastedTextReader &reader)
+        : QObject(edit)
+        , edit(edit)
+        , reader(reader)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool keyPressed(const QKeyEvent *key);
+    void menuMade(QMenu *menu);
+    void dropped(QObject *watched, QDropEvent *drop);
+    bool read(const CPastedText &pasted);
+
+    QLineEdit *edit;
+    PastedTextReader reader;
+};
+
+// Only the events a text comes by are looked at: the field's focus goes
+// while it is destroyed, when it is no line edit any more.
+bool CPastedTexts::eventFilter(QObject *watched, QEvent *event)
+{
+    static const QSet<QEvent::Type> roads = {QEvent::KeyPress, QEvent::InputMethod, QEvent::ChildPolished,
+                                             QEvent::MouseButtonRelease, QEvent::Drop};
+    if (!roads.contains(event->type()) || edit->isReadOnly())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return keyPressed(static_cast<QKeyEvent *>(event));
+    case QEvent::InputMethod: {
+        const QString text = static_cast<QInputMethodEvent *>(event)->commitString();
+        if (text.size() < 2)
+            break;
+        read({text, {}});
+        return true;
+    }
+    case QEvent::ChildPolished:
+        if (auto *menu = qobject_cast<QMenu *>(static_cast<QChildEvent *>(event)->child()))
+            menuMade(menu);
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::MiddleButton
+            || !QGuiApplication::clipboard()->supportsSelection())
+            break;
+        read({QGuiApplication::clipboard()->text(QClipboard::Selection), {}});
+        return true;
+    case QEvent::Drop:
+        dropped(watched, static_cast<QDropEvent *>(event));
+        return true;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// The paste keys, and a key that gives several characters at once.
+bool CPastedTexts::keyPressed(const QKeyEvent *key)
+{
+    if (key->matches(QKeySequence::Paste)) {
+        read({QGuiApplication::clipboard()->text(), {}});
+        return true;
+    }
+    if (key->text().size() < 2 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    read({key->text(), {}});
+    return true;
+}
+
+// The field's menu is made as it opens; its paste pastes as the keys do.
+void CPastedTexts::menuMade(QMenu *menu)
+{
+    for (QAction *action : menu->actions()) {
+        if (disconnect(action, SIGNAL(triggered()), edit, SLOT(paste())))
+            connect(action, &QAction::triggered, this, [this] { read({QGuiApplication::clipboard()->text(), {}}); });
+    }
+}
+
+// A drop the field does not take is ignored: its source keeps the text.
+void CPastedTexts::dropped(QObject *watched, QDropEvent *drop)
+{
+    const QPoint at = edit->mapFrom(static_cast<QWidget *>(watched), drop->pos());
+    if (read({drop->mimeData()->text(), at}))
+        drop->acceptProposedAction();
+    else
+        drop->ignore();
+}
+
+bool CPastedTexts::read(const CPastedText &pasted)
+{
+    return !pasted.text.trimmed().isEmpty() && reader(pasted);
+}
+
+} // namespace
+
+void readPastedTexts(QLineEdit *edit, QWidget *keys, const PastedTextReader &read)
+{
+    auto *roads = new CPastedTexts(edit, read);
+    edit->installEventFilter(roads);
+    if (keys != edit)
+        keys->installEventFilter(roads);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// A text that comes into a line edit at once, rather than typed key by
+// key: pasted by the keys, by the field's menu or as the X11 selection with
+// the middle button, dropped, or given by one key or an input method as
+// several characters. A field that reads such texts its own way gets every
+// one of them by every road, through one reader.
+
+#include <QPoint>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class QWidget;
+
+struct CPastedText
+{
+    QString text;
+    // For a text dropped: where, in the field.
+    std::optional<QPoint> droppedAt;
+};
+
+// Whether the field took the text. A dropped text it took is moved from
+// its source, one it did not take stays there.
+using PastedTextReader = std::function<bool(const CPastedText &pasted)>;
+
+// Hands every text that comes into edit at once to read, in place of the
+// field's own handling; a blank text does nothing. keys is the widget the
+// field's keys and input method texts go to: edit, or the widget edit is
+// the text of. A read-only field is left to itself.
+void readPastedTexts(QLineEdit *edit, QWidget *keys, const PastedTextReader &read);
