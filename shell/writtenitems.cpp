@@ -212,10 +212,12 @@ bool sameContext(CED *old, CED *now)
     return old->nodeName == now->nodeName && old->nsUri == now->nsUri && old->nsPrefix == now->nsPrefix;
 }
 
-// The encoding a packet's save writes in.
+// The encoding a packet's save writes in; UTF-8 found once, not for each
+// message written anew.
 QTextCodec *codecOf(CED *packet)
 {
-    return packet->codec() ? packet->codec() : QTextCodec::codecForMib(106);
+    static QTextCodec *const utf8 = QTextCodec::codecForMib(106);
+    return packet->codec() ? packet->codec() : utf8;
 }
 
 // Whether now's save writes old's messages as old's own did.
