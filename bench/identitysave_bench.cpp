@@ -169,17 +169,6 @@ bool benchXml(int count, QTextStream &out)
     return benchSize(count, w, out);
 }
 
-// The row named name among parent's children, the skip-th of that name.
-QModelIndex rowNamed(QAbstractItemModel *model, const QModelIndex &parent, const QString &name, int skip = 0)
-{
-    for (int i = 0; i < model->rowCount(parent); ++i) {
-        const QModelIndex index = model->index(i, 0, parent);
-        if (index.data().toString() == name && skip-- == 0)
-            return index;
-    }
-    return QModelIndex();
-}
-
 // The service packet in the tree editor, the middle confirmation's
 // AccDocNo set anew.
 bool benchTree(int count, QTextStream &out)

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the benchmarks of the main window share: the platform, the start-up
-// of the program, its settings and the boxes it shows.
+// of the program, its settings and the boxes it shows, and the rows of a
+// tree by name.
 
 #include "bench/bench.h"
 #include "model/qttranslation.h"
@@ -9,6 +10,7 @@
 #include "shell/dialogs.h"
 #include "transport/factory.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -85,4 +87,15 @@ int runWindowBench(int argc, char **argv, const char *usage, const QList<int> &d
         ok = run(size, out) && ok;
     setDialogs(nullptr);
     return ok ? 0 : 1;
+}
+
+// The row named name among parent's children, the skip-th of that name.
+inline QModelIndex rowNamed(QAbstractItemModel *model, const QModelIndex &parent, const QString &name, int skip = 0)
+{
+    for (int i = 0; i < model->rowCount(parent); ++i) {
+        const QModelIndex index = model->index(i, 0, parent);
+        if (index.data().toString() == name && skip-- == 0)
+            return index;
+    }
+    return QModelIndex();
 }

@@ -1,17 +1,12 @@
 #include "model/carriedtext.h"
 
-#include <QHash>
 #include <QTextCodec>
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace {
-
-bool isUtf32(const QTextCodec *codec)
-{
-    const int mib = codec->mibEnum();
-    return mib >= 1017 && mib <= 1019;
-}
 
 // The characters of text outside the Basic Multilingual Plane.
 qsizetype surrogatePairs(QStringView text)
@@ -44,19 +39,20 @@ QString asciiCharacters()
     return ascii;
 }
 
-// Whether the codec carries every ASCII character, so every text of them
-// (Base64 contents, for one) without a conversion.
-bool carriesAscii(QTextCodec *codec)
-{
-    const QString ascii = asciiCharacters();
-    return roundTrip(codec, ascii) == ascii;
-}
-
-bool writesAsciiAsLatin1(QTextCodec *codec)
+// The bytes codec writes for every ASCII character, in order.
+QByteArray asciiBytes(QTextCodec *codec)
 {
     const QString ascii = asciiCharacters();
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    return codec->fromUnicode(ascii.constData(), ascii.size(), &state) == ascii.toLatin1();
+    return codec->fromUnicode(ascii.constData(), ascii.size(), &state);
+}
+
+// Whether the codec carries every ASCII character, so every text of them
+// (Base64 contents, for one) without a conversion.
+bool carriesAscii(QTextCodec *codec, const QByteArray &asciiBytes)
+{
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return codec->toUnicode(asciiBytes.constData(), asciiBytes.size(), &state) == asciiCharacters();
 }
 
 // Such a codec keeps no state from one text to the next.
@@ -69,6 +65,74 @@ bool isSingleByte(QTextCodec *codec)
             return false;
     }
     return true;
+}
+
+// What a codec is, found once for each in each thread: some codecs search
+// a table of names for their MIB, and the rest takes conversions, while a
+// text is converted many times over when its references are written.
+struct CCodecFacts
+{
+    // Qt's UTF-32 encoders count 8 bytes for a character outside the Basic
+    // Multilingual Plane and write 4.
+    bool utf32 = false;
+    bool carriesAscii = false;
+    bool writesAsciiAsIs = false;
+    // Whether it writes each character as it would alone (one byte a
+    // character without modes, or Unicode): it carries a text when it
+    // carries each character. Then known holds, for each character of the
+    // Basic Multilingual Plane asked for so far, 1 when it is carried, 2
+    // when not; 0 for one not yet asked.
+    bool apart = false;
+    std::vector<uchar> known;
+};
+
+CCodecFacts &factsOf(QTextCodec *codec)
+{
+    // Its values stay where they are as others are added.
+    thread_local std::unordered_map<const QTextCodec *, CCodecFacts> facts;
+    auto found = facts.find(codec);
+    if (found == facts.end()) {
+        const int mib = codec->mibEnum();
+        const bool unicode = mib == 106 || (mib >= 1013 && mib <= 1015) || (mib >= 1017 && mib <= 1019);
+        const QByteArray ascii = asciiBytes(codec);
+        CCodecFacts known;
+        known.utf32 = mib >= 1017 && mib <= 1019;
+        known.carriesAscii = carriesAscii(codec, ascii);
+        known.apart = unicode || isSingleByte(codec);
+        known.writesAsciiAsIs = mib == 106 || (!unicode && known.apart && ascii == asciiCharacters().toLatin1());
+        if (known.apart) {
+            known.known.resize(0x10000);
+            std::fill_n(known.known.begin(), 0x80, known.carriesAscii ? 1 : 0);
+        }
+        found = facts.emplace(codec, std::move(known)).first;
+    }
+    return found->second;
+}
+
+// How many characters at the start of text a codec that writes each
+// character apart carries; a pair of surrogates counts whole or not at all.
+qsizetype carriedStartApart(QTextCodec *codec, CCodecFacts &facts, QStringView text)
+{
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const QChar c = text.at(at);
+        uchar &known = facts.known[c.unicode()];
+        if (known == 0 && !c.isSurrogate())
+            known = roundTrip(codec, QStringView(&c, 1)) == QStringView(&c, 1) ? 1 : 2;
+        if (known == 1) {
+            ++at;
+            continue;
+        }
+        if (known == 2)
+            return at;
+        // A surrogate is asked for each time, with its other half.
+        const bool pair = c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
+        const QStringView whole = text.mid(at, pair ? 2 : 1);
+        if (roundTrip(codec, whole) != whole)
+            return at;
+        at += whole.size();
+    }
+    return at;
 }
 
 uint codePointAt(const QString &text, qsizetype index)
@@ -84,27 +148,30 @@ uint codePointAt(const QString &text, qsizetype index)
 QByteArray encodedText(QTextCodec *codec, QStringView text, QTextCodec::ConverterState *state)
 {
     QByteArray bytes = codec->fromUnicode(text.data(), int(text.size()), state);
-    if (isUtf32(codec))
+    if (factsOf(codec).utf32)
         bytes.chop(4 * int(surrogatePairs(text)));
     return bytes;
 }
 
 bool carries(QTextCodec *codec, QStringView text)
 {
-    if (QtPrivate::isAscii(text) && carriesAscii(codec))
+    CCodecFacts &facts = factsOf(codec);
+    if (facts.apart)
+        return carriedStartApart(codec, facts, text) == text.size();
+    if (QtPrivate::isAscii(text) && facts.carriesAscii)
         return true;
     return roundTrip(codec, text) == text;
 }
 
+qsizetype carriedStart(QTextCodec *codec, QStringView text)
+{
+    CCodecFacts &facts = factsOf(codec);
+    return facts.apart ? carriedStartApart(codec, facts, text) : -1;
+}
+
 bool writesAsciiAsIs(QTextCodec *codec)
 {
-    static QHash<QTextCodec *, bool> known;
-    auto found = known.constFind(codec);
-    if (found == known.constEnd()) {
-        const bool asIs = codec->mibEnum() == 106 || (isSingleByte(codec) && writesAsciiAsLatin1(codec));
-        found = known.insert(codec, asIs);
-    }
-    return found.value();
+    return factsOf(codec).writesAsciiAsIs;
 }
 
 qsizetype firstUncarried(QTextCodec *codec, QStringView text)

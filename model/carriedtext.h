@@ -15,6 +15,11 @@
 QByteArray encodedText(QTextCodec *codec, QStringView text, QTextCodec::ConverterState *state);
 
 bool carries(QTextCodec *codec, QStringView text);
+// How many characters at the start of text codec carries, a character
+// outside the Basic Multilingual Plane whole, for a codec that writes each
+// character as it would alone: of one byte a character without modes, or
+// Unicode. -1 for another codec, which carries a text only as a whole.
+qsizetype carriedStart(QTextCodec *codec, QStringView text);
 // Whether the codec writes every ASCII text as its Latin-1 bytes, whatever
 // it wrote before: UTF-8 does, and so do the codecs of one byte a character
 // whose ASCII is ASCII; one that switches modes (ISO-2022-JP) does not.

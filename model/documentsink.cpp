@@ -29,10 +29,16 @@ bool hasUnpairedSurrogate(const QString &text)
     return false;
 }
 
+void appendReference(uint code, QString *out)
+{
+    out->append(QStringLiteral("&#%1;").arg(code));
+}
+
 // The text with each character that the codec does not carry as a
-// reference. Halves a piece that is not carried until the characters at
-// fault stand alone, so that a rare one costs little.
-void reference(QTextCodec *codec, QStringView text, QString *out)
+// reference, for a codec that carries a text only as a whole. Halves a
+// piece that is not carried until the characters at fault stand alone, so
+// that a rare one costs little.
+void referenceHalves(QTextCodec *codec, QStringView text, QString *out)
 {
     if (carries(codec, text)) {
         out->append(text.data(), int(text.size()));
@@ -40,21 +46,49 @@ void reference(QTextCodec *codec, QStringView text, QString *out)
     }
     const bool pair = text.size() == 2 && text.at(0).isHighSurrogate();
     if (text.size() == 1 || pair) {
-        const uint code = pair ? QChar::surrogateToUcs4(text.at(0), text.at(1)) : text.at(0).unicode();
-        out->append(QStringLiteral("&#%1;").arg(code));
+        appendReference(pair ? QChar::surrogateToUcs4(text.at(0), text.at(1)) : text.at(0).unicode(), out);
         return;
     }
     qsizetype half = text.size() / 2;
     if (text.at(half).isLowSurrogate() && text.at(half - 1).isHighSurrogate())
         ++half;
-    reference(codec, text.left(half), out);
-    reference(codec, text.mid(half), out);
+    referenceHalves(codec, text.left(half), out);
+    referenceHalves(codec, text.mid(half), out);
+}
+
+// The text with each character that the codec does not carry as a
+// reference: in one pass where the codec carries each character apart.
+void reference(QTextCodec *codec, QStringView text, QString *out)
+{
+    qsizetype carried = carriedStart(codec, text);
+    if (carried < 0) {
+        referenceHalves(codec, text, out);
+        return;
+    }
+    for (; carried < text.size(); carried = carriedStart(codec, text)) {
+        out->append(text.data(), int(carried));
+        const QChar c = text.at(carried);
+        const bool pair = c.isHighSurrogate() && carried + 1 < text.size() && text.at(carried + 1).isLowSurrogate();
+        appendReference(pair ? QChar::surrogateToUcs4(c, text.at(carried + 1)) : c.unicode(), out);
+        text = text.mid(carried + (pair ? 2 : 1));
+    }
+    out->append(text.data(), int(text.size()));
 }
 
 void referenceCarriageReturns(QString *text)
 {
-    if (text->contains(QLatin1Char('\r')))
-        text->replace(QLatin1Char('\r'), QLatin1String("&#13;"));
+    qsizetype at = text->indexOf(QLatin1Char('\r'));
+    if (at < 0)
+        return;
+    QString referenced;
+    referenced.reserve(text->size() + 16);
+    qsizetype from = 0;
+    for (; at >= 0; from = at + 1, at = text->indexOf(QLatin1Char('\r'), from)) {
+        referenced.append(text->constData() + from, int(at - from));
+        referenced.append(QLatin1String("&#13;"));
+    }
+    referenced.append(text->constData() + from, int(text->size() - from));
+    text->swap(referenced);
 }
 
 } // namespace
@@ -104,8 +138,6 @@ QString sinkText(const QString &rendered, QTextCodec *codec)
 {
     QString text = rendered;
     referenceCarriageReturns(&text);
-    if (carries(codec, text))
-        return text;
     QString referenced;
     reference(codec, text, &referenced);
     return referenced;

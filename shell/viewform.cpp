@@ -153,13 +153,13 @@ CToldItems ViewForm::toldItems(CNode *document, const QString &held) const
     auto *now = dynamic_cast<CED *>(document);
     CED *old = edited.document();
     CWorkDataModel *model = edited.model();
-    if (!model || !now || !old || !isPacketType(now->docType()) || !isPacketType(old->docType())
-        || shownXml.isNull() || !shownWritten || edited.changedSinceShown())
+    if (!model || !now || !old || !isPacketType(now->docType()) || !isPacketType(old->docType()))
         return CToldItems(nullptr, nullptr, nullptr, {});
-    const quint64 shownChange = old->lastChange();
+    const quint64 change = old->lastChange();
+    if (shownXml.isNull() || !shownWritten || edited.changedSinceShown())
+        return CToldItems(model->workData(), old, now, [=] { return CWrittenItems(old, change, now); });
     const QString shown = shownXml;
-    return CToldItems(model->workData(), old, now,
-                      [=] { return editedItems(old, shownChange, shown, now, held); });
+    return CToldItems(model->workData(), old, now, [=] { return editedItems(old, change, shown, now, held); });
 }
 
 // What the reader passed over is named, and dropped only when the user

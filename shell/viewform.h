@@ -83,8 +83,10 @@ private:
     QString refusal(CNode *document) const;
     bool confirmed(const QString &question) const;
     // Tells the store how document, read from held, and the packet shown
-    // write their messages, as far as the text shown tells; nothing for a
-    // message, or once the packet changed since it was shown.
+    // write their messages, as far as the text shown tells: each written
+    // anew, once a save, where it tells nothing (the packet changed since
+    // it was shown, or the text is not the one written); nothing for a
+    // message.
     CToldItems toldItems(CNode *document, const QString &held) const;
     bool passingOverConfirmed(const CUfebsReader &reader, CNode *document) const;
     // Reads the text back and hands it over; false, with the reason shown

@@ -212,10 +212,12 @@ bool sameContext(CED *old, CED *now)
     return old->nodeName == now->nodeName && old->nsUri == now->nsUri && old->nsPrefix == now->nsPrefix;
 }
 
-// The encoding a packet's save writes in.
+// The encoding a packet's save writes in; UTF-8 found once, not for each
+// message written anew.
 QTextCodec *codecOf(CED *packet)
 {
-    return packet->codec() ? packet->codec() : QTextCodec::codecForMib(106);
+    static QTextCodec *const utf8 = QTextCodec::codecForMib(106);
+    return packet->codec() ? packet->codec() : utf8;
 }
 
 // Whether now's save writes old's messages as old's own did.
@@ -329,28 +331,37 @@ CItemDigest CWrittenItems::anew(CED *item) const
                          inBytes);
 }
 
-// Each asked for once: a new message read from an old one's text asks for
-// the old one's again.
-CItemDigest CWrittenItems::oldDigest(int index) const
+template <class Take>
+CItemDigest CWrittenItems::CTaken::digest(int index, int count, Take take)
 {
     if (known.isEmpty()) {
-        known.resize(old->itemCount());
-        olds.resize(old->itemCount());
+        known.resize(count);
+        digests.resize(count);
     }
     if (!known.testBit(index)) {
-        olds[index] = oldText.spans.isEmpty() ? anew(old->item(index))
-                                              : oldText.digest(index, clearsItemCodes(now));
+        digests[index] = take();
         known.setBit(index);
     }
-    return olds.at(index);
+    return digests.at(index);
+}
+
+// Each taken once: a new message read from an old one's text asks for the
+// old one's, and the store asks for both twice a save.
+CItemDigest CWrittenItems::oldDigest(int index) const
+{
+    return olds.digest(index, old->itemCount(), [&] {
+        return oldText.spans.isEmpty() ? anew(old->item(index)) : oldText.digest(index, clearsItemCodes(now));
+    });
 }
 
 CItemDigest CWrittenItems::newDigest(int index) const
 {
-    if (!nowText.spans.isEmpty())
-        return nowText.digest(index, clearsItemCodes(now));
-    const int oldIndex = readAs.value(index, -1);
-    return oldIndex >= 0 ? oldDigest(oldIndex) : anew(now->item(index));
+    return news.digest(index, now->itemCount(), [&] {
+        if (!nowText.spans.isEmpty())
+            return nowText.digest(index, clearsItemCodes(now));
+        const int oldIndex = readAs.value(index, -1);
+        return oldIndex >= 0 ? oldDigest(oldIndex) : anew(now->item(index));
+    });
 }
 
 CWrittenItems writtenItems(CED *old, quint64 oldChange, const QByteArray &oldText, CED *now,

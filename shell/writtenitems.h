@@ -89,9 +89,18 @@ private:
     // For each new message without a text: the old one whose text it was
     // read from, -1 for none.
     QVector<int> readAs;
-    // The old messages' digests asked for so far.
-    mutable QBitArray known;
-    mutable QVector<CItemDigest> olds;
+
+    // The digests of a packet's messages asked for so far, each taken once.
+    struct CTaken
+    {
+        QBitArray known;
+        QVector<CItemDigest> digests;
+
+        template <class Take>
+        CItemDigest digest(int index, int count, Take take);
+    };
+    mutable CTaken olds;
+    mutable CTaken news;
 };
 
 // From both packets written whole as the program writes them, old as of

@@ -1,7 +1,11 @@
 #include "model/carriedtext.h"
+#include "model/documentsink.h"
 
+#include <QRandomGenerator>
 #include <QTextCodec>
 #include <QtTest>
+
+#include <thread>
 
 class TestCarriedText : public QObject
 {
@@ -12,6 +16,9 @@ private slots:
     void firstUncarried();
     void asciiAsIs_data();
     void asciiAsIs();
+    void codecsToldApart();
+    void referencesWhatIsLacking_data();
+    void referencesWhatIsLacking();
 };
 
 void TestCarriedText::firstUncarried_data()
@@ -83,6 +90,73 @@ void TestCarriedText::asciiAsIs()
     textCodec->fromUnicode(before.constData(), before.size(), &state);
     const QByteArray after = textCodec->fromUnicode(ascii.constData(), ascii.size(), &state);
     QCOMPARE(after == ascii.toLatin1(), asIs);
+}
+
+// What is known of one codec is never taken for another's, asked in turn
+// and in another thread: a UTF-32 encoder's unwritten bytes are cut, and
+// only there.
+void TestCarriedText::codecsToldApart()
+{
+    const QString text = QString::fromUtf8("a\xf0\x9f\x98\x80 Ω");
+    const QVector<QPair<QByteArray, int>> sizes = {{"UTF-32", 16}, {"windows-1251", 4}, {"UTF-32BE", 16},
+                                                   {"UTF-8", 8},   {"UTF-32LE", 16},    {"UTF-16", 10},
+                                                   {"UTF-32", 16}};
+    const auto sizesRight = [&] {
+        for (const auto &size : sizes) {
+            QTextCodec *codec = QTextCodec::codecForName(size.first);
+            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+            if (!codec || encodedText(codec, text, &state).size() != size.second)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(sizesRight());
+    bool inThread = false;
+    std::thread([&] { inThread = sizesRight(); }).join();
+    QVERIFY(inThread);
+}
+
+void TestCarriedText::referencesWhatIsLacking_data()
+{
+    QTest::addColumn<QByteArray>("codec");
+    for (const char *codec : {"windows-1251", "KOI8-R", "ISO-8859-1", "US-ASCII", "IBM037", "UTF-8", "UTF-16",
+                              "UTF-32", "Shift_JIS", "GB18030", "ISO-2022-JP"})
+        QTest::newRow(codec) << QByteArray(codec);
+}
+
+// Random texts of letters some codecs lack: a text is carried when it
+// reads back from its bytes as itself, and a save writes each character
+// that does not as its reference, and a CR, and nothing else.
+void TestCarriedText::referencesWhatIsLacking()
+{
+    QFETCH(QByteArray, codec);
+    QTextCodec *textCodec = QTextCodec::codecForName(codec);
+    QVERIFY(textCodec);
+    const QStringList letters = {QStringLiteral("a"),  QStringLiteral("Z"),  QStringLiteral("0"),
+                                 QStringLiteral(" "),  QStringLiteral("\""), QStringLiteral("\n"),
+                                 QStringLiteral("\r"), QStringLiteral("\t"), QStringLiteral("Ё"),
+                                 QStringLiteral("ж"),  QStringLiteral("é"),  QStringLiteral("€"),
+                                 QStringLiteral("✓"),  QStringLiteral("Ω"),  QStringLiteral("中"),
+                                 QStringLiteral("ｶ"),  QStringLiteral("\u00a0"), QStringLiteral("\ufeff"),
+                                 QStringLiteral("\ufffd"), QString::fromUtf8("\xf0\x9d\x84\x9e")};
+    QRandomGenerator random(1251);
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        QString written;
+        for (int i = random.bounded(1, 24); i > 0; --i) {
+            const QString &letter = letters.at(random.bounded(int(letters.size())));
+            text += letter;
+            if (letter == QLatin1String("\r"))
+                written += QStringLiteral("&#13;");
+            else if (::firstUncarried(textCodec, letter) < 0)
+                written += letter;
+            else
+                written += QStringLiteral("&#%1;").arg(letter.toUcs4().first());
+        }
+        QCOMPARE(carries(textCodec, text), ::firstUncarried(textCodec, text) < 0);
+        QCOMPARE(sinkText(text, textCodec), written);
+        QVERIFY(carries(textCodec, written));
+    }
 }
 
 QTEST_MAIN(TestCarriedText)

@@ -1,6 +1,7 @@
 #include "tests/support/documents.h"
 #include "tests/support/fixtures.h"
 
+#include "messages/payment/ed101.h"
 #include "shell/workdata.h"
 #include "shell/writtenitems.h"
 
@@ -53,6 +54,36 @@ CED *readText(const QString &text)
     return readDocument(encodeText(text, &uncarried));
 }
 
+// A payment that counts how often it is written.
+class CCountedPayment : public CED101
+{
+public:
+    CCountedPayment(const CED101 &payment, int *writes)
+        : CED101(payment), writes(writes)
+    {
+    }
+    bool writeXml(QXmlStreamWriter *writer, const QString &ns) override
+    {
+        ++*writes;
+        return CED101::writeXml(writer, ns);
+    }
+
+private:
+    int *writes;
+};
+
+// Each payment of packet counted in its own place of writes.
+void countWrites(CED *packet, QVector<int> *writes)
+{
+    writes->fill(0, packet->itemCount());
+    for (int i = 0; i < packet->itemCount(); ++i) {
+        CED *&item = packet->item(i);
+        CED *counted = new CCountedPayment(*static_cast<CED101 *>(item), &(*writes)[i]);
+        delete item;
+        item = counted;
+    }
+}
+
 } // namespace
 
 class TestWrittenItems : public QObject
@@ -65,6 +96,8 @@ private slots:
     void everyPacketWritesAsAnew_data();
     void everyPacketWritesAsAnew();
     void editedTextKeepsShownDigests();
+    void eachWrittenOnceASave_data();
+    void eachWrittenOnceASave();
     void savesOwnSettingsLeftOut();
 };
 
@@ -238,6 +271,72 @@ void TestWrittenItems::editedTextKeepsShownDigests()
     QVERIFY(told.holds(old.get(), now.get()));
     old->item(0)->noteChange();
     QVERIFY(!told.holds(old.get(), now.get()));
+}
+
+void TestWrittenItems::eachWrittenOnceASave_data()
+{
+    QTest::addColumn<QString>("told");
+    QTest::newRow("the XML window's shown text") << "shown";
+    QTest::newRow("the tree editor's, no text written") << "bytes";
+    QTest::newRow("each written anew") << "anew";
+}
+
+// A packet of one identity, each Purpose holding references, its first
+// payment changed and a blank typed into the last one's opening: the save
+// asks which messages it drops, then puts the packet in place, and writes
+// each message for its digest once, not once for each.
+void TestWrittenItems::eachWrittenOnceASave()
+{
+    QFETCH(QString, told);
+    const std::unique_ptr<CED> read(readFixture(QStringLiteral("packetepd_one_identity_01.xml")));
+    QVERIFY(read);
+    auto *old = static_cast<CED *>(read->clone());
+    CWorkData store;
+    QVERIFY(store.add(old, false));
+    for (int i = 0; i < old->itemCount(); ++i) {
+        CED *item = old->item(i);
+        item->EDNo = QStringLiteral("311");
+        item->field(Field::Purpose) = QStringLiteral("Оплата\r\nпо счёту ✓ %1").arg(i);
+    }
+    const QString shown = shownText(old);
+    QVERIFY(shown.contains(QStringLiteral("&#13;")) && shown.contains(QStringLiteral("&#10003;")));
+    QString edited = shown;
+    edited.insert(edited.indexOf(QStringLiteral("AccDocNo=\"")) + 10, QLatin1Char('5'));
+    edited.insert(edited.lastIndexOf(QStringLiteral("<ed:ED101 ")) + 10, QLatin1Char(' '));
+    std::unique_ptr<CED> fresh(readText(edited));
+    CED *now = fresh.get();
+    QVERIFY(now);
+    const int count = now->itemCount();
+    QCOMPARE(count, old->itemCount());
+    QVector<int> oldWrites;
+    QVector<int> newWrites;
+    countWrites(old, &oldWrites);
+    countWrites(now, &newWrites);
+
+    const quint64 change = old->lastChange();
+    const CToldItems items(&store, old, now, [&]() -> CWrittenItems {
+        if (told == QLatin1String("shown"))
+            return editedItems(old, change, shown, now, edited);
+        if (told == QLatin1String("bytes"))
+            return writtenItems(old, change, QByteArray(), now, QByteArray());
+        return CWrittenItems(old, change, now);
+    });
+    const CDroppedMessages dropped = store.messagesDroppedBy(0, now);
+    QVERIFY(dropped.gone.isEmpty() && dropped.untold.isEmpty());
+    QVector<CED *> before;
+    for (int i = 0; i < count; ++i)
+        before << old->item(i);
+    QVector<CED *> followed(count);
+    connect(&store, &CWorkData::replaced, this, [&](CED *was, CED *after, CED *packet) {
+        if (packet)
+            followed[before.indexOf(was)] = after;
+    });
+    QVERIFY(store.replace(0, fresh.release()));
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(followed.at(i), now->item(i));
+        QCOMPARE(newWrites.at(i), 1);
+        QCOMPARE(oldWrites.at(i), told == QLatin1String("shown") ? 0 : 1);
+    }
 }
 
 // A payment packet's save empties its payments' SystemCode: a payment that
