@@ -92,6 +92,15 @@ struct OpenEditor
         if (kind == FormKind::Transfer)
             CFormUser(payment.get()).click("pushButtonSave");
     }
+    // Saves, with as many boxes as came before: the form closes, no box
+    // comes more, and the message is stored as expected.
+    void savesAs(CED &expected, int boxes) const
+    {
+        save();
+        QCOMPARE(answers.messages.size(), boxes);
+        QVERIFY(!form()->isVisible());
+        QCOMPARE(QString::fromUtf8(saved(*ed)), QString::fromUtf8(saved(expected)));
+    }
     // The field the widget's code names, in ed: the first transfer's for
     // the transfer dialog.
     QString &field(CED *message, int code) const
@@ -551,11 +560,8 @@ void TestEditorBindings::typedAloneSavedAlone()
         if (codeOf(bound) == Field::TransactionSum)
             expected->updateTotals();
     }
-    open.save();
-    QVERIFY(!open.form()->isVisible());
-    QCOMPARE(open.answers.messages.size(), 0);
+    open.savesAs(*expected, 0);
     QCOMPARE(open.table.at(open.row), open.ed);
-    QCOMPARE(QString::fromUtf8(saved(*open.ed)), QString::fromUtf8(saved(*expected)));
 }
 
 void TestEditorBindings::datesTypedWhole_data()
@@ -618,10 +624,7 @@ void TestEditorBindings::datesTypedWhole()
     if (boxes)
         QVERIFY2(open.answers.messages.first().text.startsWith(QStringLiteral("Вставленный текст не дата: «")),
                  qPrintable(open.answers.messages.first().text));
-    open.save();
-    QCOMPARE(open.answers.messages.size(), boxes);
-    QVERIFY(!open.form()->isVisible());
-    QCOMPARE(QString::fromUtf8(saved(*open.ed)), QString::fromUtf8(saved(*expected)));
+    open.savesAs(*expected, boxes);
 }
 
 void TestEditorBindings::datesPasted_data()
@@ -680,10 +683,7 @@ void TestEditorBindings::checkPasted()
         QVERIFY2(refusesPaste(open.answers.messages.first().text, text),
                  qPrintable(open.answers.messages.first().text));
     QCOMPARE(left, road == PasteRoad::Drop && !stored.isEmpty() ? QString() : text);
-    open.save();
-    QCOMPARE(open.answers.messages.size(), boxes);
-    QVERIFY(!open.form()->isVisible());
-    QCOMPARE(QString::fromUtf8(saved(*open.ed)), QString::fromUtf8(saved(*expected)));
+    open.savesAs(*expected, boxes);
 }
 
 void TestEditorBindings::amountsPasted_data()
@@ -752,10 +752,7 @@ void TestEditorBindings::checkAmountPasted()
         QVERIFY(saveScreenshot(open.form(), QStringLiteral("amount_dropped_%1_%2").arg(fixture.section('.', 0, 0),
                                                                                     QString::fromLatin1(widget))));
     QCOMPARE(open.answers.messages.size(), 0);
-    open.save();
-    QCOMPARE(open.answers.messages.size(), 0);
-    QVERIFY(!open.form()->isVisible());
-    QCOMPARE(QString::fromUtf8(saved(*open.ed)), QString::fromUtf8(saved(*expected)));
+    open.savesAs(*expected, 0);
 }
 
 QTEST_MAIN(TestEditorBindings)
