@@ -622,6 +622,49 @@ bool endedOrWaiting(QProcess &child)
     return true;
 }
 
+// Whether every thread of the process is stopped.
+bool isStopped(pid_t pid)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &thread : threads) {
+        QFile stat(tasks.filePath(thread + QStringLiteral("/stat")));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        // The state follows the command's name in parentheses.
+        if (line.mid(line.lastIndexOf(')') + 2, 1) != "T")
+            return false;
+    }
+    return !threads.isEmpty();
+}
+
+// Waits until the child has stopped: a signal stops a process only once
+// each of its threads comes to take it. False when it has not within half
+// a minute.
+bool stoppedAtLast(const QProcess &child)
+{
+    const QDeadlineTimer deadline(30000);
+    while (!isStopped(pid_t(child.processId()))) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Stops a child, and waits until it has stopped.
+bool stop(const QProcess &child)
+{
+    return ::kill(pid_t(child.processId()), SIGSTOP) == 0 && stoppedAtLast(child);
+}
+
+// Whether a child that stops itself says it stops, and has stopped.
+bool saysStopped(QProcess &child)
+{
+    return child.waitForReadyRead(30000) && child.readLine() == "stopped\n" && stoppedAtLast(child);
+}
+
 // Lets a child stopped go on; false when it has ended.
 bool goOn(const QProcess &child)
 {
@@ -639,7 +682,7 @@ bool waiterBehindStoppedHolder(QProcess &waiting, QProcess &holding, const QStri
     if (!waiting.waitForReadyRead(30000) || waiting.readLine() != "ready\n")
         return false;
     holding.start(program, {QLatin1String(kDrawStopping), directory, QString::number(count)});
-    if (!holding.waitForReadyRead(30000) || holding.readLine() != "stopped\n")
+    if (!saysStopped(holding))
         return false;
     waiting.write("go\n");
     return waiting.waitForBytesWritten(30000) && endedOrWaiting(waiting) && waitsForLock(waiting.processId());
@@ -2670,8 +2713,7 @@ void TestSettings::lockFileTakenAwayTakenAnew()
         QVERIFY(QFile::remove(lock));
         other.start(QCoreApplication::applicationFilePath(),
                     {QLatin1String(kDrawStopping), m_dir.path(), QStringLiteral("1")});
-        QVERIFY(other.waitForReadyRead(30000));
-        QCOMPARE(other.readLine(), QByteArray("stopped\n"));
+        QVERIFY(saysStopped(other));
         QVERIFY(lockHeld(lock));
         // The other copy goes on once this one waits for the lock.
         letGoOn = std::thread([&drawn, pid = pid_t(other.processId())] {
@@ -2727,7 +2769,7 @@ void TestSettings::waiterTakesLockInTurn()
     });
     QVERIFY(waiterBehindStoppedHolder(waiting, holding, m_dir.path(), holder.size()));
     if (stopped)
-        QCOMPARE(::kill(pid_t(waiting.processId()), SIGSTOP), 0);
+        QVERIFY(stop(waiting));
     QVERIFY(goOn(holding));
     QCOMPARE(printed(holding), holder);
     if (!here.isEmpty())
@@ -2782,7 +2824,7 @@ void TestSettings::timedOutWaitsLeaveOneWaiter()
     });
     if (gate) {
         QVERIFY(waiterBehindStoppedHolder(waiting, holding, m_dir.path(), 1));
-        QCOMPARE(::kill(pid_t(waiting.processId()), SIGSTOP), 0);
+        QVERIFY(stop(waiting));
         QVERIFY(goOn(holding));
         QCOMPARE(printed(holding), QStringList{here.takeFirst()});
     } else {
@@ -3096,7 +3138,7 @@ void TestSettings::stoppedInGateWaitedOnce()
             goOn(*child);
     });
     QVERIFY(waiterBehindStoppedHolder(waiting, holding, m_dir.path(), 1));
-    QCOMPARE(::kill(pid_t(waiting.processId()), SIGSTOP), 0);
+    QVERIFY(stop(waiting));
     QVERIFY(goOn(holding));
     QCOMPARE(printed(holding), QStringList{QStringLiteral("5")});
     const int givenUp = CFileLock::gateWaitsGivenUp();
@@ -3187,8 +3229,7 @@ void TestSettings::liveDraftsOfAnotherHolderKept()
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDrawStoppingInDraft), m_dir.path()});
     const auto end = qScopeGuard([&child] { goOn(child); });
-    QVERIFY(child.waitForReadyRead(30000));
-    QCOMPARE(child.readLine(), QByteArray("stopped\n"));
+    QVERIFY(saysStopped(child));
     const QStringList drafts = settingsNames(m_dir.path()).filter(QStringLiteral(".draft-"));
     QVERIFY(!drafts.isEmpty());
     QVERIFY(QFile::remove(Settings::iniPath + QStringLiteral(".lck")));
