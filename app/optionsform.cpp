@@ -134,6 +134,8 @@ OptionsForm::OptionsForm(QWidget *parent)
     dateEditEdDate->setSpecialValueText(QStringLiteral("не задана"));
     dateEditEdDate->installEventFilter(this);
     dateEditEdDate->calendarWidget()->installEventFilter(this);
+    for (QLineEdit *edit : {lineEditEdNo, lineEditEdAuthor, lineEditFileNum})
+        edit->installEventFilter(this);
 }
 
 bool OptionsForm::dayUnset() const
@@ -141,20 +143,29 @@ bool OptionsForm::dayUnset() const
     return dateEditEdDate->date() == dateEditEdDate->minimumDate();
 }
 
-// An unset date starts from today: a digit typed edits today's date, a
-// step shows it, and the calendar opens on today's month.
+// A number field entered by the keyboard shows its number selected: what
+// is typed replaces it, rather than going over its first digits and
+// keeping the rest, as a mask would have it.
+// An unset date is stepped from today, and the calendar opens on today's
+// month; typed over, it is a date typed whole.
 bool OptionsForm::eventFilter(QObject *watched, QEvent *event)
 {
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (edit && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        static_cast<QObject *>(edit)->event(event);
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+            edit->selectAll();
+        return true;
+    }
     if (!dayUnset())
         return QDialog::eventFilter(watched, event);
     if (watched == dateEditEdDate && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
-        const bool step = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
-        if (digit || step) {
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
             dateEditEdDate->setDate(QDate::currentDate());
             dateEditEdDate->setSelectedSection(QDateTimeEdit::DaySection);
-            return step;
+            return true;
         }
     }
     if (watched == dateEditEdDate->calendarWidget() && event->type() == QEvent::Show) {

@@ -7,30 +7,64 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 
 const QString kFormat = QStringLiteral("dd.MM.yyyy");
 const QChar kPoint = QLatin1Char('.');
+const QChar kTab = QLatin1Char('\t');
 const int kSections = 3;
+const int kYear = kSections - 1;
 // The highest first digit of a day and of a month: a higher one is the
 // section's second ("4" is "04").
 const QChar kHighestFirst[] = {QLatin1Char('3'), QLatin1Char('1')};
+// No day typed is older; four digits before it typed alone into the year
+// are a day and a month.
+const int kFirstYear = 1900;
 
 // The section of a cursor position in text, by the points before it; the
 // end of a section is in it.
 int sectionOf(const QString &text, int position)
 {
-    return qMin(text.left(position).count(kPoint), kSections - 1);
+    return qMin(text.left(position).count(kPoint), kYear);
 }
 
-// Where section begins in text; text has a point after each section but
-// the last.
-int sectionStart(const QString &text, int section)
+// The day, the month and the year of a text with two points at least; the
+// year is all after the second.
+struct DayParts
 {
-    int start = 0;
-    for (int i = 0; i < section; ++i)
-        start = text.indexOf(kPoint, start) + 1;
-    return start;
+    explicit DayParts(const QString &text)
+    {
+        const int month = text.indexOf(kPoint) + 1;
+        const int year = text.indexOf(kPoint, month) + 1;
+        part[0] = text.left(month - 1);
+        part[1] = text.mid(month, year - month - 1);
+        part[2] = text.mid(year);
+    }
+    QString text() const { return part[0] + kPoint + part[1] + kPoint + part[2]; }
+    int start(int section) const
+    {
+        int at = 0;
+        for (int i = 0; i < section; ++i)
+            at += part[i].size() + 1;
+        return at;
+    }
+    int end(int section) const { return start(section) + part[section].size(); }
+
+    QString part[kSections];
+};
+
+// Whether a section with that many digits typed takes no more.
+bool full(int section, int typed)
+{
+    return typed >= (section == kYear ? 4 : 2);
+}
+
+// A year typed alone: two digits, or four from the first year on.
+bool wholeYear(const QString &year)
+{
+    return year.size() == 2 || (year.size() == 4 && year.toInt() >= kFirstYear);
 }
 
 bool dateShaped(const QString &text)
@@ -66,11 +100,11 @@ QDate dateOf(const QString &text)
     return QDate(year.toInt() + (year.size() == 2 ? 2000 : 0), match.captured(2).toInt(), match.captured(1).toInt());
 }
 
-// A year begun and left short of two or four digits.
-bool yearShort(const QString &text)
+// The year of a day and a month written whole; empty where there is none.
+QString yearTyped(const QString &text)
 {
-    static const QRegularExpression year(QStringLiteral("^[0-9]{1,2}\\.[0-9]{1,2}\\.([0-9]|[0-9]{3})$"));
-    return year.match(text).hasMatch();
+    static const QRegularExpression year(QStringLiteral("^[0-9]{1,2}\\.[0-9]{1,2}\\.([0-9]+)$"));
+    return year.match(text).captured(1);
 }
 
 } // namespace
@@ -92,10 +126,9 @@ CDayEdit::CDayEdit(QWidget *parent)
     // A date pasted takes the place of the whole text, whatever is selected.
     readPastedDays(edit, this, [this](const QString &date) {
         endRun();
-        typedTo = -1;
-        filledTo = -1;
         showTyped(date, date.size());
     });
+    edit->installEventFilter(this);
 }
 
 QString CDayEdit::dateFault() const
@@ -103,8 +136,12 @@ QString CDayEdit::dateFault() const
     if (!holdsTyped())
         return QString();
     const QString text = lineEdit()->displayText();
-    if (yearShort(text))
+    const QString year = yearTyped(text);
+    if (year.size() == 1 || year.size() == 3)
         return QStringLiteral("Год введён не полностью: «%1».\nВведите год четырьмя цифрами или двумя (27 — это 2027).")
+            .arg(text);
+    if (year.size() > 4)
+        return QStringLiteral("В году лишние цифры: «%1».\nВведите год четырьмя цифрами или двумя (27 — это 2027).")
             .arg(text);
     if (!writtenDate().match(text).hasMatch())
         return QStringLiteral("Дата введена не полностью: «%1».\nВведите дату целиком.").arg(text);
@@ -114,7 +151,8 @@ QString CDayEdit::dateFault() const
     // A year in two digits the field takes once written whole.
     if (takes(date))
         return QString();
-    const QDate first = specialValueText().isEmpty() ? minimumDate() : minimumDate().addDays(1);
+    const QDate first = qMax(specialValueText().isEmpty() ? minimumDate() : minimumDate().addDays(1),
+                             QDate(kFirstYear, 1, 1));
     return QStringLiteral("Дата «%1» вне допустимых: с %2 по %3.\nВведите другую дату.")
         .arg(text, first.toString(kFormat), maximumDate().toString(kFormat));
 }
@@ -126,10 +164,11 @@ void CDayEdit::writeYearWhole()
         showTyped(text.left(text.size() - 2) + QStringLiteral("20") + text.right(2), text.size() + 2);
 }
 
+// The date held shows as it is, whatever its year.
 bool CDayEdit::holdsTyped() const
 {
     const QString text = lineEdit()->displayText();
-    return !showsNone(text) && !(dateWritten(text) && takes(dateOf(text)));
+    return !showsNone(text) && !(dateWritten(text) && takes(dateOf(text))) && text != textFromDateTime(dateTime());
 }
 
 bool CDayEdit::showsNone(const QString &text) const
@@ -137,11 +176,18 @@ bool CDayEdit::showsNone(const QString &text) const
     return !specialValueText().isEmpty() && text == specialValueText();
 }
 
-// The lowest date stands for none where the field has a text for none.
+// The lowest date stands for none where the field has a text for none; a
+// date typed is one from the first year on.
 bool CDayEdit::takes(const QDate &date) const
 {
-    return date.isValid() && date <= maximumDate()
+    return date.isValid() && date.year() >= kFirstYear && date <= maximumDate()
            && (specialValueText().isEmpty() ? date >= minimumDate() : date > minimumDate());
+}
+
+bool CDayEdit::bySections() const
+{
+    const QString text = lineEdit()->displayText();
+    return showsNone(text) || (text.count(kPoint) >= kYear && (!written || dateShaped(text)));
 }
 
 void CDayEdit::keyPressEvent(QKeyEvent *event)
@@ -170,7 +216,11 @@ void CDayEdit::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
+    const QString before = lineEdit()->displayText();
     QDateEdit::keyPressEvent(event);
+    // A deletion: the text is edited as written from now on.
+    if (lineEdit()->displayText() != before && !dateShaped(lineEdit()->displayText()))
+        written = true;
 }
 
 // A character an input method gives alone is typed as its key; Qt's spin
@@ -189,37 +239,184 @@ bool CDayEdit::event(QEvent *event)
     return true;
 }
 
+// A click shows the section it lands in selected, as the section typing
+// goes into; a drag or a double click keeps what it selected.
+bool CDayEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != lineEdit() || event->type() != QEvent::MouseButtonRelease
+        || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+        return QDateEdit::eventFilter(watched, event);
+    static_cast<QObject *>(lineEdit())->event(event);
+    selectClicked();
+    return true;
+}
+
+void CDayEdit::selectClicked()
+{
+    const QLineEdit *edit = lineEdit();
+    const QString text = edit->displayText();
+    if (edit->hasSelectedText() || showsNone(text) || !bySections())
+        return;
+    const DayParts sections(text);
+    const int at = sectionOf(text, edit->cursorPosition());
+    showTyped(text, sections.start(at), sections.part[at].size());
+}
+
 void CDayEdit::typeInRun(QChar key)
 {
-    if (!runGoesOn()) {
-        const QString text = lineEdit()->displayText();
+    if (!bySections()) {
         endRun();
-        run.before = text;
-        run.fromDay = showsNone(text) || typingAt() == 0;
+        lineEdit()->insert(key);
+        return;
     }
-    if (run.tabHeld || (key == kPoint && yearOpen()))
-        relay();
+    if (!runGoesOn())
+        beginRun();
     run.keys += key;
-    typeKey(key);
-    const QString text = lineEdit()->displayText();
-    if (key != kPoint && text.count(kPoint) == kSections - 1
-        && lineEdit()->cursorPosition() > sectionStart(text, kSections - 1))
-        run.yearTyped = true;
+    if (goesPast(key))
+        relay();
+    else
+        typeKey(key);
     markRun();
 }
 
-// A text a digit was deleted from takes what is typed as any text.
+// A run begins the section it is typed into anew; over several sections
+// selected, or over the text for none, it is a date typed whole.
+void CDayEdit::beginRun()
+{
+    const QLineEdit *edit = lineEdit();
+    const QString text = edit->displayText();
+    endRun();
+    written = false;
+    if (showsNone(text)) {
+        run.first = 0;
+        run.whole = true;
+        showTyped(QString(kYear, kPoint), 0);
+        return;
+    }
+    run.first = run.section = sectionOf(text, typingAt());
+    if (!edit->hasSelectedText() || sectionOf(text, edit->selectionEnd()) == run.first)
+        return;
+    run.whole = true;
+    DayParts sections(text);
+    for (int i = run.first; i < kSections; ++i)
+        sections.part[i].clear();
+    showTyped(sections.text(), sections.start(run.first));
+}
+
+// A point, a digit more than the section takes, or a digit after a Tab
+// went on to the next section.
+bool CDayEdit::goesPast(QChar key) const
+{
+    if (run.first == 0)
+        return false;
+    if (key == kPoint)
+        return true;
+    const int typed = run.typed[run.section];
+    return typed > 0 ? full(run.section, typed) : run.section != run.first;
+}
+
 void CDayEdit::typeKey(QChar key)
 {
-    const QString shown = lineEdit()->displayText();
-    if (!dateShaped(shown) && !showsNone(shown)) {
-        lineEdit()->insert(key);
-        typedTo = -1;
-    } else if (key == kPoint) {
+    if (key == kPoint)
         typePoint();
-    } else {
+    else
         typeDigit(key);
+}
+
+// The first digit of a section in a run begins it anew; once a date typed
+// from its day has digits in a second section, every section without
+// digits shows empty. A day or month of one digit shows as two ("1" is
+// "01") and takes one more; digits past the year stay in it.
+void CDayEdit::typeDigit(QChar digit)
+{
+    DayParts sections(lineEdit()->displayText());
+    int at = run.section;
+    if (full(at, run.typed[at]) && at < kYear)
+        ++at;
+    QString &part = sections.part[at];
+    int &typed = run.typed[at];
+    if (typed == 0) {
+        part.clear();
+        run.whole = run.whole || at > run.first;
+        for (int i = 0; run.whole && i < kSections; ++i) {
+            if (run.typed[i] == 0)
+                sections.part[i].clear();
+        }
     }
+    if (at == kYear) {
+        part += digit;
+        ++typed;
+    } else {
+        part = (typed == 0 ? QStringLiteral("0") : part.right(1)) + digit;
+        typed += typed == 0 && digit > kHighestFirst[at] ? 2 : 1;
+    }
+    run.section = at;
+    run.pointed = false;
+    showTyped(sections.text(), sections.end(at));
+}
+
+// A point goes on to the next section once a digit was typed into this
+// one; in the year it stays, as typed.
+void CDayEdit::typePoint()
+{
+    DayParts sections(lineEdit()->displayText());
+    const int at = run.section;
+    if (run.typed[at] == 0)
+        return;
+    if (at < kYear) {
+        goToSection(at + 1);
+        run.pointed = true;
+        return;
+    }
+    sections.part[at] += kPoint;
+    showTyped(sections.text(), sections.end(at));
+}
+
+// A Tab right after a point that went on to a section is the same step.
+bool CDayEdit::tabInRun()
+{
+    run.keys += kTab;
+    if (run.pointed) {
+        run.pointed = false;
+        return true;
+    }
+    if (run.section < kYear) {
+        goToSection(run.section + 1);
+        return true;
+    }
+    const DayParts sections(lineEdit()->displayText());
+    if (run.first == 0 || run.typed[kYear] == 0 || wholeYear(sections.part[kYear]))
+        return false;
+    // The Tab is then one of a date typed from its day.
+    run.keys.chop(1);
+    relay();
+    return tabInRun();
+}
+
+// Typing begun at the month or the year that went past it was a date typed
+// from its day.
+void CDayEdit::relay()
+{
+    const QString keys = run.keys;
+    endRun();
+    run.first = 0;
+    run.whole = true;
+    showTyped(QString(kYear, kPoint), 0);
+    for (const QChar key : keys) {
+        if (key != kTab)
+            typeKey(key);
+        else if (!std::exchange(run.pointed, false) && run.section < kYear)
+            goToSection(run.section + 1);
+    }
+    run.keys = keys;
+}
+
+void CDayEdit::goToSection(int section)
+{
+    run.section = section;
+    const QString text = lineEdit()->displayText();
+    const DayParts sections(text);
+    showTyped(text, sections.start(section), sections.part[section].size());
 }
 
 int CDayEdit::typingAt() const
@@ -231,7 +428,7 @@ int CDayEdit::typingAt() const
 bool CDayEdit::runGoesOn() const
 {
     const QLineEdit *edit = lineEdit();
-    return run.cursor >= 0 && run.shown == edit->displayText() && run.cursor == edit->cursorPosition()
+    return run.first >= 0 && run.shown == edit->displayText() && run.cursor == edit->cursorPosition()
            && run.selectionStart == edit->selectionStart();
 }
 
@@ -247,102 +444,6 @@ void CDayEdit::endRun()
     run = Run();
 }
 
-bool CDayEdit::yearOpen() const
-{
-    const QString text = lineEdit()->displayText();
-    if (run.fromDay || !run.yearTyped || !dateShaped(run.before) || text.count(kPoint) != kSections - 1)
-        return false;
-    const int year = sectionStart(text, kSections - 1);
-    return typingAt() >= year && !(run.yearBegun && text.size() - year == 4);
-}
-
-// Typing that began elsewhere and went on past the year was a date typed
-// from its day.
-void CDayEdit::relay()
-{
-    const QString keys = run.keys;
-    const QString before = run.before;
-    typedTo = -1;
-    filledTo = -1;
-    showTyped(before, 0);
-    endRun();
-    run.before = before;
-    run.fromDay = true;
-    for (const QChar key : keys) {
-        run.keys += key;
-        if (key != QLatin1Char('\t')) {
-            typeKey(key);
-        } else if (!staysFilled()) {
-            finishSection();
-            selectSection(true);
-        }
-    }
-}
-
-// In place of the next digit shown from the cursor, or from the start of
-// the selection; the text for none is typed over the date held. A digit
-// at the start or the end of the year begins it anew.
-void CDayEdit::typeDigit(QChar digit)
-{
-    QString text = lineEdit()->displayText();
-    int at = typingAt();
-    if (showsNone(text)) {
-        at = 0;
-        text = textFromDateTime(dateTime());
-    }
-    while (at < text.size() && text.at(at) == kPoint)
-        ++at;
-    if (at >= text.size())
-        at = sectionStart(text, kSections - 1);
-    const int section = sectionOf(text, at);
-    filledTo = -1;
-    if (section < kSections - 1 && at == sectionStart(text, section) && digit > kHighestFirst[section]) {
-        text[at] = QLatin1Char('0');
-        text[at + 1] = digit;
-        typedTo = filledTo = sectionStart(text, section + 1);
-    } else if (section == kSections - 1 && at == sectionStart(text, section)) {
-        text = text.left(at) + digit;
-        typedTo = at + 1;
-        run.yearBegun = true;
-    } else {
-        text[at] = digit;
-        typedTo = at + 1;
-    }
-    showTyped(text, typedTo);
-}
-
-// A point goes on to the next section once one has a digit typed.
-void CDayEdit::typePoint()
-{
-    finishSection();
-    QLineEdit *edit = lineEdit();
-    const QString text = edit->displayText();
-    const int at = edit->cursorPosition();
-    const int section = sectionOf(text, at);
-    if (edit->hasSelectedText() || !dateShaped(text) || section == kSections - 1 || at == sectionStart(text, section))
-        return;
-    typedTo = sectionStart(text, section + 1);
-    showTyped(text, typedTo);
-}
-
-// One digit typed at the start of the day or the month, and the user goes
-// on to the next section: the digit is the section's value ("3." is
-// "03.").
-void CDayEdit::finishSection()
-{
-    QLineEdit *edit = lineEdit();
-    QString text = edit->displayText();
-    const int at = edit->cursorPosition();
-    const int section = sectionOf(text, at);
-    if (edit->hasSelectedText() || typedTo != at || !dateShaped(text) || section == kSections - 1
-        || at != sectionStart(text, section) + 1)
-        return;
-    text[at] = text.at(at - 1);
-    text[at - 1] = QLatin1Char('0');
-    typedTo = at + 1;
-    showTyped(text, typedTo);
-}
-
 void CDayEdit::showTyped(const QString &text, int cursor, int selected)
 {
     QLineEdit *edit = lineEdit();
@@ -355,14 +456,23 @@ void CDayEdit::showTyped(const QString &text, int cursor, int selected)
 }
 
 // Qt puts the date held in place of a text that is no date when the focus
-// goes or comes; the text typed stays.
+// goes or comes; the text typed stays, with the section Tab or Shift+Tab
+// comes to selected.
 void CDayEdit::focusInEvent(QFocusEvent *event)
 {
     endRun();
-    if (holdsTyped())
-        keepTyped(event);
-    else
+    if (!holdsTyped()) {
         QDateEdit::focusInEvent(event);
+        return;
+    }
+    keepTyped(event);
+    const QString text = lineEdit()->displayText();
+    if (event->reason() == Qt::MouseFocusReason || event->reason() == Qt::PopupFocusReason
+        || text.count(kPoint) < kYear)
+        return;
+    const DayParts sections(text);
+    const int at = event->reason() == Qt::BacktabFocusReason ? kYear : 0;
+    showTyped(text, sections.start(at), sections.part[at].size());
 }
 
 void CDayEdit::focusOutEvent(QFocusEvent *event)
@@ -385,55 +495,38 @@ void CDayEdit::keepTyped(QFocusEvent *event)
         QWidget::focusOutEvent(event);
 }
 
-// After digits put into the year by typing that did not begin at the day,
-// a Tab waits for the next key; a second one leaves.
+// In a run, Tab goes on to the next section, or leaves after the year;
+// Shift+Tab ends the run. Neither waits for the next key.
 bool CDayEdit::focusNextPrevChild(bool next)
 {
-    const bool typing = next && runGoesOn() && !run.tabHeld;
-    if (!typing) {
+    if (next && runGoesOn()) {
+        if (tabInRun()) {
+            markRun();
+            return true;
+        }
         endRun();
-    } else if (yearOpen()) {
-        run.keys += QLatin1Char('\t');
-        run.tabHeld = true;
-        return true;
-    } else {
-        run.keys += QLatin1Char('\t');
+        return QWidget::focusNextPrevChild(next);
     }
-    const bool taken = stepSection(next);
-    if (typing && hasFocus())
-        markRun();
-    return taken;
+    endRun();
+    return stepSection(next);
 }
 
-// Tab goes from section to section of a text typed as over a date; right
-// after a section filled itself, it stays in the one the cursor went on to.
+// Tab goes from section to section of a text typed that is no date.
 bool CDayEdit::stepSection(bool next)
 {
-    if (next && staysFilled())
-        return true;
-    finishSection();
     if (!holdsTyped())
         return QDateEdit::focusNextPrevChild(next);
     return selectSection(next) || QWidget::focusNextPrevChild(next);
-}
-
-bool CDayEdit::staysFilled()
-{
-    if (lineEdit()->hasSelectedText() || filledTo != lineEdit()->cursorPosition())
-        return false;
-    filledTo = -1;
-    return true;
 }
 
 bool CDayEdit::selectSection(bool next)
 {
     const QString text = lineEdit()->displayText();
     const int section = sectionOf(text, lineEdit()->cursorPosition()) + (next ? 1 : -1);
-    if (text.count(kPoint) != kSections - 1 || section < 0 || section >= kSections)
+    if (text.count(kPoint) < kYear || section < 0 || section >= kSections)
         return false;
-    const int start = sectionStart(text, section);
-    const int end = section == kSections - 1 ? text.size() : text.indexOf(kPoint, start);
-    showTyped(text, start, end - start);
+    const DayParts sections(text);
+    showTyped(text, sections.start(section), sections.part[section].size());
     return true;
 }
 
@@ -441,6 +534,7 @@ bool CDayEdit::selectSection(bool next)
 // year typed in two digits, from the year meant.
 void CDayEdit::stepBy(int steps)
 {
+    endRun();
     writeYearWhole();
     if (holdsTyped()) {
         const int section = sectionOf(lineEdit()->displayText(), lineEdit()->cursorPosition());
@@ -477,7 +571,7 @@ QValidator::State CDayEdit::validate(QString &input, int &pos) const
     }
     if (dateWritten(input))
         return takes(dateOf(input)) ? QValidator::Acceptable : QValidator::Intermediate;
-    static const QRegularExpression part(QStringLiteral("^[0-9.]{0,10}$"));
+    static const QRegularExpression part(QStringLiteral("^[0-9.]*$"));
     if (part.match(input).hasMatch())
         return QValidator::Intermediate;
     return QDateEdit::validate(input, pos);

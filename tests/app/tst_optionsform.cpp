@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -132,52 +133,90 @@ QString keysNamed(QString keys)
     if (paste >= 0)
         keys = keys.left(paste) + QStringLiteral("paste \"") + keys.mid(paste + 1) + QLatin1Char('"');
     return keys.replace(QLatin1Char('^'), QStringLiteral("Ctrl+A "))
+        .replace(QLatin1Char('<'), QStringLiteral(" Left "))
+        .replace(QLatin1Char('$'), QStringLiteral("End "))
         .replace(QLatin1Char('\t'), QStringLiteral(" Tab "))
         .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
         .replace(QLatin1Char('\x1b'), QStringLiteral(" Escape, reopened, "))
         .replace(QLatin1Char('\x1c'), QStringLiteral(" Escape, reopened from the menu, "));
 }
 
-// The dialog opened on the day, the day selected, as "ОД:" opens it.
+// The ways into the day once the dialog is open: as "ОД:" opens it;
+// Tab from the field before it; Shift+Tab from the field after it; a date
+// picked in the calendar; a click in the blank part right of the text, or
+// at the start, the middle or the end of the day, the month or the year.
+// Each with the section it shows selected: 0 the day, 1 the month, 2 the
+// year.
 const QString kOpened = QStringLiteral("ОД:");
-const QStringList kEntries = {QStringLiteral("click in the blank part"), QStringLiteral("click on the month"),
-                              QStringLiteral("click on the year"), QStringLiteral("click on the year's last digit"),
-                              QStringLiteral("Shift+Tab")};
+const QList<QPair<QString, int>> kRoads = {
+    {kOpened, 0},
+    {QStringLiteral("Tab"), 0},
+    {QStringLiteral("Shift+Tab"), 2},
+    {QStringLiteral("the calendar"), 0},
+    {QStringLiteral("click in the blank part"), 2},
+    {QStringLiteral("click at the start of the day"), 0},
+    {QStringLiteral("click in the middle of the day"), 0},
+    {QStringLiteral("click at the end of the day"), 0},
+    {QStringLiteral("click at the start of the month"), 1},
+    {QStringLiteral("click in the middle of the month"), 1},
+    {QStringLiteral("click at the end of the month"), 1},
+    {QStringLiteral("click at the start of the year"), 2},
+    {QStringLiteral("click in the middle of the year"), 2},
+    {QStringLiteral("click at the end of the year"), 2},
+};
 
-// How the day field is entered after the dialog opened on it, the day
-// selected ("ОД:"): by a click in the blank part right of the text, a
-// click at a place of the text (between the digits of the day, the month
-// or the year, or before the year's last digit), or by Shift+Tab from the
-// field after it. The cursor or the selection it leaves.
-void enterDay(const Dialog &dialog, const QString &entry)
+// Where in "30.11.2026" the click of a road lands; -1 for a road that is
+// no click at a place.
+int placeOf(const QString &road)
+{
+    static const QStringList places = {
+        QStringLiteral("click at the start of the day"),   QStringLiteral("click in the middle of the day"),
+        QStringLiteral("click at the end of the day"),     QStringLiteral("click at the start of the month"),
+        QStringLiteral("click in the middle of the month"), QStringLiteral("click at the end of the month"),
+        QStringLiteral("click at the start of the year"),  QStringLiteral("click in the middle of the year"),
+        QStringLiteral("click at the end of the year")};
+    static const int at[] = {0, 1, 2, 3, 4, 5, 6, 8, 10};
+    const int index = places.indexOf(road);
+    return index < 0 ? -1 : at[index];
+}
+
+// Enters the day by road, the dialog open on it as "ОД:" opens it; the
+// section the road goes to shows selected.
+void enterDay(const Dialog &dialog, const QString &road)
 {
     auto *date = dialog.field<QDateEdit>("dateEditEdDate");
     QLineEdit *text = textOf(date);
-    const QHash<QString, int> places = {{QStringLiteral("click on the day"), 1},
-                                        {QStringLiteral("click at the month's start"), 3},
-                                        {QStringLiteral("click on the month"), 4},
-                                        {QStringLiteral("click on the year"), 8},
-                                        {QStringLiteral("click on the year's last digit"), 9}};
-    if (entry == QLatin1String("Shift+Tab")) {
+    if (road == QLatin1String("Tab")) {
+        QLineEdit *number = dialog.field("lineEditEdNo");
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_Tab);
+    } else if (road == QLatin1String("Shift+Tab")) {
         QLineEdit *author = dialog.field("lineEditEdAuthor");
         author->setFocus();
         QTest::keyClick(author, Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget(), date);
-        if (date->date() != date->minimumDate())
-            QCOMPARE(text->selectedText(), text->text().mid(6));
-    } else if (entry == QLatin1String("click in the blank part")) {
+    } else if (road == QLatin1String("the calendar")) {
+        // The date shown picked again.
+        QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 4, date->height() / 2));
+        QCalendarWidget *calendar = date->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        QTest::keyClick(calendar->findChild<QTableView *>(QStringLiteral("qt_calendar_calendarview")), Qt::Key_Return);
+        QTRY_VERIFY(!calendar->isVisible());
+    } else if (road == QLatin1String("click in the blank part")) {
         dialog.field("lineEditEdNo")->setFocus();
         QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->width() - 3, text->height() / 2));
-        QCOMPARE(text->cursorPosition(), text->text().size());
-    } else if (places.contains(entry)) {
-        const int place = places.value(entry);
+    } else if (placeOf(road) >= 0) {
         dialog.field("lineEditEdNo")->setFocus();
-        text->setCursorPosition(place);
+        text->setCursorPosition(placeOf(road));
         const QPoint at = text->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
         QTest::mouseClick(text, Qt::LeftButton, {}, at);
-        QCOMPARE(text->cursorPosition(), place);
     }
     QCOMPARE(QApplication::focusWidget(), date);
+    if (date->date() == date->minimumDate())
+        return;
+    for (const auto &each : kRoads) {
+        if (each.first == road)
+            QCOMPARE(text->selectedText(), text->text().split(QLatin1Char('.')).at(each.second));
+    }
 }
 
 // OK closes the dialog, storing the day (yyyy-MM-dd) and the author as the
@@ -207,6 +246,8 @@ private slots:
     void dayTyped();
     void dayLeftByTab_data();
     void dayLeftByTab();
+    void dayTypedByEveryRoad_data();
+    void dayTypedByEveryRoad();
     void dayPasted_data();
     void dayPasted();
     void dayPastedOnX11_data();
@@ -232,6 +273,8 @@ private slots:
     void counterRefused();
     void authorTyped_data();
     void authorTyped();
+    void numberTabbedInto_data();
+    void numberTabbedInto();
     void wrongValueShownAndKept_data();
     void wrongValueShownAndKept();
     void okKeepsWhatWasNotChanged();
@@ -330,33 +373,35 @@ void TestOptionsForm::dayTyped_data()
     QTest::addColumn<QString>("keys"); // as enterKeys takes them
     QTest::addColumn<QString>("shown"); // before OK
     QTest::addColumn<QString>("stored"); // empty: refused
-    QTest::addColumn<QString>("entry"); // how the field is entered once the dialog opened on it
     forEachTypedDay([](const CTypedDay &day) {
         QTest::addRow("%s, %s", day.heldName, qPrintable(day.keys))
-            << day.held << day.keys << fromXmlDate(day.stored) << day.stored << kOpened;
+            << day.held << day.keys << fromXmlDate(day.stored) << day.stored;
     });
-    QTest::newRow("sections by points and Tab") << "2026-11-30" << "9.1\t2027" << "09.01.2027" << "2027-01-09" << kOpened;
-    QTest::newRow("keypad commas") << "2026-11-30" << "31,12,2026" << "31.12.2026" << "2026-12-31" << kOpened;
-    QTest::newRow("day alone, Tab, the rest") << "2026-11-30" << "31\t12\t2026" << "31.12.2026" << "2026-12-31" << kOpened;
-    QTest::newRow("one digit of the month, Tab") << "2026-11-30" << "31\t1\t2027" << "31.01.2027" << "2027-01-31" << kOpened;
-    QTest::newRow("digits that begin no day or month") << "2026-12-29" << "4.5.2027" << "04.05.2027" << "2027-05-04" << kOpened;
-    QTest::newRow("one digit, then OK") << "2026-12-29" << "3" << "39.12.2026" << "" << kOpened;
-    QTest::newRow("31 February refused") << "2026-11-30" << "31.02.2027" << "31.02.2027" << "" << kOpened;
-    QTest::newRow("29 February 2027 refused") << "" << "29.02.2027" << "29.02.2027" << "" << kOpened;
-    QTest::newRow("31 over November refused") << "2026-11-30" << "31" << "31.11.2026" << "" << kOpened;
-    QTest::newRow("year 0 refused") << "2026-12-29" << "^01010000" << "01.01.0000" << "" << kOpened;
-    QTest::newRow("30 February pasted, refused") << "2026-12-29" << "^=30.02.2027" << "30.02.2027" << "" << kOpened;
-    QTest::newRow("a digit deleted, read as shown") << "2026-12-15" << "15.12\b" << "15.1.2026" << "2026-01-15" << kOpened;
-    QTest::newRow("a digit of the month deleted, retyped") << "2026-12-15" << "15.12\b1" << "15.11.2026" << "2026-11-15" << kOpened;
-    QTest::newRow("day deleted, retyped") << "2026-12-15" << "15\b\b2" << "2.12.2026" << "2026-12-02" << kOpened;
-    QTest::newRow("all deleted, retyped with points") << "2026-12-15" << "^\x7f" "9.1.2027" << "09.01.2027" << "2027-01-09" << kOpened;
-    QTest::newRow("all deleted, retyped in digits") << "2026-12-15" << "^\x7f" "09012027" << "09.01.2027" << "2027-01-09" << kOpened;
-    QTest::newRow("month deleted, refused") << "2026-12-15" << "15.12\b\b" << "15..2026" << "" << kOpened;
-    QTest::newRow("month deleted, Tab, refused") << "2026-12-15" << "15.12\b\b\t" << "15..2026" << "" << kOpened;
-    QTest::newRow("day deleted, refused") << "2026-12-15" << "15\b\b" << ".12.2026" << "" << kOpened;
-    QTest::newRow("a digit of the year deleted, refused") << "2026-12-15" << "15.12.2026\b" << "15.12.202" << "" << kOpened;
-    QTest::newRow("all deleted, refused") << "2026-12-15" << "^\x7f" << "" << "" << kOpened;
-    QTest::newRow("31 February left by a deletion, refused") << "2026-12-31" << "31.1\b" << "31.2.2026" << "" << kOpened;
+    QTest::newRow("sections by points and Tab") << "2026-11-30" << "9.1\t2027" << "09.01.2027" << "2027-01-09";
+    QTest::newRow("keypad commas") << "2026-11-30" << "31,12,2026" << "31.12.2026" << "2026-12-31";
+    QTest::newRow("day alone, Tab, the rest") << "2026-11-30" << "31\t12\t2026" << "31.12.2026" << "2026-12-31";
+    QTest::newRow("one digit of the month, Tab") << "2026-11-30" << "31\t1\t2027" << "31.01.2027" << "2027-01-31";
+    QTest::newRow("digits that begin no day or month") << "2026-12-29" << "4.5.2027" << "04.05.2027" << "2027-05-04";
+    QTest::newRow("one digit, then OK") << "2026-12-29" << "3" << "03.12.2026" << "2026-12-03";
+    QTest::newRow("a day and a month, then OK") << "2026-12-29" << "0901" << "09.01." << "";
+    QTest::newRow("a day, Tab, Tab, a year") << "2026-12-29" << "09\t\t2027" << "09..2027" << "";
+    QTest::newRow("digits past the year") << "2026-12-29" << "090120275" << "09.01.20275" << "";
+    QTest::newRow("31 February refused") << "2026-11-30" << "31.02.2027" << "31.02.2027" << "";
+    QTest::newRow("29 February 2027 refused") << "" << "29.02.2027" << "29.02.2027" << "";
+    QTest::newRow("31 over November refused") << "2026-11-30" << "31" << "31.11.2026" << "";
+    QTest::newRow("year 0 refused") << "2026-12-29" << "^01010000" << "01.01.0000" << "";
+    QTest::newRow("30 February pasted, refused") << "2026-12-29" << "^=30.02.2027" << "30.02.2027" << "";
+    QTest::newRow("a digit deleted, read as shown") << "2026-12-15" << "$<<<<<\b" << "15.1.2026" << "2026-01-15";
+    QTest::newRow("a digit of the month deleted, retyped") << "2026-12-15" << "$<<<<<\b1" << "15.11.2026" << "2026-11-15";
+    QTest::newRow("day deleted, retyped") << "2026-12-15" << "15\b\b2" << "2.12.2026" << "2026-12-02";
+    QTest::newRow("all deleted, retyped with points") << "2026-12-15" << "^\x7f" "9.1.2027" << "09.01.2027" << "2027-01-09";
+    QTest::newRow("all deleted, retyped in digits") << "2026-12-15" << "^\x7f" "09012027" << "09.01.2027" << "2027-01-09";
+    QTest::newRow("month deleted, refused") << "2026-12-15" << "$<<<<<\b\b" << "15..2026" << "";
+    QTest::newRow("month deleted, Tab, refused") << "2026-12-15" << "$<<<<<\b\b\t" << "15..2026" << "";
+    QTest::newRow("day deleted, refused") << "2026-12-15" << "15\b\b" << ".12.2026" << "";
+    QTest::newRow("a digit of the year deleted, refused") << "2026-12-15" << "15.12.2026\b" << "15.12.202" << "";
+    QTest::newRow("all deleted, refused") << "2026-12-15" << "^\x7f" << "" << "";
+    QTest::newRow("31 February left by a deletion, refused") << "2026-12-31" << "$<<<<<<\b" << "31.2.2026" << "";
 
     // Each rhythm over no day, the end of November and the first of March;
     // a paste alone goes over the day section, selected at the opening.
@@ -394,47 +439,11 @@ void TestOptionsForm::dayTyped_data()
     for (const auto &held : helds) {
         for (const auto &keys : typed) {
             QTest::addRow("%s, %s", held.name, qPrintable(keysNamed(QString::fromLatin1(keys.keys))))
-                << QString::fromLatin1(held.held) << QString::fromLatin1(keys.keys) << keys.shown << keys.stored
-                << kOpened;
+                << QString::fromLatin1(held.held) << QString::fromLatin1(keys.keys) << keys.shown << keys.stored;
         }
     }
-    QTest::newRow("a year of three digits refused") << "2026-11-30" << "9.1.202" << "09.01.202" << "" << kOpened;
-    QTest::newRow("a year of one digit refused") << "2027-03-01" << "9\t1\t2" << "09.01.2" << "" << kOpened;
-
-    // Each rhythm typed however the field is entered: typing that did not
-    // begin at the day is laid from it once it goes past the year. Over no
-    // day, only the blank part and Shift+Tab are there to enter by.
-    const struct
-    {
-        const char *keys;
-        const char *shown;
-        const char *stored;
-    } rhythms[] = {{"5\t6\t2027", "05.06.2027", "2027-06-05"}, {"09.01.2027", "09.01.2027", "2027-01-09"},
-                   {"15.03.27", "15.03.27", "2027-03-15"},     {"15\t3\t2027", "15.03.2027", "2027-03-15"},
-                   {"15\t03\t2027", "15.03.2027", "2027-03-15"}, {"9\t1\t2027", "09.01.2027", "2027-01-09"}};
-    for (const QString &entry : kEntries) {
-        for (const auto &held : helds) {
-            if (!*held.held && entry != QLatin1String("click in the blank part") && entry != QLatin1String("Shift+Tab"))
-                continue;
-            for (const auto &rhythm : rhythms) {
-                QTest::addRow("%s, %s, %s", qPrintable(entry), held.name,
-                              qPrintable(keysNamed(QString::fromLatin1(rhythm.keys))))
-                    << QString::fromLatin1(held.held) << QString::fromLatin1(rhythm.keys) << rhythm.shown
-                    << rhythm.stored << entry;
-            }
-        }
-    }
-    // From the middle of the day a digit goes in place: over 30.11.2026,
-    // "5" makes the day 35 and "9" 39, refused with the typing kept.
-    for (const auto &rhythm : rhythms) {
-        const QString keys = QString::fromLatin1(rhythm.keys);
-        const char *const refused = keys.startsWith(QLatin1String("5\t")) ? "35.06.2027"
-                                    : keys.startsWith(QLatin1String("9\t")) ? "39.01.2027"
-                                                                            : nullptr;
-        QTest::addRow("click on the day, 30.11.2026, %s", qPrintable(keysNamed(keys)))
-            << "2026-11-30" << keys << (refused ? refused : rhythm.shown) << (refused ? "" : rhythm.stored)
-            << "click on the day";
-    }
+    QTest::newRow("a year of three digits refused") << "2026-11-30" << "9.1.202" << "09.01.202" << "";
+    QTest::newRow("a year of one digit refused") << "2027-03-01" << "9\t1\t2" << "09.01.2" << "";
 }
 
 // A day typed, with points, Tab or digits only, or pasted, into the unset
@@ -442,15 +451,13 @@ void TestOptionsForm::dayTyped_data()
 // field showed, and nothing typed reaches the next field; one that is no
 // date is shown as typed and refused by OK, naming it. Keys after an
 // Escape are typed once the dialog is opened again, as "ОД:" opens it
-// (\x1b) or as the menu does (\x1c). The field is entered as the row says
-// before the keys are typed, the dialog open on the day.
+// (\x1b) or as the menu does (\x1c).
 void TestOptionsForm::dayTyped()
 {
     QFETCH(QString, held);
     QFETCH(QString, keys);
     QFETCH(QString, shown);
     QFETCH(QString, stored);
-    QFETCH(QString, entry);
     writeIni(kFilled);
     setIni({{"ED/EDDate", held.toLatin1().constData()}});
     const QByteArray heldLine = "EDDate=" + held.toLatin1();
@@ -468,7 +475,6 @@ void TestOptionsForm::dayTyped()
         QApplication::setActiveWindow(&dialog.form);
         QCOMPARE(dialog.form.focusWidget(), date);
     }
-    enterDay(dialog, entry);
     typeAtFocus(keys.mid(escape + 1));
     QCOMPARE(date->text(), shown);
     QCOMPARE(dialog.text("lineEditEdAuthor"), QStringLiteral("4525225000"));
@@ -503,50 +509,178 @@ void TestOptionsForm::dayTyped()
 
 void TestOptionsForm::dayLeftByTab_data()
 {
-    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("road");
     QTest::addColumn<QString>("keys"); // as enterKeys takes them
     QTest::addColumn<bool>("leaves");
     QTest::addColumn<QString>("shown"); // once the keys are typed
-    QTest::addColumn<QString>("stored");
-    QTest::newRow("Shift+Tab, the year whole, Tab") << "Shift+Tab" << "2027\t" << true << "30.11.2027" << "2027-11-30";
-    QTest::newRow("Shift+Tab, two digits, Tab, Tab") << "Shift+Tab" << "27\t\t" << true << "30.11.2027" << "2027-11-30";
-    QTest::newRow("Shift+Tab, two digits, Tab") << "Shift+Tab" << "27\t" << false << "30.11.27" << "2027-11-30";
-    QTest::newRow("Shift+Tab, Tab") << "Shift+Tab" << "\t" << true << "30.11.2026" << "2026-11-30";
-    QTest::newRow("the year's last digit, Tab, Tab")
-        << "click on the year's last digit" << "7\t\t" << true << "30.11.2027" << "2027-11-30";
-    QTest::newRow("the year's last digit, Tab")
-        << "click on the year's last digit" << "7\t" << false << "30.11.2027" << "2027-11-30";
-    QTest::newRow("the month, Tab, Tab") << "click at the month's start" << "03\t\t" << true << "30.03.2026"
-                                         << "2026-03-30";
-    QTest::newRow("the month and the year, Tab") << "click at the month's start" << "03\t2027\t" << true
-                                                 << "30.03.2027" << "2027-03-30";
+    QTest::addColumn<QString>("selected"); // where the field kept the focus
+    QTest::addColumn<QString>("stored"); // empty: refused
+    QTest::newRow("Shift+Tab, the year whole, Tab") << "Shift+Tab" << "2027\t" << true << "30.11.2027" << ""
+                                                   << "2027-11-30";
+    QTest::newRow("Shift+Tab, two digits, Tab") << "Shift+Tab" << "27\t" << true << "30.11.2027" << ""
+                                               << "2027-11-30";
+    QTest::newRow("Shift+Tab, Tab") << "Shift+Tab" << "\t" << true << "30.11.2026" << "" << "2026-11-30";
+    QTest::newRow("Shift+Tab, a year before 1900, Tab")
+        << "Shift+Tab" << "0901\t" << false << "09.01." << "" << "";
+    QTest::newRow("the year's end, one digit, Tab")
+        << "click at the end of the year" << "7\t" << false << "07.." << "" << "";
     QTest::newRow("the blank part, the year whole, Tab") << "click in the blank part" << "2027\t" << true
-                                                         << "30.11.2027" << "2027-11-30";
-    QTest::newRow("ОД:, a year of two digits, Tab") << kOpened << "9\t1\t27\t" << true << "09.01.2027" << "2027-01-09";
-    QTest::newRow("ОД:, a date, Tab") << kOpened << "15.03.2027\t" << true << "15.03.2027" << "2027-03-15";
+                                                         << "30.11.2027" << "" << "2027-11-30";
+    QTest::newRow("the month, Tab") << "click at the start of the month" << "03\t" << false << "30.03.2026"
+                                    << "2026" << "2026-03-30";
+    QTest::newRow("the month, Tab, Tab") << "click at the start of the month" << "03\t\t" << true << "30.03.2026"
+                                         << "" << "2026-03-30";
+    QTest::newRow("the month and the year, Tab") << "click at the start of the month" << "03\t2027\t" << true
+                                                 << "03.02.027" << "" << "";
+    QTest::newRow("ОД:, the day, Tab") << kOpened << "27\t" << false << "27.11.2026" << "11" << "2026-11-27";
+    QTest::newRow("ОД:, a point, Tab") << kOpened << "5.\t" << false << "05.11.2026" << "11" << "2026-11-05";
+    QTest::newRow("ОД:, a day and a month, Tab") << kOpened << "0901\t" << false << "09.01." << "" << "";
+    QTest::newRow("ОД:, a year of two digits, Tab") << kOpened << "9\t1\t27\t" << true << "09.01.2027" << ""
+                                                    << "2027-01-09";
+    QTest::newRow("ОД:, a date, Tab") << kOpened << "15.03.2027\t" << true << "15.03.2027" << "" << "2027-03-15";
 }
 
-// A Tab leaves the day, the date shown as typed, once typing began at the
-// day, or typed the year whole, or put nothing into the year; after other
-// digits put into the year it waits in the field, and a second Tab leaves.
+// A Tab never waits: it leaves the day, the date shown as typed, or
+// selects the section it goes to, where the keys that follow go.
 void TestOptionsForm::dayLeftByTab()
 {
-    QFETCH(QString, entry);
+    QFETCH(QString, road);
     QFETCH(QString, keys);
     QFETCH(bool, leaves);
     QFETCH(QString, shown);
+    QFETCH(QString, selected);
     QFETCH(QString, stored);
     writeIni(kFilled);
     setIni({{"ED/EDDate", "2026-11-30"}});
     CScriptedDialogs answers;
     Dialog dialog(1);
     auto *date = dialog.field<QDateEdit>("dateEditEdDate");
-    enterDay(dialog, entry);
+    enterDay(dialog, road);
     typeAtFocus(keys);
     QCOMPARE(QApplication::focusWidget(), leaves ? dialog.field("lineEditEdAuthor") : static_cast<QWidget *>(date));
     QCOMPARE(date->text(), shown);
+    if (!leaves)
+        QCOMPARE(textOf(date)->selectedText(), selected);
     QCOMPARE(answers.messages.size(), 0);
-    okStoresDay(dialog, answers, stored);
+    if (!stored.isEmpty()) {
+        okStoresDay(dialog, answers, stored);
+        return;
+    }
+    dialog.press(QDialogButtonBox::Ok);
+    QVERIFY(dialog.form.isVisible());
+    QCOMPARE(answers.messages.size(), 1);
+    QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2026-11-30"));
+}
+
+// The date a run of keys spells, yyyy-MM-dd, read from the keys alone: a
+// day, a month and a year, with points or Tabs between them or with none,
+// or a day and a month with none, then a Tab and the year; the year in
+// four digits or in two, of this century. Empty where the keys spell none.
+QString spelledDate(const QString &keys)
+{
+    static const QRegularExpression forms[] = {
+        QRegularExpression(QStringLiteral("^([0-9]{1,2})[.\t]([0-9]{1,2})[.\t]([0-9]{4}|[0-9]{2})$")),
+        QRegularExpression(QStringLiteral("^([0-9]{2})([0-9]{2})([0-9]{4}|[0-9]{2})$")),
+        QRegularExpression(QStringLiteral("^([0-9]{2})([0-9]{2})\t([0-9]{4}|[0-9]{2})$")),
+    };
+    for (const QRegularExpression &form : forms) {
+        const QRegularExpressionMatch match = form.match(keys);
+        if (!match.hasMatch())
+            continue;
+        const QString year = match.captured(3);
+        const QDate date(year.toInt() + (year.size() == 2 ? 2000 : 0), match.captured(2).toInt(),
+                         match.captured(1).toInt());
+        return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
+    return QString();
+}
+
+// The day held with one section given the keys, where they are digits
+// alone that the section takes (a day or a month of one or two, a year of
+// four or two); yyyy-MM-dd, empty where there is none.
+QString dayWithSection(const QString &held, int section, const QString &keys)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    const QDate day = QDate::fromString(held, QStringLiteral("yyyy-MM-dd"));
+    const int size = keys.size();
+    if (!day.isValid() || !digits.match(keys).hasMatch()
+        || (section < 2 ? size > 2 : size != 2 && size != 4))
+        return QString();
+    int parts[] = {day.day(), day.month(), day.year()};
+    parts[section] = keys.toInt() + (section == 2 && size == 2 ? 2000 : 0);
+    const QDate date(parts[2], parts[1], parts[0]);
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+void TestOptionsForm::dayTypedByEveryRoad_data()
+{
+    QTest::addColumn<QString>("held"); // yyyy-MM-dd; empty: none
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("keys"); // as enterKeys takes them
+    const char *const helds[] = {"2026-11-30", "2027-01-01", ""};
+    const char *const rhythms[] = {"09.01.2027", "09012027", "090127",     "9\t1\t2027", "09\t01\t27",
+                                   "0901\t27",   "27",       "2027",       "15032027"};
+    for (const char *held : helds) {
+        for (const auto &road : kRoads) {
+            // Over none there are no sections to click.
+            if (!*held && placeOf(road.first) >= 0)
+                continue;
+            for (const char *keys : rhythms) {
+                QTest::addRow("%s, %s, %s", *held ? held : "none", qPrintable(road.first),
+                              qPrintable(keysNamed(QString::fromLatin1(keys))))
+                    << QString::fromLatin1(held) << road.first << QString::fromLatin1(keys);
+            }
+        }
+    }
+}
+
+// However the day is entered and whatever rhythm is typed there, then Tab,
+// a new author and OK: OK stores the date the keys spell, or, for digits
+// typed into the one section the way in selected, the day held with that
+// section changed, and the new author with it; or it refuses, with a box,
+// storing nothing. No other date is ever stored. Typed from the day, a
+// date spelled is stored; a year typed alone over the year selected
+// changes just the year.
+void TestOptionsForm::dayTypedByEveryRoad()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, road);
+    QFETCH(QString, keys);
+    const QString author = QStringLiteral("4030702000");
+    writeIni(kFilled);
+    setIni({{"ED/EDDate", held.toLatin1().constData()}});
+    CScriptedDialogs answers;
+    Dialog dialog(1);
+    enterDay(dialog, road);
+    typeAtFocus(keys + QLatin1Char('\t') + author);
+    dialog.press(QDialogButtonBox::Ok);
+
+    int section = 0;
+    for (const auto &each : kRoads) {
+        if (each.first == road)
+            section = each.second;
+    }
+    const QString spelled = spelledDate(keys);
+    const QString alone = dayWithSection(held, section, keys);
+    QString must;
+    if (section == 0 || held.isEmpty())
+        must = spelled;
+    else if (section == 2 && keys.size() <= 4)
+        must = alone;
+    if (dialog.form.isVisible()) {
+        QVERIFY2(must.isEmpty(), qPrintable(QStringLiteral("refused, not %1").arg(must)));
+        QCOMPARE(answers.messages.size(), 1);
+        QCOMPARE(readIni("ED/EDDate"), held);
+        QCOMPARE(readIni("ED/EDAuthor"), QStringLiteral("4525225000"));
+        return;
+    }
+    const QString stored = readIni("ED/EDDate");
+    QCOMPARE(answers.messages.size(), 0);
+    QCOMPARE(readIni("ED/EDAuthor"), author);
+    QVERIFY2(!stored.isEmpty() && (stored == spelled || stored == alone),
+             qPrintable(QStringLiteral("stored %1; spelled %2, the section alone %3").arg(stored, spelled, alone)));
+    if (!must.isEmpty())
+        QCOMPARE(stored, must);
 }
 
 void TestOptionsForm::dayPasted_data()
@@ -719,13 +853,13 @@ void TestOptionsForm::dayStepsAfterTyping()
     QTest::keyClick(date, Qt::Key_Up);
     QCOMPARE(date->text(), QStringLiteral("15.02.2028"));
     QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(date, QStringLiteral("31.11"));
+    QTest::keyClicks(date, QStringLiteral("31.11.2028"));
     QCOMPARE(date->text(), QStringLiteral("31.11.2028"));
-    // From 31.12.2028, taken when "31.1" was typed.
+    // From 15.02.2028, the date held.
     QTest::keyClick(date, Qt::Key_Down);
-    QCOMPARE(date->text(), QStringLiteral("30.11.2028"));
+    QCOMPARE(date->text(), QStringLiteral("15.02.2027"));
     dialog.press(QDialogButtonBox::Ok);
-    QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2028-11-30"));
+    QCOMPARE(readIni("ED/EDDate"), QStringLiteral("2027-02-15"));
 
     // A year typed in two digits steps as the year meant.
     dialog.form.load(1);
@@ -743,7 +877,7 @@ void TestOptionsForm::dayDeletedThenReturn()
     CScriptedDialogs answers;
     Dialog dialog(1);
     auto *date = dialog.field<QDateEdit>("dateEditEdDate");
-    enterKeys(date, QStringLiteral("15.12\b\b\r"));
+    enterKeys(date, QStringLiteral("$<<<<<\b\b\r"));
     QCOMPARE(answers.messages.size(), 1);
     QVERIFY2(answers.messages.first().text.startsWith(QStringLiteral("Дата введена не полностью: «15..2026»")),
              qPrintable(answers.messages.first().text));
@@ -974,6 +1108,54 @@ void TestOptionsForm::authorTyped()
     QCOMPARE(dialog.form.focusWidget(), dialog.field("lineEditEdAuthor"));
     if (typed.size() == 3)
         QVERIFY(saveScreenshot(&dialog.form, QStringLiteral("optionsform_author_refused")));
+}
+
+void TestOptionsForm::numberTabbedInto_data()
+{
+    QTest::addColumn<QByteArray>("from"); // the field the focus leaves
+    QTest::addColumn<QString>("steps"); // "\t" Tab, "<" Shift+Tab
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("stored"); // empty: refused with a box, the file's kept
+    QTest::newRow("Номер ЭД, Shift+Tab from the day") << QByteArray("dateEditEdDate") << "<" << QByteArray("lineEditEdNo")
+                                                     << "500" << "ED/EDNo" << "500";
+    QTest::newRow("УИС, Shift+Tab from the code") << QByteArray("lineEditEncoding") << "<<"
+                                                   << QByteArray("lineEditEdAuthor") << "4030" << "ED/EDAuthor" << "";
+    QTest::newRow("УИС, digits whole") << QByteArray("lineEditEncoding") << "<<" << QByteArray("lineEditEdAuthor")
+                                       << "4030702000" << "ED/EDAuthor" << "4030702000";
+    QTest::newRow("Номер файла, Tab") << QByteArray("lineEditOutDir") << "\t" << QByteArray("lineEditFileNum") << "900"
+                                      << "File/fileNum" << "900";
+}
+
+// Tab or Shift+Tab into a number field shows its number selected: what is
+// typed replaces it whole, rather than going over its first digits or
+// after its last and keeping the rest.
+void TestOptionsForm::numberTabbedInto()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QString, steps);
+    QFETCH(QByteArray, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, key);
+    QFETCH(QString, stored);
+    writeIni(kFilled);
+    const QString held = readIni(qPrintable(key));
+    CScriptedDialogs answers;
+    Dialog dialog;
+    dialog.field<QTabWidget>("tabWidget")->setCurrentWidget(dialog.field<QWidget>(from.constData())->parentWidget());
+    dialog.field<QWidget>(from.constData())->setFocus();
+    for (const QChar step : steps)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                        step == QLatin1Char('<') ? Qt::ShiftModifier : Qt::NoModifier);
+    QLineEdit *edit = dialog.field(field.constData());
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(edit->selectedText().trimmed(), edit->text());
+    QTest::keyClicks(edit, typed);
+    dialog.press(QDialogButtonBox::Ok);
+    QCOMPARE(dialog.form.isVisible(), stored.isEmpty());
+    QCOMPARE(answers.messages.size(), stored.isEmpty() ? 1 : 0);
+    QCOMPARE(readIni(qPrintable(key)), stored.isEmpty() ? held : stored);
 }
 
 void TestOptionsForm::wrongValueShownAndKept_data()

@@ -54,8 +54,8 @@ inline void typeText(QWidget *widget, const QString &text)
 }
 
 // Keys into a field as a user gives them: "^" is Ctrl+A, "\t" Tab, "\x7f"
-// Delete, and what follows "=" goes to the clipboard and is pasted with
-// Ctrl+V.
+// Delete, "<" Left, "$" End, and what follows "=" goes to the clipboard and
+// is pasted with Ctrl+V.
 inline void enterKeys(QWidget *field, const QString &keys)
 {
     for (int i = 0; i < keys.size(); ++i) {
@@ -66,6 +66,10 @@ inline void enterKeys(QWidget *field, const QString &keys)
             QTest::keyClick(field, Qt::Key_Tab);
         } else if (key == QLatin1Char('\x7f')) {
             QTest::keyClick(field, Qt::Key_Delete);
+        } else if (key == QLatin1Char('<')) {
+            QTest::keyClick(field, Qt::Key_Left);
+        } else if (key == QLatin1Char('$')) {
+            QTest::keyClick(field, Qt::Key_End);
         } else if (key == QLatin1Char('=')) {
             QGuiApplication::clipboard()->setText(keys.mid(i + 1));
             QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
