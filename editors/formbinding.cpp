@@ -364,10 +364,14 @@ void CFormBinding::watchEntry(QWidget *widget)
             edit->insert(date);
         });
     }
-    if (auto *combo = qobject_cast<QComboBox *>(widget))
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
         connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, combo] { noteEntry(combo); });
-    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
         connect(edit, &QLineEdit::textEdited, this, [this, edit] { noteEntry(edit); });
+        // A mask takes of a text dropped what fits it, and no more.
+        if (!isDateType(edit) && !isAmount(edit) && (!edit->inputMask().isEmpty() || edit->validator()))
+            copyDropsOnly(edit);
+    }
 }
 
 void CFormBinding::noteEntry(const QWidget *widget)

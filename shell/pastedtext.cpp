@@ -151,6 +151,41 @@ bool CPastedTexts::read(const CPastedText &pasted)
     return !pasted.text.trimmed().isEmpty() && reader(pasted);
 }
 
+// The drops into a field that may take part of a text.
+class CCopiedDrops : public QObject
+{
+public:
+    explicit CCopiedDrops(QLineEdit *edit)
+        : QObject(edit)
+        , edit(edit)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *edit;
+};
+
+bool CCopiedDrops::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QObject::eventFilter(watched, event);
+    auto *drag = static_cast<QDropEvent *>(event);
+    if (drag->source() == edit)
+        return false;
+    const QString before = edit->text();
+    // Qt's own handling shows where the text goes, and puts it in.
+    static_cast<QObject *>(edit)->event(event);
+    const bool took = type != QEvent::Drop || edit->text() != before;
+    if (drag->isAccepted() && took && (drag->possibleActions() & Qt::CopyAction))
+        drag->setDropAction(Qt::CopyAction);
+    else
+        drag->ignore();
+    return true;
+}
+
 } // namespace
 
 void readPastedTexts(QLineEdit *edit, QWidget *keys, const PastedTextReader &read, const PastedTextCheck &takes)
@@ -159,4 +194,9 @@ void readPastedTexts(QLineEdit *edit, QWidget *keys, const PastedTextReader &rea
     edit->installEventFilter(roads);
     if (keys != edit)
         keys->installEventFilter(roads);
+}
+
+void copyDropsOnly(QLineEdit *edit)
+{
+    edit->installEventFilter(new CCopiedDrops(edit));
 }

@@ -38,3 +38,10 @@ using PastedTextCheck = std::function<bool(const CPastedText &dropped)>;
 // a move only of a text the field takes, and one it refuses at most as a
 // copy, so that the source keeps it; a blank text is refused outright.
 void readPastedTexts(QLineEdit *edit, QWidget *keys, const PastedTextReader &read, const PastedTextCheck &takes);
+
+// For a line edit whose mask or validator may take a text dropped in part
+// or not at all: drops are taken as Qt takes them, but their source, in
+// this program or another, is told no more than a copy, so that it keeps
+// the text whatever the field took of it; a drop that changes nothing is
+// refused. A move within the field is Qt's.
+void copyDropsOnly(QLineEdit *edit);

@@ -354,6 +354,8 @@ private slots:
     void readReports();
     void droppedFilesStayInPlace_data();
     void droppedFilesStayInPlace();
+    void optionDigitsCopyDrops_data();
+    void optionDigitsCopyDrops();
     void saveFailuresReported();
     void fullDiskSaveReported();
     void counterFailuresReported();
@@ -750,6 +752,47 @@ void TestMainWindow::droppedFilesStayInPlace()
     QCOMPARE(answer(drop), dropped);
     QCOMPARE(w.model("tableViewEsid")->rowCount(), message ? 1 : 0);
     QVERIFY(QFileInfo::exists(path));
+}
+
+void TestMainWindow::optionDigitsCopyDrops_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("author, words") << "lineEditEdAuthor" << "автор" << false;
+    QTest::newRow("message number, a digit") << "lineEditEdNo" << "7" << true;
+    QTest::newRow("file number, words") << "lineEditFileNum" << "номер" << false;
+}
+
+// The options' fields of digits take of a text dropped what fits them: the
+// drag's source is told a copy, with Shift held for a move too, so that it
+// keeps the text, and a drop that changes nothing is refused.
+void TestMainWindow::optionDigitsCopyDrops()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    Window w;
+    w.action("actionOptions")->trigger();
+    auto *edit = w.window.findChild<OptionsForm *>()->findChild<QLineEdit *>(field);
+    const QString held = edit->text();
+    QMimeData data;
+    data.setText(text);
+    const QPoint at(2, edit->height() / 2);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    const auto answer = [](const QDropEvent &event) {
+        return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction;
+    };
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(edit, &enter);
+    QCOMPARE(answer(enter), Qt::CopyAction);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(edit, &move);
+    QCOMPARE(answer(move), Qt::CopyAction);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(edit, &drop);
+    QCOMPARE(answer(drop), taken ? Qt::CopyAction : Qt::IgnoreAction);
+    QCOMPARE(edit->text() != held, taken);
 }
 
 // A folder that is not there is named in one box before a number is drawn,

@@ -431,6 +431,8 @@ private slots:
     void dropsFromAnotherProgram_data();
     void dropsFromAnotherProgram();
     void dayTakesNoDropFromAnotherProgram();
+    void maskedFieldsKeepDropSources_data();
+    void maskedFieldsKeepDropSources();
 
 private:
     void checkPasted();
@@ -847,6 +849,43 @@ void TestEditorBindings::dayTakesNoDropFromAnotherProgram()
     QCOMPARE(*left, QStringLiteral("09.01.2027"));
     QCOMPARE(day.date(), QDate(2026, 11, 30));
     QCOMPARE(answers.messages.size(), 0);
+}
+
+void TestEditorBindings::maskedFieldsKeepDropSources_data()
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("needs an X display: the test tst_editorbindings_x11 runs it under Xvfb");
+    QTest::addColumn<bool>("otherProgram"); // or a window of this one
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    for (const bool otherProgram : {false, true}) {
+        const char *from = otherProgram ? "another program" : "this program";
+        QTest::addRow("from %s, words", from) << otherProgram << QStringLiteral("БИК банка") << false;
+        QTest::addRow("from %s, digits", from) << otherProgram << QStringLiteral("77") << true;
+    }
+}
+
+// A masked field takes of a text dropped what fits its mask, over the
+// characters from the drop point on: the drag's source, a window of this
+// program or another program's, keeps the text whole, whether the field
+// took it or nothing of it.
+void TestEditorBindings::maskedFieldsKeepDropSources()
+{
+    QFETCH(bool, otherProgram);
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    OpenEditor open(FormKind::Payment, QStringLiteral("ed101.xml"));
+    QVERIFY(open.ed);
+    const CFormUser user(open.form());
+    QLineEdit *edit = user.find("lineEdit_Payer_Bank_BIC");
+    user.focus(edit);
+    const QString held = edit->text();
+    const std::optional<QString> left =
+        otherProgram ? dragFromAnotherProgram(edit, text) : pasteBy(PasteRoad::Drop, edit, text);
+    QVERIFY(left);
+    QCOMPARE(*left, text);
+    QCOMPARE(edit->text() != held, taken);
+    QCOMPARE(open.answers.messages.size(), 0);
 }
 
 QTEST_MAIN(TestEditorBindings)
