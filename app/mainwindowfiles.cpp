@@ -61,6 +61,19 @@ QString proposedSavePath(QString *error)
     return name.isEmpty() ? QString() : directory + name;
 }
 
+// Files dropped are read, never taken: a drag of files is answered as a
+// copy, so that its source, a file manager, keeps them whatever is read.
+// One that lets them only move is refused.
+void acceptAsCopy(QDropEvent *event)
+{
+    if (event->possibleActions() & Qt::CopyAction) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
 // A chosen name without suffix gets ".xml", and the file of that name, which
 // the dialog did not see, is replaced only when the user says so. A name
 // the user may not write (fileWriteRefusal) is refused first, whatever
@@ -317,7 +330,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     // Nothing is filed under a running script.
     if (event->mimeData()->hasUrls() && !scriptRunning)
-        event->acceptProposedAction();
+        acceptAsCopy(event);
     else
         event->ignore();
 }
@@ -328,7 +341,7 @@ void MainWindow::dragMoveEvent(QDragMoveEvent *event)
     const QPoint topLeft = tabWidget->mapToGlobal(QPoint(0, 0));
     const QRect area(topLeft, topLeft + QPoint(tabWidget->width(), tabWidget->height()));
     if (event->mimeData()->hasUrls() && area.contains(point))
-        event->acceptProposedAction();
+        acceptAsCopy(event);
     else
         event->ignore();
 }
@@ -361,7 +374,11 @@ void MainWindow::dropEvent(QDropEvent *event)
         selectEd(last);
     for (const QString &line : qAsConst(lines))
         logMessage(line, false);
-    event->acceptProposedAction();
+    // A drop none of whose files was filed is refused.
+    if (last)
+        acceptAsCopy(event);
+    else
+        event->ignore();
 }
 
 void MainWindow::saveEdSlot()

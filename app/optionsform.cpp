@@ -4,6 +4,7 @@
 #include "resources/images/images.h"
 #include "shell/dialogplace.h"
 #include "shell/dialogs.h"
+#include "shell/pastedtext.h"
 
 #include <QCalendarWidget>
 #include <QDate>
@@ -130,6 +131,9 @@ OptionsForm::OptionsForm(QWidget *parent)
     lineEditEdNo->setInputMask(QString(kCounterDigits, QLatin1Char('9')));
     lineEditEdAuthor->setInputMask(QString(kAuthorDigits, QLatin1Char('9')));
     lineEditFileNum->setInputMask(QString(kCounterDigits, QLatin1Char('9')));
+    // A mask or a validator takes of a text dropped what fits it.
+    for (QLineEdit *edit : {lineEditEdNo, lineEditEdAuthor, lineEditFileNum})
+        copyDropsOnly(edit);
     // The lowest date stands for none.
     dateEditEdDate->setSpecialValueText(QStringLiteral("не задана"));
     dateEditEdDate->installEventFilter(this);

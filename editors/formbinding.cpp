@@ -121,40 +121,40 @@ QString pastedKopecks(const QString &text, bool whole, int room)
     return isDigits(pasted) && pasted.size() <= room ? pasted : QString();
 }
 
-// A text into a field that shows kopecks, in place of its selection;
-// whether taken. The words for no amount are replaced only whole.
-bool pasteAmount(QLineEdit *edit, const QString &text)
+// The digits a text given at once puts into an amount field, empty for
+// one the field takes not. A text pasted goes in place of the selection,
+// one dropped onto the field with the focus where Qt puts it, at the drop
+// point, replacing nothing; both into kopecks, and the words for no amount
+// are replaced only whole. A drop onto the field without the focus, which
+// shows roubles then, goes over the whole amount.
+QString amountDigits(const QLineEdit *edit, const CPastedText &pasted)
 {
+    if (pasted.droppedAt && !edit->hasFocus())
+        return pastedKopecks(pasted.text, true, kAmountDigits);
     QString kept = edit->text();
-    if (edit->hasSelectedText())
+    if (!pasted.droppedAt && edit->hasSelectedText())
         kept.remove(edit->selectionStart(), edit->selectedText().size());
-    const QString digits = isDigits(kept) ? pastedKopecks(text, kept.isEmpty(), edit->maxLength() - kept.size())
-                                          : QString();
-    if (digits.isEmpty())
-        return false;
-    edit->insert(digits);
-    return true;
+    return isDigits(kept) ? pastedKopecks(pasted.text, kept.isEmpty(), edit->maxLength() - kept.size()) : QString();
 }
 
-// Every text that comes into an amount field at once is pasted: a drop
-// onto the field with the focus where Qt puts it, at the drop point; one
-// onto the field without it, which shows roubles then, over the whole
-// amount.
+// Every text that comes into an amount field at once is pasted, whole or
+// not at all; whether taken.
 bool readAmount(QLineEdit *edit, const CPastedText &pasted)
 {
-    if (!pasted.droppedAt)
-        return pasteAmount(edit, pasted.text);
-    if (edit->hasFocus()) {
-        edit->setCursorPosition(edit->cursorPositionAt(*pasted.droppedAt));
-        return pasteAmount(edit, pasted.text);
-    }
-    const QString digits = pastedKopecks(pasted.text, true, kAmountDigits);
+    const QString digits = amountDigits(edit, pasted);
     if (digits.isEmpty())
         return false;
-    CFormBinding::unformatAmount(edit);
-    edit->selectAll();
-    edit->insert(digits);
-    CFormBinding::formatAmount(edit);
+    if (!pasted.droppedAt) {
+        edit->insert(digits);
+    } else if (edit->hasFocus()) {
+        edit->setCursorPosition(edit->cursorPositionAt(*pasted.droppedAt));
+        edit->insert(digits);
+    } else {
+        CFormBinding::unformatAmount(edit);
+        edit->selectAll();
+        edit->insert(digits);
+        CFormBinding::formatAmount(edit);
+    }
     return true;
 }
 
@@ -258,7 +258,9 @@ void CFormBinding::addAmountField(QLineEdit *edit)
 {
     edit->setValidator(validator);
     edit->installEventFilter(this);
-    readPastedTexts(edit, edit, [edit](const CPastedText &pasted) { return readAmount(edit, pasted); });
+    readPastedTexts(
+        edit, edit, [edit](const CPastedText &pasted) { return readAmount(edit, pasted); },
+        [edit](const CPastedText &dropped) { return !amountDigits(edit, dropped).isEmpty(); });
     amountFields.append(edit);
 }
 
@@ -362,10 +364,14 @@ void CFormBinding::watchEntry(QWidget *widget)
             edit->insert(date);
         });
     }
-    if (auto *combo = qobject_cast<QComboBox *>(widget))
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
         connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, combo] { noteEntry(combo); });
-    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+    } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
         connect(edit, &QLineEdit::textEdited, this, [this, edit] { noteEntry(edit); });
+        // A mask takes of a text dropped what fits it, and no more.
+        if (!isDateType(edit) && !isAmount(edit) && (!edit->inputMask().isEmpty() || edit->validator()))
+            copyDropsOnly(edit);
+    }
 }
 
 void CFormBinding::noteEntry(const QWidget *widget)

@@ -57,7 +57,7 @@ QString pastedDay(const QString &pasted, QString *refusal)
 
 void readPastedDays(QLineEdit *edit, QWidget *keys, const std::function<void(const QString &)> &take)
 {
-    readPastedTexts(edit, keys, [edit, take](const CPastedText &pasted) {
+    const auto read = [edit, take](const CPastedText &pasted) {
         QString refusal;
         const QString date = pastedDay(pasted.text, &refusal);
         if (!date.isEmpty()) {
@@ -72,5 +72,10 @@ void readPastedDays(QLineEdit *edit, QWidget *keys, const std::function<void(con
         else
             warningBox(title, refusal);
         return false;
-    });
+    };
+    const auto takes = [](const CPastedText &dropped) {
+        QString refusal;
+        return !pastedDay(dropped.text, &refusal).isEmpty();
+    };
+    readPastedTexts(edit, keys, read, takes);
 }

@@ -21,7 +21,7 @@ QString pastedDay(const QString &pasted, QString *refusal);
 
 // Reads every text that comes into edit at once with pastedDay, and gives
 // the date it reads as to take. A text that is no date gets a box, and the
-// field stays as it was, a dropped one's source too; an empty text does
-// nothing. keys is the widget the field's keys and input method texts go
+// field stays as it was, a dropped one's source too, also in another
+// program; an empty text does nothing. keys is the widget the field's keys and input method texts go
 // to: edit, or the widget edit is the text of.
 void readPastedDays(QLineEdit *edit, QWidget *keys, const std::function<void(const QString &date)> &take);

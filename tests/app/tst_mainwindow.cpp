@@ -352,6 +352,10 @@ private slots:
     void refusedDocuments();
     void readReports_data();
     void readReports();
+    void droppedFilesStayInPlace_data();
+    void droppedFilesStayInPlace();
+    void optionDigitsCopyDrops_data();
+    void optionDigitsCopyDrops();
     void saveFailuresReported();
     void fullDiskSaveReported();
     void counterFailuresReported();
@@ -698,6 +702,97 @@ void TestMainWindow::readReports()
     QCOMPARE(w.console()->toPlainText(), boxed ? QString() : path + report);
     QCOMPARE(w.console()->isVisible(), !boxed);
     QCOMPARE(w.model("tableViewEsid")->rowCount(), file.isEmpty() ? 0 : 1);
+}
+
+void TestMainWindow::droppedFilesStayInPlace_data()
+{
+    QTest::addColumn<bool>("message");  // or a file that is none
+    QTest::addColumn<int>("offered");   // the actions the drag's source lets
+    QTest::addColumn<int>("answered");  // while dragged over the tables
+    QTest::addColumn<int>("dropped");   // the drop's answer
+    const int copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    QTest::newRow("a message") << true << copyOrMove << int(Qt::CopyAction) << int(Qt::CopyAction);
+    QTest::newRow("no message") << false << copyOrMove << int(Qt::CopyAction) << int(Qt::IgnoreAction);
+    QTest::newRow("a message, only to move") << true << int(Qt::MoveAction) << int(Qt::IgnoreAction)
+                                             << int(Qt::IgnoreAction);
+}
+
+// Files dropped are read, never taken: a file manager that drags them,
+// with Shift held for a move, is answered a copy while they are over the
+// tables and when they are dropped, so that it keeps them; a drop that
+// files nothing is refused, and a drag that lets them only move is refused
+// outright.
+void TestMainWindow::droppedFilesStayInPlace()
+{
+    QFETCH(bool, message);
+    QFETCH(int, offered);
+    QFETCH(int, answered);
+    QFETCH(int, dropped);
+    Window w;
+    QString path = shellFixture("ed205.xml");
+    if (!message) {
+        path = appDir.filePath(QStringLiteral("note.txt"));
+        QVERIFY(writeFile(path, "не сообщение\n"));
+    }
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = w.tabs()->mapTo(&w.window, w.tabs()->rect().center());
+    const auto actions = Qt::DropActions(offered);
+    const auto answer = [](const QDropEvent &event) {
+        return event.isAccepted() ? int(event.dropAction()) : int(Qt::IgnoreAction);
+    };
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+    static_cast<QObject &>(w.window).event(&enter);
+    QCOMPARE(answer(enter), answered);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+    static_cast<QObject &>(w.window).event(&move);
+    QCOMPARE(answer(move), answered);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+    static_cast<QObject &>(w.window).event(&drop);
+    QCOMPARE(answer(drop), dropped);
+    QCOMPARE(w.model("tableViewEsid")->rowCount(), message ? 1 : 0);
+    QVERIFY(QFileInfo::exists(path));
+}
+
+void TestMainWindow::optionDigitsCopyDrops_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("author, words") << "lineEditEdAuthor" << "автор" << false;
+    QTest::newRow("message number, a digit") << "lineEditEdNo" << "7" << true;
+    QTest::newRow("file number, words") << "lineEditFileNum" << "номер" << false;
+}
+
+// The options' fields of digits take of a text dropped what fits them: the
+// drag's source is told a copy, with Shift held for a move too, so that it
+// keeps the text, and a drop that changes nothing is refused.
+void TestMainWindow::optionDigitsCopyDrops()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    Window w;
+    w.action("actionOptions")->trigger();
+    auto *edit = w.window.findChild<OptionsForm *>()->findChild<QLineEdit *>(field);
+    const QString held = edit->text();
+    QMimeData data;
+    data.setText(text);
+    const QPoint at(2, edit->height() / 2);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    const auto answer = [](const QDropEvent &event) {
+        return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction;
+    };
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(edit, &enter);
+    QCOMPARE(answer(enter), Qt::CopyAction);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(edit, &move);
+    QCOMPARE(answer(move), Qt::CopyAction);
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(edit, &drop);
+    QCOMPARE(answer(drop), taken ? Qt::CopyAction : Qt::IgnoreAction);
+    QCOMPARE(edit->text() != held, taken);
 }
 
 // A folder that is not there is named in one box before a number is drawn,

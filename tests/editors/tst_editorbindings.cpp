@@ -11,8 +11,10 @@
 #include "messages/payment/ed108.h"
 #include "model/fields.h"
 #include "model/formatting.h"
+#include "shell/dayedit.h"
 #include "tests/editors/editortest.h"
 #include "tests/support/pasteroads.h"
+#include "tests/support/textdragsource.h"
 #include "tests/support/typeddays.h"
 
 #include <QAbstractButton>
@@ -338,6 +340,20 @@ void addPastedRows(std::initializer_list<PasteRoad> roads)
     });
 }
 
+// The amount fields, each in a message whose form shows it.
+const struct AmountField
+{
+    FormKind kind;
+    const char *fixture;
+    const char *widget;
+    int code;
+} kAmountFields[] = {
+    {FormKind::Payment, "ed101.xml", "lineEdit_Sum", Field::Sum},
+    {FormKind::Payment, "ed105.xml", "lineEdit_PartialPayt_SumResidualPayt", Field::SumResidualPayt},
+    {FormKind::Transfer, "ed108.xml", "lineEdit_TransactionSum", Field::TransactionSum},
+    {FormKind::BankOrder, "ed107.xml", "lineEdit_Sum", Field::Sum},
+};
+
 // Rows of each amount field with texts given by each road: over the field
 // emptied, digits, roubles and the most digits it takes; over the amount
 // held, more digits than it takes and words, both refused. A drop onto the
@@ -356,18 +372,6 @@ void addAmountPastedRows(std::initializer_list<PasteRoad> roads)
     QTest::addColumn<QString>("kopecks"); // empty: refused, the amount held kept
     const struct
     {
-        FormKind kind;
-        const char *fixture;
-        const char *widget;
-        int code;
-    } fields[] = {
-        {FormKind::Payment, "ed101.xml", "lineEdit_Sum", Field::Sum},
-        {FormKind::Payment, "ed105.xml", "lineEdit_PartialPayt_SumResidualPayt", Field::SumResidualPayt},
-        {FormKind::Transfer, "ed108.xml", "lineEdit_TransactionSum", Field::TransactionSum},
-        {FormKind::BankOrder, "ed107.xml", "lineEdit_Sum", Field::Sum},
-    };
-    const struct
-    {
         bool emptied;
         bool focusedOnly;
         const char *text;
@@ -380,7 +384,7 @@ void addAmountPastedRows(std::initializer_list<PasteRoad> roads)
         {false, false, "сто рублей", ""},
         {false, true, "705", "705"},
     };
-    for (const auto &field : fields) {
+    for (const AmountField &field : kAmountFields) {
         for (const PasteRoad road : roads) {
             for (const bool focused : {true, false}) {
                 if (!focused && road != PasteRoad::Drop)
@@ -424,6 +428,11 @@ private slots:
     void amountsPasted();
     void amountsPastedOnX11_data();
     void amountsPastedOnX11();
+    void dropsFromAnotherProgram_data();
+    void dropsFromAnotherProgram();
+    void dayTakesNoDropFromAnotherProgram();
+    void maskedFieldsKeepDropSources_data();
+    void maskedFieldsKeepDropSources();
 
 private:
     void checkPasted();
@@ -753,6 +762,130 @@ void TestEditorBindings::checkAmountPasted()
                                                                                     QString::fromLatin1(widget))));
     QCOMPARE(open.answers.messages.size(), 0);
     open.savesAs(*expected, 0);
+}
+
+void TestEditorBindings::dropsFromAnotherProgram_data()
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("needs an X display: the test tst_editorbindings_x11 runs it under Xvfb");
+    QTest::addColumn<FormKind>("kind");
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QByteArray>("widget");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored"); // empty: refused, the value held kept
+    const auto row = [](FormKind kind, const char *fixture, const QByteArray &widget, int code, bool focused,
+                        const QString &text, const QString &stored) {
+        QTest::addRow("%s %s%s, \"%s\"", fixture, widget.constData(), focused ? "" : " unfocused", qPrintable(text))
+            << kind << QString::fromLatin1(fixture) << widget << code << focused << text << stored;
+    };
+    forEachDateField([&row](FormKind kind, const char *fixture, const QByteArray &widget, int code) {
+        row(kind, fixture, widget, code, true, QStringLiteral("01021899"), QString());
+    });
+    const QByteArray date("lineEdit_AccDocDate");
+    row(FormKind::Payment, "ed101.xml", date, Field::AccDocDate, true,
+        QStringLiteral("Оплата по договору № 7 от 09.01.2027"), QString());
+    row(FormKind::Payment, "ed101.xml", date, Field::AccDocDate, true, QStringLiteral("2001-01-09"),
+        QStringLiteral("2001-01-09"));
+    for (const AmountField &field : kAmountFields) {
+        for (const bool focused : {true, false})
+            row(field.kind, field.fixture, field.widget, field.code, focused, QStringLiteral("сто рублей"),
+                QString());
+    }
+    row(FormKind::Payment, "ed101.xml", "lineEdit_Sum", Field::Sum, false, QStringLiteral("705"),
+        QStringLiteral("705"));
+}
+
+// A text dragged from another program's window, which offers to move it,
+// onto a date or an amount field: a text the field refuses stays in that
+// program (with the date fields' box), one it takes is moved from it.
+void TestEditorBindings::dropsFromAnotherProgram()
+{
+    QFETCH(FormKind, kind);
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, widget);
+    QFETCH(int, code);
+    QFETCH(bool, focused);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    OpenEditor open(kind, fixture);
+    QVERIFY(open.ed);
+    const std::unique_ptr<CED> expected(static_cast<CED *>(open.ed->clone()));
+    if (!stored.isEmpty())
+        open.field(expected.get(), code) = stored;
+    const CFormUser user(open.form());
+    QLineEdit *edit = user.find(widget.constData());
+    const bool isDate = edit->property("type").toInt() == TypeDate;
+    user.focus(focused ? static_cast<QWidget *>(edit) : user.find<QWidget>("pushButtonSave"));
+    QString shown = edit->text();
+    if (!stored.isEmpty())
+        shown = isDate ? fromXmlDate(stored) : (focused ? stored : kopecksToAmount(stored));
+    const std::optional<QString> left = dragFromAnotherProgram(edit, text);
+    QVERIFY(left);
+    QCOMPARE(*left, stored.isEmpty() ? text : QString());
+    QCOMPARE(edit->hasFocus(), focused);
+    QCOMPARE(edit->text(), shown);
+    const int boxes = isDate && stored.isEmpty() ? 1 : 0;
+    QTRY_COMPARE(open.answers.messages.size(), boxes);
+    if (boxes)
+        QVERIFY2(refusesPaste(open.answers.messages.first().text, text),
+                 qPrintable(open.answers.messages.first().text));
+    open.savesAs(*expected, boxes);
+}
+
+// The day field takes no drop: a date dragged onto it from another program
+// stays there, and the day held stays.
+void TestEditorBindings::dayTakesNoDropFromAnotherProgram()
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("needs an X display: the test tst_editorbindings_x11 runs it under Xvfb");
+    CScriptedDialogs answers;
+    CDayEdit day;
+    day.setDate(QDate(2026, 11, 30));
+    day.show();
+    const std::optional<QString> left = dragFromAnotherProgram(&day, QStringLiteral("09.01.2027"));
+    QVERIFY(left);
+    QCOMPARE(*left, QStringLiteral("09.01.2027"));
+    QCOMPARE(day.date(), QDate(2026, 11, 30));
+    QCOMPARE(answers.messages.size(), 0);
+}
+
+void TestEditorBindings::maskedFieldsKeepDropSources_data()
+{
+    if (!QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("needs an X display: the test tst_editorbindings_x11 runs it under Xvfb");
+    QTest::addColumn<bool>("otherProgram"); // or a window of this one
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    for (const bool otherProgram : {false, true}) {
+        const char *from = otherProgram ? "another program" : "this program";
+        QTest::addRow("from %s, words", from) << otherProgram << QStringLiteral("БИК банка") << false;
+        QTest::addRow("from %s, digits", from) << otherProgram << QStringLiteral("77") << true;
+    }
+}
+
+// A masked field takes of a text dropped what fits its mask, over the
+// characters from the drop point on: the drag's source, a window of this
+// program or another program's, keeps the text whole, whether the field
+// took it or nothing of it.
+void TestEditorBindings::maskedFieldsKeepDropSources()
+{
+    QFETCH(bool, otherProgram);
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    OpenEditor open(FormKind::Payment, QStringLiteral("ed101.xml"));
+    QVERIFY(open.ed);
+    const CFormUser user(open.form());
+    QLineEdit *edit = user.find("lineEdit_Payer_Bank_BIC");
+    user.focus(edit);
+    const QString held = edit->text();
+    const std::optional<QString> left =
+        otherProgram ? dragFromAnotherProgram(edit, text) : pasteBy(PasteRoad::Drop, edit, text);
+    QVERIFY(left);
+    QCOMPARE(*left, text);
+    QCOMPARE(edit->text() != held, taken);
+    QCOMPARE(open.answers.messages.size(), 0);
 }
 
 QTEST_MAIN(TestEditorBindings)
