@@ -131,15 +131,16 @@ OptionsForm::OptionsForm(QWidget *parent)
     lineEditEdNo->setInputMask(QString(kCounterDigits, QLatin1Char('9')));
     lineEditEdAuthor->setInputMask(QString(kAuthorDigits, QLatin1Char('9')));
     lineEditFileNum->setInputMask(QString(kCounterDigits, QLatin1Char('9')));
-    // A mask or a validator takes of a text dropped what fits it.
-    for (QLineEdit *edit : {lineEditEdNo, lineEditEdAuthor, lineEditFileNum})
-        copyDropsOnly(edit);
     // The lowest date stands for none.
     dateEditEdDate->setSpecialValueText(QStringLiteral("не задана"));
     dateEditEdDate->installEventFilter(this);
     dateEditEdDate->calendarWidget()->installEventFilter(this);
-    for (QLineEdit *edit : {lineEditEdNo, lineEditEdAuthor, lineEditFileNum})
+    // A mask takes of a text dropped what fits it; Tab shows the number
+    // selected.
+    for (QLineEdit *edit : {lineEditEdNo, lineEditEdAuthor, lineEditFileNum}) {
+        copyDropsOnly(edit);
         edit->installEventFilter(this);
+    }
 }
 
 bool OptionsForm::dayUnset() const
