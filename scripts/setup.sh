@@ -6,7 +6,7 @@
 # tests that need one.
 set -e
 
-PACKAGES="g++ cmake ninja-build qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libsqlite3-dev libpython3-dev pybind11-dev libcups2-dev python3 zlib1g-dev fonts-liberation2 qttranslations5-l10n"
+PACKAGES="g++ cmake ninja-build qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libsqlite3-dev libpython3-dev pybind11-dev libcups2-dev libxcb1-dev python3 zlib1g-dev fonts-liberation2 qttranslations5-l10n"
 if [ "$1" = tests ]; then
   PACKAGES="$PACKAGES bindfs xvfb xauth"
 fi
