@@ -2,6 +2,7 @@
 
 #include "model/savefile.h"
 #include "model/systemerror.h"
+#include "shell/printservice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -328,6 +329,15 @@ QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &
     return dialog.chosenFiles();
 }
 
+// Why a print to printer is not begun: the scheduler did not answer.
+QString unavailable(const CPrintService &service, const QString &printer)
+{
+    const QString state = service.state() == CServiceState::Silent ? QStringLiteral("не отвечает")
+                                                                   : QStringLiteral("не запущена или недоступна");
+    return QStringLiteral("Печать на «%1» не начата: служба печати %2 %3 (%4). Печатать можно в файл.")
+        .arg(printer, printServiceName(), state, service.reason());
+}
+
 // Qt's print button leads to Qt's look at the output file, which opens it;
 // a file's name is looked at here instead (see newPrintDialog).
 class CPrintDialog : public QPrintDialog
@@ -341,6 +351,7 @@ public:
             return;
         disconnect(buttons, &QDialogButtonBox::accepted, this, nullptr);
         connect(buttons, &QDialogButtonBox::accepted, this, &CPrintDialog::print);
+        askFirst();
         // Qt's chooser of the output file reads a name with quotes as a
         // list; the program's takes it whole.
         auto *browse = findChild<QToolButton *>(QStringLiteral("fileBrowser"));
@@ -364,10 +375,61 @@ private:
             printers->setCurrentIndex(printers->count() - 1);
     }
 
+    // Qt's printer chosen, and its properties, ask the scheduler about the
+    // printer on libcups' default connection: here it is asked first.
+    void askFirst()
+    {
+        auto *printers = findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *properties = findChild<QPushButton *>(QStringLiteral("properties"));
+        QObject *owner = printers ? printers->parent() : nullptr;
+        while (owner && owner->metaObject()->indexOfMethod("_q_printerChanged(int)") < 0)
+            owner = owner->parent();
+        if (!owner || !properties)
+            return;
+        if (disconnect(printers, SIGNAL(currentIndexChanged(int)), owner, SLOT(_q_printerChanged(int)))) {
+            connect(printers, QOverload<int>::of(&QComboBox::currentIndexChanged), owner, [owner](int index) {
+                const CPrintService service;
+                tellSilence(service);
+                QMetaObject::invokeMethod(owner, "_q_printerChanged", Q_ARG(int, index));
+            });
+        }
+        if (disconnect(properties, SIGNAL(clicked()), owner, SLOT(_q_btnPropertiesClicked()))) {
+            connect(properties, &QPushButton::clicked, owner, [owner] {
+                const CPrintService service;
+                tellSilence(service);
+                QMetaObject::invokeMethod(owner, "_q_btnPropertiesClicked");
+            });
+        }
+    }
+
+    // Qt's Print keeps the printer it had where the one chosen could not
+    // be described (the scheduler lost it meanwhile): nothing is printed
+    // in its place, and the dialog stays.
+    void done(int result) override
+    {
+        if (result == Accepted && !chosenPrinter.isEmpty() && printer()->printerName() != chosenPrinter) {
+            criticalBox(QStringLiteral("Печать"),
+                        QStringLiteral("Печать не начата: служба печати %1 не дала сведений о принтере «%2». "
+                                       "Выберите другой принтер или печать в файл.")
+                            .arg(printServiceName(), chosenPrinter));
+            return;
+        }
+        QPrintDialog::done(result);
+    }
+
     void print()
     {
-        // A printer: Qt's look at its options, then its accept.
+        chosenPrinter.clear();
+        // A printer: Qt's look at its options, then its accept, once the
+        // scheduler answered.
         if (!fileName->isEnabled()) {
+            const QString printerName = findChild<QComboBox *>(QStringLiteral("printers"))->currentText();
+            const CPrintService service;
+            if (service.state() != CServiceState::Answering) {
+                criticalBox(QStringLiteral("Печать"), unavailable(service, printerName));
+                return;
+            }
+            chosenPrinter = printerName;
             if (!QMetaObject::invokeMethod(this, "_q_checkFields"))
                 accept();
             return;
@@ -390,6 +452,8 @@ private:
     QString typedName() const { return typedPath(fileName->text(), QDir::home()); }
 
     QLineEdit *fileName = nullptr;
+    // The printer Print was pressed for.
+    QString chosenPrinter;
 };
 
 } // namespace
@@ -479,13 +543,31 @@ std::unique_ptr<QPrintPreviewDialog> newPrintPreview(QPrinter *printer,
         if (!QObject::disconnect(action, SIGNAL(triggered(bool)), shown, SLOT(_q_print())))
             continue;
         QObject::connect(action, &QAction::triggered, shown, [shown, printer, preview] {
+            const CPrintService service;
+            tellSilence(service);
             if (dialogs().printDialog(printer, shown)) {
                 preview->print();
                 shown->accept();
             }
         });
     }
+    for (QAction *action : actions) {
+        if (!QObject::disconnect(action, SIGNAL(triggered(bool)), shown, SLOT(_q_pageSetup())))
+            continue;
+        QObject::connect(action, &QAction::triggered, shown, [shown] {
+            const CPrintService service;
+            tellSilence(service);
+            QMetaObject::invokeMethod(shown, "_q_pageSetup");
+        });
+    }
     return dialog;
+}
+
+void tellSilence(const CPrintService &service)
+{
+    const QString text = service.silence();
+    if (!text.isEmpty())
+        warningBox(QStringLiteral("Печать"), text);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "model/formatting.h"
 #include "model/qttranslation.h"
 #include "shell/printqueue.h"
+#include "shell/printservice.h"
 #include "shell/textprint.h"
 #include "shell/viewform.h"
 #include "shell/workdata.h"
@@ -426,7 +427,7 @@ private:
     }
 };
 
-// A printer's queue that answers each step of a job as CUPS answers for it
+// A printer's queue that answers each step of a job as the scheduler would
 // in some state, and keeps what it was handed; installed for its lifetime.
 class CQueueAnswers : public CPrintQueue
 {
@@ -434,44 +435,49 @@ public:
     CQueueAnswers() { setPrintQueue(this); }
     ~CQueueAnswers() override { setPrintQueue(nullptr); }
 
-    int createJob(const char *queue, const char *, int count, cups_option_t *given) override
+    CStepAnswer createJob(const char *queue, const char *, int count, cups_option_t *given, int *job) override
     {
         steps << QStringLiteral("create %1").arg(QString::fromLocal8Bit(queue));
         for (int i = 0; i < count; ++i)
             options << QStringLiteral("%1=%2").arg(QString::fromLocal8Bit(given[i].name),
                                                    QString::fromLocal8Bit(given[i].value));
-        return refusedAt == JobStep::Create ? 0 : kJob;
+        *job = failedAt == JobStep::Create ? 0 : kJob;
+        return answerAt(JobStep::Create);
     }
-    http_status_t startDocument(const char *, int job, const char *) override
+    CStepAnswer startDocument(const char *, int job, const char *) override
     {
         steps << QStringLiteral("start %1").arg(job);
-        return refusedAt == JobStep::Start ? HTTP_STATUS_ERROR : HTTP_STATUS_CONTINUE;
+        return answerAt(JobStep::Start);
     }
-    http_status_t writeDocument(const char *data, size_t size) override
+    CStepAnswer writeDocument(const char *data, size_t size) override
     {
         document.append(data, int(size));
-        return refusedAt == JobStep::Write ? HTTP_STATUS_ERROR : HTTP_STATUS_CONTINUE;
+        return answerAt(JobStep::Write);
     }
-    ipp_status_t finishDocument(const char *) override
+    CStepAnswer finishDocument(const char *) override
     {
         steps << QStringLiteral("finish");
-        return finished;
+        return answerAt(JobStep::Finish);
     }
-    void cancelJob(const char *, int job) override { steps << QStringLiteral("cancel %1").arg(job); }
-    QString lastError() override { return reason; }
-    bool hasQueue(const char *) override { return there; }
+    CStepAnswer cancelJob(const char *, int job) override
+    {
+        steps << QStringLiteral("cancel %1").arg(job);
+        return cancelled;
+    }
 
     static constexpr int kJob = 7;
-    JobStep refusedAt = JobStep::None;
-    // The answer to the document's end.
-    ipp_status_t finished = IPP_STATUS_OK;
-    QString reason;
-    bool there = true;
+    JobStep failedAt = JobStep::None;
+    // The answer of the step that fails.
+    CStepAnswer failure;
+    CStepAnswer cancelled;
 
     QStringList steps;
     // name=value
     QStringList options;
     QByteArray document;
+
+private:
+    CStepAnswer answerAt(JobStep step) const { return step == failedAt ? failure : CStepAnswer(); }
 };
 
 // Numbered lines: "строка 0001", …
@@ -2393,69 +2399,102 @@ void TestViewForm::printBreaksOnlyRunsWiderThanPage()
 
 void TestViewForm::printToQueueTold_data()
 {
-    QTest::addColumn<JobStep>("refusedAt");
-    QTest::addColumn<int>("finished"); // the queue's answer to the document's end
+    QTest::addColumn<JobStep>("failedAt");
+    QTest::addColumn<int>("kind"); // how the scheduler took that step
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<bool>("there"); // whether CUPS has the queue
+    QTest::addColumn<int>("cancel"); // how it took the cancel
+    QTest::addColumn<QString>("cancelReason");
     QTest::addColumn<bool>("preview");
     QTest::addColumn<QString>("box"); // none: printed
     QTest::addColumn<QStringList>("steps");
 
-    // CUPS's own words for each case.
+    // CUPS's own words for each case, and the system's.
     const QString rejecting = QStringLiteral("Destination \"Бухгалтерия\" is not accepting jobs.");
-    const QString missed = QStringLiteral("No such file or directory");
     const QString spool = QStringLiteral("Request Entity Too Large");
-    const QString cutOff = QStringLiteral("Broken pipe");
+    const QString timedOut = QStringLiteral("Connection timed out");
+    const QString done = QStringLiteral("Job #7 is already completed - can't cancel.");
+    const QString service = printServiceName();
     const QString notStarted = QStringLiteral("Печать не начата: очередь «Бухгалтерия» не приняла задание: %1.");
     const QString gone = QStringLiteral("Печать не начата: очереди «Бухгалтерия» больше нет.");
-    const QString notFinished =
-        QStringLiteral("Печать не завершена: очередь «Бухгалтерия» не приняла документ: %1. Задание 7 отменено.");
+    const QString unanswered = QStringLiteral("Печать на «Бухгалтерия» не начата: служба печати %1 не ответила: %2. "
+                                              "Если задание успело создаться, оно может остаться в очереди.")
+                                   .arg(service, timedOut);
+    const QString notFinished = QStringLiteral("Печать не завершена: очередь «Бухгалтерия» не приняла документ: %1.");
+    const QString notConfirmed = QStringLiteral("Печать не завершена: служба печати %1 не подтвердила, что приняла "
+                                                "документ для «Бухгалтерия»: %2.")
+                                     .arg(service);
+    const QString cancelled = QStringLiteral(" Задание 7 отменено.");
     const QStringList created{"create Бухгалтерия"};
-    const QStringList cancelled{"create Бухгалтерия", "start 7", "finish", "cancel 7"};
+    const QStringList withCancel{"create Бухгалтерия", "start 7", "finish", "cancel 7"};
     const QStringList taken{"create Бухгалтерия", "start 7", "finish"};
-    const int ok = IPP_STATUS_OK;
+    const int ok = CStepAnswer::Done;
+    const int refused = CStepAnswer::Refused;
+    const int silent = CStepAnswer::Silent;
     for (const bool preview : {false, true}) {
         const char *const from = preview ? ", from the preview" : "";
-        QTest::addRow("rejecting jobs%s", from)
-            << JobStep::Create << ok << rejecting << true << preview << notStarted.arg(rejecting.chopped(1)) << created;
+        QTest::addRow("rejecting jobs%s", from) << JobStep::Create << refused << rejecting << ok << QString()
+                                                << preview << notStarted.arg(rejecting.chopped(1)) << created;
         QTest::addRow("removed while the dialog was open%s", from)
-            << JobStep::Create << ok << missed << false << preview << gone << created;
-        QTest::addRow("its spool short of space%s", from) << JobStep::Finish << int(IPP_STATUS_ERROR_REQUEST_ENTITY)
-                                                           << spool << true << preview << notFinished.arg(spool)
-                                                           << cancelled;
+            << JobStep::Create << int(CStepAnswer::NoQueue) << QString() << ok << QString() << preview << gone
+            << created;
+        QTest::addRow("no answer to the job%s", from)
+            << JobStep::Create << silent << timedOut << ok << QString() << preview << unanswered << created;
+        QTest::addRow("its spool short of space%s", from) << JobStep::Finish << refused << spool << ok << QString()
+                                                           << preview << notFinished.arg(spool) + cancelled
+                                                           << withCancel;
+        QTest::addRow("no answer to the document's end%s", from)
+            << JobStep::Finish << silent << timedOut << ok << QString() << preview
+            << notConfirmed.arg(timedOut) + cancelled << withCancel;
         QTest::addRow("paused, holding the job%s", from)
-            << JobStep::None << ok << QString() << true << preview << QString() << taken;
+            << JobStep::None << ok << QString() << ok << QString() << preview << QString() << taken;
     }
+    QTest::newRow("the scheduler not running")
+        << JobStep::Create << int(CStepAnswer::Unreachable) << QStringLiteral("Connection refused") << ok
+        << QString() << false
+        << QStringLiteral("Печать на «Бухгалтерия» не начата: служба печати %1 не запущена или недоступна: "
+                          "Connection refused.")
+               .arg(service)
+        << created;
     QTest::newRow("the document cut off while sent")
-        << JobStep::Write << ok << cutOff << true << false << notFinished.arg(cutOff)
+        << JobStep::Write << silent << QStringLiteral("Broken pipe") << ok << QString() << false
+        << notConfirmed.arg(QStringLiteral("Broken pipe")) + cancelled
         << QStringList{"create Бухгалтерия", "start 7", "cancel 7"};
     QTest::newRow("the document not let in")
-        << JobStep::Start << ok << spool << true << false << notFinished.arg(spool)
+        << JobStep::Start << refused << spool << ok << QString() << false << notFinished.arg(spool) + cancelled
         << QStringList{"create Бухгалтерия", "start 7", "cancel 7"};
-    QTest::newRow("taken with an option ignored") << JobStep::None << int(IPP_STATUS_OK_IGNORED_OR_SUBSTITUTED)
-                                                  << QString() << true << false << QString() << taken;
+    QTest::newRow("no answer to the document's end, nor to the cancel")
+        << JobStep::Finish << silent << timedOut << silent << timedOut << false
+        << notConfirmed.arg(timedOut)
+               + QStringLiteral(" Задание 7 может остаться в очереди: служба печати не ответила на его отмену "
+                                "(Connection timed out).")
+        << withCancel;
+    QTest::newRow("the cancel refused")
+        << JobStep::Finish << refused << spool << refused << done << false
+        << notFinished.arg(spool) + QStringLiteral(" Задание 7 не отменено: %1").arg(done) << withCancel;
 }
 
 // A print to a printer whose queue does not take the job, by Ctrl+P or from
-// the preview, is refused in a box naming the printer and the queue's
-// reason, or that the queue is gone, and nothing says it printed; a job the queue made without its
-// document is cancelled, and no document is finished in part. A paused
-// queue that holds the job has taken it, the pages whole.
+// the preview, is refused in a box naming the printer and the scheduler's
+// reason, that the queue is gone, or that the scheduler did not answer,
+// and nothing says it printed; a job the queue made without its document
+// is cancelled, and said to be only where the scheduler said so; no
+// document is finished in part. A paused queue that holds the job has
+// taken it, the pages whole.
 void TestViewForm::printToQueueTold()
 {
-    QFETCH(JobStep, refusedAt);
-    QFETCH(int, finished);
+    QFETCH(JobStep, failedAt);
+    QFETCH(int, kind);
     QFETCH(QString, reason);
-    QFETCH(bool, there);
+    QFETCH(int, cancel);
+    QFETCH(QString, cancelReason);
     QFETCH(bool, preview);
     QFETCH(QString, box);
     QFETCH(QStringList, steps);
     CQueueChosen answers;
     CQueueAnswers queue;
-    queue.refusedAt = refusedAt;
-    queue.finished = ipp_status_t(finished);
-    queue.reason = reason;
-    queue.there = there;
+    queue.failedAt = failedAt;
+    queue.failure = {CStepAnswer::Kind(kind), reason};
+    queue.cancelled = {CStepAnswer::Kind(cancel), cancelReason};
     Window window;
     std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
     window.view.report(order.get());
