@@ -97,7 +97,8 @@ void CCupsConnection::open()
         return;
     }
     if (httpReconnect2(http, kPatienceMs, nullptr) != 0) {
-        refusal = httpError(http);
+        // libcups says EHOSTDOWN where every address refused at once.
+        refusal = httpError(http) == EHOSTDOWN ? ECONNREFUSED : httpError(http);
         httpClose(http);
         http = nullptr;
         return;
@@ -151,6 +152,7 @@ CPrintService::CPrintService()
     if (CSchedulerHidden::active()) {
         answer = CServiceState::Silent;
         why = hidden.reason;
+        inherited = true;
     } else {
         // CUPS-Get-Default: a small question any scheduler answers.
         CCupsConnection connection;
@@ -170,7 +172,7 @@ CPrintService::CPrintService()
 
 QString CPrintService::silence() const
 {
-    if (answer != CServiceState::Silent)
+    if (answer != CServiceState::Silent || inherited)
         return QString();
     return QStringLiteral("Служба печати %1 не отвечает (%2): список принтеров не получен, печатать можно "
                           "только в файл.")

@@ -94,13 +94,15 @@ public:
     CServiceState state() const { return answer; }
     // The system's reason where it did not answer.
     QString reason() const { return why; }
-    // What the clerk is told where the scheduler did not answer: empty
-    // where it answered, or could not be reached at all (then Qt finds no
-    // printers at once, as where there is no print system).
+    // What the clerk is told where the scheduler did not answer this one:
+    // empty where it answered, or could not be reached at all (then Qt
+    // finds no printers at once, as where there is no print system), and
+    // in one nested in one that told it.
     QString silence() const;
 
 private:
     CServiceState answer = CServiceState::Answering;
     QString why;
+    bool inherited = false;
     std::optional<CSchedulerHidden> hide;
 };
