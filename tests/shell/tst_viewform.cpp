@@ -10,6 +10,7 @@
 #include "transport/ufebsreader.h"
 #include "tests/support/allocfailure.h"
 #include "tests/support/documents.h"
+#include "tests/support/fakescheduler.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/fullfilesystem.h"
 #include "tests/support/hangwatchdog.h"
@@ -22,6 +23,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +45,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -61,6 +65,22 @@ Q_DECLARE_METATYPE(Reopening)
 // The step of a print job at which its queue refuses it.
 enum class JobStep { None, Create, Start, Write, Finish };
 Q_DECLARE_METATYPE(JobStep)
+
+// How a scheduler of the test's own takes an operation.
+enum class Reply { Answer, Silence, NotFound, NotAccepting, Refuse, Substituted };
+
+// What the scheduler does with each step of a job; Qt's own questions (the
+// default printer, the printers) it answers, with none.
+struct CSchedulerScript
+{
+    Reply lookup = Reply::Answer;
+    Reply create = Reply::Answer;
+    Reply send = Reply::Answer;
+    Reply cancel = Reply::Answer;
+    // Whether anything listens at its socket.
+    bool running = true;
+};
+Q_DECLARE_METATYPE(CSchedulerScript)
 
 namespace {
 
@@ -480,6 +500,84 @@ private:
     CStepAnswer answerAt(JobStep step) const { return step == failedAt ? failure : CStepAnswer(); }
 };
 
+// The scheduler's answer to request as reply says; fill adds what a
+// success carries.
+ipp_t *replied(Reply reply, ipp_t *request, const std::function<void(ipp_t *)> &fill)
+{
+    ipp_t *response = nullptr;
+    switch (reply) {
+    case Reply::Silence:
+        return nullptr;
+    case Reply::NotFound:
+        return answerTo(request, IPP_STATUS_ERROR_NOT_FOUND, "The printer or class does not exist.");
+    case Reply::NotAccepting:
+        return answerTo(request, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS,
+                        "Destination \"Бухгалтерия\" is not accepting jobs.");
+    case Reply::Refuse:
+        return answerTo(request, IPP_STATUS_ERROR_REQUEST_ENTITY, "Request Entity Too Large");
+    case Reply::Substituted:
+        response = answerTo(request, IPP_STATUS_OK_IGNORED_OR_SUBSTITUTED);
+        break;
+    case Reply::Answer:
+        response = answerTo(request, IPP_STATUS_OK);
+        break;
+    }
+    fill(response);
+    return response;
+}
+
+// The answers of a scheduler that has the queue "Бухгалтерия" and takes
+// job 7 on it, as script says.
+ipp_t *scriptedAnswer(const CSchedulerScript &script, ipp_t *request)
+{
+    const auto job = [](ipp_t *response) {
+        ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", CQueueAnswers::kJob);
+    };
+    switch (ippGetOperation(request)) {
+    case IPP_OP_CUPS_GET_DEFAULT:
+        return answerTo(request, IPP_STATUS_ERROR_NOT_FOUND, "No default destination.");
+    case IPP_OP_CUPS_GET_PRINTERS:
+        return answerTo(request, IPP_STATUS_OK);
+    case IPP_OP_GET_PRINTER_ATTRIBUTES:
+        return replied(script.lookup, request, [](ipp_t *response) { addQueue(response, "Бухгалтерия"); });
+    case IPP_OP_CREATE_JOB:
+        return replied(script.create, request, job);
+    case IPP_OP_SEND_DOCUMENT:
+        return replied(script.send, request, job);
+    case IPP_OP_CANCEL_JOB:
+        return replied(script.cancel, request, [](ipp_t *) {});
+    default:
+        return answerTo(request, IPP_STATUS_ERROR_OPERATION_NOT_SUPPORTED);
+    }
+}
+
+// What the system calls a wait that ran out.
+QString timedOut()
+{
+    return QString::fromLocal8Bit(std::strerror(ETIMEDOUT));
+}
+
+// The print dialog itself, made as Ctrl+P makes it, with the printers it
+// lists kept, then closed.
+class CDialogOpened : public CScriptedDialogs
+{
+public:
+    bool printDialog(QPrinter *printer, QWidget *parent) override
+    {
+        ++printDialogs;
+        const std::unique_ptr<QPrintDialog> dialog = newPrintDialog(printer, parent);
+        // It adds the file to its list as it shows.
+        dialog->show();
+        auto *list = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        for (int i = 0; list && i < list->count(); ++i)
+            printers << list->itemText(i);
+        saveScreenshot(dialog.get(), QStringLiteral("printdialog_noservice"));
+        return false;
+    }
+
+    QStringList printers;
+};
+
 // Numbered lines: "строка 0001", …
 QString numberedLines(int count)
 {
@@ -583,6 +681,11 @@ private slots:
     void printToQueueCarriesChoices_data();
     void printToQueueCarriesChoices();
     void printToNoPrinterRefused();
+    void printWithSchedulerSilent_data();
+    void printWithSchedulerSilent();
+    void printDialogWithSchedulerSilent();
+    void printToSchedulerTold_data();
+    void printToSchedulerTold();
     void screenshots();
 
 private:
@@ -2608,6 +2711,146 @@ void TestViewForm::printToNoPrinterRefused()
     window.print(false);
     QCOMPARE(printBoxes(answers), QStringList{"Печать не начата: принтер не выбран."});
     QCOMPARE(queue.steps, QStringList());
+}
+
+void TestViewForm::printWithSchedulerSilent_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("print") << false;
+    QTest::newRow("from the preview") << true;
+}
+
+// A scheduler that takes connections and never answers holds the window no
+// longer than some seconds (libcups waits 60 s for each answer): the clerk
+// is told that it does not answer, and a print to a queue is refused,
+// naming it.
+void TestViewForm::printWithSchedulerSilent()
+{
+    QFETCH(bool, preview);
+    const CFakeScheduler scheduler([](ipp_t *) { return nullptr; });
+    const QString service = QStringLiteral("CUPS (%1)").arg(QString::fromLocal8Bit(scheduler.path()));
+    CQueueChosen answers;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    {
+        CHangWatchdog watchdog("a print while the scheduler does not answer", std::chrono::seconds(50));
+        window.print(preview);
+    }
+    QCOMPARE(printBoxes(answers),
+             QStringList({QStringLiteral("Печать: Служба печати %1 не отвечает (%2): список принтеров не получен, "
+                                         "печатать можно только в файл.")
+                              .arg(service, timedOut()),
+                          QStringLiteral("Печать на «Бухгалтерия» не начата: служба печати %1 не ответила: %2. "
+                                         "Если задание успело создаться, оно может остаться в очереди.")
+                              .arg(service, timedOut())}));
+    QVERIFY(!scheduler.operations().contains(IPP_OP_CREATE_JOB));
+}
+
+// Qt's print dialog, opened while the scheduler does not answer, opens at
+// once, after the box, and offers a file.
+void TestViewForm::printDialogWithSchedulerSilent()
+{
+    const CFakeScheduler scheduler([](ipp_t *) { return nullptr; });
+    CDialogOpened answers;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    {
+        CHangWatchdog watchdog("the print dialog while the scheduler does not answer", std::chrono::seconds(50));
+        window.print(false);
+    }
+    QCOMPARE(answers.printDialogs, 1);
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY2(answers.messages.first().text.startsWith(QStringLiteral("Служба печати CUPS (")),
+             qPrintable(answers.messages.first().text));
+    // The file alone.
+    QCOMPARE(answers.printers.size(), 1);
+    QVERIFY2(answers.printers.last().contains(QStringLiteral("PDF")), qPrintable(answers.printers.last()));
+}
+
+void TestViewForm::printToSchedulerTold_data()
+{
+    QTest::addColumn<CSchedulerScript>("script");
+    QTest::addColumn<QString>("box"); // none: printed
+
+    const auto with = [](std::function<void(CSchedulerScript &)> change) {
+        CSchedulerScript script;
+        change(script);
+        return script;
+    };
+    // {service} stands for the scheduler's name, {timeout} and {refused}
+    // for the system's reasons.
+    const QString notConfirmed = QStringLiteral("Печать не завершена: служба печати {service} не подтвердила, что "
+                                                "приняла документ для «Бухгалтерия»: {timeout}.");
+    const QString mayRemain = QStringLiteral(
+        " Задание 7 может остаться в очереди: служба печати не ответила на его отмену ({timeout}).");
+    QTest::newRow("answered at every step") << CSchedulerScript() << QString();
+    QTest::newRow("the document taken, an option substituted")
+        << with([](CSchedulerScript &s) { s.send = Reply::Substituted; }) << QString();
+    QTest::newRow("silent from the document on")
+        << with([](CSchedulerScript &s) { s.send = s.cancel = Reply::Silence; })
+        << notConfirmed + mayRemain;
+    QTest::newRow("silent to the document's end, the cancel answered")
+        << with([](CSchedulerScript &s) { s.send = Reply::Silence; })
+        << notConfirmed + QStringLiteral(" Задание 7 отменено.");
+    QTest::newRow("the document refused, the cancel not answered")
+        << with([](CSchedulerScript &s) {
+               s.send = Reply::Refuse;
+               s.cancel = Reply::Silence;
+           })
+        << QStringLiteral("Печать не завершена: очередь «Бухгалтерия» не приняла документ: Request Entity Too Large.")
+               + mayRemain;
+    QTest::newRow("silent to the queue's lookup")
+        << with([](CSchedulerScript &s) { s.lookup = Reply::Silence; })
+        << QStringLiteral("Печать на «Бухгалтерия» не начата: служба печати {service} не ответила: {timeout}. Если "
+                          "задание успело создаться, оно может остаться в очереди.");
+    QTest::newRow("no such queue") << with([](CSchedulerScript &s) { s.lookup = Reply::NotFound; })
+                                   << QStringLiteral("Печать не начата: очереди «Бухгалтерия» больше нет.");
+    QTest::newRow("rejecting jobs")
+        << with([](CSchedulerScript &s) { s.create = Reply::NotAccepting; })
+        << QStringLiteral("Печать не начата: очередь «Бухгалтерия» не приняла задание: Destination "
+                          "\"Бухгалтерия\" is not accepting jobs.");
+    QTest::newRow("not running") << with([](CSchedulerScript &s) { s.running = false; })
+                                 << QStringLiteral("Печать на «Бухгалтерия» не начата: служба печати {service} не "
+                                                   "запущена или недоступна: {refused}.");
+}
+
+// A print to a queue through a scheduler of the test's own, as libcups
+// talks to it: done only where the scheduler answered that it took the
+// document; a step it did not answer is told, naming the printer and the
+// scheduler, and saying that the job may be left; the queue is said gone
+// only where it answered so, and the job cancelled only where the cancel
+// was answered. No wait lasts a libcups wait (60 s).
+void TestViewForm::printToSchedulerTold()
+{
+    QFETCH(CSchedulerScript, script);
+    QFETCH(QString, box);
+    const CFakeScheduler scheduler([script](ipp_t *request) { return scriptedAnswer(script, request); },
+                                   script.running);
+    const QString service = QStringLiteral("CUPS (%1)").arg(QString::fromLocal8Bit(scheduler.path()));
+    CQueueChosen answers;
+    answers.copies = 2;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    {
+        CHangWatchdog watchdog("a print through a scheduler of the test's own", std::chrono::seconds(50));
+        window.print(false);
+    }
+    if (box.isEmpty()) {
+        QCOMPARE(printBoxes(answers), QStringList());
+        QVERIFY(scheduler.document().endsWith("%%EOF\n"));
+        QVERIFY(pdftext::pageLines(scheduler.document()).value(0).join(QLatin1Char('\n')).contains(
+            QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
+        const QStringList attributes = scheduler.jobAttributes();
+        for (const char *attribute : {"media=A5", "copies=2", "Collate=true", "sides=one-sided"})
+            QVERIFY2(attributes.contains(attribute), qPrintable(attributes.join(QLatin1Char(' '))));
+        return;
+    }
+    box.replace(QStringLiteral("{service}"), service).replace(QStringLiteral("{timeout}"), timedOut());
+    box.replace(QStringLiteral("{refused}"), QString::fromLocal8Bit(std::strerror(ECONNREFUSED)));
+    QCOMPARE(printBoxes(answers), QStringList{box});
 }
 
 void TestViewForm::screenshots()
