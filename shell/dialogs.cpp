@@ -329,6 +329,15 @@ QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &
     return dialog.chosenFiles();
 }
 
+// Runs Qt's own slot of owner, which asks the scheduler, once the
+// scheduler was asked within a bound (CPrintService).
+void askedFirst(QObject *owner, const char *slot, QGenericArgument argument = QGenericArgument())
+{
+    const CPrintService service;
+    tellSilence(service);
+    QMetaObject::invokeMethod(owner, slot, argument);
+}
+
 // Why a print to printer is not begun: the scheduler did not answer.
 QString unavailable(const CPrintService &service, const QString &printer)
 {
@@ -346,8 +355,9 @@ public:
     CPrintDialog(QPrinter *printer, QWidget *parent) : QPrintDialog(printer, parent)
     {
         fileName = findChild<QLineEdit *>(QStringLiteral("filename"));
+        printers = findChild<QComboBox *>(QStringLiteral("printers"));
         auto *buttons = findChild<QDialogButtonBox *>();
-        if (!fileName || !buttons)
+        if (!fileName || !printers || !buttons)
             return;
         disconnect(buttons, &QDialogButtonBox::accepted, this, nullptr);
         connect(buttons, &QDialogButtonBox::accepted, this, &CPrintDialog::print);
@@ -371,15 +381,13 @@ private:
         if (chosen.isEmpty())
             return;
         fileName->setText(chosen);
-        if (auto *printers = findChild<QComboBox *>(QStringLiteral("printers")))
-            printers->setCurrentIndex(printers->count() - 1);
+        printers->setCurrentIndex(printers->count() - 1);
     }
 
     // Qt's printer chosen, and its properties, ask the scheduler about the
     // printer on libcups' default connection: here it is asked first.
     void askFirst()
     {
-        auto *printers = findChild<QComboBox *>(QStringLiteral("printers"));
         auto *properties = findChild<QPushButton *>(QStringLiteral("properties"));
         QObject *owner = printers ? printers->parent() : nullptr;
         while (owner && owner->metaObject()->indexOfMethod("_q_printerChanged(int)") < 0)
@@ -387,24 +395,19 @@ private:
         if (!owner || !properties)
             return;
         if (disconnect(printers, SIGNAL(currentIndexChanged(int)), owner, SLOT(_q_printerChanged(int)))) {
-            connect(printers, QOverload<int>::of(&QComboBox::currentIndexChanged), owner, [owner](int index) {
-                const CPrintService service;
-                tellSilence(service);
-                QMetaObject::invokeMethod(owner, "_q_printerChanged", Q_ARG(int, index));
-            });
+            connect(printers, QOverload<int>::of(&QComboBox::currentIndexChanged), owner,
+                    [owner](int index) { askedFirst(owner, "_q_printerChanged", Q_ARG(int, index)); });
         }
         if (disconnect(properties, SIGNAL(clicked()), owner, SLOT(_q_btnPropertiesClicked()))) {
-            connect(properties, &QPushButton::clicked, owner, [owner] {
-                const CPrintService service;
-                tellSilence(service);
-                QMetaObject::invokeMethod(owner, "_q_btnPropertiesClicked");
-            });
+            connect(properties, &QPushButton::clicked, owner,
+                    [owner] { askedFirst(owner, "_q_btnPropertiesClicked"); });
         }
     }
 
-    // Qt's Print keeps the printer it had where the one chosen could not
-    // be described (the scheduler lost it meanwhile): nothing is printed
-    // in its place, and the dialog stays.
+    // Qt leaves the printer without a queue where the one chosen could not
+    // be described (the scheduler lost it, or did not answer when it was
+    // chosen), and would close: the dialog stays, for another printer or a
+    // file.
     void done(int result) override
     {
         if (result == Accepted && !chosenPrinter.isEmpty() && printer()->printerName() != chosenPrinter) {
@@ -423,7 +426,7 @@ private:
         // A printer: Qt's look at its options, then its accept, once the
         // scheduler answered.
         if (!fileName->isEnabled()) {
-            const QString printerName = findChild<QComboBox *>(QStringLiteral("printers"))->currentText();
+            const QString printerName = printers->currentText();
             const CPrintService service;
             if (service.state() != CServiceState::Answering) {
                 criticalBox(QStringLiteral("Печать"), unavailable(service, printerName));
@@ -452,6 +455,7 @@ private:
     QString typedName() const { return typedPath(fileName->text(), QDir::home()); }
 
     QLineEdit *fileName = nullptr;
+    QComboBox *printers = nullptr;
     // The printer Print was pressed for.
     QString chosenPrinter;
 };
@@ -554,11 +558,7 @@ std::unique_ptr<QPrintPreviewDialog> newPrintPreview(QPrinter *printer,
     for (QAction *action : actions) {
         if (!QObject::disconnect(action, SIGNAL(triggered(bool)), shown, SLOT(_q_pageSetup())))
             continue;
-        QObject::connect(action, &QAction::triggered, shown, [shown] {
-            const CPrintService service;
-            tellSilence(service);
-            QMetaObject::invokeMethod(shown, "_q_pageSetup");
-        });
+        QObject::connect(action, &QAction::triggered, shown, [shown] { askedFirst(shown, "_q_pageSetup"); });
     }
     return dialog;
 }

@@ -115,8 +115,8 @@ void tellSilence(const CPrintService &service);
 // saveFileName does, without the question Print asks. Its slots that ask
 // the scheduler about a printer (Print, a printer chosen, its properties)
 // ask it first within a bound (CPrintService); where it does not answer,
-// Print to a printer is refused and the dialog stays, and a printer whose
-// description did not come is not printed to in place of another.
+// Print to a printer is refused and the dialog stays, as it does for a
+// printer whose description did not come.
 std::unique_ptr<QPrintDialog> newPrintDialog(QPrinter *printer, QWidget *parent);
 // Qt's print preview, whose print button asks through dialogs(); it and
 // its page setup ask the scheduler first, as the print dialog does.

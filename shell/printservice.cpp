@@ -183,6 +183,7 @@ CSchedulerHidden::CSchedulerHidden()
 {
     if (hidden.depth++ > 0)
         return;
+    hidden.reason.clear();
     hidden.server = cupsServer();
     hidden.port = ippPort();
     cupsSetServer(kNoServer);

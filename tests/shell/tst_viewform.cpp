@@ -47,6 +47,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -81,6 +82,10 @@ struct CSchedulerScript
     bool running = true;
 };
 Q_DECLARE_METATYPE(CSchedulerScript)
+
+// What becomes of the scheduler while the print dialog is open.
+enum class Meanwhile { Silent, PrinterGone };
+Q_DECLARE_METATYPE(Meanwhile)
 
 namespace {
 
@@ -578,6 +583,73 @@ public:
     QStringList printers;
 };
 
+// A scheduler with the queues "Бухгалтерия", its default, and "Касса",
+// until the test makes it silent or removes "Касса".
+struct CTwoQueues
+{
+    ipp_t *answer(ipp_t *request) const
+    {
+        if (silent)
+            return nullptr;
+        const QList<QByteArray> queues =
+            gone ? QList<QByteArray>{"Бухгалтерия"} : QList<QByteArray>{"Бухгалтерия", "Касса"};
+        switch (ippGetOperation(request)) {
+        case IPP_OP_CUPS_GET_DEFAULT: {
+            ipp_t *response = answerTo(request, IPP_STATUS_OK);
+            ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "Бухгалтерия");
+            return response;
+        }
+        case IPP_OP_CUPS_GET_PRINTERS: {
+            ipp_t *response = answerTo(request, IPP_STATUS_OK);
+            for (const QByteArray &queue : queues)
+                addQueue(response, queue.constData());
+            return response;
+        }
+        case IPP_OP_GET_PRINTER_ATTRIBUTES: {
+            const QByteArray queue = queueOf(request);
+            if (!queues.contains(queue))
+                return answerTo(request, IPP_STATUS_ERROR_NOT_FOUND, "The printer or class does not exist.");
+            ipp_t *response = answerTo(request, IPP_STATUS_OK);
+            addQueue(response, queue.constData());
+            return response;
+        }
+        default:
+            return answerTo(request, IPP_STATUS_ERROR_OPERATION_NOT_SUPPORTED);
+        }
+    }
+
+    std::atomic<bool> silent{false};
+    std::atomic<bool> gone{false};
+};
+
+// The print dialog itself: what goes on meanwhile happens, then the printer
+// chosen is picked in its list and Print pressed.
+class CPrintPressed : public CScriptedDialogs
+{
+public:
+    bool printDialog(QPrinter *printer, QWidget *parent) override
+    {
+        ++printDialogs;
+        const std::unique_ptr<QPrintDialog> dialog = newPrintDialog(printer, parent);
+        dialog->show();
+        auto *list = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        if (!list || !buttons)
+            return false;
+        meanwhile();
+        list->setCurrentIndex(list->findText(chosen));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        stayed = dialog->isVisible();
+        if (stayed)
+            dialog->reject();
+        return dialog->result() == QDialog::Accepted;
+    }
+
+    QString chosen;
+    std::function<void()> meanwhile;
+    bool stayed = false;
+};
+
 // Numbered lines: "строка 0001", …
 QString numberedLines(int count)
 {
@@ -684,6 +756,8 @@ private slots:
     void printWithSchedulerSilent_data();
     void printWithSchedulerSilent();
     void printDialogWithSchedulerSilent();
+    void printDialogPrintAsksFirst_data();
+    void printDialogPrintAsksFirst();
     void printToSchedulerTold_data();
     void printToSchedulerTold();
     void screenshots();
@@ -2767,6 +2841,48 @@ void TestViewForm::printDialogWithSchedulerSilent()
     // The file alone.
     QCOMPARE(answers.printers.size(), 1);
     QVERIFY2(answers.printers.last().contains(QStringLiteral("PDF")), qPrintable(answers.printers.last()));
+}
+
+void TestViewForm::printDialogPrintAsksFirst_data()
+{
+    QTest::addColumn<Meanwhile>("meanwhile");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("box"); // {service} stands for the scheduler's name
+    QTest::newRow("the scheduler silent") << Meanwhile::Silent << "Бухгалтерия"
+                                          << "Печать на «Бухгалтерия» не начата: служба печати {service} не "
+                                             "отвечает ({timeout}). Печатать можно в файл.";
+    QTest::newRow("the printer chosen gone")
+        << Meanwhile::PrinterGone << "Касса"
+        << "Печать не начата: служба печати {service} не дала сведений о принтере «Касса». Выберите другой "
+           "принтер или печать в файл.";
+}
+
+// The print dialog's Print to a printer asks the scheduler first, and
+// where it no longer answers, or could not describe the printer chosen, the
+// box says so and the dialog stays, for another printer or a file: nothing
+// is printed.
+void TestViewForm::printDialogPrintAsksFirst()
+{
+    QFETCH(Meanwhile, meanwhile);
+    QFETCH(QString, chosen);
+    QFETCH(QString, box);
+    CTwoQueues queues;
+    const CFakeScheduler scheduler([&queues](ipp_t *request) { return queues.answer(request); });
+    CPrintPressed answers;
+    answers.chosen = chosen;
+    answers.meanwhile = [&queues, meanwhile] { (meanwhile == Meanwhile::Silent ? queues.silent : queues.gone) = true; };
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    {
+        CHangWatchdog watchdog("Print in the print dialog", std::chrono::seconds(50));
+        window.print(false);
+    }
+    QCOMPARE(answers.printDialogs, 1);
+    QVERIFY(answers.stayed);
+    box.replace(QStringLiteral("{service}"), QStringLiteral("CUPS (%1)").arg(QString::fromLocal8Bit(scheduler.path())));
+    QCOMPARE(printBoxes(answers), QStringList{box.replace(QStringLiteral("{timeout}"), timedOut())});
+    QVERIFY(!scheduler.operations().contains(IPP_OP_CREATE_JOB));
 }
 
 void TestViewForm::printToSchedulerTold_data()

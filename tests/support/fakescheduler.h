@@ -126,10 +126,12 @@ private:
         if (status != HTTP_STATUS_OK)
             return false;
         if (state != HTTP_STATE_POST) {
-            // A PPD asked for, say: there is none.
+            // A PPD asked for, say: there is none. Length 0 is a chunked
+            // body to libcups, ended by an empty chunk.
             httpClearFields(client);
             httpSetLength(client, 0);
-            return httpWriteResponse(client, HTTP_STATUS_NOT_FOUND) == 0;
+            return httpWriteResponse(client, HTTP_STATUS_NOT_FOUND) == 0 && httpWrite2(client, "", 0) == 0
+                   && httpFlushWrite(client) >= 0;
         }
         if (httpGetExpect(client) == HTTP_STATUS_CONTINUE)
             httpWriteResponse(client, HTTP_STATUS_CONTINUE);
@@ -215,4 +217,19 @@ inline void addQueue(ipp_t *response, const char *name)
     ippAddInteger(response, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
     ippAddBoolean(response, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
     ippAddInteger(response, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-type", CUPS_PRINTER_LOCAL);
+}
+
+// The queue a request names by its printer-uri; empty where it names none.
+inline QByteArray queueOf(ipp_t *request)
+{
+    const char *uri = ippGetString(ippFindAttribute(request, "printer-uri", IPP_TAG_URI), 0, nullptr);
+    char scheme[32], user[256], host[256], resource[1024];
+    int port = 0;
+    if (!uri
+        || httpSeparateURI(HTTP_URI_CODING_ALL, uri, scheme, sizeof(scheme), user, sizeof(user), host, sizeof(host),
+                           &port, resource, sizeof(resource))
+               < HTTP_URI_STATUS_OK)
+        return QByteArray();
+    const QByteArray path(resource);
+    return path.startsWith("/printers/") ? path.mid(10) : QByteArray();
 }
