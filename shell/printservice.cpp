@@ -18,7 +18,9 @@ struct Hidden
     int depth = 0;
     QByteArray server;
     int port = 0;
-    // Why the scheduler was hidden, where a CPrintService did it.
+    // How the scheduler took the question, and why, where a CPrintService
+    // hid it.
+    CServiceState state = CServiceState::Silent;
     QString reason;
 };
 thread_local Hidden hidden;
@@ -150,7 +152,7 @@ QString printServiceName()
 CPrintService::CPrintService()
 {
     if (CSchedulerHidden::active()) {
-        answer = CServiceState::Silent;
+        answer = hidden.state;
         why = hidden.reason;
         inherited = true;
     } else {
@@ -167,6 +169,7 @@ CPrintService::CPrintService()
     if (answer == CServiceState::Answering)
         return;
     hide.emplace();
+    hidden.state = answer;
     hidden.reason = why;
 }
 
@@ -183,6 +186,7 @@ CSchedulerHidden::CSchedulerHidden()
 {
     if (hidden.depth++ > 0)
         return;
+    hidden.state = CServiceState::Silent;
     hidden.reason.clear();
     hidden.server = cupsServer();
     hidden.port = ippPort();

@@ -84,8 +84,8 @@ public:
 // did not answer a request of the program's own, made first: libcups is
 // pointed for the while at a server that refuses at once (the setting is
 // the thread's own in libcups), so that a print dialog lists no printers
-// and offers a file. Nested ones share the outermost one's answer where it
-// did not answer, and ask again where it did.
+// and offers a file. Nested ones take the outer one's answer where it hid
+// the scheduler, and ask again where it did not.
 class CPrintService
 {
 public:
