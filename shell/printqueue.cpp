@@ -73,8 +73,9 @@ private:
     CCupsConnection connection;
 };
 
-// The steps of cupsCreateJob, each answer seen: it tells a queue that is
-// gone from a scheduler that did not answer by neither.
+// The steps of cupsCreateJob, each answer looked at: cupsCreateJob gives
+// the same "No such file or directory" for a queue that is gone and for a
+// scheduler that did not answer its lookup.
 CStepAnswer CCupsQueue::createJob(const char *queue, const char *title, int count, cups_option_t *options,
                                   int *job)
 {
@@ -160,7 +161,8 @@ bool sendDocument(CPrintQueue &queue, const CPrintJob &job, int id, QIODevice *d
     const char *name = job.queue.constData();
     CStepAnswer answer = queue.startDocument(name, id, job.title.constData());
     QByteArray chunk(kChunk, Qt::Uninitialized);
-    for (qint64 read = 0; answer.kind == CStepAnswer::Done && (read = document->read(chunk.data(), chunk.size())) != 0;) {
+    for (qint64 read = 0;
+         answer.kind == CStepAnswer::Done && (read = document->read(chunk.data(), chunk.size())) != 0;) {
         if (read < 0) {
             *error = QStringLiteral("Печать не завершена: страницы для «%1» не прочитаны: %2.")
                          .arg(job.printer, document->errorString());
