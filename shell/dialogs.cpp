@@ -2,6 +2,7 @@
 
 #include "model/savefile.h"
 #include "model/systemerror.h"
+#include "shell/printservice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -328,6 +329,24 @@ QStringList chooseFiles(QWidget *parent, const QString &caption, const QString &
     return dialog.chosenFiles();
 }
 
+// Runs Qt's own slot of owner, which asks the scheduler, once the
+// scheduler was asked within a bound (CPrintService).
+void askedFirst(QObject *owner, const char *slot, QGenericArgument argument = QGenericArgument())
+{
+    const CPrintService service;
+    tellSilence(service);
+    QMetaObject::invokeMethod(owner, slot, argument);
+}
+
+// Why a print to printer is not begun: the scheduler did not answer.
+QString unavailable(const CPrintService &service, const QString &printer)
+{
+    const QString state = service.state() == CServiceState::Silent ? QStringLiteral("не отвечает")
+                                                                   : QStringLiteral("не запущена или недоступна");
+    return QStringLiteral("Печать на «%1» не начата: служба печати %2 %3 (%4). Печатать можно в файл.")
+        .arg(printer, printServiceName(), state, service.reason());
+}
+
 // Qt's print button leads to Qt's look at the output file, which opens it;
 // a file's name is looked at here instead (see newPrintDialog).
 class CPrintDialog : public QPrintDialog
@@ -336,11 +355,13 @@ public:
     CPrintDialog(QPrinter *printer, QWidget *parent) : QPrintDialog(printer, parent)
     {
         fileName = findChild<QLineEdit *>(QStringLiteral("filename"));
+        printers = findChild<QComboBox *>(QStringLiteral("printers"));
         auto *buttons = findChild<QDialogButtonBox *>();
-        if (!fileName || !buttons)
+        if (!fileName || !printers || !buttons)
             return;
         disconnect(buttons, &QDialogButtonBox::accepted, this, nullptr);
         connect(buttons, &QDialogButtonBox::accepted, this, &CPrintDialog::print);
+        askFirst();
         // Qt's chooser of the output file reads a name with quotes as a
         // list; the program's takes it whole.
         auto *browse = findChild<QToolButton *>(QStringLiteral("fileBrowser"));
@@ -360,14 +381,58 @@ private:
         if (chosen.isEmpty())
             return;
         fileName->setText(chosen);
-        if (auto *printers = findChild<QComboBox *>(QStringLiteral("printers")))
-            printers->setCurrentIndex(printers->count() - 1);
+        printers->setCurrentIndex(printers->count() - 1);
+    }
+
+    // Qt's printer chosen, and its properties, ask the scheduler about the
+    // printer on libcups' default connection: here it is asked first.
+    void askFirst()
+    {
+        auto *properties = findChild<QPushButton *>(QStringLiteral("properties"));
+        QObject *owner = printers ? printers->parent() : nullptr;
+        while (owner && owner->metaObject()->indexOfMethod("_q_printerChanged(int)") < 0)
+            owner = owner->parent();
+        if (!owner || !properties)
+            return;
+        if (disconnect(printers, SIGNAL(currentIndexChanged(int)), owner, SLOT(_q_printerChanged(int)))) {
+            connect(printers, QOverload<int>::of(&QComboBox::currentIndexChanged), owner,
+                    [owner](int index) { askedFirst(owner, "_q_printerChanged", Q_ARG(int, index)); });
+        }
+        if (disconnect(properties, SIGNAL(clicked()), owner, SLOT(_q_btnPropertiesClicked()))) {
+            connect(properties, &QPushButton::clicked, owner,
+                    [owner] { askedFirst(owner, "_q_btnPropertiesClicked"); });
+        }
+    }
+
+    // Qt leaves the printer without a queue where the one chosen could not
+    // be described (the scheduler lost it, or did not answer when it was
+    // chosen), and would close: the dialog stays, for another printer or a
+    // file.
+    void done(int result) override
+    {
+        if (result == Accepted && !chosenPrinter.isEmpty() && printer()->printerName() != chosenPrinter) {
+            criticalBox(QStringLiteral("Печать"),
+                        QStringLiteral("Печать не начата: служба печати %1 не дала сведений о принтере «%2». "
+                                       "Выберите другой принтер или печать в файл.")
+                            .arg(printServiceName(), chosenPrinter));
+            return;
+        }
+        QPrintDialog::done(result);
     }
 
     void print()
     {
-        // A printer: Qt's look at its options, then its accept.
+        chosenPrinter.clear();
+        // A printer: Qt's look at its options, then its accept, once the
+        // scheduler answered.
         if (!fileName->isEnabled()) {
+            const QString printerName = printers->currentText();
+            const CPrintService service;
+            if (service.state() != CServiceState::Answering) {
+                criticalBox(QStringLiteral("Печать"), unavailable(service, printerName));
+                return;
+            }
+            chosenPrinter = printerName;
             if (!QMetaObject::invokeMethod(this, "_q_checkFields"))
                 accept();
             return;
@@ -390,6 +455,9 @@ private:
     QString typedName() const { return typedPath(fileName->text(), QDir::home()); }
 
     QLineEdit *fileName = nullptr;
+    QComboBox *printers = nullptr;
+    // The printer Print was pressed for.
+    QString chosenPrinter;
 };
 
 } // namespace
@@ -479,13 +547,27 @@ std::unique_ptr<QPrintPreviewDialog> newPrintPreview(QPrinter *printer,
         if (!QObject::disconnect(action, SIGNAL(triggered(bool)), shown, SLOT(_q_print())))
             continue;
         QObject::connect(action, &QAction::triggered, shown, [shown, printer, preview] {
+            const CPrintService service;
+            tellSilence(service);
             if (dialogs().printDialog(printer, shown)) {
                 preview->print();
                 shown->accept();
             }
         });
     }
+    for (QAction *action : actions) {
+        if (!QObject::disconnect(action, SIGNAL(triggered(bool)), shown, SLOT(_q_pageSetup())))
+            continue;
+        QObject::connect(action, &QAction::triggered, shown, [shown] { askedFirst(shown, "_q_pageSetup"); });
+    }
     return dialog;
+}
+
+void tellSilence(const CPrintService &service)
+{
+    const QString text = service.silence();
+    if (!text.isEmpty())
+        warningBox(QStringLiteral("Печать"), text);
 }
 
 namespace {

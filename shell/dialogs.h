@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 
+class CPrintService;
 class QPrintDialog;
 class QPrintPreviewDialog;
 class QPrinter;
@@ -96,6 +97,10 @@ CDialogs &dialogs();
 // Qt's.
 void setDialogs(CDialogs *answers);
 
+// Tells the clerk where the scheduler did not answer service's question
+// (CPrintService::silence).
+void tellSilence(const CPrintService &service);
+
 // Qt's print dialog, which opens the output file named in it for writing,
 // to see that it can, before it lets the user print: a named pipe there
 // blocks it until a reader comes. Here its Print looks at the name first,
@@ -107,9 +112,14 @@ void setDialogs(CDialogs *answers);
 // only for a printer. The name in its field is read as the file choosers
 // read a typed one, a relative name in the home folder. Its chooser of the
 // file is the program's save chooser, which reads typed names as
-// saveFileName does, without the question Print asks.
+// saveFileName does, without the question Print asks. Its slots that ask
+// the scheduler about a printer (Print, a printer chosen, its properties)
+// ask it first within a bound (CPrintService); where it does not answer,
+// Print to a printer is refused and the dialog stays, as it does for a
+// printer whose description did not come.
 std::unique_ptr<QPrintDialog> newPrintDialog(QPrinter *printer, QWidget *parent);
-// Qt's print preview, whose print button asks through dialogs().
+// Qt's print preview, whose print button asks through dialogs(); it and
+// its page setup ask the scheduler first, as the print dialog does.
 std::unique_ptr<QPrintPreviewDialog> newPrintPreview(QPrinter *printer,
                                                      const std::function<void(QPrinter *)> &paint);
 

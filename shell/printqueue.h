@@ -4,7 +4,9 @@
 // each step's answer looked at, so that a queue that does not take the job
 // is told. (Qt's own engine hands the job over when the painter ends, from
 // a temporary file it checks no write of, and drops the queue's answer.)
-// The steps go through one seam, CPrintQueue, that tests replace.
+// The steps go through one seam, CPrintQueue, that tests replace. No wait
+// on the scheduler holds the window for more than some seconds (see
+// shell/printservice.h).
 
 #include <QByteArray>
 #include <QPair>
@@ -34,33 +36,54 @@ struct CPrintJob
 // names none.
 CPrintJob printJob(QPrinter *printer);
 
-// The steps of a job as CUPS takes them, through the system's scheduler;
-// each answers as the CUPS call of its name does.
+// How the scheduler took one step of a job.
+struct CStepAnswer
+{
+    enum Kind {
+        Done,
+        // The scheduler said no; reason is its own.
+        Refused,
+        // The scheduler answered that it has no such queue.
+        NoQueue,
+        // No answer in time, or the connection was lost before one came:
+        // whether the step was done is not known.
+        Silent,
+        // No connection could be made: the scheduler is not running, or
+        // refused it.
+        Unreachable,
+    };
+    Kind kind = Done;
+    // The scheduler's reason, or the system's.
+    QString reason;
+};
+
+// The steps of a job as CUPS takes them, each on the scheduler's answer.
 class CPrintQueue
 {
 public:
     virtual ~CPrintQueue() = default;
 
-    // The job's number; 0 when the queue did not take the job.
-    virtual int createJob(const char *queue, const char *title, int count, cups_option_t *options);
-    // The one document of job, in PDF: HTTP_STATUS_CONTINUE when it may be sent.
-    virtual http_status_t startDocument(const char *queue, int job, const char *title);
-    virtual http_status_t writeDocument(const char *data, size_t size);
-    virtual ipp_status_t finishDocument(const char *queue);
-    virtual void cancelJob(const char *queue, int job);
-    // Why the last step failed, as CUPS says it.
-    virtual QString lastError();
-    // Whether CUPS has the queue.
-    virtual bool hasQueue(const char *queue);
+    // *job is the job's number once the queue took it.
+    virtual CStepAnswer createJob(const char *queue, const char *title, int count, cups_option_t *options,
+                                  int *job) = 0;
+    // The one document of job, in PDF, which may then be sent.
+    virtual CStepAnswer startDocument(const char *queue, int job, const char *title) = 0;
+    virtual CStepAnswer writeDocument(const char *data, size_t size) = 0;
+    // Done only where the scheduler answered that it took the whole
+    // document.
+    virtual CStepAnswer finishDocument(const char *queue) = 0;
+    virtual CStepAnswer cancelJob(const char *queue, int job) = 0;
 };
 
-CPrintQueue &printQueue();
-// Installs steps in place of CUPS's (not owned); null restores CUPS's.
+// Installs steps in place of CUPS's (not owned); null restores CUPS's,
+// which go on a connection of the program's own, each wait on it bounded
+// (CCupsConnection).
 void setPrintQueue(CPrintQueue *steps);
 
 // Hands job to its queue with document, read to its end, as its PDF; false,
-// with *error naming the printer and the queue's reason, or that the queue
-// is gone, when the queue did not take it whole. A job whose document the
-// queue did not take is cancelled. A queue that holds the job (paused) has
-// taken it.
+// with *error naming the printer and what the scheduler said (or that it
+// did not answer), when the queue did not take it whole. A job whose
+// document the queue did not take is cancelled, and said to be only where
+// the scheduler answered so. A queue that holds the job (paused) has taken
+// it.
 bool submitJob(const CPrintJob &job, QIODevice *document, QString *error);

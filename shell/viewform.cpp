@@ -7,6 +7,7 @@
 #include "shell/dialogs.h"
 #include "shell/finderform.h"
 #include "shell/plaintext.h"
+#include "shell/printservice.h"
 #include "shell/storenotes.h"
 #include "shell/textprint.h"
 #include "shell/workdata.h"
@@ -334,8 +335,12 @@ void ViewForm::findSlot()
     finder->findIn(textEdit);
 }
 
+// The printer and the dialogs ask the scheduler as they are made: it is
+// asked first, within a bound (CPrintService), for as long as they live.
 void ViewForm::printSlot()
 {
+    const CPrintService service;
+    tellSilence(service);
     QPrinter printer(QPrinter::HighResolution);
     if (dialogs().printDialog(&printer, this))
         printPreview(&printer);
@@ -343,6 +348,8 @@ void ViewForm::printSlot()
 
 void ViewForm::printPreviewSlot()
 {
+    const CPrintService service;
+    tellSilence(service);
     QPrinter printer(QPrinter::HighResolution);
     dialogs().printPreview(&printer, [this](QPrinter *target) { printPreview(target); });
 }

@@ -2,6 +2,7 @@
 #include "model/formatting.h"
 #include "model/qttranslation.h"
 #include "shell/printqueue.h"
+#include "shell/printservice.h"
 #include "shell/textprint.h"
 #include "shell/viewform.h"
 #include "shell/workdata.h"
@@ -9,6 +10,7 @@
 #include "transport/ufebsreader.h"
 #include "tests/support/allocfailure.h"
 #include "tests/support/documents.h"
+#include "tests/support/fakescheduler.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/fullfilesystem.h"
 #include "tests/support/hangwatchdog.h"
@@ -21,6 +23,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +45,9 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -60,6 +66,26 @@ Q_DECLARE_METATYPE(Reopening)
 // The step of a print job at which its queue refuses it.
 enum class JobStep { None, Create, Start, Write, Finish };
 Q_DECLARE_METATYPE(JobStep)
+
+// How a scheduler of the test's own takes an operation.
+enum class Reply { Answer, Silence, NotFound, NotAccepting, Refuse, Substituted };
+
+// What the scheduler does with each step of a job; Qt's own questions (the
+// default printer, the printers) it answers, with none.
+struct CSchedulerScript
+{
+    Reply lookup = Reply::Answer;
+    Reply create = Reply::Answer;
+    Reply send = Reply::Answer;
+    Reply cancel = Reply::Answer;
+    // Whether anything listens at its socket.
+    bool running = true;
+};
+Q_DECLARE_METATYPE(CSchedulerScript)
+
+// What becomes of the scheduler while the print dialog is open.
+enum class Meanwhile { Silent, PrinterGone };
+Q_DECLARE_METATYPE(Meanwhile)
 
 namespace {
 
@@ -426,7 +452,7 @@ private:
     }
 };
 
-// A printer's queue that answers each step of a job as CUPS answers for it
+// A printer's queue that answers each step of a job as the scheduler would
 // in some state, and keeps what it was handed; installed for its lifetime.
 class CQueueAnswers : public CPrintQueue
 {
@@ -434,44 +460,194 @@ public:
     CQueueAnswers() { setPrintQueue(this); }
     ~CQueueAnswers() override { setPrintQueue(nullptr); }
 
-    int createJob(const char *queue, const char *, int count, cups_option_t *given) override
+    CStepAnswer createJob(const char *queue, const char *, int count, cups_option_t *given, int *job) override
     {
         steps << QStringLiteral("create %1").arg(QString::fromLocal8Bit(queue));
         for (int i = 0; i < count; ++i)
             options << QStringLiteral("%1=%2").arg(QString::fromLocal8Bit(given[i].name),
                                                    QString::fromLocal8Bit(given[i].value));
-        return refusedAt == JobStep::Create ? 0 : kJob;
+        *job = failedAt == JobStep::Create ? 0 : kJob;
+        return answerAt(JobStep::Create);
     }
-    http_status_t startDocument(const char *, int job, const char *) override
+    CStepAnswer startDocument(const char *, int job, const char *) override
     {
         steps << QStringLiteral("start %1").arg(job);
-        return refusedAt == JobStep::Start ? HTTP_STATUS_ERROR : HTTP_STATUS_CONTINUE;
+        return answerAt(JobStep::Start);
     }
-    http_status_t writeDocument(const char *data, size_t size) override
+    CStepAnswer writeDocument(const char *data, size_t size) override
     {
         document.append(data, int(size));
-        return refusedAt == JobStep::Write ? HTTP_STATUS_ERROR : HTTP_STATUS_CONTINUE;
+        return answerAt(JobStep::Write);
     }
-    ipp_status_t finishDocument(const char *) override
+    CStepAnswer finishDocument(const char *) override
     {
         steps << QStringLiteral("finish");
-        return finished;
+        return answerAt(JobStep::Finish);
     }
-    void cancelJob(const char *, int job) override { steps << QStringLiteral("cancel %1").arg(job); }
-    QString lastError() override { return reason; }
-    bool hasQueue(const char *) override { return there; }
+    CStepAnswer cancelJob(const char *, int job) override
+    {
+        steps << QStringLiteral("cancel %1").arg(job);
+        return cancelled;
+    }
 
     static constexpr int kJob = 7;
-    JobStep refusedAt = JobStep::None;
-    // The answer to the document's end.
-    ipp_status_t finished = IPP_STATUS_OK;
-    QString reason;
-    bool there = true;
+    JobStep failedAt = JobStep::None;
+    // The answer of the step that fails.
+    CStepAnswer failure;
+    CStepAnswer cancelled;
 
     QStringList steps;
     // name=value
     QStringList options;
     QByteArray document;
+
+private:
+    CStepAnswer answerAt(JobStep step) const { return step == failedAt ? failure : CStepAnswer(); }
+};
+
+// The scheduler's answer to request as reply says; fill adds what a
+// success carries.
+ipp_t *replied(Reply reply, ipp_t *request, const std::function<void(ipp_t *)> &fill)
+{
+    ipp_t *response = nullptr;
+    switch (reply) {
+    case Reply::Silence:
+        return nullptr;
+    case Reply::NotFound:
+        return answerTo(request, IPP_STATUS_ERROR_NOT_FOUND, "The printer or class does not exist.");
+    case Reply::NotAccepting:
+        return answerTo(request, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS,
+                        "Destination \"Бухгалтерия\" is not accepting jobs.");
+    case Reply::Refuse:
+        return answerTo(request, IPP_STATUS_ERROR_REQUEST_ENTITY, "Request Entity Too Large");
+    case Reply::Substituted:
+        response = answerTo(request, IPP_STATUS_OK_IGNORED_OR_SUBSTITUTED);
+        break;
+    case Reply::Answer:
+        response = answerTo(request, IPP_STATUS_OK);
+        break;
+    }
+    fill(response);
+    return response;
+}
+
+// The answers of a scheduler that has the queue "Бухгалтерия" and takes
+// job 7 on it, as script says.
+ipp_t *scriptedAnswer(const CSchedulerScript &script, ipp_t *request)
+{
+    const auto job = [](ipp_t *response) {
+        ippAddInteger(response, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", CQueueAnswers::kJob);
+    };
+    switch (ippGetOperation(request)) {
+    case IPP_OP_CUPS_GET_DEFAULT:
+        return answerTo(request, IPP_STATUS_ERROR_NOT_FOUND, "No default destination.");
+    case IPP_OP_CUPS_GET_PRINTERS:
+        return answerTo(request, IPP_STATUS_OK);
+    case IPP_OP_GET_PRINTER_ATTRIBUTES:
+        return replied(script.lookup, request, [](ipp_t *response) { addQueue(response, "Бухгалтерия"); });
+    case IPP_OP_CREATE_JOB:
+        return replied(script.create, request, job);
+    case IPP_OP_SEND_DOCUMENT:
+        return replied(script.send, request, job);
+    case IPP_OP_CANCEL_JOB:
+        return replied(script.cancel, request, [](ipp_t *) {});
+    default:
+        return answerTo(request, IPP_STATUS_ERROR_OPERATION_NOT_SUPPORTED);
+    }
+}
+
+// What the system calls a wait that ran out.
+QString timedOut()
+{
+    return QString::fromLocal8Bit(std::strerror(ETIMEDOUT));
+}
+
+// The print dialog itself, made as Ctrl+P makes it, with the printers it
+// lists kept, then closed.
+class CDialogOpened : public CScriptedDialogs
+{
+public:
+    bool printDialog(QPrinter *printer, QWidget *parent) override
+    {
+        ++printDialogs;
+        const std::unique_ptr<QPrintDialog> dialog = newPrintDialog(printer, parent);
+        // It adds the file to its list as it shows.
+        dialog->show();
+        auto *list = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        for (int i = 0; list && i < list->count(); ++i)
+            printers << list->itemText(i);
+        saveScreenshot(dialog.get(), QStringLiteral("printdialog_noservice"));
+        return false;
+    }
+
+    QStringList printers;
+};
+
+// A scheduler with the queues "Бухгалтерия", its default, and "Касса",
+// until the test makes it silent or removes "Касса".
+struct CTwoQueues
+{
+    ipp_t *answer(ipp_t *request) const
+    {
+        if (silent)
+            return nullptr;
+        const QList<QByteArray> queues =
+            gone ? QList<QByteArray>{"Бухгалтерия"} : QList<QByteArray>{"Бухгалтерия", "Касса"};
+        switch (ippGetOperation(request)) {
+        case IPP_OP_CUPS_GET_DEFAULT: {
+            ipp_t *response = answerTo(request, IPP_STATUS_OK);
+            ippAddString(response, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, "Бухгалтерия");
+            return response;
+        }
+        case IPP_OP_CUPS_GET_PRINTERS: {
+            ipp_t *response = answerTo(request, IPP_STATUS_OK);
+            for (const QByteArray &queue : queues)
+                addQueue(response, queue.constData());
+            return response;
+        }
+        case IPP_OP_GET_PRINTER_ATTRIBUTES: {
+            const QByteArray queue = queueOf(request);
+            if (!queues.contains(queue))
+                return answerTo(request, IPP_STATUS_ERROR_NOT_FOUND, "The printer or class does not exist.");
+            ipp_t *response = answerTo(request, IPP_STATUS_OK);
+            addQueue(response, queue.constData());
+            return response;
+        }
+        default:
+            return answerTo(request, IPP_STATUS_ERROR_OPERATION_NOT_SUPPORTED);
+        }
+    }
+
+    std::atomic<bool> silent{false};
+    std::atomic<bool> gone{false};
+};
+
+// The print dialog itself: what goes on meanwhile happens, then the printer
+// chosen is picked in its list and Print pressed.
+class CPrintPressed : public CScriptedDialogs
+{
+public:
+    bool printDialog(QPrinter *printer, QWidget *parent) override
+    {
+        ++printDialogs;
+        const std::unique_ptr<QPrintDialog> dialog = newPrintDialog(printer, parent);
+        dialog->show();
+        auto *list = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        if (!list || !buttons)
+            return false;
+        meanwhile();
+        list->setCurrentIndex(list->findText(chosen));
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        stayed = dialog->isVisible();
+        if (stayed)
+            dialog->reject();
+        return dialog->result() == QDialog::Accepted;
+    }
+
+    QString chosen;
+    std::function<void()> meanwhile;
+    bool stayed = false;
 };
 
 // Numbered lines: "строка 0001", …
@@ -577,6 +753,13 @@ private slots:
     void printToQueueCarriesChoices_data();
     void printToQueueCarriesChoices();
     void printToNoPrinterRefused();
+    void printWithSchedulerSilent_data();
+    void printWithSchedulerSilent();
+    void printDialogWithSchedulerSilent();
+    void printDialogPrintAsksFirst_data();
+    void printDialogPrintAsksFirst();
+    void printToSchedulerTold_data();
+    void printToSchedulerTold();
     void screenshots();
 
 private:
@@ -2393,69 +2576,102 @@ void TestViewForm::printBreaksOnlyRunsWiderThanPage()
 
 void TestViewForm::printToQueueTold_data()
 {
-    QTest::addColumn<JobStep>("refusedAt");
-    QTest::addColumn<int>("finished"); // the queue's answer to the document's end
+    QTest::addColumn<JobStep>("failedAt");
+    QTest::addColumn<int>("kind"); // how the scheduler took that step
     QTest::addColumn<QString>("reason");
-    QTest::addColumn<bool>("there"); // whether CUPS has the queue
+    QTest::addColumn<int>("cancel"); // how it took the cancel
+    QTest::addColumn<QString>("cancelReason");
     QTest::addColumn<bool>("preview");
     QTest::addColumn<QString>("box"); // none: printed
     QTest::addColumn<QStringList>("steps");
 
-    // CUPS's own words for each case.
+    // CUPS's own words for each case, and the system's.
     const QString rejecting = QStringLiteral("Destination \"Бухгалтерия\" is not accepting jobs.");
-    const QString missed = QStringLiteral("No such file or directory");
     const QString spool = QStringLiteral("Request Entity Too Large");
-    const QString cutOff = QStringLiteral("Broken pipe");
+    const QString timedOut = QStringLiteral("Connection timed out");
+    const QString done = QStringLiteral("Job #7 is already completed - can't cancel.");
+    const QString service = printServiceName();
     const QString notStarted = QStringLiteral("Печать не начата: очередь «Бухгалтерия» не приняла задание: %1.");
     const QString gone = QStringLiteral("Печать не начата: очереди «Бухгалтерия» больше нет.");
-    const QString notFinished =
-        QStringLiteral("Печать не завершена: очередь «Бухгалтерия» не приняла документ: %1. Задание 7 отменено.");
+    const QString unanswered = QStringLiteral("Печать на «Бухгалтерия» не начата: служба печати %1 не ответила: %2. "
+                                              "Если задание успело создаться, оно может остаться в очереди.")
+                                   .arg(service, timedOut);
+    const QString notFinished = QStringLiteral("Печать не завершена: очередь «Бухгалтерия» не приняла документ: %1.");
+    const QString notConfirmed = QStringLiteral("Печать не завершена: служба печати %1 не подтвердила, что приняла "
+                                                "документ для «Бухгалтерия»: %2.")
+                                     .arg(service);
+    const QString cancelled = QStringLiteral(" Задание 7 отменено.");
     const QStringList created{"create Бухгалтерия"};
-    const QStringList cancelled{"create Бухгалтерия", "start 7", "finish", "cancel 7"};
+    const QStringList withCancel{"create Бухгалтерия", "start 7", "finish", "cancel 7"};
     const QStringList taken{"create Бухгалтерия", "start 7", "finish"};
-    const int ok = IPP_STATUS_OK;
+    const int ok = CStepAnswer::Done;
+    const int refused = CStepAnswer::Refused;
+    const int silent = CStepAnswer::Silent;
     for (const bool preview : {false, true}) {
         const char *const from = preview ? ", from the preview" : "";
-        QTest::addRow("rejecting jobs%s", from)
-            << JobStep::Create << ok << rejecting << true << preview << notStarted.arg(rejecting.chopped(1)) << created;
+        QTest::addRow("rejecting jobs%s", from) << JobStep::Create << refused << rejecting << ok << QString()
+                                                << preview << notStarted.arg(rejecting.chopped(1)) << created;
         QTest::addRow("removed while the dialog was open%s", from)
-            << JobStep::Create << ok << missed << false << preview << gone << created;
-        QTest::addRow("its spool short of space%s", from) << JobStep::Finish << int(IPP_STATUS_ERROR_REQUEST_ENTITY)
-                                                           << spool << true << preview << notFinished.arg(spool)
-                                                           << cancelled;
+            << JobStep::Create << int(CStepAnswer::NoQueue) << QString() << ok << QString() << preview << gone
+            << created;
+        QTest::addRow("no answer to the job%s", from)
+            << JobStep::Create << silent << timedOut << ok << QString() << preview << unanswered << created;
+        QTest::addRow("its spool short of space%s", from) << JobStep::Finish << refused << spool << ok << QString()
+                                                           << preview << notFinished.arg(spool) + cancelled
+                                                           << withCancel;
+        QTest::addRow("no answer to the document's end%s", from)
+            << JobStep::Finish << silent << timedOut << ok << QString() << preview
+            << notConfirmed.arg(timedOut) + cancelled << withCancel;
         QTest::addRow("paused, holding the job%s", from)
-            << JobStep::None << ok << QString() << true << preview << QString() << taken;
+            << JobStep::None << ok << QString() << ok << QString() << preview << QString() << taken;
     }
+    QTest::newRow("the scheduler not running")
+        << JobStep::Create << int(CStepAnswer::Unreachable) << QStringLiteral("Connection refused") << ok
+        << QString() << false
+        << QStringLiteral("Печать на «Бухгалтерия» не начата: служба печати %1 не запущена или недоступна: "
+                          "Connection refused.")
+               .arg(service)
+        << created;
     QTest::newRow("the document cut off while sent")
-        << JobStep::Write << ok << cutOff << true << false << notFinished.arg(cutOff)
+        << JobStep::Write << silent << QStringLiteral("Broken pipe") << ok << QString() << false
+        << notConfirmed.arg(QStringLiteral("Broken pipe")) + cancelled
         << QStringList{"create Бухгалтерия", "start 7", "cancel 7"};
     QTest::newRow("the document not let in")
-        << JobStep::Start << ok << spool << true << false << notFinished.arg(spool)
+        << JobStep::Start << refused << spool << ok << QString() << false << notFinished.arg(spool) + cancelled
         << QStringList{"create Бухгалтерия", "start 7", "cancel 7"};
-    QTest::newRow("taken with an option ignored") << JobStep::None << int(IPP_STATUS_OK_IGNORED_OR_SUBSTITUTED)
-                                                  << QString() << true << false << QString() << taken;
+    QTest::newRow("no answer to the document's end, nor to the cancel")
+        << JobStep::Finish << silent << timedOut << silent << timedOut << false
+        << notConfirmed.arg(timedOut)
+               + QStringLiteral(" Задание 7 может остаться в очереди: служба печати не ответила на его отмену "
+                                "(Connection timed out).")
+        << withCancel;
+    QTest::newRow("the cancel refused")
+        << JobStep::Finish << refused << spool << refused << done << false
+        << notFinished.arg(spool) + QStringLiteral(" Задание 7 не отменено: %1").arg(done) << withCancel;
 }
 
 // A print to a printer whose queue does not take the job, by Ctrl+P or from
-// the preview, is refused in a box naming the printer and the queue's
-// reason, or that the queue is gone, and nothing says it printed; a job the queue made without its
-// document is cancelled, and no document is finished in part. A paused
-// queue that holds the job has taken it, the pages whole.
+// the preview, is refused in a box naming the printer and the scheduler's
+// reason, that the queue is gone, or that the scheduler did not answer,
+// and nothing says it printed; a job the queue made without its document
+// is cancelled, and said to be only where the scheduler said so; no
+// document is finished in part. A paused queue that holds the job has
+// taken it, the pages whole.
 void TestViewForm::printToQueueTold()
 {
-    QFETCH(JobStep, refusedAt);
-    QFETCH(int, finished);
+    QFETCH(JobStep, failedAt);
+    QFETCH(int, kind);
     QFETCH(QString, reason);
-    QFETCH(bool, there);
+    QFETCH(int, cancel);
+    QFETCH(QString, cancelReason);
     QFETCH(bool, preview);
     QFETCH(QString, box);
     QFETCH(QStringList, steps);
     CQueueChosen answers;
     CQueueAnswers queue;
-    queue.refusedAt = refusedAt;
-    queue.finished = ipp_status_t(finished);
-    queue.reason = reason;
-    queue.there = there;
+    queue.failedAt = failedAt;
+    queue.failure = {CStepAnswer::Kind(kind), reason};
+    queue.cancelled = {CStepAnswer::Kind(cancel), cancelReason};
     Window window;
     std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
     window.view.report(order.get());
@@ -2569,6 +2785,188 @@ void TestViewForm::printToNoPrinterRefused()
     window.print(false);
     QCOMPARE(printBoxes(answers), QStringList{"Печать не начата: принтер не выбран."});
     QCOMPARE(queue.steps, QStringList());
+}
+
+void TestViewForm::printWithSchedulerSilent_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("print") << false;
+    QTest::newRow("from the preview") << true;
+}
+
+// A scheduler that takes connections and never answers holds the window no
+// longer than some seconds (libcups waits 60 s for each answer): the clerk
+// is told that it does not answer, and a print to a queue is refused,
+// naming it.
+void TestViewForm::printWithSchedulerSilent()
+{
+    QFETCH(bool, preview);
+    const CFakeScheduler scheduler([](ipp_t *) { return nullptr; });
+    const QString service = QStringLiteral("CUPS (%1)").arg(QString::fromLocal8Bit(scheduler.path()));
+    CQueueChosen answers;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    {
+        CHangWatchdog watchdog("a print while the scheduler does not answer", std::chrono::seconds(50));
+        window.print(preview);
+    }
+    QCOMPARE(printBoxes(answers),
+             QStringList({QStringLiteral("Печать: Служба печати %1 не отвечает (%2): список принтеров не получен, "
+                                         "печатать можно только в файл.")
+                              .arg(service, timedOut()),
+                          QStringLiteral("Печать на «Бухгалтерия» не начата: служба печати %1 не ответила: %2. "
+                                         "Если задание успело создаться, оно может остаться в очереди.")
+                              .arg(service, timedOut())}));
+    QVERIFY(!scheduler.operations().contains(IPP_OP_CREATE_JOB));
+}
+
+// Qt's print dialog, opened while the scheduler does not answer, opens at
+// once, after the box, and offers a file.
+void TestViewForm::printDialogWithSchedulerSilent()
+{
+    const CFakeScheduler scheduler([](ipp_t *) { return nullptr; });
+    CDialogOpened answers;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    {
+        CHangWatchdog watchdog("the print dialog while the scheduler does not answer", std::chrono::seconds(50));
+        window.print(false);
+    }
+    QCOMPARE(answers.printDialogs, 1);
+    QCOMPARE(answers.messages.size(), 1);
+    QVERIFY2(answers.messages.first().text.startsWith(QStringLiteral("Служба печати CUPS (")),
+             qPrintable(answers.messages.first().text));
+    // The file alone.
+    QCOMPARE(answers.printers.size(), 1);
+    QVERIFY2(answers.printers.last().contains(QStringLiteral("PDF")), qPrintable(answers.printers.last()));
+}
+
+void TestViewForm::printDialogPrintAsksFirst_data()
+{
+    QTest::addColumn<Meanwhile>("meanwhile");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("box"); // {service} stands for the scheduler's name
+    QTest::newRow("the scheduler silent") << Meanwhile::Silent << "Бухгалтерия"
+                                          << "Печать на «Бухгалтерия» не начата: служба печати {service} не "
+                                             "отвечает ({timeout}). Печатать можно в файл.";
+    QTest::newRow("the printer chosen gone")
+        << Meanwhile::PrinterGone << "Касса"
+        << "Печать не начата: служба печати {service} не дала сведений о принтере «Касса». Выберите другой "
+           "принтер или печать в файл.";
+}
+
+// The print dialog's Print to a printer asks the scheduler first, and
+// where it no longer answers, or could not describe the printer chosen, the
+// box says so and the dialog stays, for another printer or a file: nothing
+// is printed.
+void TestViewForm::printDialogPrintAsksFirst()
+{
+    QFETCH(Meanwhile, meanwhile);
+    QFETCH(QString, chosen);
+    QFETCH(QString, box);
+    CTwoQueues queues;
+    const CFakeScheduler scheduler([&queues](ipp_t *request) { return queues.answer(request); });
+    CPrintPressed answers;
+    answers.chosen = chosen;
+    answers.meanwhile = [&queues, meanwhile] { (meanwhile == Meanwhile::Silent ? queues.silent : queues.gone) = true; };
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    {
+        CHangWatchdog watchdog("Print in the print dialog", std::chrono::seconds(50));
+        window.print(false);
+    }
+    QCOMPARE(answers.printDialogs, 1);
+    QVERIFY(answers.stayed);
+    box.replace(QStringLiteral("{service}"), QStringLiteral("CUPS (%1)").arg(QString::fromLocal8Bit(scheduler.path())));
+    QCOMPARE(printBoxes(answers), QStringList{box.replace(QStringLiteral("{timeout}"), timedOut())});
+    QVERIFY(!scheduler.operations().contains(IPP_OP_CREATE_JOB));
+}
+
+void TestViewForm::printToSchedulerTold_data()
+{
+    QTest::addColumn<CSchedulerScript>("script");
+    QTest::addColumn<QString>("box"); // none: printed
+
+    const auto with = [](std::function<void(CSchedulerScript &)> change) {
+        CSchedulerScript script;
+        change(script);
+        return script;
+    };
+    // {service} stands for the scheduler's name, {timeout} and {refused}
+    // for the system's reasons.
+    const QString notConfirmed = QStringLiteral("Печать не завершена: служба печати {service} не подтвердила, что "
+                                                "приняла документ для «Бухгалтерия»: {timeout}.");
+    const QString mayRemain = QStringLiteral(
+        " Задание 7 может остаться в очереди: служба печати не ответила на его отмену ({timeout}).");
+    QTest::newRow("answered at every step") << CSchedulerScript() << QString();
+    QTest::newRow("the document taken, an option substituted")
+        << with([](CSchedulerScript &s) { s.send = Reply::Substituted; }) << QString();
+    QTest::newRow("silent from the document on")
+        << with([](CSchedulerScript &s) { s.send = s.cancel = Reply::Silence; })
+        << notConfirmed + mayRemain;
+    QTest::newRow("silent to the document's end, the cancel answered")
+        << with([](CSchedulerScript &s) { s.send = Reply::Silence; })
+        << notConfirmed + QStringLiteral(" Задание 7 отменено.");
+    QTest::newRow("the document refused, the cancel not answered")
+        << with([](CSchedulerScript &s) {
+               s.send = Reply::Refuse;
+               s.cancel = Reply::Silence;
+           })
+        << QStringLiteral("Печать не завершена: очередь «Бухгалтерия» не приняла документ: Request Entity Too Large.")
+               + mayRemain;
+    QTest::newRow("silent to the queue's lookup")
+        << with([](CSchedulerScript &s) { s.lookup = Reply::Silence; })
+        << QStringLiteral("Печать на «Бухгалтерия» не начата: служба печати {service} не ответила: {timeout}. Если "
+                          "задание успело создаться, оно может остаться в очереди.");
+    QTest::newRow("no such queue") << with([](CSchedulerScript &s) { s.lookup = Reply::NotFound; })
+                                   << QStringLiteral("Печать не начата: очереди «Бухгалтерия» больше нет.");
+    QTest::newRow("rejecting jobs")
+        << with([](CSchedulerScript &s) { s.create = Reply::NotAccepting; })
+        << QStringLiteral("Печать не начата: очередь «Бухгалтерия» не приняла задание: Destination "
+                          "\"Бухгалтерия\" is not accepting jobs.");
+    QTest::newRow("not running") << with([](CSchedulerScript &s) { s.running = false; })
+                                 << QStringLiteral("Печать на «Бухгалтерия» не начата: служба печати {service} не "
+                                                   "запущена или недоступна: {refused}.");
+}
+
+// A print to a queue through a scheduler of the test's own, as libcups
+// talks to it: done only where the scheduler answered that it took the
+// document; a step it did not answer is told, naming the printer and the
+// scheduler, and saying that the job may be left; the queue is said gone
+// only where it answered so, and the job cancelled only where the cancel
+// was answered. No wait lasts a libcups wait (60 s).
+void TestViewForm::printToSchedulerTold()
+{
+    QFETCH(CSchedulerScript, script);
+    QFETCH(QString, box);
+    const CFakeScheduler scheduler([script](ipp_t *request) { return scriptedAnswer(script, request); },
+                                   script.running);
+    const QString service = QStringLiteral("CUPS (%1)").arg(QString::fromLocal8Bit(scheduler.path()));
+    CQueueChosen answers;
+    answers.copies = 2;
+    Window window;
+    std::unique_ptr<CED> order(readFixture(QStringLiteral("../messages/payment/ed101.xml")));
+    window.view.report(order.get());
+    {
+        CHangWatchdog watchdog("a print through a scheduler of the test's own", std::chrono::seconds(50));
+        window.print(false);
+    }
+    if (box.isEmpty()) {
+        QCOMPARE(printBoxes(answers), QStringList());
+        QVERIFY(scheduler.document().endsWith("%%EOF\n"));
+        QVERIFY(pdftext::pageLines(scheduler.document()).value(0).join(QLatin1Char('\n')).contains(
+            QStringLiteral("ПЛАТЕЖНОЕ ПОРУЧЕНИЕ")));
+        const QStringList attributes = scheduler.jobAttributes();
+        for (const char *attribute : {"media=A5", "copies=2", "Collate=true", "sides=one-sided"})
+            QVERIFY2(attributes.contains(attribute), qPrintable(attributes.join(QLatin1Char(' '))));
+        return;
+    }
+    box.replace(QStringLiteral("{service}"), service).replace(QStringLiteral("{timeout}"), timedOut());
+    box.replace(QStringLiteral("{refused}"), QString::fromLocal8Bit(std::strerror(ECONNREFUSED)));
+    QCOMPARE(printBoxes(answers), QStringList{box});
 }
 
 void TestViewForm::screenshots()
