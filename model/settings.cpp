@@ -648,10 +648,12 @@ bool stillAsRead(const QString &file, const std::optional<Stamp> &stamp, const Q
 // before the last look, and only the rename comes after it; where the
 // file system swaps two files in one step, the file that gave way is
 // checked to be the one read, and given its name back if not, as if the
-// last look had found it. False when the text cannot be written, and when
-// the lock file had been taken away by the time the file was replaced
-// without that check: another copy may have taken the lock meanwhile,
-// read the file as this one did and written it too.
+// last look had found it: by the bytes read, since a file system gives a
+// file's inode number to the next one as soon as it goes. False when the
+// text cannot be written, and when the lock file had been taken away by
+// the time the file was replaced without that check: another copy may
+// have taken the lock meanwhile, read the file as this one did and
+// written it too.
 bool replaceAsRead(const QString &file, const QByteArray &text, const std::optional<Stamp> &stamp,
                    const QByteArray &read, const CFileLock &lock, bool *replaced, QString *error)
 {
@@ -663,7 +665,7 @@ bool replaceAsRead(const QString &file, const QByteArray &text, const std::optio
         looked = true;
         return lock.isHeld() && stillAsRead(file, stamp, read);
     };
-    const CNewFile::Expected expected = {stamp && stamp->exists, stamp ? stamp->device : 0, stamp ? stamp->inode : 0};
+    const CNewFile::Expected expected = {stamp && stamp->exists, read};
     QFileDevice *device = written.device();
     *replaced = device && device->write(text) == text.size() && written.commit(stillWanted, &expected);
     if (*replaced && !written.replacedExpected() && !lock.isHeld()) {

@@ -3161,19 +3161,22 @@ void TestSettings::lockTakenAwayAtRenameGivesNoNumberTwice_data()
     QTest::addColumn<bool>("swaps");    // the file system swaps two files in one step
     QTest::addColumn<int>("others");    // the numbers the other copy draws meanwhile
     QTest::addColumn<QString>("drawn"); // here; empty when refused
-    QTest::newRow("swapped, the other drawing one") << true << 1 << "6";
-    QTest::newRow("swapped, the other drawing three") << true << 3 << "8";
+    // On a disk that gives a file's inode number to the next file as soon
+    // as one goes (ext4), the other's writes take the numbers in turn.
+    for (const int others : {1, 2, 4, 6, 8, 20})
+        QTest::addRow("swapped, the other drawing %d", others) << true << others << QString::number(5 + others);
     QTest::newRow("renamed, the other drawing one") << false << 1 << "";
 }
 
 // Another hand removes the lock file after a copy's last look, just before
 // it puts its text in place; another copy takes the lock meanwhile and
 // draws from the file as it was. Where the file system swaps two files in
-// one step, the first copy sees that the file it replaced is not the one
-// it read, gives it back its name, and draws after the other. Where it
-// does not, the number both drew stands for the other only: the first
-// copy's draw is refused, saying why (a window the README names remains
-// there, should the other draw more than one).
+// one step, the first copy sees by the bytes of the file it replaced that
+// it is not the one it read, gives it back its name, and draws after the
+// other. Where it does not, the number both drew stands for the other
+// only: the first copy's draw is refused, saying why (a window the README
+// names remains there, should the other draw more than one). No number is
+// given twice, and the counter never goes back.
 void TestSettings::lockTakenAwayAtRenameGivesNoNumberTwice()
 {
     QFETCH(bool, swaps);
@@ -3214,7 +3217,10 @@ void TestSettings::lockTakenAwayAtRenameGivesNoNumberTwice()
     QCOMPARE(fileBytes(Settings::iniPath), QByteArray(text).replace("EDNo=5", "EDNo=" + QByteArray::number(next)));
     QCOMPARE(settingsNames(m_dir.path()), kFileAndLock);
     beforeRename = nullptr;
-    QCOMPARE(Settings::nextEdNo(), QString::number(next));
+    QStringList numbers = other << drawn << Settings::nextEdNo();
+    numbers.removeAll(QString());
+    QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
+    QCOMPARE(numbers.last(), QString::number(next));
 }
 
 // Two copies hold the lock at once, its file removed by hand while the
