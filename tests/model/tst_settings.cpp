@@ -36,6 +36,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -122,8 +123,8 @@ const char kTakeNumbers[] = "--take-numbers";
 // reason for a failure).
 int takeNumbers(const QString &directory, int count, int wait)
 {
-    Settings::init(directory);
     Settings::lockWaitMs = wait;
+    Settings::init(directory);
     waitForGo();
     QTextStream out(stdout);
     for (int i = 0; i < count; ++i) {
@@ -134,6 +135,8 @@ int takeNumbers(const QString &directory, int count, int wait)
     return 0;
 }
 
+// The same, run by root as the clerk whose user number is given, with the
+// umask 077, waiting as long as a test may take or the ms given.
 const char kClerkTakes[] = "--clerk-takes";
 
 // The environment of a child process whose file systems behave as Linux's
@@ -229,12 +232,12 @@ bool namedAs(int fd, const QByteArray &lock)
            && held.st_ino == named.st_ino;
 }
 
-// The lock of the program's previous version on a folder of this
-// computer's, guarding file: a lock file made unnamed, given the settings
-// file's group and permissions, locked by flock alone and only then
-// linked to the name; a waiter blocks in flock on the file at the name and
-// holds it while it still has the name. The file held; -1 when none can be
-// had.
+// The lock of the program's previous version, guarding file: a lock file
+// made unnamed, or where the file system has no unnamed files under a
+// draft's name, given the settings file's group and permissions, locked by
+// flock alone and only then linked to the name (the draft's name then
+// removed); a waiter blocks in flock on the file at the name and holds it
+// while it still has the name. The file held; -1 when none can be had.
 int takeOldLock(const QByteArray &lock, const QByteArray &file)
 {
     for (;;) {
@@ -248,15 +251,23 @@ int takeOldLock(const QByteArray &lock, const QByteArray &file)
         if (errno != ENOENT)
             return -1;
         const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
-        struct stat model;
+        QByteArray made = file + ".draft-XXXXXX";
         held = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        const bool unnamed = held >= 0;
+        if (unnamed)
+            made = "/proc/self/fd/" + QByteArray::number(held);
+        else
+            held = ::mkostemp(made.data(), O_CLOEXEC);
+        struct stat model;
         if (held < 0 || ::stat(file.constData(), &model) != 0)
             return -1;
         if (::fchown(held, uid_t(-1), model.st_gid) != 0 || ::fchmod(held, model.st_mode & 0666) != 0)
             return -1;
-        const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(held);
-        if (::flock(held, LOCK_EX | LOCK_NB) == 0
-            && ::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, lock.constData(), AT_SYMLINK_FOLLOW) == 0)
+        const bool linked = ::flock(held, LOCK_EX | LOCK_NB) == 0
+                            && ::linkat(AT_FDCWD, made.constData(), AT_FDCWD, lock.constData(), AT_SYMLINK_FOLLOW) == 0;
+        if (!unnamed)
+            ::unlink(made.constData());
+        if (linked)
             return held;
         ::close(held);
     }
@@ -427,6 +438,37 @@ int drawStoppingInDraft(const QString &directory)
     const QString number = Settings::nextEdNo(&error);
     afterSync = nullptr;
     printDrawn(number, error);
+    return 0;
+}
+
+const char kMakeLockStopping[] = "--make-lock-stopping";
+
+// Child process, run by root: becomes the user kOwner, a member of the
+// group given, with the umask 077, and draws a message number from the
+// settings file in directory, stopping itself once the making of the lock
+// file whose name ends in suffix reaches step (CFileLock::atStep), after
+// saying "stopped", until it is let go on (SIGCONT); prints the number
+// ("!" and the reason for a failure), and then what the start would have
+// warned of ("!" and the warning), if anything.
+int drawStoppingAtStep(const QString &directory, const QString &suffix, const QByteArray &step)
+{
+    ::umask(077);
+    CFileLock::atStep = [suffix, step](const QString &lock, const char *reached) {
+        static bool stopped = false;
+        const char said[] = "stopped\n";
+        if (stopped || !lock.endsWith(suffix) || step != reached)
+            return;
+        stopped = true;
+        if (::write(STDOUT_FILENO, said, sizeof said - 1) > 0)
+            std::raise(SIGSTOP);
+    };
+    Settings::init(directory);
+    Settings::lockWaitMs = 30000;
+    QString error;
+    const QString number = Settings::nextEdNo(&error);
+    printDrawn(number, error);
+    if (!Settings::startWarning().isEmpty())
+        printDrawn(QString(), Settings::startWarning());
     return 0;
 }
 
@@ -609,6 +651,24 @@ bool waitsForLock(qint64 pid)
     return locks.open(QIODevice::ReadOnly) && blocked.match(QString::fromLatin1(locks.readAll())).hasMatch();
 }
 
+// How many requests for a lock of the file at path wait, as the system
+// lists them, whatever process made them.
+int waitingOn(const QString &path)
+{
+    struct stat node = {};
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (::stat(QFile::encodeName(path).constData(), &node) != 0 || !locks.open(QIODevice::ReadOnly))
+        return 0;
+    const QString file = QStringLiteral(" %1:%2:%3 ")
+                             .arg(major(node.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(minor(node.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(quint64(node.st_ino));
+    int waiting = 0;
+    for (const QByteArray &line : locks.readAll().split('\n'))
+        waiting += line.contains(" -> ") && QString::fromLatin1(line).contains(file);
+    return waiting;
+}
+
 // Waits until the child has ended or waits for a lock; false when neither
 // comes within half a minute.
 bool endedOrWaiting(QProcess &child)
@@ -735,14 +795,16 @@ QString shareFolder(const QTemporaryDir &top)
 
 // The environment of a copy that draws from a shared folder, as a row
 // names it: "local", on the computer that holds the folder, and "old", the
-// program's previous version there (drawLikeOld); else a client of NFS as
-// the library makes it: "nfs", "nfs posix" (flock refused), "nfs no links"
-// (a share that links no files) or "nfs stale" (a lock on a file that has
-// lost its name refused).
+// program's previous version there (drawLikeOld), or "old nfs" on a client
+// of NFS; else a client of NFS as the library makes it: "nfs", "nfs posix"
+// (flock refused), "nfs no links" (a share that links no files) or "nfs
+// stale" (a lock on a file that has lost its name refused).
 QProcessEnvironment environmentOf(const QString &kind)
 {
     if (kind == QLatin1String("local") || kind == QLatin1String("old"))
         return QProcessEnvironment::systemEnvironment();
+    if (kind == QLatin1String("old nfs"))
+        return onNfs(QString());
     QProcessEnvironment environment = onNfs(kind == QLatin1String("nfs posix") ? QStringLiteral("posix") : QString());
     if (kind == QLatin1String("nfs no links"))
         environment.insert(QStringLiteral("NFS_CLIENT_LINKS"), QStringLiteral("none"));
@@ -790,7 +852,7 @@ void drawTogether(const QString &folder, const QStringList &kinds, int perCopy)
     std::vector<std::unique_ptr<QProcess>> children;
     for (int i = 0; i < kinds.size(); ++i) {
         children.push_back(std::make_unique<QProcess>());
-        const bool old = kinds.at(i) == QLatin1String("old");
+        const bool old = kinds.at(i).startsWith(QLatin1String("old"));
         startClerk(children.back().get(), kinds.at(i), i, QLatin1String(old ? kOldClerkTakes : kClerkTakes), folder,
                    {QString::number(perCopy)});
     }
@@ -814,7 +876,7 @@ void drawTogether(const QString &folder, const QStringList &kinds, int perCopy)
     QCOMPARE(fileBytes(file), QByteArray(kSharedText).replace("EDNo=1", "EDNo=" + QByteArray::number(numbers.size() + 1)));
     // The previous version's last unlock may have taken the lock file away.
     QStringList left = settingsNames(folder);
-    if (kinds.contains(QStringLiteral("old")) && left == QStringList{Settings::kIniFileName})
+    if (!kinds.filter(QRegularExpression(QStringLiteral("^old"))).isEmpty() && left == QStringList{Settings::kIniFileName})
         left = kFileAndLock;
     QCOMPARE(left, kFileAndLock);
 }
@@ -917,6 +979,10 @@ private slots:
     void firstStartAsOnNfs();
     void startWhereNoLockFileCanBeMadeSaysSo();
     void stoppedInGateWaitedOnce();
+    void lockMakerKilledOrStoppedKeepsNoneOut_data();
+    void lockMakerKilledOrStoppedKeepsNoneOut();
+    void probeTakenAwayMadeAgain_data();
+    void probeTakenAwayMadeAgain();
     void lockTakenAwayAtRenameGivesNoNumberTwice_data();
     void lockTakenAwayAtRenameGivesNoNumberTwice();
     void liveDraftsOfAnotherHolderKept();
@@ -2914,28 +2980,34 @@ void TestSettings::leftDraftsRemovedWhenOld_data()
 
 // The drafts that a holder finds beside the settings file go only once no
 // write has changed them for ten minutes by the file system's clock, with
-// the files made beside them; a younger one, which may be a live copy's,
-// stays, however far ahead this computer's own clock runs.
+// the files made beside them, and so do the files that the locks make on
+// the way under private names; a younger one, which may be a live copy's,
+// stays, however far ahead this computer's own clock runs, and so does a
+// file that only looks like one of them.
 void TestSettings::leftDraftsRemovedWhenOld()
 {
     QFETCH(int, ahead);
     writeIni({{"ED/EDNo", "5"}});
     const QDir dir(m_dir.path());
     const QStringList old{QStringLiteral("Tavrik.ini.draft-dead01"), QStringLiteral("Tavrik.ini.draft-dead01.lock"),
-                          QStringLiteral("Tavrik.ini.draft-dead01~")};
-    const QString live = QStringLiteral("Tavrik.ini.draft-live01");
-    for (const QString &name : old + QStringList{live})
+                          QStringLiteral("Tavrik.ini.draft-dead01~"), QStringLiteral("Tavrik.ini.lck-dead01"),
+                          QStringLiteral("Tavrik.ini.lock-dead01")};
+    const QStringList live{QStringLiteral("Tavrik.ini.draft-live01"), QStringLiteral("Tavrik.ini.lck-live01"),
+                           QStringLiteral("Tavrik.ini.lck-kept-by-hand")};
+    for (const QString &name : old + live)
         QVERIFY(writeBytes(dir.filePath(name), "[ED]\nEDNo=5\n"));
     const timespec past = {fileSystemNow(m_dir.path()).tv_sec - 11 * 60, 0};
-    for (const QString &name : old)
+    for (const QString &name : old + live.mid(2))
         QVERIFY(setModificationTime(dir.filePath(name), past));
-    const auto remove = qScopeGuard([&] { QFile::remove(dir.filePath(live)); });
+    const auto remove = qScopeGuard([&] {
+        for (const QString &name : live)
+            QFile::remove(dir.filePath(name));
+    });
     {
         const CClockAhead clock(ahead);
         QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
     }
-    QStringList left = kFileAndLock;
-    left << live;
+    QStringList left = kFileAndLock + live;
     left.sort();
     QCOMPARE(settingsNames(m_dir.path()), left);
 }
@@ -2957,6 +3029,8 @@ void TestSettings::drawsAsOnNfs_data()
     QTest::newRow("two clerks whose locks on a file gone go stale") << QStringList{"nfs stale", "nfs stale"};
     QTest::newRow("three clerks whose locks on a file gone go stale")
         << QStringList{"nfs stale", "nfs stale", "nfs stale"};
+    QTest::newRow("two such clerks beside a copy of the previous version, which sweeps drafts")
+        << QStringList{"old nfs", "nfs stale", "nfs stale"};
 }
 
 // Clerks draw back to back from one settings file in a shared folder on a
@@ -3156,6 +3230,176 @@ void TestSettings::stoppedInGateWaitedOnce()
     QCOMPARE(settingsNames(m_dir.path()), kFileAndLock);
 }
 
+void TestSettings::lockMakerKilledOrStoppedKeepsNoneOut_data()
+{
+    QTest::addColumn<QString>("share");  // "nfs" or "nfs no links" (environmentOf), or "FUSE" (bindfs)
+    QTest::addColumn<QString>("suffix"); // of the lock file made: the program's own, or QSettings'
+    QTest::addColumn<QString>("step");   // CFileLock::atStep's
+    QTest::addColumn<bool>("killed");    // the maker there, else stopped
+    const QStringList linked{"made", "whole", "probed", "named", "private gone"};
+    const QStringList atName{"made at name", "whole at name"};
+    for (const auto &[share, steps] : {std::pair(QStringLiteral("nfs"), linked), std::pair(QStringLiteral("FUSE"), linked),
+                                       std::pair(QStringLiteral("nfs no links"), atName)}) {
+        for (const QString suffix : {".lck", ".lock"}) {
+            for (const QString &step : steps) {
+                // QSettings' lock is made under the program's, which tries the folder's locks.
+                if (step == QLatin1String("probed") && suffix == QLatin1String(".lock"))
+                    continue;
+                for (const bool killed : {true, false})
+                    QTest::addRow("%s, %s, %s, %s", qPrintable(share), qPrintable(suffix), qPrintable(step),
+                                  killed ? "killed" : "stopped")
+                        << share << suffix << step << killed;
+            }
+        }
+    }
+}
+
+// A clerk's copy is killed or stopped at a step of making a lock file, the
+// program's own or QSettings', on a share without unnamed files, under the
+// umask 077. Whatever has a lock file's name then has the settings file's
+// group and permissions. Two other clerks draw at once, waiting as the
+// program does: none is refused, whether the maker stays stopped (while it
+// makes the program's lock it holds none) or is let go on once they wait
+// (while it makes QSettings' it holds the program's). Each number is drawn
+// once, every key is kept, and beside the settings file stays only the
+// lock file and what the killed copy had made under a private name.
+void TestSettings::lockMakerKilledOrStoppedKeepsNoneOut()
+{
+    QFETCH(QString, share);
+    QFETCH(QString, suffix);
+    QFETCH(QString, step);
+    QFETCH(bool, killed);
+    if (::geteuid() != 0)
+        QSKIP("only root runs copies as other users");
+    const int perClerk = 3;
+    QTemporaryDir top;
+    QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
+    std::unique_ptr<CBindMount> mount;
+    if (share == QLatin1String("FUSE")) {
+        mount = std::make_unique<CBindMount>(folder);
+        if (mount->path().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no FUSE share here: ") + mount->whyNot()));
+        folder = mount->path();
+    }
+    const QString kind = share == QLatin1String("FUSE") ? QStringLiteral("local") : share;
+    const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
+    QProcess maker;
+    maker.setProcessEnvironment(environmentOf(kind));
+    maker.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(kMakeLockStopping), QStringLiteral("4242"), folder, suffix, step});
+    const auto end = qScopeGuard([&maker] {
+        goOn(maker);
+        maker.waitForFinished(30000);
+    });
+    QVERIFY(saysStopped(maker));
+    for (const QString &lock : {file + QStringLiteral(".lck"), file + QStringLiteral(".lock")}) {
+        struct stat made = {};
+        if (::lstat(QFile::encodeName(lock).constData(), &made) != 0)
+            continue;
+        QCOMPARE(made.st_mode & 07777, mode_t(0664));
+        QCOMPARE(made.st_gid, gid_t(4242));
+    }
+    if (killed) {
+        QCOMPARE(::kill(pid_t(maker.processId()), SIGKILL), 0);
+        QVERIFY(maker.waitForFinished(30000));
+    }
+    const QStringList madeAside =
+        settingsNames(folder).filter(QRegularExpression(QStringLiteral("^Tavrik\\.ini\\.(lck|lock)-")));
+    QVERIFY(killed || madeAside.size() <= 1);
+
+    QProcess clerks[2];
+    for (int i = 0; i < int(std::size(clerks)); ++i) {
+        clerks[i].setProcessEnvironment(environmentOf(kind));
+        clerks[i].start(QCoreApplication::applicationFilePath(),
+                        {QLatin1String(kClerkTakes), QString::number(kClerks[i * 2]), folder, QString::number(perClerk),
+                         QString::number(m_lockWaitMs)});
+    }
+    // The maker holds the program's lock while it makes QSettings': the
+    // clerks' start waits for it, at its file or at the folder's gate
+    // (where one, having waited there, looks at the file again and again).
+    if (!killed && suffix == QLatin1String(".lock")) {
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return waitingOn(file + QStringLiteral(".lck")) + waitingOn(folder) >= 2
+                       || clerks[0].state() == QProcess::NotRunning || clerks[1].state() == QProcess::NotRunning;
+            },
+            30000));
+        QVERIFY(goOn(maker));
+    }
+    letGo(clerks);
+    QStringList numbers;
+    for (QProcess &clerk : clerks)
+        numbers << printed(clerk);
+    if (!killed) {
+        QVERIFY(goOn(maker));
+        numbers << printed(maker);
+    }
+    checkDrawnOnce(numbers, perClerk * int(std::size(clerks)) + (killed ? 0 : 1));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(fileBytes(file), QByteArray(kSharedText).replace("EDNo=1", "EDNo=" + QByteArray::number(numbers.size() + 1)));
+    QStringList left = kFileAndLock;
+    if (killed)
+        left << madeAside;
+    left.sort();
+    QCOMPARE(settingsNames(folder), left);
+    struct stat lock = {};
+    QCOMPARE(::lstat(QFile::encodeName(file + QStringLiteral(".lck")).constData(), &lock), 0);
+    QCOMPARE(lock.st_mode & 07777, mode_t(0664));
+    QCOMPARE(lock.st_gid, gid_t(4242));
+}
+
+void TestSettings::probeTakenAwayMadeAgain_data()
+{
+    QTest::addColumn<bool>("sweep"); // a copy of the previous version draws, else a hand removes it
+    QTest::newRow("swept by a copy of the previous version") << true;
+    QTest::newRow("removed by hand") << false;
+}
+
+// A clerk's copy on NFS makes the program's lock file and is stopped once
+// the file it first locks to try the folder is made; meanwhile a copy of
+// the previous version draws, sweeping the drafts it finds, or a hand
+// removes that file, so that a lock on it would go stale. Let go on, the
+// copy makes it again, and draws after the other: the folder is not taken
+// for one that locks nothing.
+void TestSettings::probeTakenAwayMadeAgain()
+{
+    QFETCH(bool, sweep);
+    if (::geteuid() != 0)
+        QSKIP("only root runs copies as other users");
+    QTemporaryDir top;
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
+    QProcess maker;
+    QProcessEnvironment stale = environmentOf(QStringLiteral("nfs stale"));
+    maker.setProcessEnvironment(stale);
+    maker.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(kMakeLockStopping), QStringLiteral("4242"), folder, QStringLiteral(".lck"),
+                 QStringLiteral("made")});
+    const auto end = qScopeGuard([&maker] {
+        goOn(maker);
+        maker.waitForFinished(30000);
+    });
+    QVERIFY(saysStopped(maker));
+    const QStringList made = settingsNames(folder).filter(QRegularExpression(QStringLiteral("^Tavrik\\.ini\\.(lck-|draft-)")));
+    QCOMPARE(made.size(), 1);
+    QStringList numbers;
+    if (sweep) {
+        QProcess old;
+        startClerk(&old, QStringLiteral("old nfs"), 1, QLatin1String(kOldClerkTakes), folder, {QStringLiteral("1")});
+        QVERIFY(old.waitForReadyRead(30000) && old.readLine() == "ready\n");
+        QVERIFY(old.write("go\n") == 3 && old.waitForBytesWritten(30000));
+        numbers << printed(old);
+    } else {
+        QVERIFY(QFile::remove(folder + QLatin1Char('/') + made.first()));
+    }
+    QVERIFY(goOn(maker));
+    numbers << printed(maker);
+    checkDrawnOnce(numbers, sweep ? 2 : 1);
+    QCOMPARE(settingsNames(folder), kFileAndLock);
+}
+
 void TestSettings::lockTakenAwayAtRenameGivesNoNumberTwice_data()
 {
     QTest::addColumn<bool>("swaps");    // the file system swaps two files in one step
@@ -3271,20 +3515,23 @@ int main(int argc, char *argv[])
 {
     if ((argc == 4 || argc == 5) && qstrcmp(argv[1], kAsClerk) == 0 && !becomeClerk(argv[2]))
         return 2;
-    const bool clerk = (argc == 5
-                        && (qstrcmp(argv[1], kClerkTakes) == 0 || qstrcmp(argv[1], kOldClerkTakes) == 0
-                            || qstrcmp(argv[1], kClerkRounds) == 0))
+    const bool takes = (argc == 5 || argc == 6) && qstrcmp(argv[1], kClerkTakes) == 0;
+    const bool clerk = takes
+                       || (argc == 5 && (qstrcmp(argv[1], kOldClerkTakes) == 0 || qstrcmp(argv[1], kClerkRounds) == 0))
                        || (argc == 4 && qstrcmp(argv[1], kClerkStart) == 0);
     if (clerk) {
         if (::geteuid() == 0 && !becomeClerk("4242", uid_t(QByteArray(argv[2]).toUInt())))
             return 2;
         ::umask(077);
     }
-    if (argc == 6 && qstrcmp(argv[1], kOwnLock) == 0 && !becomeClerk(argv[2], kOwner))
+    const bool owner = argc == 6 && (qstrcmp(argv[1], kOwnLock) == 0 || qstrcmp(argv[1], kMakeLockStopping) == 0);
+    if (owner && !becomeClerk(argv[2], kOwner))
         return 2;
     QCoreApplication app(argc, argv);
     if (argc == 6 && qstrcmp(argv[1], kOwnLock) == 0)
         return ownLock(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
+    if (argc == 6 && qstrcmp(argv[1], kMakeLockStopping) == 0)
+        return drawStoppingAtStep(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), argv[5]);
     if ((argc == 4 || argc == 5) && qstrcmp(argv[1], kAsClerk) == 0)
         return drawAsClerk(QString::fromLocal8Bit(argv[3]), argc == 5 ? QByteArray(argv[4]).toInt() : 30000);
     if (argc == 3 && qstrcmp(argv[1], kDrawOnGo) == 0)
@@ -3299,8 +3546,9 @@ int main(int argc, char *argv[])
         return start(QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && qstrcmp(argv[1], kClerkStart) == 0)
         return start(QString::fromLocal8Bit(argv[3]));
-    if (argc == 5 && qstrcmp(argv[1], kClerkTakes) == 0)
-        return takeNumbers(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt(), 30000);
+    if (takes)
+        return takeNumbers(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt(),
+                           argc == 6 ? QByteArray(argv[5]).toInt() : 30000);
     if (argc == 5 && qstrcmp(argv[1], kOldClerkTakes) == 0)
         return drawLikeOld(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
     if (argc == 5 && qstrcmp(argv[1], kClerkRounds) == 0)
