@@ -148,6 +148,16 @@ bool linkUnsupported(int code)
     return code == EPERM || code == ENOSYS || code == EOPNOTSUPP;
 }
 
+// Whether the sticky bit of the folder keeps the user from removing the
+// file (node): only its owner, the folder's and root may.
+bool keptBySticky(const struct stat &node, const QByteArray &folder)
+{
+    struct stat status;
+    const uid_t user = ::geteuid();
+    return user != 0 && node.st_uid != user && ::stat(folder.constData(), &status) == 0
+           && (status.st_mode & S_ISVTX) && status.st_uid != user;
+}
+
 // Makes the file at path, the guarded file's (model, when there is one)
 // permissions its own from its first instant whatever the umask: in a
 // thread that takes a umask of its own, where root takes the guarded
@@ -448,9 +458,9 @@ CFileLock::Look CFileLock::lockOpened(int lockFile, const QDeadlineTimer &deadli
 // The lock file open at lockFile could not be locked (code). One that lost
 // its name or went stale meanwhile is looked at anew. One open only to
 // read, where an exclusive lock wants a file open for writing (NFS), is
-// one the user may not lock yet. Else, where a fresh file of the copy's own
-// cannot be locked either, the folder's file system locks no file;
-// otherwise the lock file is looked at again while the wait lasts.
+// one the user may not lock (notOpenable). Else, where a fresh file of the
+// copy's own cannot be locked either, the folder's file system locks no
+// file; otherwise the lock file is looked at again while the wait lasts.
 CFileLock::Look CFileLock::lockRefused(int lockFile, int code, QString *reason, Attempt *attempt) const
 {
     struct stat node;
@@ -460,7 +470,7 @@ CFileLock::Look CFileLock::lockRefused(int lockFile, int code, QString *reason, 
     if (!named)
         return Again;
     if (readOnly && code == EBADF)
-        return notOpenable(node, QStringLiteral("на запись в него"), reason);
+        return notOpenable(node, QStringLiteral("на запись в него"), reason, attempt);
     if (const int here = lockRefusedHere())
         return here == ESTALE ? Again : unlockable(here, reason, attempt);
     *reason = QStringLiteral("файл блокировки %1 не заблокировать: %2").arg(name(), systemErrorText(code));
@@ -551,8 +561,8 @@ CFileLock::Look CFileLock::lookAtName(int *lockFile, QString *reason, Attempt *a
 // The regular file found at the name (node), opened to read and write, as
 // every file system's locks allow, else to read, which flock needs where it
 // is no emulation; without blocking should a pipe have taken its place. It
-// may be a holder's, whoever made it; one that the user may not open yet
-// is looked at again (notOpenable).
+// may be a holder's, whoever made it; one that the user may not open is
+// no whole lock file, unless a holder has it (notOpenable).
 CFileLock::Look CFileLock::openNamed(const struct stat &node, int *lockFile, QString *reason, Attempt *attempt) const
 {
     *lockFile = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
@@ -569,33 +579,71 @@ CFileLock::Look CFileLock::openNamed(const struct stat &node, int *lockFile, QSt
     if (code == ENOENT || code == ELOOP || code == ENXIO || code == ESTALE)
         return Again;
     if (code == EACCES)
-        return notOpenable(node, QStringLiteral("на его чтение"), reason);
+        return notOpenable(node, QStringLiteral("на его чтение"), reason, attempt);
     *reason = QStringLiteral("файл блокировки %1 не открыть: %2").arg(name(), systemErrorText(code));
     *attempt = Busy;
     return Over;
 }
 
 // A lock file of another user's (node) that the user may not open as a
-// lock wants it (right): its maker gives it the guarded file's group and
-// permissions at once, its owner at each lock, and a Nested one goes with
-// its holder; so it is looked at again while the wait lasts. Should the
-// wait run out, the reason names a holder where this computer shows one,
-// else the file's owner and the right that is missing.
-CFileLock::Look CFileLock::notOpenable(const struct stat &node, const QString &right, QString *reason) const
+// lock wants it (right). While a process of this computer holds it, it is
+// waited for. Else no copy made it so (a copy of an older version killed
+// while it made it, a touch under a narrow umask): where the user may write
+// the guarded file, it is taken away and made anew; where the user may not
+// remove it from the folder, it is looked at again while the wait lasts,
+// and the reason names who may give it the guarded file's permissions.
+CFileLock::Look CFileLock::notOpenable(const struct stat &node, const QString &right, QString *reason,
+                                       Attempt *attempt) const
 {
     if (lockedByAnyone(node)) {
         reason->clear();
         return Later;
     }
     const QString owner = userName(node.st_uid);
-    *reason = (turns == Queued ? QStringLiteral("файл блокировки %1 принадлежит пользователю «%2», а прав %3 нет; "
-                                                "права файла настроек ему даст программа этого пользователя, когда "
-                                                "возьмёт номер или запишет настройки. Повторите позже")
-                               : QStringLiteral("файл блокировки %1 принадлежит пользователю «%2», а прав %3 нет; "
-                                                "программа этого пользователя уберёт его, когда возьмёт номер или "
-                                                "запишет настройки. Повторите позже"))
-                  .arg(name(), owner, right);
+    const QString closed =
+        QStringLiteral("файл блокировки %1 принадлежит пользователю «%2», а прав %3 нет").arg(name(), owner, right);
+    if (const QString refusal = fileWriteRefusal(guarded); !refusal.isEmpty()) {
+        *reason = closed + QStringLiteral("; заменить его нельзя, как и записать файл настроек: ") + refusal;
+        *attempt = Failed;
+        return Over;
+    }
+    const int code = keptBySticky(node, QFile::encodeName(folder())) ? EPERM : takeAway();
+    if (!code)
+        return Again;
+    const QString then = turns == Queued ? QStringLiteral("даст их ему сама") : QStringLiteral("уберёт его сама");
+    *reason = QStringLiteral("%1, и убрать его нельзя: %2. Дать ему права файла настроек может пользователь «%3» "
+                             "или администратор; программа пользователя «%3» %4, когда возьмёт номер или запишет "
+                             "настройки")
+                  .arg(closed, removalRefusal(code, folder()), owner, then);
     return Later;
+}
+
+// Takes the file at the name, one the user may not open as a lock, away:
+// moved to a private name and removed there. What was moved is given its
+// name back should the user be able to open it after all (a lock file made
+// whole meanwhile, where another copy took the first away). 0, else
+// errno's code of the move.
+int CFileLock::takeAway() const
+{
+    reach("taking away");
+    QByteArray aside = path + kMadeSuffix;
+    const int reserved = ::mkostemp(aside.data(), O_CLOEXEC);
+    if (reserved < 0)
+        return errno;
+    ::close(reserved);
+    if (::rename(path.constData(), aside.constData()) != 0) {
+        const int code = errno;
+        ::unlink(aside.constData());
+        return code == ENOENT ? 0 : code;
+    }
+    const int whole = ::open(aside.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (whole >= 0) {
+        ::close(whole);
+        if (::link(aside.constData(), path.constData()) != 0 && linkUnsupported(errno) && !fileNameTaken(name()))
+            ::rename(aside.constData(), path.constData());
+    }
+    ::unlink(aside.constData());
+    return 0;
 }
 
 // What has the name (node) is no file a copy can hold. An empty folder is

@@ -38,7 +38,12 @@
 // let go. Once it is taken, the file locked is checked to have the name
 // still (a hand may have removed it), and taken anew if not. A lock file
 // that went or went stale between its open and its lock is looked at
-// again while the wait lasts, and so is one the user cannot open yet.
+// again while the wait lasts. One that the user may not open as a lock
+// (a copy of an older version killed while it made it, a touch under a
+// narrow umask) is waited for while a process of this computer holds it;
+// else it is no whole lock file, and is taken away and made anew, where
+// the user may write the guarded file and remove files from the folder:
+// every copy, older ones too, takes anew a lock whose file lost the name.
 // The attempt fails at once only where no lock can be had in the folder: a
 // fresh file of the copy's own there cannot be locked (one that went stale
 // meanwhile is made anew), no lock file can be made there, or what has the
@@ -91,8 +96,8 @@ public:
     static bool madeBeside(const QByteArray &lock, const QByteArray &name);
     // For tests: called with the lock file's name at each step of making
     // one ("made", "whole", "probed", "named", "private gone"; where the
-    // folder links no files "made at name", "whole at name"); empty in the
-    // program.
+    // folder links no files "made at name", "whole at name") and before
+    // one is taken away ("taking away"); empty in the program.
     static std::function<void(const QString &lock, const char *step)> atStep;
 
 private:
@@ -105,7 +110,8 @@ private:
     Attempt lockAtName(int waitMs, QDeadlineTimer *deadline, QString *reason);
     Look lookAtName(int *lockFile, QString *reason, Attempt *attempt);
     Look openNamed(const struct stat &node, int *lockFile, QString *reason, Attempt *attempt) const;
-    Look notOpenable(const struct stat &node, const QString &right, QString *reason) const;
+    Look notOpenable(const struct stat &node, const QString &right, QString *reason, Attempt *attempt) const;
+    int takeAway() const;
     Look notLockFile(const struct stat &node, QString *reason, Attempt *attempt) const;
     Look makeLockFile(int *lockFile, QString *reason, Attempt *attempt);
     Look makeAtName(int *lockFile, QString *reason, Attempt *attempt);

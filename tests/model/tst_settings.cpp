@@ -593,16 +593,17 @@ QString formatError(const QString &path, int line)
 
 // The refusal of a draw from the settings file at path, once its wait has
 // run out, whose lock file at lock (the program's own, or QSettings' at
-// ".lock") is owner's, may not be opened and is held by none.
-QString foreignLockRefusal(const QString &path, const QString &lock, const QString &owner)
+// ".lock") is owner's, may not be opened, is held by none, and may not be
+// removed from its folder, of the sticky bit.
+QString keptLockRefusal(const QString &path, const QString &lock, const QString &owner, const QString &folder)
 {
-    const QString then = lock.endsWith(QLatin1String(".lock"))
-                             ? QStringLiteral("программа этого пользователя уберёт его")
-                             : QStringLiteral("права файла настроек ему даст программа этого пользователя");
+    const QString then = lock.endsWith(QLatin1String(".lock")) ? QStringLiteral("уберёт его сама")
+                                                                : QStringLiteral("даст их ему сама");
     return QStringLiteral("!Не удалось заблокировать файл настроек %1: файл блокировки %2 принадлежит пользователю "
-                          "«%3», а прав на его чтение нет; %4, когда возьмёт номер или запишет настройки. "
-                          "Повторите позже")
-        .arg(path, lock, owner, then);
+                          "«%3», а прав на его чтение нет, и убрать его нельзя: в каталоге «%4» чужой файл может "
+                          "удалить только его владелец. Дать ему права файла настроек может пользователь «%3» или "
+                          "администратор; программа пользователя «%3» %5, когда возьмёт номер или запишет настройки")
+        .arg(path, lock, owner, folder, then);
 }
 
 // Holds the lock of the lock file at path as the program's previous
@@ -955,6 +956,9 @@ private slots:
     void anotherClerksFiles();
     void lockOfAnotherUserNeverRemoved_data();
     void lockOfAnotherUserNeverRemoved();
+    void leftLockOfAnotherUserMadeAnew_data();
+    void leftLockOfAnotherUserMadeAnew();
+    void lockFileMendedMeanwhileKept();
     void liveLockOfAnotherUserWaitedFor_data();
     void liveLockOfAnotherUserWaitedFor();
     void lockFileTakesSettingsMode_data();
@@ -2427,11 +2431,14 @@ void TestSettings::anotherClerksFiles_data()
     QTest::newRow("a program folder the clerk may not write")
         << "folder" << "!Не удалось заблокировать файл настроек %1: не удалось создать файл блокировки %1.lck: нет "
                        "прав на запись в каталог «%2»";
-    const QString rootsLock = foreignLockRefusal(QStringLiteral("%1"), QStringLiteral("%1.lck"), QStringLiteral("root"));
-    QTest::newRow("a lock file of another user that the clerk may not open") << "foreign lock" << rootsLock;
-    QTest::newRow("such a lock file in a folder of the sticky bit") << "foreign lock, sticky" << rootsLock;
+    QTest::newRow("a lock file of another user that the clerk may not open") << "foreign lock" << "99";
+    QTest::newRow("such a lock file in a folder of the sticky bit")
+        << "foreign lock, sticky"
+        << keptLockRefusal(QStringLiteral("%1"), QStringLiteral("%1.lck"), QStringLiteral("root"), QStringLiteral("%2"));
     QTest::newRow("such a lock file beside a settings file the clerk may not read either")
-        << "unreadable" << rootsLock;
+        << "unreadable"
+        << "!Не удалось заблокировать файл настроек %1: файл блокировки %1.lck принадлежит пользователю «root», а прав "
+           "на его чтение нет; заменить его нельзя, как и записать файл настроек: нет прав на запись в файл";
     QTest::newRow("a lock file of another user that the clerk may read, not write")
         << "readable foreign lock" << "99";
     QTest::newRow("a link of another user in a folder of the sticky bit")
@@ -2446,9 +2453,11 @@ void TestSettings::anotherClerksFiles_data()
 // file keeps its group where the group may do more with it than others,
 // and its permissions; a link another user may have put in the clerk's way
 // is not followed; what cannot be done says why, at once. A lock file of
-// root's that the clerk may not open may be root's live lock, or one root's
-// copy is making: it is kept, and the draw refused once the wait has run
-// out, naming its owner and never telling to remove it.
+// root's that the clerk may not open, and that no process holds, is no
+// whole lock file: it is made anew, unless the folder's sticky bit keeps it
+// from the clerk (the draw is then refused once the wait has run out,
+// naming who may give it the settings file's permissions), or the clerk
+// may not write the settings file either.
 void TestSettings::anotherClerksFiles()
 {
     QFETCH(QString, scene);
@@ -2554,101 +2563,190 @@ void TestSettings::anotherClerksFiles()
 
 void TestSettings::lockOfAnotherUserNeverRemoved_data()
 {
-    QTest::addColumn<QString>("suffix"); // of the lock file's name
-    QTest::addColumn<QString>("how");    // what its owner does: ownLock's
-    QTest::addColumn<int>("mode");       // the lock file's while its owner has done so
-    QTest::addColumn<bool>("refused");   // the clerk's draw meanwhile, once its wait has run out
-    QTest::newRow("the owner's copy stopped before its rename") << ".lck" << "before its rename" << 0664 << false;
-    QTest::newRow("the owner's copy stopped inside its draft") << ".lck" << "inside its draft" << 0664 << false;
-    QTest::newRow("left behind by its owner") << ".lck" << "leaves" << 0600 << true;
-    QTest::newRow("QSettings' lock, left behind by its owner") << ".lock" << "leaves" << 0600 << true;
+    QTest::addColumn<QString>("how"); // where the owner's copy stops: ownLock's
+    QTest::newRow("the owner's copy stopped before its rename") << "before its rename";
+    QTest::newRow("the owner's copy stopped inside its draft") << "inside its draft";
 }
 
-// A lock file that only its owner, another clerk, may open may be that
-// clerk's live lock: it is never removed. A copy of the owner's that takes
-// it gives it the settings file's group and permissions, so that a clerk
-// waits for it and draws after it; one the clerk still may not open
-// refuses the draw once the wait has run out, naming its owner and never
-// telling to remove it, and the lock file, the holder's drafts and the
-// settings file stay as they are. The owner's next draw gives the
-// program's own lock file the settings file's group and permissions, and
-// takes QSettings' away. Each number is drawn once; every key is kept.
+// A lock file that its owner, another clerk, made private (under the umask
+// 077) and that the owner's copy holds is that clerk's live lock: it is
+// never removed. The copy gives it the settings file's group and
+// permissions as it takes it, so that a clerk waits for it and draws after
+// it; the lock file, the holder's drafts and the settings file stay as
+// they are meanwhile. Each number is drawn once; every key is kept.
 void TestSettings::lockOfAnotherUserNeverRemoved()
 {
-    QFETCH(QString, suffix);
     QFETCH(QString, how);
-    QFETCH(int, mode);
-    QFETCH(bool, refused);
     if (::geteuid() != 0)
         QSKIP("only root runs a copy as another user");
     QTemporaryDir top;
-    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
-    const QString folder = top.filePath(QStringLiteral("program"));
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
     const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
-    const QString lock = file + suffix;
-    const QByteArray text("[ED]\nEDNo=99\nEDDate=2026-01-30\nEDAuthor=4525225000\nSystemCode=01\n"
-                          "[Uarm]\nSndDir=/home/operator/uarm/sent\n[File]\nfileNum=7\n[Mode]\ntimeout=1000\n");
-    QVERIFY(QDir().mkdir(folder) && writeBytes(file, text));
-    const auto own = [](const QString &path, mode_t mode) {
-        const QByteArray name = QFile::encodeName(path);
-        return ::chown(name.constData(), 0, 4242) == 0 && ::chmod(name.constData(), mode) == 0;
-    };
-    QVERIFY(own(folder, 02775) && own(file, 0664));
-    const QString wait = QString::number(refused ? 1000 : 30000);
-    const auto start = [&folder, &suffix, &wait](QProcess &child, const QString &how) {
-        child.start(QCoreApplication::applicationFilePath(),
-                    how.isEmpty() ? QStringList{QLatin1String(kAsClerk), QStringLiteral("4242"), folder, wait}
-                                  : QStringList{QLatin1String(kOwnLock), QStringLiteral("4242"), folder, suffix, how});
-    };
+    const QString lock = file + QStringLiteral(".lck");
     QProcess owner;
-    start(owner, how);
-    const bool left = how == QLatin1String("leaves");
-    if (left)
-        QVERIFY(owner.waitForFinished(30000) && owner.exitCode() == 0);
-    else
-        QVERIFY(owner.waitForReadyRead(30000) && owner.readLine() == "ready\n");
+    owner.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(kOwnLock), QStringLiteral("4242"), folder, QStringLiteral(".lck"), how});
+    QVERIFY(owner.waitForReadyRead(30000) && owner.readLine() == "ready\n");
     struct stat before = {};
     QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &before), 0);
-    QCOMPARE(lockHeld(lock), !left);
+    QVERIFY(lockHeld(lock));
     const QStringList names = settingsNames(folder);
     QCOMPARE(names.filter(QStringLiteral(".draft-")).isEmpty(), how != QLatin1String("inside its draft"));
 
     QProcess clerk;
-    start(clerk, QString());
+    clerk.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(kAsClerk), QStringLiteral("4242"), folder, QStringLiteral("30000")});
     QVERIFY(endedOrWaiting(clerk));
-    QCOMPARE(clerk.state() == QProcess::NotRunning, refused);
-    QStringList drawn;
-    if (refused) {
-        QCOMPARE(printed(clerk), QStringList{foreignLockRefusal(file, lock, QString::number(kOwner))});
-    }
+    QCOMPARE(clerk.state(), QProcess::Running);
     // Nothing taken away from the holder meanwhile.
     struct stat after = {};
     QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(after.st_uid, kOwner);
-    QCOMPARE(int(after.st_mode & 07777), mode);
-    QCOMPARE(lockHeld(lock), !left);
-    QStringList kept = names;
-    if (!kept.contains(kFileAndLock.last())) {
-        kept << kFileAndLock.last(); // the clerk's own, made to take QSettings' after it
-        kept.sort();
-    }
-    QCOMPARE(settingsNames(folder), kept);
-    QCOMPARE(fileBytes(file), text);
+    QCOMPARE(after.st_mode & 07777, mode_t(0664));
+    QVERIFY(lockHeld(lock));
+    QCOMPARE(settingsNames(folder), names);
+    QCOMPARE(fileBytes(file), kSharedText);
 
-    if (left)
-        start(owner, QStringLiteral("draws"));
-    else
-        owner.write("go\n");
-    drawn << printed(owner);
-    if (refused)
-        start(clerk, QString());
-    drawn << printed(clerk);
-    QStringList numbers;
-    for (int number = 99; number < 99 + drawn.size(); ++number)
-        numbers << QString::number(number);
-    QCOMPARE(drawn, numbers);
-    QCOMPARE(fileBytes(file), QByteArray(text).replace("EDNo=99", "EDNo=" + QByteArray::number(99 + drawn.size())));
+    owner.write("go\n");
+    QCOMPARE(printed(owner), QStringList{QStringLiteral("1")});
+    QCOMPARE(printed(clerk), QStringList{QStringLiteral("2")});
+    QCOMPARE(fileBytes(file), QByteArray(kSharedText).replace("EDNo=1", "EDNo=3"));
+    QCOMPARE(settingsNames(folder), kFileAndLock);
+}
+
+void TestSettings::leftLockOfAnotherUserMadeAnew_data()
+{
+    QTest::addColumn<QString>("suffix"); // of the lock file's name
+    QTest::addColumn<QString>("kind");   // of the clerk's copy (environmentOf)
+    QTest::addColumn<int>("mode");       // of the lock file left
+    QTest::addColumn<bool>("sticky");    // the folder's sticky bit keeps it from the clerk
+    QTest::newRow("the program's, private") << ".lck" << "local" << 0600 << false;
+    QTest::newRow("QSettings', private") << ".lock" << "local" << 0600 << false;
+    QTest::newRow("the program's, readable alone, on NFS") << ".lck" << "nfs" << 0644 << false;
+    QTest::newRow("QSettings', readable alone, on NFS") << ".lock" << "nfs" << 0644 << false;
+    QTest::newRow("the program's, in a folder of the sticky bit") << ".lck" << "local" << 0600 << true;
+    QTest::newRow("QSettings', in a folder of the sticky bit") << ".lock" << "local" << 0600 << true;
+}
+
+// A lock file that another clerk left behind (a touch under the umask 077,
+// a copy of an older version killed while it made it), which the clerk may
+// not open to lock it and no process holds, is no whole lock file: the
+// clerk's draw takes it away and draws at once, the program's lock file
+// made anew with the settings file's group and permissions, QSettings'
+// gone with its holder; the owner draws after the clerk. Where the
+// folder's sticky bit keeps it from the clerk (whose own settings file it
+// is), the draw is refused once the wait has run out, naming who may give
+// it the settings file's permissions, and the file stays; once it has
+// them, the clerk draws. Each number is drawn once; every key is kept.
+void TestSettings::leftLockOfAnotherUserMadeAnew()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, kind);
+    QFETCH(int, mode);
+    QFETCH(bool, sticky);
+    if (::geteuid() != 0)
+        QSKIP("only root runs a copy as another user");
+    QTemporaryDir top;
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
+    const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
+    if (sticky) {
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 03775), 0);
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), kNobody, 4242), 0);
+    }
+    const QString lock = file + suffix;
+    const auto ownersCopy = [&](const QString &how) {
+        QProcess owner;
+        owner.start(QCoreApplication::applicationFilePath(),
+                    {QLatin1String(kOwnLock), QStringLiteral("4242"), folder, suffix, how});
+        return printed(owner);
+    };
+    const auto clerksDraw = [&] {
+        QProcess clerk;
+        startClerk(&clerk, kind, 0, QLatin1String(kClerkTakes), folder,
+                   {QStringLiteral("1"), QString::number(sticky ? 1000 : m_lockWaitMs)});
+        clerk.waitForReadyRead(30000);
+        clerk.write("go\n");
+        return printed(clerk);
+    };
+    QCOMPARE(ownersCopy(QStringLiteral("leaves")), QStringList());
+    QCOMPARE(::chmod(QFile::encodeName(lock).constData(), mode_t(mode)), 0);
+    struct stat left = {};
+    QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &left), 0);
+    QStringList names = kFileAndLock;
+    QStringList drawn;
+    if (sticky) {
+        QCOMPARE(clerksDraw(), QStringList{keptLockRefusal(file, lock, QString::number(kOwner), folder)});
+        struct stat kept = {};
+        QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &kept), 0);
+        QCOMPARE(kept.st_ino, left.st_ino);
+        QCOMPARE(kept.st_mode & 07777, mode_t(mode));
+        QCOMPARE(fileBytes(file), kSharedText);
+        QCOMPARE(::chmod(QFile::encodeName(lock).constData(), 0664), 0);
+        drawn << clerksDraw() << clerksDraw();
+        // The clerk may not remove another's file there.
+        names << QFileInfo(lock).fileName();
+        names.removeDuplicates();
+        names.sort();
+    } else {
+        drawn << clerksDraw();
+        QCOMPARE(settingsNames(folder), kFileAndLock);
+        struct stat made = {};
+        QCOMPARE(::lstat(QFile::encodeName(file + QStringLiteral(".lck")).constData(), &made), 0);
+        QCOMPARE(made.st_uid, kNobody);
+        QCOMPARE(made.st_mode & 07777, mode_t(0664));
+        QCOMPARE(made.st_gid, gid_t(4242));
+        drawn << ownersCopy(QStringLiteral("draws"));
+    }
+    QCOMPARE(drawn, (QStringList{"1", "2"}));
+    QCOMPARE(fileBytes(file), QByteArray(kSharedText).replace("EDNo=1", "EDNo=3"));
+    QCOMPARE(settingsNames(folder), names);
+}
+
+// A clerk's copy finds a lock file of root's that it may not open, and is
+// stopped just before it takes the file away; meanwhile root's copy takes
+// the lock on that file, which gives it the settings file's group and
+// permissions, and is stopped before its rename. Let go on, the clerk's
+// copy finds the file it moved aside to be one it may open after all,
+// gives it its name back and waits for root's copy: the lock of a live
+// holder is never taken away. Each number is drawn once.
+void TestSettings::lockFileMendedMeanwhileKept()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root runs a copy as another user");
+    QTemporaryDir top;
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
+    const QString lock = folder + QStringLiteral("/Tavrik.ini.lck");
+    QVERIFY(writeBytes(lock, QByteArray()) && ::chmod(QFile::encodeName(lock).constData(), 0600) == 0);
+    QProcess clerk;
+    QProcess root;
+    const auto end = qScopeGuard([&] {
+        for (QProcess *child : {&root, &clerk}) {
+            goOn(*child);
+            child->waitForFinished(30000);
+        }
+    });
+    clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kMakeLockStopping), QStringLiteral("4242"),
+                                                          folder, QStringLiteral(".lck"), QStringLiteral("taking away")});
+    QVERIFY(saysStopped(clerk));
+    root.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDrawStopping), folder, QStringLiteral("1")});
+    QVERIFY(saysStopped(root));
+    struct stat held = {};
+    QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &held), 0);
+    QCOMPARE(held.st_mode & 07777, mode_t(0664));
+    QVERIFY(lockHeld(lock));
+    QVERIFY(goOn(clerk));
+    QVERIFY(endedOrWaiting(clerk));
+    QVERIFY(waitsForLock(clerk.processId()));
+    struct stat kept = {};
+    QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &kept), 0);
+    QCOMPARE(kept.st_ino, held.st_ino);
+    QVERIFY(goOn(root));
+    QCOMPARE(printed(root), QStringList{QStringLiteral("1")});
+    QCOMPARE(printed(clerk), QStringList{QStringLiteral("2")});
     QCOMPARE(settingsNames(folder), kFileAndLock);
 }
 
