@@ -23,7 +23,9 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/fsuid.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -40,6 +42,9 @@ const int kPollMs = 10;
 // enough that a copy stopped inside the gate keeps none from a free lock
 // for long.
 const int kGatePatienceMs = 1000;
+// What the private names of the files a lock makes on the way add to the
+// lock file's name, for mkostemp.
+const QByteArray kMadeSuffix = QByteArrayLiteral("-XXXXXX");
 
 // The codes with which a file system refuses flock where a lock of fcntl
 // may still be had: Linux's NFS client emulates flock with such locks, and
@@ -83,6 +88,16 @@ int lockExclusive(int fd, bool wait)
     return refused;
 }
 
+// Lets the locks of lockExclusive on the file open at fd go.
+void unlockExclusive(int fd)
+{
+    ::flock(fd, LOCK_UN);
+    struct flock whole = {};
+    whole.l_type = F_UNLCK;
+    whole.l_whence = SEEK_SET;
+    ::fcntl(fd, F_OFD_SETLK, &whole);
+}
+
 // Locks the folder open at fd, the gate, by flock: 0 once it is locked,
 // else errno's code.
 int lockFolder(int fd, bool wait)
@@ -117,6 +132,64 @@ void setGateHeldUp(const QByteArray &folder, bool heldUp)
 bool sameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
+}
+
+// Whether the file open at fd has the name.
+bool namedAt(int fd, const QByteArray &name)
+{
+    struct stat held;
+    struct stat named;
+    return ::fstat(fd, &held) == 0 && ::lstat(name.constData(), &named) == 0 && sameFile(held, named);
+}
+
+// The errors of a file system that links no files.
+bool linkUnsupported(int code)
+{
+    return code == EPERM || code == ENOSYS || code == EOPNOTSUPP;
+}
+
+// Whether the sticky bit of the folder keeps the user from removing the
+// file (node): only its owner, the folder's and root may.
+bool keptBySticky(const struct stat &node, const QByteArray &folder)
+{
+    struct stat status;
+    const uid_t user = ::geteuid();
+    return user != 0 && node.st_uid != user && ::stat(folder.constData(), &status) == 0
+           && (status.st_mode & S_ISVTX) && status.st_uid != user;
+}
+
+// Makes the file at path, the guarded file's (model, when there is one)
+// permissions its own from its first instant whatever the umask: in a
+// thread that takes a umask of its own, where root takes the guarded
+// file's owner and group as its own for the making (or its group alone,
+// where that owner may not make the file there). Without such a thread it
+// is made under the process's umask. The file; -1 with the code.
+int makeWithMode(const QByteArray &path, const struct stat *model, int *code)
+{
+    const int flags = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+    const mode_t mode = model ? model->st_mode & 0666 : 0666;
+    int made = -1;
+    const auto make = [&](bool ownThread) {
+        if (ownThread && model && ::unshare(CLONE_FS) == 0)
+            ::umask(0);
+        const bool root = ownThread && model && ::geteuid() == 0;
+        if (root) {
+            ::setfsgid(model->st_gid);
+            ::setfsuid(model->st_uid);
+        }
+        made = ::open(path.constData(), flags, mode);
+        if (made < 0 && root && (errno == EACCES || errno == EPERM)) {
+            ::setfsuid(0);
+            made = ::open(path.constData(), flags, mode);
+        }
+        *code = made < 0 ? errno : 0;
+    };
+    try {
+        std::thread(make, true).join();
+    } catch (const std::system_error &) {
+        make(false);
+    }
+    return made;
 }
 
 // What tells one state of the file at path from the next: its identity,
@@ -258,6 +331,8 @@ int lockWithin(int fd, Take take, const QDeadlineTimer &deadline, const std::fun
 
 } // namespace
 
+std::function<void(const QString &, const char *)> CFileLock::atStep;
+
 CFileLock::CFileLock(const QString &path, const QString &guarded, Turns turns)
     : path(QFile::encodeName(path)), guarded(guarded), turns(turns)
 {
@@ -322,7 +397,9 @@ bool CFileLock::enterGate(const QDeadlineTimer &deadline, int *gate) const
 
 // Takes the lock at the lock file's name, waiting for its holders: the
 // wait starts anew whenever the guarded file has changed since it began,
-// a holder having had its turn.
+// a holder having had its turn. A look again at once (a lock file just
+// made, or one that went as it was looked at) comes before the wait is
+// asked after, a number of times in a row.
 CFileLock::Attempt CFileLock::lockAtName(int waitMs, QDeadlineTimer *deadline, QString *reason)
 {
     const QByteArray guardedName = QFile::encodeName(guarded);
@@ -346,10 +423,11 @@ CFileLock::Attempt CFileLock::lockAtName(int waitMs, QDeadlineTimer *deadline, Q
             return Taken;
         if (look == Over)
             return attempt;
+        if (look == Again && looks % kRetries != 0)
+            continue;
         if (deadline->hasExpired() && !renewed())
             return Busy;
-        if (look == Later || looks % kRetries == 0)
-            QThread::msleep(kPollMs);
+        QThread::msleep(kPollMs);
     }
 }
 
@@ -380,9 +458,9 @@ CFileLock::Look CFileLock::lockOpened(int lockFile, const QDeadlineTimer &deadli
 // The lock file open at lockFile could not be locked (code). One that lost
 // its name or went stale meanwhile is looked at anew. One open only to
 // read, where an exclusive lock wants a file open for writing (NFS), is
-// one the user may not lock yet. Else, where a fresh file of the copy's own
-// cannot be locked either, the folder's file system locks no file;
-// otherwise the lock file is looked at again while the wait lasts.
+// one the user may not lock (notOpenable). Else, where a fresh file of the
+// copy's own cannot be locked either, the folder's file system locks no
+// file; otherwise the lock file is looked at again while the wait lasts.
 CFileLock::Look CFileLock::lockRefused(int lockFile, int code, QString *reason, Attempt *attempt) const
 {
     struct stat node;
@@ -392,9 +470,9 @@ CFileLock::Look CFileLock::lockRefused(int lockFile, int code, QString *reason, 
     if (!named)
         return Again;
     if (readOnly && code == EBADF)
-        return notOpenable(node, QStringLiteral("на запись в него"), reason);
+        return notOpenable(node, QStringLiteral("на запись в него"), reason, attempt);
     if (const int here = lockRefusedHere())
-        return unlockable(here, reason, attempt);
+        return here == ESTALE ? Again : unlockable(here, reason, attempt);
     *reason = QStringLiteral("файл блокировки %1 не заблокировать: %2").arg(name(), systemErrorText(code));
     return Later;
 }
@@ -410,29 +488,35 @@ CFileLock::Look CFileLock::unlockable(int code, QString *reason, Attempt *attemp
     return Over;
 }
 
-// 0 when a fresh file of the copy's own in the folder can be locked, else
-// why not: the folder's file system locks no file. One that cannot be made
-// there counts as locked: the lock file's making then says why. Unnamed
-// where the file system has such files, else under a draft name of the
-// guarded file, so that one a copy killed meanwhile leaves goes with the
-// drafts.
+// 0 when a fresh file of the copy's own in the folder, a probe made as a
+// lock file is (makeWhole), can be locked; ESTALE when the probe went
+// stale meanwhile, so that it is to be made again; else why not: the
+// folder's file system locks no file. One that cannot be made there counts
+// as locked: the lock file's making then says why.
 int CFileLock::lockRefusedHere() const
 {
     QByteArray made;
-    int probe = CNewFile::bestNaming == CNewFile::LinkUnnamed
-                    ? ::open(QFile::encodeName(folder()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)
-                    : -1;
-    if (probe < 0) {
-        made = QFile::encodeName(guarded) + ".draft-XXXXXX";
-        probe = ::mkostemp(made.data(), O_CLOEXEC);
-        if (probe < 0)
-            return 0;
-    }
-    const int code = lockExclusive(probe, false);
-    ::close(probe);
-    if (!made.isEmpty())
-        ::unlink(made.constData());
+    const int probe = makeWhole(&made);
+    if (probe < 0)
+        return 0;
+    const int code = probeLock(probe, made);
+    dropMade(probe, made);
     return code;
+}
+
+// Takes a lock of a fresh file of the copy's own, open at probe, and lets
+// it go: 0 once it was taken (or another holds it: locks are kept there);
+// ESTALE when the file went stale, or lost its private name, meanwhile (a
+// hand took it away), so that a probe made again is to tell; else why no
+// lock is had.
+int CFileLock::probeLock(int probe, const QByteArray &privateName) const
+{
+    const int code = lockExclusive(probe, false);
+    if (code == 0)
+        unlockExclusive(probe);
+    if (code == 0 || code == EWOULDBLOCK)
+        return 0;
+    return code == ESTALE || (!privateName.isEmpty() && !namedAt(probe, privateName)) ? ESTALE : code;
 }
 
 QString CFileLock::name() const
@@ -443,6 +527,18 @@ QString CFileLock::name() const
 QString CFileLock::folder() const
 {
     return QFileInfo(name()).absolutePath();
+}
+
+bool CFileLock::madeBeside(const QByteArray &lock, const QByteArray &name)
+{
+    return name.size() == lock.size() + kMadeSuffix.size() && name.startsWith(lock)
+           && name.at(lock.size()) == kMadeSuffix.at(0);
+}
+
+void CFileLock::reach(const char *step) const
+{
+    if (atStep)
+        atStep(name(), step);
 }
 
 // The lock file when it is there, made when it is missing; what no copy
@@ -465,8 +561,8 @@ CFileLock::Look CFileLock::lookAtName(int *lockFile, QString *reason, Attempt *a
 // The regular file found at the name (node), opened to read and write, as
 // every file system's locks allow, else to read, which flock needs where it
 // is no emulation; without blocking should a pipe have taken its place. It
-// may be a holder's, whoever made it; one that the user may not open yet
-// is looked at again (notOpenable).
+// may be a holder's, whoever made it; one that the user may not open is
+// no whole lock file, unless a holder has it (notOpenable).
 CFileLock::Look CFileLock::openNamed(const struct stat &node, int *lockFile, QString *reason, Attempt *attempt) const
 {
     *lockFile = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
@@ -483,33 +579,71 @@ CFileLock::Look CFileLock::openNamed(const struct stat &node, int *lockFile, QSt
     if (code == ENOENT || code == ELOOP || code == ENXIO || code == ESTALE)
         return Again;
     if (code == EACCES)
-        return notOpenable(node, QStringLiteral("на его чтение"), reason);
+        return notOpenable(node, QStringLiteral("на его чтение"), reason, attempt);
     *reason = QStringLiteral("файл блокировки %1 не открыть: %2").arg(name(), systemErrorText(code));
     *attempt = Busy;
     return Over;
 }
 
 // A lock file of another user's (node) that the user may not open as a
-// lock wants it (right): its maker gives it the guarded file's group and
-// permissions at once, its owner at each lock, and a Nested one goes with
-// its holder; so it is looked at again while the wait lasts. Should the
-// wait run out, the reason names a holder where this computer shows one,
-// else the file's owner and the right that is missing.
-CFileLock::Look CFileLock::notOpenable(const struct stat &node, const QString &right, QString *reason) const
+// lock wants it (right). While a process of this computer holds it, it is
+// waited for. Else no copy made it so (a copy of an older version killed
+// while it made it, a touch under a narrow umask): where the user may write
+// the guarded file, it is taken away and made anew; where the user may not
+// remove it from the folder, it is looked at again while the wait lasts,
+// and the reason names who may give it the guarded file's permissions.
+CFileLock::Look CFileLock::notOpenable(const struct stat &node, const QString &right, QString *reason,
+                                       Attempt *attempt) const
 {
     if (lockedByAnyone(node)) {
         reason->clear();
         return Later;
     }
     const QString owner = userName(node.st_uid);
-    *reason = (turns == Queued ? QStringLiteral("файл блокировки %1 принадлежит пользователю «%2», а прав %3 нет; "
-                                                "права файла настроек ему даст программа этого пользователя, когда "
-                                                "возьмёт номер или запишет настройки. Повторите позже")
-                               : QStringLiteral("файл блокировки %1 принадлежит пользователю «%2», а прав %3 нет; "
-                                                "программа этого пользователя уберёт его, когда возьмёт номер или "
-                                                "запишет настройки. Повторите позже"))
-                  .arg(name(), owner, right);
+    const QString closed =
+        QStringLiteral("файл блокировки %1 принадлежит пользователю «%2», а прав %3 нет").arg(name(), owner, right);
+    if (const QString refusal = fileWriteRefusal(guarded); !refusal.isEmpty()) {
+        *reason = closed + QStringLiteral("; заменить его нельзя, как и записать файл настроек: ") + refusal;
+        *attempt = Failed;
+        return Over;
+    }
+    const int code = keptBySticky(node, QFile::encodeName(folder())) ? EPERM : takeAway();
+    if (!code)
+        return Again;
+    const QString then = turns == Queued ? QStringLiteral("даст их ему сама") : QStringLiteral("уберёт его сама");
+    *reason = QStringLiteral("%1, и убрать его нельзя: %2. Дать ему права файла настроек может пользователь «%3» "
+                             "или администратор; программа пользователя «%3» %4, когда возьмёт номер или запишет "
+                             "настройки")
+                  .arg(closed, removalRefusal(code, folder()), owner, then);
     return Later;
+}
+
+// Takes the file at the name, one the user may not open as a lock, away:
+// moved to a private name and removed there. What was moved is given its
+// name back should the user be able to open it after all (a lock file made
+// whole meanwhile, where another copy took the first away). 0, else
+// errno's code of the move.
+int CFileLock::takeAway() const
+{
+    reach("taking away");
+    QByteArray aside = path + kMadeSuffix;
+    const int reserved = ::mkostemp(aside.data(), O_CLOEXEC);
+    if (reserved < 0)
+        return errno;
+    ::close(reserved);
+    if (::rename(path.constData(), aside.constData()) != 0) {
+        const int code = errno;
+        ::unlink(aside.constData());
+        return code == ENOENT ? 0 : code;
+    }
+    const int whole = ::open(aside.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (whole >= 0) {
+        ::close(whole);
+        if (::link(aside.constData(), path.constData()) != 0 && linkUnsupported(errno) && !fileNameTaken(name()))
+            ::rename(aside.constData(), path.constData());
+    }
+    ::unlink(aside.constData());
+    return 0;
 }
 
 // What has the name (node) is no file a copy can hold. An empty folder is
@@ -532,48 +666,106 @@ CFileLock::Look CFileLock::notLockFile(const struct stat &node, QString *reason,
     return Over;
 }
 
-// Makes the lock file, with the guarded file's group and permissions:
-// whole where the file system has unnamed files, else at its name, given
-// them at once. Again when another has just made one. A Queued one, which
-// stays, is made only where a fresh file can be locked.
+// Makes the lock file whole (makeWhole) and gives it its name, which it
+// takes only while nothing has it: Again when another has just made one.
+// One made unnamed is the lock file open; one linked from a private name
+// is looked at again at its name, since a share in user space (FUSE)
+// locks the node that a name was opened by, and every copy opens it by
+// the lock file's name. A Queued one, which stays, is made only where a
+// fresh file can be locked: the file made is tried first, and made again
+// should it go stale meanwhile. Where the folder links no files, it is
+// made at its name.
 CFileLock::Look CFileLock::makeLockFile(int *lockFile, QString *reason, Attempt *attempt)
 {
+    QByteArray made;
+    const int file = makeWhole(&made);
+    if (file < 0)
+        return refusedMaking(errno, reason, attempt);
     if (turns == Queued) {
-        if (const int code = lockRefusedHere())
-            return unlockable(code, reason, attempt);
+        if (const int code = probeLock(file, made)) {
+            dropMade(file, made);
+            return code == ESTALE ? Again : unlockable(code, reason, attempt);
+        }
+        reach("probed");
     }
-    if (makeUnnamed(lockFile))
-        return *lockFile >= 0 ? Open : Again;
-    *lockFile = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (*lockFile < 0)
-        return errno == EEXIST ? Again : refusedMaking(errno, reason, attempt);
-    takeGuardedMode(*lockFile);
-    return Open;
+    const int code = nameMade(file, made);
+    if (code == 0)
+        reach("named");
+    if (code == 0 && made.isEmpty()) {
+        *lockFile = file;
+        return Open;
+    }
+    dropMade(file, made);
+    if (code == 0)
+        reach("private gone");
+    if (code == 0 || code == EEXIST || code == ENOENT)
+        return Again;
+    return linkUnsupported(code) ? makeAtName(lockFile, reason, attempt) : refusedMaking(code, reason, attempt);
 }
 
-// Where the file system has unnamed files, the lock file is made as one,
-// given its group and permissions, and only then linked to the name: no
-// other ever sees it otherwise. lockFile: the file, or -1 when another had
-// just taken the name. False where it cannot be made so, or fails to: the
-// file is then made otherwise.
-bool CFileLock::makeUnnamed(int *lockFile) const
+// A new file for the lock, whole before any name of the lock leads to it:
+// unnamed where the file system has such files and the process can name
+// them, else under a private name (made), and given the guarded file's
+// group and permissions (takeGuardedMode). -1, with errno, when none can
+// be made.
+int CFileLock::makeWhole(QByteArray *made) const
 {
-    if (CNewFile::bestNaming != CNewFile::LinkUnnamed)
-        return false;
-    const int made = ::open(QFile::encodeName(folder()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (made < 0)
-        return false;
-    takeGuardedMode(made);
-    const QByteArray named = CNewFile::descriptorName(made);
-    if (!named.isEmpty()
-        && ::linkat(AT_FDCWD, named.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0) {
-        *lockFile = made;
-        return true;
+    made->clear();
+    int file = -1;
+    if (CNewFile::bestNaming == CNewFile::LinkUnnamed) {
+        file = ::open(QFile::encodeName(folder()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        if (file >= 0 && CNewFile::descriptorName(file).isEmpty()) {
+            ::close(file);
+            file = -1;
+        }
     }
-    const int code = named.isEmpty() ? 0 : errno;
+    if (file < 0) {
+        QByteArray name = path + kMadeSuffix;
+        file = ::mkostemp(name.data(), O_CLOEXEC);
+        if (file < 0)
+            return -1;
+        *made = name;
+    }
+    reach("made");
+    takeGuardedMode(file);
+    reach("whole");
+    return file;
+}
+
+// Links the file made (makeWhole) to the lock file's name, which it takes
+// only while nothing has it: 0, else errno's code.
+int CFileLock::nameMade(int made, const QByteArray &privateName) const
+{
+    const QByteArray from = privateName.isEmpty() ? CNewFile::descriptorName(made) : privateName;
+    const int follow = privateName.isEmpty() ? AT_SYMLINK_FOLLOW : 0;
+    return ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, path.constData(), follow) == 0 ? 0 : errno;
+}
+
+// Closes a file made (makeWhole), then removes its private name, which a
+// share in user space would keep, hidden, while the file is open.
+void CFileLock::dropMade(int made, const QByteArray &privateName) const
+{
+    const bool named = !privateName.isEmpty() && namedAt(made, privateName);
     ::close(made);
-    *lockFile = -1;
-    return code == EEXIST;
+    if (named)
+        ::unlink(privateName.constData());
+}
+
+// Where the folder links no files, the lock file is made at its name with
+// the guarded file's permissions from its first instant (makeWithMode),
+// and then given its group where neither the folder nor the maker did.
+// Again when another has just made one.
+CFileLock::Look CFileLock::makeAtName(int *lockFile, QString *reason, Attempt *attempt)
+{
+    struct stat model;
+    int code = 0;
+    *lockFile = makeWithMode(path, guardedStatus(&model) ? &model : nullptr, &code);
+    if (*lockFile < 0)
+        return code == EEXIST ? Again : refusedMaking(code, reason, attempt);
+    reach("made at name");
+    takeGuardedMode(*lockFile);
+    reach("whole at name");
+    return Open;
 }
 
 // The folder takes no lock file (code: why the making failed): no lock can
@@ -587,6 +779,11 @@ CFileLock::Look CFileLock::refusedMaking(int code, QString *reason, Attempt *att
     return Over;
 }
 
+bool CFileLock::guardedStatus(struct stat *model) const
+{
+    return ::stat(QFile::encodeName(guarded).constData(), model) == 0;
+}
+
 // Gives a lock file of the user's the guarded file's group, where the user
 // may, and its permissions, whatever the umask took away: any member of
 // the group who may write the guarded file may then open it to lock it.
@@ -597,8 +794,7 @@ void CFileLock::takeGuardedMode(int lockFile) const
     struct stat model;
     struct stat own;
     const uid_t user = ::geteuid();
-    if (::stat(QFile::encodeName(guarded).constData(), &model) != 0 || ::fstat(lockFile, &own) != 0
-        || (own.st_uid != user && user != 0))
+    if (!guardedStatus(&model) || ::fstat(lockFile, &own) != 0 || (own.st_uid != user && user != 0))
         return;
     const uid_t owner = user == 0 ? model.st_uid : user;
     if ((own.st_uid != owner || own.st_gid != model.st_gid) && ::fchown(lockFile, owner, model.st_gid) != 0
@@ -612,9 +808,7 @@ void CFileLock::takeGuardedMode(int lockFile) const
 // Whether the file open at lockFile has the lock file's name.
 bool CFileLock::isNamed(int lockFile) const
 {
-    struct stat held;
-    struct stat named;
-    return ::fstat(lockFile, &held) == 0 && ::lstat(path.constData(), &named) == 0 && sameFile(held, named);
+    return namedAt(lockFile, path);
 }
 
 bool CFileLock::isHeld() const

@@ -165,6 +165,21 @@ QByteArray randomText()
     return text;
 }
 
+// Whether the regular file at path holds bytes, and nothing more; one put
+// there as a pipe is not waited on.
+bool holdsBytes(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    QByteArray read(bytes.size() + 1, Qt::Uninitialized);
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == bytes.size();
+    const ssize_t size = regular ? ::read(fd, read.data(), size_t(read.size())) : -1;
+    ::close(fd);
+    return size == bytes.size() && std::equal(bytes.begin(), bytes.end(), read.begin());
+}
+
 // The errors of a file system that does not do the operation at all.
 bool renameUnsupported(int code)
 {
@@ -567,13 +582,11 @@ bool CNewFile::replaceName(const std::function<bool()> &stillWanted, const Expec
 }
 
 // The file that gave way to the one written now has the hidden name: it
-// goes when it is the one expected; else it is another writer's, and the
-// two swap names back.
+// goes when it holds the bytes expected; else it is another writer's, and
+// the two swap names back.
 bool CNewFile::swappedExpected(const QByteArray &name, const Expected &expected)
 {
-    struct stat replaced;
-    if (::lstat(hidden.constData(), &replaced) == 0 && replaced.st_dev == expected.device
-        && replaced.st_ino == expected.inode) {
+    if (holdsBytes(hidden, expected.bytes)) {
         ::unlink(hidden.constData());
         checked = true;
         return true;

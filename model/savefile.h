@@ -90,13 +90,12 @@ public:
     // The name the file is written under until commit, for a writer that
     // opens it by name; empty when it has none (New without a hidden name).
     QString writtenName() const;
-    // The file a Replace is to take the place of: the one of that identity,
+    // The file a Replace is to take the place of: one holding those bytes,
     // or none at all (exists false).
     struct Expected
     {
         bool exists;
-        dev_t device;
-        ino_t inode;
+        QByteArray bytes;
     };
     // Gives the file written its name; false when that fails. With
     // Replace, stillWanted, when given, is asked once the file is on disk,
@@ -104,7 +103,9 @@ public:
     // it was, and commit returns false with no error. So does expected,
     // when given, where the file system swaps two names in one step (or
     // names a file only where none is): a file at the name other than the
-    // one expected, put there since the last look, gets it back.
+    // one expected, put there since the last look, gets it back. Its bytes
+    // tell it, not its inode number, which a file system gives the next
+    // file as soon as one goes.
     bool commit(const std::function<bool()> &stillWanted = nullptr, const Expected *expected = nullptr);
     // Whether the last commit saw the file it replaced to be the one
     // expected.

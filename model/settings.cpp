@@ -175,13 +175,19 @@ bool takeLock(CFileLock &lock, QString *error)
     return attempt == CFileLock::Taken;
 }
 
+// The name of QSettings' lock of the settings file at file.
+QString settingsLockName(const QString &file)
+{
+    return file + QStringLiteral(".lock");
+}
+
 // QSettings locks the file of its own when it writes, and waits half a
 // minute for a lock left over by a process killed meanwhile. While the
 // update lock is held nobody else writes, so such a lock is cleared here
 // the way the update lock would be, and released again for QSettings.
 bool clearSettingsLock(const QString &file, QString *error)
 {
-    CFileLock lock(file + QStringLiteral(".lock"), file, CFileLock::Nested);
+    CFileLock lock(settingsLockName(file), file, CFileLock::Nested);
     return takeLock(lock, error);
 }
 
@@ -518,18 +524,22 @@ QString draftName(const QString &file)
 // Drafts are made only under the update lock, and their writer changes
 // them until it is done: one that no write has changed for ten minutes by
 // the file system's clock was left by a draw that was killed, and goes,
-// with the files made beside it (QSettings' lock, a read-back copy). A
-// younger one may be a live copy's, which this one may not be able to
-// tell from a killed one's (a copy that keeps out none, or whose lock file
-// a hand took away). Only the holder of lock removes them, while it still
-// holds it.
-void removeLeftDrafts(const QString &file, const CFileLock &lock)
+// with the files made beside it (QSettings' lock, a read-back copy), and
+// with those the locks made on the way (madeBeside). A younger one may be
+// a live copy's, which this one may not be able to tell from a killed
+// one's (a copy that keeps out none, or whose lock file a hand took away).
+// Only the holder of lock removes them, while it still holds it.
+void removeLeftDrafts(const QString &file, const CFileLock &lock, const QString &settingsLock)
 {
     if (!lock.isHeld())
         return;
     const QFileInfo ini(file);
     const QByteArray drafts = QFile::encodeName(ini.fileName() + kDraftMark);
-    removeLeftFiles(ini.absolutePath(), [&drafts](const QByteArray &name) { return name.startsWith(drafts); });
+    const QByteArray locks[] = {QFile::encodeName(QFileInfo(lock.name()).fileName()),
+                                QFile::encodeName(QFileInfo(settingsLock).fileName())};
+    removeLeftFiles(ini.absolutePath(), [&](const QByteArray &name) {
+        return name.startsWith(drafts) || CFileLock::madeBeside(locks[0], name) || CFileLock::madeBeside(locks[1], name);
+    });
 }
 
 // A draft holding text, closed; false, with the reason, when it cannot be
@@ -648,10 +658,12 @@ bool stillAsRead(const QString &file, const std::optional<Stamp> &stamp, const Q
 // before the last look, and only the rename comes after it; where the
 // file system swaps two files in one step, the file that gave way is
 // checked to be the one read, and given its name back if not, as if the
-// last look had found it. False when the text cannot be written, and when
-// the lock file had been taken away by the time the file was replaced
-// without that check: another copy may have taken the lock meanwhile,
-// read the file as this one did and written it too.
+// last look had found it: by the bytes read, since a file system gives a
+// file's inode number to the next one as soon as it goes. False when the
+// text cannot be written, and when the lock file had been taken away by
+// the time the file was replaced without that check: another copy may
+// have taken the lock meanwhile, read the file as this one did and
+// written it too.
 bool replaceAsRead(const QString &file, const QByteArray &text, const std::optional<Stamp> &stamp,
                    const QByteArray &read, const CFileLock &lock, bool *replaced, QString *error)
 {
@@ -663,7 +675,7 @@ bool replaceAsRead(const QString &file, const QByteArray &text, const std::optio
         looked = true;
         return lock.isHeld() && stillAsRead(file, stamp, read);
     };
-    const CNewFile::Expected expected = {stamp && stamp->exists, stamp ? stamp->device : 0, stamp ? stamp->inode : 0};
+    const CNewFile::Expected expected = {stamp && stamp->exists, read};
     QFileDevice *device = written.device();
     *replaced = device && device->write(text) == text.size() && written.commit(stillWanted, &expected);
     if (*replaced && !written.replacedExpected() && !lock.isHeld()) {
@@ -695,7 +707,7 @@ bool withLockedFile(const QString &file, Work work, bool *moved, QString *error)
     CFileLock lock(file + QStringLiteral(".lck"), file, CFileLock::Queued);
     if (!takeLock(lock, error) || !clearSettingsLock(file, error))
         return false;
-    removeLeftDrafts(file, lock);
+    removeLeftDrafts(file, lock, settingsLockName(file));
     const QDeadlineTimer deadline(lockWaitMs);
     for (;;) {
         const QDateTime before = QFileInfo(file).lastModified();

@@ -36,6 +36,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -122,8 +123,8 @@ const char kTakeNumbers[] = "--take-numbers";
 // reason for a failure).
 int takeNumbers(const QString &directory, int count, int wait)
 {
-    Settings::init(directory);
     Settings::lockWaitMs = wait;
+    Settings::init(directory);
     waitForGo();
     QTextStream out(stdout);
     for (int i = 0; i < count; ++i) {
@@ -134,6 +135,8 @@ int takeNumbers(const QString &directory, int count, int wait)
     return 0;
 }
 
+// The same, run by root as the clerk whose user number is given, with the
+// umask 077, waiting as long as a test may take or the ms given.
 const char kClerkTakes[] = "--clerk-takes";
 
 // The environment of a child process whose file systems behave as Linux's
@@ -229,12 +232,12 @@ bool namedAs(int fd, const QByteArray &lock)
            && held.st_ino == named.st_ino;
 }
 
-// The lock of the program's previous version on a folder of this
-// computer's, guarding file: a lock file made unnamed, given the settings
-// file's group and permissions, locked by flock alone and only then
-// linked to the name; a waiter blocks in flock on the file at the name and
-// holds it while it still has the name. The file held; -1 when none can be
-// had.
+// The lock of the program's previous version, guarding file: a lock file
+// made unnamed, or where the file system has no unnamed files under a
+// draft's name, given the settings file's group and permissions, locked by
+// flock alone and only then linked to the name (the draft's name then
+// removed); a waiter blocks in flock on the file at the name and holds it
+// while it still has the name. The file held; -1 when none can be had.
 int takeOldLock(const QByteArray &lock, const QByteArray &file)
 {
     for (;;) {
@@ -248,15 +251,23 @@ int takeOldLock(const QByteArray &lock, const QByteArray &file)
         if (errno != ENOENT)
             return -1;
         const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
-        struct stat model;
+        QByteArray made = file + ".draft-XXXXXX";
         held = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        const bool unnamed = held >= 0;
+        if (unnamed)
+            made = "/proc/self/fd/" + QByteArray::number(held);
+        else
+            held = ::mkostemp(made.data(), O_CLOEXEC);
+        struct stat model;
         if (held < 0 || ::stat(file.constData(), &model) != 0)
             return -1;
         if (::fchown(held, uid_t(-1), model.st_gid) != 0 || ::fchmod(held, model.st_mode & 0666) != 0)
             return -1;
-        const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(held);
-        if (::flock(held, LOCK_EX | LOCK_NB) == 0
-            && ::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, lock.constData(), AT_SYMLINK_FOLLOW) == 0)
+        const bool linked = ::flock(held, LOCK_EX | LOCK_NB) == 0
+                            && ::linkat(AT_FDCWD, made.constData(), AT_FDCWD, lock.constData(), AT_SYMLINK_FOLLOW) == 0;
+        if (!unnamed)
+            ::unlink(made.constData());
+        if (linked)
             return held;
         ::close(held);
     }
@@ -430,6 +441,37 @@ int drawStoppingInDraft(const QString &directory)
     return 0;
 }
 
+const char kMakeLockStopping[] = "--make-lock-stopping";
+
+// Child process, run by root: becomes the user kOwner, a member of the
+// group given, with the umask 077, and draws a message number from the
+// settings file in directory, stopping itself once the making of the lock
+// file whose name ends in suffix reaches step (CFileLock::atStep), after
+// saying "stopped", until it is let go on (SIGCONT); prints the number
+// ("!" and the reason for a failure), and then what the start would have
+// warned of ("!" and the warning), if anything.
+int drawStoppingAtStep(const QString &directory, const QString &suffix, const QByteArray &step)
+{
+    ::umask(077);
+    CFileLock::atStep = [suffix, step](const QString &lock, const char *reached) {
+        static bool stopped = false;
+        const char said[] = "stopped\n";
+        if (stopped || !lock.endsWith(suffix) || step != reached)
+            return;
+        stopped = true;
+        if (::write(STDOUT_FILENO, said, sizeof said - 1) > 0)
+            std::raise(SIGSTOP);
+    };
+    Settings::init(directory);
+    Settings::lockWaitMs = 30000;
+    QString error;
+    const QString number = Settings::nextEdNo(&error);
+    printDrawn(number, error);
+    if (!Settings::startWarning().isEmpty())
+        printDrawn(QString(), Settings::startWarning());
+    return 0;
+}
+
 const char kStart[] = "--start";
 // The same, run by root as the clerk whose user number is given.
 const char kClerkStart[] = "--clerk-start";
@@ -551,16 +593,17 @@ QString formatError(const QString &path, int line)
 
 // The refusal of a draw from the settings file at path, once its wait has
 // run out, whose lock file at lock (the program's own, or QSettings' at
-// ".lock") is owner's, may not be opened and is held by none.
-QString foreignLockRefusal(const QString &path, const QString &lock, const QString &owner)
+// ".lock") is owner's, may not be opened, is held by none, and may not be
+// removed from its folder, of the sticky bit.
+QString keptLockRefusal(const QString &path, const QString &lock, const QString &owner, const QString &folder)
 {
-    const QString then = lock.endsWith(QLatin1String(".lock"))
-                             ? QStringLiteral("программа этого пользователя уберёт его")
-                             : QStringLiteral("права файла настроек ему даст программа этого пользователя");
+    const QString then = lock.endsWith(QLatin1String(".lock")) ? QStringLiteral("уберёт его сама")
+                                                                : QStringLiteral("даст их ему сама");
     return QStringLiteral("!Не удалось заблокировать файл настроек %1: файл блокировки %2 принадлежит пользователю "
-                          "«%3», а прав на его чтение нет; %4, когда возьмёт номер или запишет настройки. "
-                          "Повторите позже")
-        .arg(path, lock, owner, then);
+                          "«%3», а прав на его чтение нет, и убрать его нельзя: в каталоге «%4» чужой файл может "
+                          "удалить только его владелец. Дать ему права файла настроек может пользователь «%3» или "
+                          "администратор; программа пользователя «%3» %5, когда возьмёт номер или запишет настройки")
+        .arg(path, lock, owner, folder, then);
 }
 
 // Holds the lock of the lock file at path as the program's previous
@@ -607,6 +650,24 @@ bool waitsForLock(qint64 pid)
     const QRegularExpression blocked(QStringLiteral("^\\d+: +-> +FLOCK +ADVISORY +WRITE +%1 ").arg(pid),
                                      QRegularExpression::MultilineOption);
     return locks.open(QIODevice::ReadOnly) && blocked.match(QString::fromLatin1(locks.readAll())).hasMatch();
+}
+
+// How many requests for a lock of the file at path wait, as the system
+// lists them, whatever process made them.
+int waitingOn(const QString &path)
+{
+    struct stat node = {};
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (::stat(QFile::encodeName(path).constData(), &node) != 0 || !locks.open(QIODevice::ReadOnly))
+        return 0;
+    const QString file = QStringLiteral(" %1:%2:%3 ")
+                             .arg(major(node.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(minor(node.st_dev), 2, 16, QLatin1Char('0'))
+                             .arg(quint64(node.st_ino));
+    int waiting = 0;
+    for (const QByteArray &line : locks.readAll().split('\n'))
+        waiting += line.contains(" -> ") && QString::fromLatin1(line).contains(file);
+    return waiting;
 }
 
 // Waits until the child has ended or waits for a lock; false when neither
@@ -735,14 +796,16 @@ QString shareFolder(const QTemporaryDir &top)
 
 // The environment of a copy that draws from a shared folder, as a row
 // names it: "local", on the computer that holds the folder, and "old", the
-// program's previous version there (drawLikeOld); else a client of NFS as
-// the library makes it: "nfs", "nfs posix" (flock refused), "nfs no links"
-// (a share that links no files) or "nfs stale" (a lock on a file that has
-// lost its name refused).
+// program's previous version there (drawLikeOld), or "old nfs" on a client
+// of NFS; else a client of NFS as the library makes it: "nfs", "nfs posix"
+// (flock refused), "nfs no links" (a share that links no files) or "nfs
+// stale" (a lock on a file that has lost its name refused).
 QProcessEnvironment environmentOf(const QString &kind)
 {
     if (kind == QLatin1String("local") || kind == QLatin1String("old"))
         return QProcessEnvironment::systemEnvironment();
+    if (kind == QLatin1String("old nfs"))
+        return onNfs(QString());
     QProcessEnvironment environment = onNfs(kind == QLatin1String("nfs posix") ? QStringLiteral("posix") : QString());
     if (kind == QLatin1String("nfs no links"))
         environment.insert(QStringLiteral("NFS_CLIENT_LINKS"), QStringLiteral("none"));
@@ -790,7 +853,7 @@ void drawTogether(const QString &folder, const QStringList &kinds, int perCopy)
     std::vector<std::unique_ptr<QProcess>> children;
     for (int i = 0; i < kinds.size(); ++i) {
         children.push_back(std::make_unique<QProcess>());
-        const bool old = kinds.at(i) == QLatin1String("old");
+        const bool old = kinds.at(i).startsWith(QLatin1String("old"));
         startClerk(children.back().get(), kinds.at(i), i, QLatin1String(old ? kOldClerkTakes : kClerkTakes), folder,
                    {QString::number(perCopy)});
     }
@@ -814,7 +877,7 @@ void drawTogether(const QString &folder, const QStringList &kinds, int perCopy)
     QCOMPARE(fileBytes(file), QByteArray(kSharedText).replace("EDNo=1", "EDNo=" + QByteArray::number(numbers.size() + 1)));
     // The previous version's last unlock may have taken the lock file away.
     QStringList left = settingsNames(folder);
-    if (kinds.contains(QStringLiteral("old")) && left == QStringList{Settings::kIniFileName})
+    if (!kinds.filter(QRegularExpression(QStringLiteral("^old"))).isEmpty() && left == QStringList{Settings::kIniFileName})
         left = kFileAndLock;
     QCOMPARE(left, kFileAndLock);
 }
@@ -893,6 +956,9 @@ private slots:
     void anotherClerksFiles();
     void lockOfAnotherUserNeverRemoved_data();
     void lockOfAnotherUserNeverRemoved();
+    void leftLockOfAnotherUserMadeAnew_data();
+    void leftLockOfAnotherUserMadeAnew();
+    void lockFileMendedMeanwhileKept();
     void liveLockOfAnotherUserWaitedFor_data();
     void liveLockOfAnotherUserWaitedFor();
     void lockFileTakesSettingsMode_data();
@@ -917,6 +983,10 @@ private slots:
     void firstStartAsOnNfs();
     void startWhereNoLockFileCanBeMadeSaysSo();
     void stoppedInGateWaitedOnce();
+    void lockMakerKilledOrStoppedKeepsNoneOut_data();
+    void lockMakerKilledOrStoppedKeepsNoneOut();
+    void probeTakenAwayMadeAgain_data();
+    void probeTakenAwayMadeAgain();
     void lockTakenAwayAtRenameGivesNoNumberTwice_data();
     void lockTakenAwayAtRenameGivesNoNumberTwice();
     void liveDraftsOfAnotherHolderKept();
@@ -2361,11 +2431,14 @@ void TestSettings::anotherClerksFiles_data()
     QTest::newRow("a program folder the clerk may not write")
         << "folder" << "!Не удалось заблокировать файл настроек %1: не удалось создать файл блокировки %1.lck: нет "
                        "прав на запись в каталог «%2»";
-    const QString rootsLock = foreignLockRefusal(QStringLiteral("%1"), QStringLiteral("%1.lck"), QStringLiteral("root"));
-    QTest::newRow("a lock file of another user that the clerk may not open") << "foreign lock" << rootsLock;
-    QTest::newRow("such a lock file in a folder of the sticky bit") << "foreign lock, sticky" << rootsLock;
+    QTest::newRow("a lock file of another user that the clerk may not open") << "foreign lock" << "99";
+    QTest::newRow("such a lock file in a folder of the sticky bit")
+        << "foreign lock, sticky"
+        << keptLockRefusal(QStringLiteral("%1"), QStringLiteral("%1.lck"), QStringLiteral("root"), QStringLiteral("%2"));
     QTest::newRow("such a lock file beside a settings file the clerk may not read either")
-        << "unreadable" << rootsLock;
+        << "unreadable"
+        << "!Не удалось заблокировать файл настроек %1: файл блокировки %1.lck принадлежит пользователю «root», а прав "
+           "на его чтение нет; заменить его нельзя, как и записать файл настроек: нет прав на запись в файл";
     QTest::newRow("a lock file of another user that the clerk may read, not write")
         << "readable foreign lock" << "99";
     QTest::newRow("a link of another user in a folder of the sticky bit")
@@ -2380,9 +2453,11 @@ void TestSettings::anotherClerksFiles_data()
 // file keeps its group where the group may do more with it than others,
 // and its permissions; a link another user may have put in the clerk's way
 // is not followed; what cannot be done says why, at once. A lock file of
-// root's that the clerk may not open may be root's live lock, or one root's
-// copy is making: it is kept, and the draw refused once the wait has run
-// out, naming its owner and never telling to remove it.
+// root's that the clerk may not open, and that no process holds, is no
+// whole lock file: it is made anew, unless the folder's sticky bit keeps it
+// from the clerk (the draw is then refused once the wait has run out,
+// naming who may give it the settings file's permissions), or the clerk
+// may not write the settings file either.
 void TestSettings::anotherClerksFiles()
 {
     QFETCH(QString, scene);
@@ -2488,101 +2563,190 @@ void TestSettings::anotherClerksFiles()
 
 void TestSettings::lockOfAnotherUserNeverRemoved_data()
 {
-    QTest::addColumn<QString>("suffix"); // of the lock file's name
-    QTest::addColumn<QString>("how");    // what its owner does: ownLock's
-    QTest::addColumn<int>("mode");       // the lock file's while its owner has done so
-    QTest::addColumn<bool>("refused");   // the clerk's draw meanwhile, once its wait has run out
-    QTest::newRow("the owner's copy stopped before its rename") << ".lck" << "before its rename" << 0664 << false;
-    QTest::newRow("the owner's copy stopped inside its draft") << ".lck" << "inside its draft" << 0664 << false;
-    QTest::newRow("left behind by its owner") << ".lck" << "leaves" << 0600 << true;
-    QTest::newRow("QSettings' lock, left behind by its owner") << ".lock" << "leaves" << 0600 << true;
+    QTest::addColumn<QString>("how"); // where the owner's copy stops: ownLock's
+    QTest::newRow("the owner's copy stopped before its rename") << "before its rename";
+    QTest::newRow("the owner's copy stopped inside its draft") << "inside its draft";
 }
 
-// A lock file that only its owner, another clerk, may open may be that
-// clerk's live lock: it is never removed. A copy of the owner's that takes
-// it gives it the settings file's group and permissions, so that a clerk
-// waits for it and draws after it; one the clerk still may not open
-// refuses the draw once the wait has run out, naming its owner and never
-// telling to remove it, and the lock file, the holder's drafts and the
-// settings file stay as they are. The owner's next draw gives the
-// program's own lock file the settings file's group and permissions, and
-// takes QSettings' away. Each number is drawn once; every key is kept.
+// A lock file that its owner, another clerk, made private (under the umask
+// 077) and that the owner's copy holds is that clerk's live lock: it is
+// never removed. The copy gives it the settings file's group and
+// permissions as it takes it, so that a clerk waits for it and draws after
+// it; the lock file, the holder's drafts and the settings file stay as
+// they are meanwhile. Each number is drawn once; every key is kept.
 void TestSettings::lockOfAnotherUserNeverRemoved()
 {
-    QFETCH(QString, suffix);
     QFETCH(QString, how);
-    QFETCH(int, mode);
-    QFETCH(bool, refused);
     if (::geteuid() != 0)
         QSKIP("only root runs a copy as another user");
     QTemporaryDir top;
-    QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
-    const QString folder = top.filePath(QStringLiteral("program"));
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
     const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
-    const QString lock = file + suffix;
-    const QByteArray text("[ED]\nEDNo=99\nEDDate=2026-01-30\nEDAuthor=4525225000\nSystemCode=01\n"
-                          "[Uarm]\nSndDir=/home/operator/uarm/sent\n[File]\nfileNum=7\n[Mode]\ntimeout=1000\n");
-    QVERIFY(QDir().mkdir(folder) && writeBytes(file, text));
-    const auto own = [](const QString &path, mode_t mode) {
-        const QByteArray name = QFile::encodeName(path);
-        return ::chown(name.constData(), 0, 4242) == 0 && ::chmod(name.constData(), mode) == 0;
-    };
-    QVERIFY(own(folder, 02775) && own(file, 0664));
-    const QString wait = QString::number(refused ? 1000 : 30000);
-    const auto start = [&folder, &suffix, &wait](QProcess &child, const QString &how) {
-        child.start(QCoreApplication::applicationFilePath(),
-                    how.isEmpty() ? QStringList{QLatin1String(kAsClerk), QStringLiteral("4242"), folder, wait}
-                                  : QStringList{QLatin1String(kOwnLock), QStringLiteral("4242"), folder, suffix, how});
-    };
+    const QString lock = file + QStringLiteral(".lck");
     QProcess owner;
-    start(owner, how);
-    const bool left = how == QLatin1String("leaves");
-    if (left)
-        QVERIFY(owner.waitForFinished(30000) && owner.exitCode() == 0);
-    else
-        QVERIFY(owner.waitForReadyRead(30000) && owner.readLine() == "ready\n");
+    owner.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(kOwnLock), QStringLiteral("4242"), folder, QStringLiteral(".lck"), how});
+    QVERIFY(owner.waitForReadyRead(30000) && owner.readLine() == "ready\n");
     struct stat before = {};
     QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &before), 0);
-    QCOMPARE(lockHeld(lock), !left);
+    QVERIFY(lockHeld(lock));
     const QStringList names = settingsNames(folder);
     QCOMPARE(names.filter(QStringLiteral(".draft-")).isEmpty(), how != QLatin1String("inside its draft"));
 
     QProcess clerk;
-    start(clerk, QString());
+    clerk.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(kAsClerk), QStringLiteral("4242"), folder, QStringLiteral("30000")});
     QVERIFY(endedOrWaiting(clerk));
-    QCOMPARE(clerk.state() == QProcess::NotRunning, refused);
-    QStringList drawn;
-    if (refused) {
-        QCOMPARE(printed(clerk), QStringList{foreignLockRefusal(file, lock, QString::number(kOwner))});
-    }
+    QCOMPARE(clerk.state(), QProcess::Running);
     // Nothing taken away from the holder meanwhile.
     struct stat after = {};
     QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(after.st_uid, kOwner);
-    QCOMPARE(int(after.st_mode & 07777), mode);
-    QCOMPARE(lockHeld(lock), !left);
-    QStringList kept = names;
-    if (!kept.contains(kFileAndLock.last())) {
-        kept << kFileAndLock.last(); // the clerk's own, made to take QSettings' after it
-        kept.sort();
-    }
-    QCOMPARE(settingsNames(folder), kept);
-    QCOMPARE(fileBytes(file), text);
+    QCOMPARE(after.st_mode & 07777, mode_t(0664));
+    QVERIFY(lockHeld(lock));
+    QCOMPARE(settingsNames(folder), names);
+    QCOMPARE(fileBytes(file), kSharedText);
 
-    if (left)
-        start(owner, QStringLiteral("draws"));
-    else
-        owner.write("go\n");
-    drawn << printed(owner);
-    if (refused)
-        start(clerk, QString());
-    drawn << printed(clerk);
-    QStringList numbers;
-    for (int number = 99; number < 99 + drawn.size(); ++number)
-        numbers << QString::number(number);
-    QCOMPARE(drawn, numbers);
-    QCOMPARE(fileBytes(file), QByteArray(text).replace("EDNo=99", "EDNo=" + QByteArray::number(99 + drawn.size())));
+    owner.write("go\n");
+    QCOMPARE(printed(owner), QStringList{QStringLiteral("1")});
+    QCOMPARE(printed(clerk), QStringList{QStringLiteral("2")});
+    QCOMPARE(fileBytes(file), QByteArray(kSharedText).replace("EDNo=1", "EDNo=3"));
+    QCOMPARE(settingsNames(folder), kFileAndLock);
+}
+
+void TestSettings::leftLockOfAnotherUserMadeAnew_data()
+{
+    QTest::addColumn<QString>("suffix"); // of the lock file's name
+    QTest::addColumn<QString>("kind");   // of the clerk's copy (environmentOf)
+    QTest::addColumn<int>("mode");       // of the lock file left
+    QTest::addColumn<bool>("sticky");    // the folder's sticky bit keeps it from the clerk
+    QTest::newRow("the program's, private") << ".lck" << "local" << 0600 << false;
+    QTest::newRow("QSettings', private") << ".lock" << "local" << 0600 << false;
+    QTest::newRow("the program's, readable alone, on NFS") << ".lck" << "nfs" << 0644 << false;
+    QTest::newRow("QSettings', readable alone, on NFS") << ".lock" << "nfs" << 0644 << false;
+    QTest::newRow("the program's, in a folder of the sticky bit") << ".lck" << "local" << 0600 << true;
+    QTest::newRow("QSettings', in a folder of the sticky bit") << ".lock" << "local" << 0600 << true;
+}
+
+// A lock file that another clerk left behind (a touch under the umask 077,
+// a copy of an older version killed while it made it), which the clerk may
+// not open to lock it and no process holds, is no whole lock file: the
+// clerk's draw takes it away and draws at once, the program's lock file
+// made anew with the settings file's group and permissions, QSettings'
+// gone with its holder; the owner draws after the clerk. Where the
+// folder's sticky bit keeps it from the clerk (whose own settings file it
+// is), the draw is refused once the wait has run out, naming who may give
+// it the settings file's permissions, and the file stays; once it has
+// them, the clerk draws. Each number is drawn once; every key is kept.
+void TestSettings::leftLockOfAnotherUserMadeAnew()
+{
+    QFETCH(QString, suffix);
+    QFETCH(QString, kind);
+    QFETCH(int, mode);
+    QFETCH(bool, sticky);
+    if (::geteuid() != 0)
+        QSKIP("only root runs a copy as another user");
+    QTemporaryDir top;
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
+    const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
+    if (sticky) {
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 03775), 0);
+        QCOMPARE(::chown(QFile::encodeName(file).constData(), kNobody, 4242), 0);
+    }
+    const QString lock = file + suffix;
+    const auto ownersCopy = [&](const QString &how) {
+        QProcess owner;
+        owner.start(QCoreApplication::applicationFilePath(),
+                    {QLatin1String(kOwnLock), QStringLiteral("4242"), folder, suffix, how});
+        return printed(owner);
+    };
+    const auto clerksDraw = [&] {
+        QProcess clerk;
+        startClerk(&clerk, kind, 0, QLatin1String(kClerkTakes), folder,
+                   {QStringLiteral("1"), QString::number(sticky ? 1000 : m_lockWaitMs)});
+        clerk.waitForReadyRead(30000);
+        clerk.write("go\n");
+        return printed(clerk);
+    };
+    QCOMPARE(ownersCopy(QStringLiteral("leaves")), QStringList());
+    QCOMPARE(::chmod(QFile::encodeName(lock).constData(), mode_t(mode)), 0);
+    struct stat left = {};
+    QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &left), 0);
+    QStringList names = kFileAndLock;
+    QStringList drawn;
+    if (sticky) {
+        QCOMPARE(clerksDraw(), QStringList{keptLockRefusal(file, lock, QString::number(kOwner), folder)});
+        struct stat kept = {};
+        QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &kept), 0);
+        QCOMPARE(kept.st_ino, left.st_ino);
+        QCOMPARE(kept.st_mode & 07777, mode_t(mode));
+        QCOMPARE(fileBytes(file), kSharedText);
+        QCOMPARE(::chmod(QFile::encodeName(lock).constData(), 0664), 0);
+        drawn << clerksDraw() << clerksDraw();
+        // The clerk may not remove another's file there.
+        names << QFileInfo(lock).fileName();
+        names.removeDuplicates();
+        names.sort();
+    } else {
+        drawn << clerksDraw();
+        QCOMPARE(settingsNames(folder), kFileAndLock);
+        struct stat made = {};
+        QCOMPARE(::lstat(QFile::encodeName(file + QStringLiteral(".lck")).constData(), &made), 0);
+        QCOMPARE(made.st_uid, kNobody);
+        QCOMPARE(made.st_mode & 07777, mode_t(0664));
+        QCOMPARE(made.st_gid, gid_t(4242));
+        drawn << ownersCopy(QStringLiteral("draws"));
+    }
+    QCOMPARE(drawn, (QStringList{"1", "2"}));
+    QCOMPARE(fileBytes(file), QByteArray(kSharedText).replace("EDNo=1", "EDNo=3"));
+    QCOMPARE(settingsNames(folder), names);
+}
+
+// A clerk's copy finds a lock file of root's that it may not open, and is
+// stopped just before it takes the file away; meanwhile root's copy takes
+// the lock on that file, which gives it the settings file's group and
+// permissions, and is stopped before its rename. Let go on, the clerk's
+// copy finds the file it moved aside to be one it may open after all,
+// gives it its name back and waits for root's copy: the lock of a live
+// holder is never taken away. Each number is drawn once.
+void TestSettings::lockFileMendedMeanwhileKept()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root runs a copy as another user");
+    QTemporaryDir top;
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
+    const QString lock = folder + QStringLiteral("/Tavrik.ini.lck");
+    QVERIFY(writeBytes(lock, QByteArray()) && ::chmod(QFile::encodeName(lock).constData(), 0600) == 0);
+    QProcess clerk;
+    QProcess root;
+    const auto end = qScopeGuard([&] {
+        for (QProcess *child : {&root, &clerk}) {
+            goOn(*child);
+            child->waitForFinished(30000);
+        }
+    });
+    clerk.start(QCoreApplication::applicationFilePath(), {QLatin1String(kMakeLockStopping), QStringLiteral("4242"),
+                                                          folder, QStringLiteral(".lck"), QStringLiteral("taking away")});
+    QVERIFY(saysStopped(clerk));
+    root.start(QCoreApplication::applicationFilePath(), {QLatin1String(kDrawStopping), folder, QStringLiteral("1")});
+    QVERIFY(saysStopped(root));
+    struct stat held = {};
+    QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &held), 0);
+    QCOMPARE(held.st_mode & 07777, mode_t(0664));
+    QVERIFY(lockHeld(lock));
+    QVERIFY(goOn(clerk));
+    QVERIFY(endedOrWaiting(clerk));
+    QVERIFY(waitsForLock(clerk.processId()));
+    struct stat kept = {};
+    QCOMPARE(::lstat(QFile::encodeName(lock).constData(), &kept), 0);
+    QCOMPARE(kept.st_ino, held.st_ino);
+    QVERIFY(goOn(root));
+    QCOMPARE(printed(root), QStringList{QStringLiteral("1")});
+    QCOMPARE(printed(clerk), QStringList{QStringLiteral("2")});
     QCOMPARE(settingsNames(folder), kFileAndLock);
 }
 
@@ -2914,28 +3078,34 @@ void TestSettings::leftDraftsRemovedWhenOld_data()
 
 // The drafts that a holder finds beside the settings file go only once no
 // write has changed them for ten minutes by the file system's clock, with
-// the files made beside them; a younger one, which may be a live copy's,
-// stays, however far ahead this computer's own clock runs.
+// the files made beside them, and so do the files that the locks make on
+// the way under private names; a younger one, which may be a live copy's,
+// stays, however far ahead this computer's own clock runs, and so does a
+// file that only looks like one of them.
 void TestSettings::leftDraftsRemovedWhenOld()
 {
     QFETCH(int, ahead);
     writeIni({{"ED/EDNo", "5"}});
     const QDir dir(m_dir.path());
     const QStringList old{QStringLiteral("Tavrik.ini.draft-dead01"), QStringLiteral("Tavrik.ini.draft-dead01.lock"),
-                          QStringLiteral("Tavrik.ini.draft-dead01~")};
-    const QString live = QStringLiteral("Tavrik.ini.draft-live01");
-    for (const QString &name : old + QStringList{live})
+                          QStringLiteral("Tavrik.ini.draft-dead01~"), QStringLiteral("Tavrik.ini.lck-dead01"),
+                          QStringLiteral("Tavrik.ini.lock-dead01")};
+    const QStringList live{QStringLiteral("Tavrik.ini.draft-live01"), QStringLiteral("Tavrik.ini.lck-live01"),
+                           QStringLiteral("Tavrik.ini.lck-kept-by-hand")};
+    for (const QString &name : old + live)
         QVERIFY(writeBytes(dir.filePath(name), "[ED]\nEDNo=5\n"));
     const timespec past = {fileSystemNow(m_dir.path()).tv_sec - 11 * 60, 0};
-    for (const QString &name : old)
+    for (const QString &name : old + live.mid(2))
         QVERIFY(setModificationTime(dir.filePath(name), past));
-    const auto remove = qScopeGuard([&] { QFile::remove(dir.filePath(live)); });
+    const auto remove = qScopeGuard([&] {
+        for (const QString &name : live)
+            QFile::remove(dir.filePath(name));
+    });
     {
         const CClockAhead clock(ahead);
         QCOMPARE(Settings::nextEdNo(), QStringLiteral("5"));
     }
-    QStringList left = kFileAndLock;
-    left << live;
+    QStringList left = kFileAndLock + live;
     left.sort();
     QCOMPARE(settingsNames(m_dir.path()), left);
 }
@@ -2957,6 +3127,8 @@ void TestSettings::drawsAsOnNfs_data()
     QTest::newRow("two clerks whose locks on a file gone go stale") << QStringList{"nfs stale", "nfs stale"};
     QTest::newRow("three clerks whose locks on a file gone go stale")
         << QStringList{"nfs stale", "nfs stale", "nfs stale"};
+    QTest::newRow("two such clerks beside a copy of the previous version, which sweeps drafts")
+        << QStringList{"old nfs", "nfs stale", "nfs stale"};
 }
 
 // Clerks draw back to back from one settings file in a shared folder on a
@@ -3156,24 +3328,197 @@ void TestSettings::stoppedInGateWaitedOnce()
     QCOMPARE(settingsNames(m_dir.path()), kFileAndLock);
 }
 
+void TestSettings::lockMakerKilledOrStoppedKeepsNoneOut_data()
+{
+    QTest::addColumn<QString>("share");  // "nfs" or "nfs no links" (environmentOf), or "FUSE" (bindfs)
+    QTest::addColumn<QString>("suffix"); // of the lock file made: the program's own, or QSettings'
+    QTest::addColumn<QString>("step");   // CFileLock::atStep's
+    QTest::addColumn<bool>("killed");    // the maker there, else stopped
+    const QStringList linked{"made", "whole", "probed", "named", "private gone"};
+    const QStringList atName{"made at name", "whole at name"};
+    for (const auto &[share, steps] : {std::pair(QStringLiteral("nfs"), linked), std::pair(QStringLiteral("FUSE"), linked),
+                                       std::pair(QStringLiteral("nfs no links"), atName)}) {
+        for (const QString suffix : {".lck", ".lock"}) {
+            for (const QString &step : steps) {
+                // QSettings' lock is made under the program's, which tries the folder's locks.
+                if (step == QLatin1String("probed") && suffix == QLatin1String(".lock"))
+                    continue;
+                for (const bool killed : {true, false})
+                    QTest::addRow("%s, %s, %s, %s", qPrintable(share), qPrintable(suffix), qPrintable(step),
+                                  killed ? "killed" : "stopped")
+                        << share << suffix << step << killed;
+            }
+        }
+    }
+}
+
+// A clerk's copy is killed or stopped at a step of making a lock file, the
+// program's own or QSettings', on a share without unnamed files, under the
+// umask 077. Whatever has a lock file's name then has the settings file's
+// group and permissions. Two other clerks draw at once, waiting as the
+// program does: none is refused, whether the maker stays stopped (while it
+// makes the program's lock it holds none) or is let go on once they wait
+// (while it makes QSettings' it holds the program's). Each number is drawn
+// once, every key is kept, and beside the settings file stays only the
+// lock file and what the killed copy had made under a private name.
+void TestSettings::lockMakerKilledOrStoppedKeepsNoneOut()
+{
+    QFETCH(QString, share);
+    QFETCH(QString, suffix);
+    QFETCH(QString, step);
+    QFETCH(bool, killed);
+    if (::geteuid() != 0)
+        QSKIP("only root runs copies as other users");
+    const int perClerk = 3;
+    QTemporaryDir top;
+    QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
+    std::unique_ptr<CBindMount> mount;
+    if (share == QLatin1String("FUSE")) {
+        mount = std::make_unique<CBindMount>(folder);
+        if (mount->path().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no FUSE share here: ") + mount->whyNot()));
+        folder = mount->path();
+    }
+    const QString kind = share == QLatin1String("FUSE") ? QStringLiteral("local") : share;
+    const QString file = folder + QLatin1Char('/') + Settings::kIniFileName;
+    QProcess maker;
+    maker.setProcessEnvironment(environmentOf(kind));
+    maker.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(kMakeLockStopping), QStringLiteral("4242"), folder, suffix, step});
+    const auto end = qScopeGuard([&maker] {
+        goOn(maker);
+        maker.waitForFinished(30000);
+    });
+    QVERIFY(saysStopped(maker));
+    for (const QString &lock : {file + QStringLiteral(".lck"), file + QStringLiteral(".lock")}) {
+        struct stat made = {};
+        if (::lstat(QFile::encodeName(lock).constData(), &made) != 0)
+            continue;
+        QCOMPARE(made.st_mode & 07777, mode_t(0664));
+        QCOMPARE(made.st_gid, gid_t(4242));
+    }
+    if (killed) {
+        QCOMPARE(::kill(pid_t(maker.processId()), SIGKILL), 0);
+        QVERIFY(maker.waitForFinished(30000));
+    }
+    const QStringList madeAside =
+        settingsNames(folder).filter(QRegularExpression(QStringLiteral("^Tavrik\\.ini\\.(lck|lock)-")));
+    QVERIFY(killed || madeAside.size() <= 1);
+
+    QProcess clerks[2];
+    for (int i = 0; i < int(std::size(clerks)); ++i) {
+        clerks[i].setProcessEnvironment(environmentOf(kind));
+        clerks[i].start(QCoreApplication::applicationFilePath(),
+                        {QLatin1String(kClerkTakes), QString::number(kClerks[i * 2]), folder, QString::number(perClerk),
+                         QString::number(m_lockWaitMs)});
+    }
+    // The maker holds the program's lock while it makes QSettings': the
+    // clerks' start waits for it, at its file or at the folder's gate
+    // (where one, having waited there, looks at the file again and again).
+    if (!killed && suffix == QLatin1String(".lock")) {
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return waitingOn(file + QStringLiteral(".lck")) + waitingOn(folder) >= 2
+                       || clerks[0].state() == QProcess::NotRunning || clerks[1].state() == QProcess::NotRunning;
+            },
+            30000));
+        QVERIFY(goOn(maker));
+    }
+    letGo(clerks);
+    QStringList numbers;
+    for (QProcess &clerk : clerks)
+        numbers << printed(clerk);
+    if (!killed) {
+        QVERIFY(goOn(maker));
+        numbers << printed(maker);
+    }
+    checkDrawnOnce(numbers, perClerk * int(std::size(clerks)) + (killed ? 0 : 1));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(fileBytes(file), QByteArray(kSharedText).replace("EDNo=1", "EDNo=" + QByteArray::number(numbers.size() + 1)));
+    QStringList left = kFileAndLock;
+    if (killed)
+        left << madeAside;
+    left.sort();
+    QCOMPARE(settingsNames(folder), left);
+    struct stat lock = {};
+    QCOMPARE(::lstat(QFile::encodeName(file + QStringLiteral(".lck")).constData(), &lock), 0);
+    QCOMPARE(lock.st_mode & 07777, mode_t(0664));
+    QCOMPARE(lock.st_gid, gid_t(4242));
+}
+
+void TestSettings::probeTakenAwayMadeAgain_data()
+{
+    QTest::addColumn<bool>("sweep"); // a copy of the previous version draws, else a hand removes it
+    QTest::newRow("swept by a copy of the previous version") << true;
+    QTest::newRow("removed by hand") << false;
+}
+
+// A clerk's copy on NFS makes the program's lock file and is stopped once
+// the file it first locks to try the folder is made; meanwhile a copy of
+// the previous version draws, sweeping the drafts it finds, or a hand
+// removes that file, so that a lock on it would go stale. Let go on, the
+// copy makes it again, and draws after the other: the folder is not taken
+// for one that locks nothing.
+void TestSettings::probeTakenAwayMadeAgain()
+{
+    QFETCH(bool, sweep);
+    if (::geteuid() != 0)
+        QSKIP("only root runs copies as other users");
+    QTemporaryDir top;
+    const QString folder = shareFolder(top);
+    QVERIFY(!folder.isEmpty());
+    QProcess maker;
+    QProcessEnvironment stale = environmentOf(QStringLiteral("nfs stale"));
+    maker.setProcessEnvironment(stale);
+    maker.start(QCoreApplication::applicationFilePath(),
+                {QLatin1String(kMakeLockStopping), QStringLiteral("4242"), folder, QStringLiteral(".lck"),
+                 QStringLiteral("made")});
+    const auto end = qScopeGuard([&maker] {
+        goOn(maker);
+        maker.waitForFinished(30000);
+    });
+    QVERIFY(saysStopped(maker));
+    const QStringList made = settingsNames(folder).filter(QRegularExpression(QStringLiteral("^Tavrik\\.ini\\.(lck-|draft-)")));
+    QCOMPARE(made.size(), 1);
+    QStringList numbers;
+    if (sweep) {
+        QProcess old;
+        startClerk(&old, QStringLiteral("old nfs"), 1, QLatin1String(kOldClerkTakes), folder, {QStringLiteral("1")});
+        QVERIFY(old.waitForReadyRead(30000) && old.readLine() == "ready\n");
+        QVERIFY(old.write("go\n") == 3 && old.waitForBytesWritten(30000));
+        numbers << printed(old);
+    } else {
+        QVERIFY(QFile::remove(folder + QLatin1Char('/') + made.first()));
+    }
+    QVERIFY(goOn(maker));
+    numbers << printed(maker);
+    checkDrawnOnce(numbers, sweep ? 2 : 1);
+    QCOMPARE(settingsNames(folder), kFileAndLock);
+}
+
 void TestSettings::lockTakenAwayAtRenameGivesNoNumberTwice_data()
 {
     QTest::addColumn<bool>("swaps");    // the file system swaps two files in one step
     QTest::addColumn<int>("others");    // the numbers the other copy draws meanwhile
     QTest::addColumn<QString>("drawn"); // here; empty when refused
-    QTest::newRow("swapped, the other drawing one") << true << 1 << "6";
-    QTest::newRow("swapped, the other drawing three") << true << 3 << "8";
+    // On a disk that gives a file's inode number to the next file as soon
+    // as one goes (ext4), the other's writes take the numbers in turn.
+    for (const int others : {1, 2, 4, 6, 8, 20})
+        QTest::addRow("swapped, the other drawing %d", others) << true << others << QString::number(5 + others);
     QTest::newRow("renamed, the other drawing one") << false << 1 << "";
 }
 
 // Another hand removes the lock file after a copy's last look, just before
 // it puts its text in place; another copy takes the lock meanwhile and
 // draws from the file as it was. Where the file system swaps two files in
-// one step, the first copy sees that the file it replaced is not the one
-// it read, gives it back its name, and draws after the other. Where it
-// does not, the number both drew stands for the other only: the first
-// copy's draw is refused, saying why (a window the README names remains
-// there, should the other draw more than one).
+// one step, the first copy sees by the bytes of the file it replaced that
+// it is not the one it read, gives it back its name, and draws after the
+// other. Where it does not, the number both drew stands for the other
+// only: the first copy's draw is refused, saying why (a window the README
+// names remains there, should the other draw more than one). No number is
+// given twice, and the counter never goes back.
 void TestSettings::lockTakenAwayAtRenameGivesNoNumberTwice()
 {
     QFETCH(bool, swaps);
@@ -3214,7 +3559,10 @@ void TestSettings::lockTakenAwayAtRenameGivesNoNumberTwice()
     QCOMPARE(fileBytes(Settings::iniPath), QByteArray(text).replace("EDNo=5", "EDNo=" + QByteArray::number(next)));
     QCOMPARE(settingsNames(m_dir.path()), kFileAndLock);
     beforeRename = nullptr;
-    QCOMPARE(Settings::nextEdNo(), QString::number(next));
+    QStringList numbers = other << drawn << Settings::nextEdNo();
+    numbers.removeAll(QString());
+    QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), numbers.size());
+    QCOMPARE(numbers.last(), QString::number(next));
 }
 
 // Two copies hold the lock at once, its file removed by hand while the
@@ -3265,20 +3613,23 @@ int main(int argc, char *argv[])
 {
     if ((argc == 4 || argc == 5) && qstrcmp(argv[1], kAsClerk) == 0 && !becomeClerk(argv[2]))
         return 2;
-    const bool clerk = (argc == 5
-                        && (qstrcmp(argv[1], kClerkTakes) == 0 || qstrcmp(argv[1], kOldClerkTakes) == 0
-                            || qstrcmp(argv[1], kClerkRounds) == 0))
+    const bool takes = (argc == 5 || argc == 6) && qstrcmp(argv[1], kClerkTakes) == 0;
+    const bool clerk = takes
+                       || (argc == 5 && (qstrcmp(argv[1], kOldClerkTakes) == 0 || qstrcmp(argv[1], kClerkRounds) == 0))
                        || (argc == 4 && qstrcmp(argv[1], kClerkStart) == 0);
     if (clerk) {
         if (::geteuid() == 0 && !becomeClerk("4242", uid_t(QByteArray(argv[2]).toUInt())))
             return 2;
         ::umask(077);
     }
-    if (argc == 6 && qstrcmp(argv[1], kOwnLock) == 0 && !becomeClerk(argv[2], kOwner))
+    const bool owner = argc == 6 && (qstrcmp(argv[1], kOwnLock) == 0 || qstrcmp(argv[1], kMakeLockStopping) == 0);
+    if (owner && !becomeClerk(argv[2], kOwner))
         return 2;
     QCoreApplication app(argc, argv);
     if (argc == 6 && qstrcmp(argv[1], kOwnLock) == 0)
         return ownLock(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[5]));
+    if (argc == 6 && qstrcmp(argv[1], kMakeLockStopping) == 0)
+        return drawStoppingAtStep(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), argv[5]);
     if ((argc == 4 || argc == 5) && qstrcmp(argv[1], kAsClerk) == 0)
         return drawAsClerk(QString::fromLocal8Bit(argv[3]), argc == 5 ? QByteArray(argv[4]).toInt() : 30000);
     if (argc == 3 && qstrcmp(argv[1], kDrawOnGo) == 0)
@@ -3293,8 +3644,9 @@ int main(int argc, char *argv[])
         return start(QString::fromLocal8Bit(argv[2]));
     if (argc == 4 && qstrcmp(argv[1], kClerkStart) == 0)
         return start(QString::fromLocal8Bit(argv[3]));
-    if (argc == 5 && qstrcmp(argv[1], kClerkTakes) == 0)
-        return takeNumbers(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt(), 30000);
+    if (takes)
+        return takeNumbers(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt(),
+                           argc == 6 ? QByteArray(argv[5]).toInt() : 30000);
     if (argc == 5 && qstrcmp(argv[1], kOldClerkTakes) == 0)
         return drawLikeOld(QString::fromLocal8Bit(argv[3]), QByteArray(argv[4]).toInt());
     if (argc == 5 && qstrcmp(argv[1], kClerkRounds) == 0)
