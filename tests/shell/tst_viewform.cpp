@@ -566,6 +566,9 @@ QString timedOut()
 // lists kept, then closed.
 class CDialogOpened : public CScriptedDialogs
 {
+    // Qt's own dialog in Russian, as the program shows it.
+    const std::unique_ptr<QTranslator> russian{installQtTranslator(QCoreApplication::instance())};
+
 public:
     bool printDialog(QPrinter *printer, QWidget *parent) override
     {
