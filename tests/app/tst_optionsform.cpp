@@ -343,7 +343,7 @@ void TestOptionsForm::dayThatIsNoDate()
     QCOMPARE(readIni("ED/EDDate"), day);
     QCOMPARE(Settings::EDDate, day);
 
-    // A step from unset starts at today; typing edits today's date.
+    // A step from unset starts at today; typing over it is a date typed whole.
     dialog.form.load(1);
     QCOMPARE(date->text(), QStringLiteral("не задана"));
     QCOMPARE(dialog.form.focusWidget(), date);

@@ -675,6 +675,9 @@ int waitingOn(const QString &path)
 bool endedOrWaiting(QProcess &child)
 {
     const QDeadlineTimer deadline(30000);
+    // QProcess says the child runs only once it has seen it start, which
+    // the child may outrun, already waiting.
+    child.waitForStarted(30000);
     while (child.state() != QProcess::NotRunning && !waitsForLock(child.processId())) {
         if (deadline.hasExpired())
             return false;
