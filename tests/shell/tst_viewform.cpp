@@ -343,21 +343,32 @@ QStringList printFromWindow(Window &window, CScriptedDialogs &answers, const QSt
     return asPrinted(printedLines(pdfPath));
 }
 
+// Answers that show the program's own print dialog, Qt's in Russian, as
+// the program shows it.
+class CShownPrintDialogs : public CScriptedDialogs
+{
+    const std::unique_ptr<QTranslator> russian{installQtTranslator(QCoreApplication::instance())};
+
+protected:
+    std::unique_ptr<QPrintDialog> shownPrintDialog(QPrinter *printer, QWidget *parent)
+    {
+        ++printDialogs;
+        std::unique_ptr<QPrintDialog> dialog = newPrintDialog(printer, parent);
+        dialog->show();
+        return dialog;
+    }
+};
+
 // The program's own print dialog and preview, driven as a user drives them:
 // in the print dialog each name in turn is typed into the file name field
 // and its print button pressed, until the dialog closes; in the preview its
 // print button is pressed once it shows.
-class CTypedPrintDialog : public CScriptedDialogs
+class CTypedPrintDialog : public CShownPrintDialogs
 {
-    // Qt's own dialog in Russian, as the program shows it.
-    const std::unique_ptr<QTranslator> russian{installQtTranslator(QCoreApplication::instance())};
-
 public:
     bool printDialog(QPrinter *printer, QWidget *parent) override
     {
-        ++printDialogs;
-        const std::unique_ptr<QPrintDialog> dialog = newPrintDialog(printer, parent);
-        dialog->show();
+        const std::unique_ptr<QPrintDialog> dialog = shownPrintDialog(printer, parent);
         auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
         auto *buttons = dialog->findChild<QDialogButtonBox *>();
         QPushButton *print = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
@@ -564,18 +575,13 @@ QString timedOut()
 
 // The print dialog itself, made as Ctrl+P makes it, with the printers it
 // lists kept, then closed.
-class CDialogOpened : public CScriptedDialogs
+class CDialogOpened : public CShownPrintDialogs
 {
-    // Qt's own dialog in Russian, as the program shows it.
-    const std::unique_ptr<QTranslator> russian{installQtTranslator(QCoreApplication::instance())};
-
 public:
     bool printDialog(QPrinter *printer, QWidget *parent) override
     {
-        ++printDialogs;
-        const std::unique_ptr<QPrintDialog> dialog = newPrintDialog(printer, parent);
         // It adds the file to its list as it shows.
-        dialog->show();
+        const std::unique_ptr<QPrintDialog> dialog = shownPrintDialog(printer, parent);
         auto *list = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
         for (int i = 0; list && i < list->count(); ++i)
             printers << list->itemText(i);
@@ -627,14 +633,12 @@ struct CTwoQueues
 
 // The print dialog itself: what goes on meanwhile happens, then the printer
 // chosen is picked in its list and Print pressed.
-class CPrintPressed : public CScriptedDialogs
+class CPrintPressed : public CShownPrintDialogs
 {
 public:
     bool printDialog(QPrinter *printer, QWidget *parent) override
     {
-        ++printDialogs;
-        const std::unique_ptr<QPrintDialog> dialog = newPrintDialog(printer, parent);
-        dialog->show();
+        const std::unique_ptr<QPrintDialog> dialog = shownPrintDialog(printer, parent);
         auto *list = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
         auto *buttons = dialog->findChild<QDialogButtonBox *>();
         if (!list || !buttons)
